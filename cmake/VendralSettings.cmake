@@ -1,0 +1,8 @@
+# Build-time settings. Each can be overridden on the cmake command line (-DNAME=value).
+
+set(VENDRAL_DEFAULT_SERVICE_URL "https://api.orvanta.app" CACHE STRING
+    "Default address of the maker's web service, which also serves the game socket")
+set(VENDRAL_DEFAULT_WEBSITE_URL "https://orvanta.app" CACHE STRING
+    "Default address of the game's web site (invitation links, Apple sign-in return, uploads)")
+set(VENDRAL_DEFAULT_STUN_SERVERS "stun:stun.l.google.com:19302" CACHE STRING
+    "Default STUN servers for voice, separated by spaces")

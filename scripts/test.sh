@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test through CTest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+# The scripted Socket.IO peer; reinstalled only when its lock file changes.
+peer=tests/peer
+if [ ! -f "$peer/node_modules/.package-lock.json" ] || ! cmp -s "$peer/package-lock.json" "$peer/node_modules/.vendral-lock"; then
+  npm ci --prefix "$peer" --no-audit --no-fund --loglevel=error
+  cp "$peer/package-lock.json" "$peer/node_modules/.vendral-lock"
+fi
+export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
