@@ -1,0 +1,94 @@
+#include "models/friend_models.h"
+
+#include "models/record_reader.h"
+
+namespace {
+
+QDateTime orNow(const QDateTime& readingTime)
+{
+    return readingTime.isValid() ? readingTime : QDateTime::currentDateTime();
+}
+
+} // namespace
+
+FriendProfilePtr FriendProfile::fromMap(const QJsonObject& map)
+{
+    const RecordReader r(map);
+    return std::make_shared<const FriendProfile>(FriendProfile{
+        .userId = r.text("userId"),
+        .name = r.text("name", QStringLiteral("Player")),
+        .photoUrl = r.optionalText("photoUrl"),
+        .online = r.exactTrue("online"),
+    });
+}
+
+FriendInvitePtr FriendInvite::fromMap(const QJsonObject& map)
+{
+    const RecordReader r(map);
+    // Carried but not kept; "canSpectate" is only ever compared with true, so it cannot fail.
+    r.text("fromUserId");
+    r.text("phase");
+    return std::make_shared<const FriendInvite>(FriendInvite{
+        .roomCode = r.text("roomCode"),
+        .fromName = r.text("fromName", QStringLiteral("Player")),
+        .canJoin = r.exactTrue("canJoin"),
+    });
+}
+
+NotePtr Note::fromMap(const QJsonObject& map, const QDateTime& readingTime)
+{
+    const RecordReader r(map);
+    r.text("fromUserId");
+    return std::make_shared<const Note>(Note{
+        .id = r.wholeNumber("id"),
+        .fromName = r.text("fromName", QStringLiteral("Player")),
+        .fromPhotoUrl = r.optionalText("fromPhotoUrl"),
+        .body = r.text("body"),
+        .isRead = r.exactTrue("isRead"),
+        .createdAt = r.time("createdAt", orNow(readingTime)),
+    });
+}
+
+SentNotePtr SentNote::fromMap(const QJsonObject& map, const QDateTime& readingTime)
+{
+    const RecordReader r(map);
+    r.wholeNumber("id");
+    r.text("toUserId");
+    return std::make_shared<const SentNote>(SentNote{
+        .toName = r.text("toName", QStringLiteral("Player")),
+        .toPhotoUrl = r.optionalText("toPhotoUrl"),
+        .body = r.text("body"),
+        .isRead = r.exactTrue("isRead"),
+        .createdAt = r.time("createdAt", orNow(readingTime)),
+    });
+}
+
+RankingEntryPtr RankingEntry::fromMap(const QJsonObject& map)
+{
+    const RecordReader r(map);
+    return std::make_shared<const RankingEntry>(RankingEntry{
+        .playerName = r.text("playerName", QStringLiteral("Unknown")),
+        .wins = r.wholeNumber("wins"),
+        .losses = r.wholeNumber("losses"),
+        .totalScore = r.wholeNumber("totalScore"),
+        .highScore = r.wholeNumber("highScore"),
+        .gamesPlayed = r.wholeNumber("gamesPlayed"),
+        .points = r.wholeNumber("points"),
+        .photoUrl = r.optionalText("photoUrl"),
+    });
+}
+
+QString friendRelationName(FriendRelation relation)
+{
+    switch (relation) {
+    case FriendRelation::None:
+        return QStringLiteral("FriendRelation.none");
+    case FriendRelation::Friend:
+        return QStringLiteral("FriendRelation.friend");
+    case FriendRelation::Outgoing:
+        return QStringLiteral("FriendRelation.outgoing");
+    case FriendRelation::Incoming:
+        return QStringLiteral("FriendRelation.incoming");
+    }
+    return QStringLiteral("FriendRelation.none");
+}

@@ -1,0 +1,212 @@
+#include "models/game_models.h"
+
+#include "models/record_reader.h"
+
+TurnPtr TurnState::defaults()
+{
+    static const TurnPtr blank = std::make_shared<const TurnState>();
+    return blank;
+}
+
+TurnPtr TurnState::fromMap(const QJsonObject& map)
+{
+    const RecordReader r(map);
+    // Carried by the server but not kept; still read so a wrong type is noticed.
+    r.requireNumberOrNull("finalRoundTurnsRemaining");
+    r.text("peekHandTargetId");
+    r.flag("peekHandScoped");
+
+    CharacterPtr pendingPortalCard;
+    if (r.holds("pendingPortalCard"))
+        pendingPortalCard = r.nested("pendingPortalCard", &CharacterCard::fromMap);
+
+    return std::make_shared<const TurnState>(TurnState{
+        .currentIndex = r.wholeNumber("currentIndex"),
+        .playerId = r.optionalText("playerId"),
+        .actionsLeft = r.wholeNumber("actionsLeft"),
+        .round = r.wholeNumber("round", 1),
+        .pendingFinalRound = r.flag("pendingFinalRound"),
+        .startingPlayerIndex = r.wholeNumber("startingPlayerIndex"),
+        .pendingPortalCard = std::move(pendingPortalCard),
+        .pendingPortalChoice = r.flag("pendingPortalChoice"),
+    });
+}
+
+PlayerPtr PlayerState::fromMap(const QJsonObject& map)
+{
+    const RecordReader r(map);
+    // "points" wins whenever it holds a value, even 0; "rankingPoints" is the older key.
+    std::optional<int> points;
+    if (r.holds("points"))
+        points = r.wholeNumber("points");
+    else if (r.holds("rankingPoints"))
+        points = r.wholeNumber("rankingPoints");
+
+    return std::make_shared<const PlayerState>(PlayerState{
+        .id = r.text("id"),
+        .userId = r.optionalText("userId"),
+        .photoUrl = r.optionalText("photoUrl"),
+        .name = r.text("name", QStringLiteral("Player")),
+        .isHost = r.flag("isHost"),
+        .isBot = r.flag("isBot"),
+        .connected = r.flag("connected", true),
+        .isReady = r.flag("isReady"),
+        .handCount = r.wholeNumber("handCount"),
+        .handLimit = r.wholeNumber("handLimit", 5),
+        .hand = r.recordList("hand", &PearlCard::fromMap),
+        .portal = r.recordList("portal", &CharacterCard::fromMap),
+        .activated = r.recordList("activated", &CharacterCard::fromMap),
+        .diamondCards = r.recordList("diamondCards", &CharacterCard::fromMap),
+        .portalAsset = r.text("portalAsset", QStringLiteral("assets/scans/portals/portal_1.webp")),
+        .diamonds = r.wholeNumber("diamonds"),
+        .usedRedrawThisTurn = r.flag("usedRedrawThisTurn"),
+        .usedPeekCharacterThisTurn = r.flag("usedPeekCharacterThisTurn"),
+        .usedSwapPortalThisTurn = r.flag("usedSwapPortalThisTurn"),
+        .turnStartedWithAction = r.flag("turnStartedWithAction"),
+        .score = r.wholeNumber("score"),
+        .isCurrentTurn = r.flag("isCurrentTurn"),
+        .diceRoll = r.optionalWholeNumber("diceRoll"),
+        .points = points,
+    });
+}
+
+PlayerPtr PlayerState::copyWith(const QString& newId, const QString& newName) const
+{
+    return std::make_shared<const PlayerState>(PlayerState{
+        .id = newId,
+        .userId = userId,
+        .photoUrl = photoUrl,
+        .name = newName,
+        .isHost = isHost,
+        .isBot = isBot,
+        .connected = connected,
+        .isReady = isReady,
+        .handCount = handCount,
+        .handLimit = handLimit,
+        .hand = hand,
+        .portal = portal,
+        .activated = activated,
+        .diamondCards = diamondCards,
+        .portalAsset = portalAsset,
+        .diamonds = diamonds,
+        .usedRedrawThisTurn = usedRedrawThisTurn,
+        .usedPeekCharacterThisTurn = usedPeekCharacterThisTurn,
+        .usedSwapPortalThisTurn = usedSwapPortalThisTurn,
+        .turnStartedWithAction = turnStartedWithAction,
+        .score = score,
+        .isCurrentTurn = isCurrentTurn,
+        .diceRoll = diceRoll,
+        .points = points,
+    });
+}
+
+SpectatorInfoPtr SpectatorInfo::fromMap(const QJsonObject& map)
+{
+    const RecordReader r(map);
+    r.text("userId");
+    return std::make_shared<const SpectatorInfo>(SpectatorInfo{
+        .id = r.text("id"),
+        .name = r.text("name"),
+        .photoUrl = r.optionalText("photoUrl"),
+    });
+}
+
+ChatMessagePtr ChatMessage::fromMap(const QJsonObject& map)
+{
+    const RecordReader r(map);
+    r.text("id");
+    r.wholeNumber("ts");
+    r.flag("isSpectator");
+    return std::make_shared<const ChatMessage>(ChatMessage{
+        .playerId = r.text("playerId"),
+        .name = r.text("name"),
+        .text = r.text("text"),
+    });
+}
+
+namespace {
+
+// Every item of the log becomes an entry; only a map with a badly typed key or
+// parameters fails, and then the whole room with it.
+GameLog readLog(const RecordReader& r)
+{
+    GameLog log;
+    const QJsonArray items = r.list("log");
+    log.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        try {
+            log.append(LogEntry::fromMixed(items.at(i)));
+        } catch (const FormatError& e) {
+            throw e.within(QStringLiteral("log[%1]").arg(i));
+        }
+    }
+    return log;
+}
+
+} // namespace
+
+RoomPtr RoomState::fromMap(const QJsonObject& map, const std::optional<QString>& myPlayerId)
+{
+    const RecordReader r(map);
+    // Carried by the server but not kept; still read so a wrong type is noticed.
+    r.flag("isPublic");
+    r.wholeNumber("characterDiscardCount");
+    r.text("deckOwnerUserId");
+    r.wholeNumber("deckExtensionCount");
+
+    return std::make_shared<const RoomState>(RoomState{
+        .roomCode = r.text("roomCode"),
+        .maxPlayers = r.wholeNumber("maxPlayers", 5),
+        .speedFactor = r.realNumber("speedFactor", 1.0),
+        .phase = r.text("phase", QStringLiteral("lobby")),
+        .hostId = r.text("hostId"),
+        .marketPearls = r.slotList("marketPearls", &PearlCard::fromMap),
+        .marketCharacters = r.slotList("marketCharacters", &CharacterCard::fromMap),
+        .players = r.recordList("players", &PlayerState::fromMap),
+        .turn = r.nested("turn", &TurnState::fromMap),
+        .log = readLog(r),
+        .chat = r.recordList("chat", &ChatMessage::fromMap),
+        .pearlDeckCount = r.wholeNumber("pearlDeckCount"),
+        .characterDeckCount = r.wholeNumber("characterDeckCount"),
+        .pearlDiscardCount = r.wholeNumber("pearlDiscardCount"),
+        .myPlayerId = myPlayerId,
+        .isSpectator = r.flag("isSpectator"),
+        .spectatorCount = r.wholeNumber("spectatorCount"),
+        .spectators = r.recordList("spectators", &SpectatorInfo::fromMap),
+    });
+}
+
+bool RoomState::inGame() const
+{
+    return phase == QLatin1String("playing");
+}
+
+bool RoomState::inLobby() const
+{
+    return phase == QLatin1String("lobby");
+}
+
+bool RoomState::isFinished() const
+{
+    return phase == QLatin1String("finished");
+}
+
+PlayerPtr RoomState::currentPlayer() const
+{
+    if (!myPlayerId)
+        return nullptr;
+    for (const PlayerPtr& seat : players) {
+        if (seat && seat->id == *myPlayerId)
+            return seat;
+    }
+    return nullptr;
+}
+
+PlayerPtr RoomState::activeTurnPlayer() const
+{
+    for (const PlayerPtr& seat : players) {
+        if (seat && seat->isCurrentTurn)
+            return seat;
+    }
+    return nullptr;
+}

@@ -1,0 +1,163 @@
+#include "models/record_reader.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The farthest a time may lie from the epoch, in milliseconds (the range of representable
+// times, 100,000,000 days either way).
+constexpr double kMaxTimeOffsetMs = 8.64e15;
+
+} // namespace
+
+QJsonValue RecordReader::at(const char* key) const
+{
+    return m_map.value(QLatin1String(key));
+}
+
+bool RecordReader::holds(const char* key) const
+{
+    const QJsonValue v = at(key);
+    return !v.isNull() && !v.isUndefined();
+}
+
+QString RecordReader::kindOf(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("flag");
+    case QJsonValue::Double:
+        return QStringLiteral("number");
+    case QJsonValue::String:
+        return QStringLiteral("text");
+    case QJsonValue::Array:
+        return QStringLiteral("list");
+    case QJsonValue::Object:
+        return QStringLiteral("map");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("nothing");
+}
+
+QString RecordReader::itemKey(const char* key, qsizetype index)
+{
+    return QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(index);
+}
+
+QString RecordReader::text(const char* key, const QString& fallback) const
+{
+    const QJsonValue v = at(key);
+    if (v.isNull() || v.isUndefined())
+        return fallback;
+    if (!v.isString())
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("text"), kindOf(v));
+    return v.toString();
+}
+
+std::optional<QString> RecordReader::optionalText(const char* key) const
+{
+    if (!holds(key))
+        return std::nullopt;
+    return text(key);
+}
+
+int RecordReader::toWholeNumber(const QJsonValue& value, const QString& key)
+{
+    if (!value.isDouble())
+        throw FormatError(key, QStringLiteral("a whole number"), kindOf(value));
+    // Every int is exact in a double, so truncating the double loses nothing in range.
+    const double truncated = std::trunc(value.toDouble());
+    if (!std::isfinite(truncated) || truncated < double(std::numeric_limits<int>::min())
+        || truncated > double(std::numeric_limits<int>::max()))
+        throw FormatError(key, QStringLiteral("a whole number"), QStringLiteral("a number out of range"));
+    return static_cast<int>(truncated);
+}
+
+int RecordReader::wholeNumber(const char* key, int fallback) const
+{
+    const QJsonValue v = at(key);
+    if (v.isNull() || v.isUndefined())
+        return fallback;
+    return toWholeNumber(v, QString::fromLatin1(key));
+}
+
+std::optional<int> RecordReader::optionalWholeNumber(const char* key) const
+{
+    if (!holds(key))
+        return std::nullopt;
+    return wholeNumber(key);
+}
+
+double RecordReader::realNumber(const char* key, double fallback) const
+{
+    const QJsonValue v = at(key);
+    if (v.isNull() || v.isUndefined())
+        return fallback;
+    if (!v.isDouble())
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("a number"), kindOf(v));
+    return v.toDouble();
+}
+
+bool RecordReader::flag(const char* key, bool fallback) const
+{
+    const QJsonValue v = at(key);
+    if (v.isNull() || v.isUndefined())
+        return fallback;
+    if (!v.isBool())
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("a flag (true or false)"), kindOf(v));
+    return v.toBool();
+}
+
+bool RecordReader::exactTrue(const char* key) const
+{
+    const QJsonValue v = at(key);
+    return v.isBool() && v.toBool();
+}
+
+QDateTime RecordReader::time(const char* key, const QDateTime& readingTime) const
+{
+    const QJsonValue v = at(key);
+    if (!v.isDouble())
+        return readingTime;
+    const double ms = std::trunc(v.toDouble());
+    if (!std::isfinite(ms) || std::fabs(ms) > kMaxTimeOffsetMs)
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("a time in milliseconds"),
+                          QStringLiteral("a number out of range"));
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms));
+}
+
+QJsonObject RecordReader::nestedMap(const char* key) const
+{
+    return optionalMap(key).value_or(QJsonObject{});
+}
+
+std::optional<QJsonObject> RecordReader::optionalMap(const char* key) const
+{
+    const QJsonValue v = at(key);
+    if (v.isNull() || v.isUndefined())
+        return std::nullopt;
+    if (!v.isObject())
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("a map"), kindOf(v));
+    return v.toObject();
+}
+
+void RecordReader::requireNumberOrNull(const char* key) const
+{
+    const QJsonValue v = at(key);
+    if (!v.isNull() && !v.isUndefined() && !v.isDouble())
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("a number"), kindOf(v));
+}
+
+QJsonArray RecordReader::list(const char* key) const
+{
+    const QJsonValue v = at(key);
+    if (v.isNull() || v.isUndefined())
+        return {};
+    if (!v.isArray())
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("a list"), kindOf(v));
+    return v.toArray();
+}

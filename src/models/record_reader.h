@@ -1,0 +1,119 @@
+#pragma once
+
+#include "models/format_error.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// Reads the fields of one server map by the game's reading rules: a missing key or a null
+// value gives the field's default, a value of another type throws FormatError, and nothing
+// is repaired or guessed. Every record's fromMap is written with it, and so can any other
+// reader of server maps that wants the same rules.
+class RecordReader {
+public:
+    explicit RecordReader(const QJsonObject& map) : m_map(map) {}
+
+    const QJsonObject& map() const { return m_map; }
+    // The key holds a value other than null.
+    bool holds(const char* key) const;
+
+    QString text(const char* key, const QString& fallback = {}) const;
+    std::optional<QString> optionalText(const char* key) const;
+    // Any number, truncated toward zero (4.9 gives 4, -2.5 gives -2); a number outside the
+    // range of int fails like a wrong type, since no field can hold it.
+    int wholeNumber(const char* key, int fallback = 0) const;
+    std::optional<int> optionalWholeNumber(const char* key) const;
+    double realNumber(const char* key, double fallback = 0.0) const;
+    // Only the truth values; 0, 1 and texts fail.
+    bool flag(const char* key, bool fallback = false) const;
+    // True only for the truth value true; anything else is false. Never fails.
+    bool exactTrue(const char* key) const;
+    // A number of milliseconds since 1970-01-01 00:00 UTC as local time (truncated first);
+    // anything else gives `readingTime`. Fails only for a number farther than
+    // 8,640,000,000,000,000 ms from that origin.
+    QDateTime time(const char* key, const QDateTime& readingTime) const;
+    // A map, or the empty map when missing or null.
+    QJsonObject nestedMap(const char* key) const;
+    std::optional<QJsonObject> optionalMap(const char* key) const;
+    // Any number or missing/null; read for validation only.
+    void requireNumberOrNull(const char* key) const;
+
+    // A nested record read by `read` (a function of QJsonObject); failures inside it are
+    // reported under this key. A missing or null value reads an empty map.
+    template <class Read>
+    auto nested(const char* key, Read read) const -> decltype(read(QJsonObject{}))
+    {
+        const QJsonObject inner = nestedMap(key);
+        try {
+            return read(inner);
+        } catch (const FormatError& e) {
+            throw e.within(QString::fromLatin1(key));
+        }
+    }
+
+    // A list whose every item is a map read by `read`; a null or non-map item fails.
+    template <class Read>
+    auto recordList(const char* key, Read read) const -> QList<decltype(read(QJsonObject{}))>
+    {
+        QList<decltype(read(QJsonObject{}))> out;
+        const QJsonArray items = list(key);
+        out.reserve(items.size());
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QJsonValue item = items.at(i);
+            const QString where = itemKey(key, i);
+            if (!item.isObject())
+                throw FormatError(where, QStringLiteral("a map"), kindOf(item));
+            try {
+                out.append(read(item.toObject()));
+            } catch (const FormatError& e) {
+                throw e.within(where);
+            }
+        }
+        return out;
+    }
+
+    // A list of maps or nulls; a null stays in place as an empty slot (a null pointer).
+    template <class Read>
+    auto slotList(const char* key, Read read) const -> QList<decltype(read(QJsonObject{}))>
+    {
+        QList<decltype(read(QJsonObject{}))> out;
+        const QJsonArray items = list(key);
+        out.reserve(items.size());
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QJsonValue item = items.at(i);
+            const QString where = itemKey(key, i);
+            if (item.isNull()) {
+                out.append(nullptr);
+                continue;
+            }
+            if (!item.isObject())
+                throw FormatError(where, QStringLiteral("a map or null"), kindOf(item));
+            try {
+                out.append(read(item.toObject()));
+            } catch (const FormatError& e) {
+                throw e.within(where);
+            }
+        }
+        return out;
+    }
+
+    // A list, or the empty list when missing or null; anything else fails.
+    QJsonArray list(const char* key) const;
+
+    // Reading rules on single values, for callers that hold a value rather than a map.
+    static int toWholeNumber(const QJsonValue& value, const QString& key);
+    // The kind of a value in words ("text", "number", "flag", "list", "map", "null").
+    static QString kindOf(const QJsonValue& value);
+
+private:
+    QJsonValue at(const char* key) const;
+    static QString itemKey(const char* key, qsizetype index);
+
+    QJsonObject m_map;
+};
