@@ -235,6 +235,28 @@ QString fillTemplate(const QString& pattern, const QString& name, const QString&
 
 }  // namespace
 
+QString logParamText(const QJsonValue& value)
+{
+    if (value.isUndefined() || value.isNull())
+        return QString();
+    return LogEntry::textForm(value);
+}
+
+QString formatLogEntry(const LogEntry& entry, const AppLocalizations& l10n)
+{
+    // A plain text entry is shown as the server wrote it, in whatever language that was.
+    if (entry.key == u"raw"_s)
+        return entry.text.value_or(QString());
+    return formatLogKey(entry.key, logParamText(entry.params.value(u"name"_s)),
+                        logParamText(entry.params.value(u"val"_s)), logParamText(entry.params.value(u"target"_s)),
+                        l10n);
+}
+
+QString formatLogEntry(const LogEntryPtr& entry, const AppLocalizations& l10n)
+{
+    return entry ? formatLogEntry(*entry, l10n) : QString();
+}
+
 QString formatLogKey(const QString& key, const QString& name, const QString& val, const QString& target,
                      const AppLocalizations& l10n)
 {
