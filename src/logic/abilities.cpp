@@ -1,9 +1,12 @@
 #include "logic/abilities.h"
 
 #include "l10n/app_localizations.h"
+#include "models/log_entry.h"
 
 #include <QHash>
+#include <QJsonValue>
 #include <QRegularExpression>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -151,4 +154,33 @@ QString costLabelForCode(const QString& costType, const AppLocalizations& l10n)
     if (const auto worded = wordedCostLabels().constFind(code); worded != wordedCostLabels().constEnd())
         return pickText(l10n, *worded);
     return code;
+}
+
+QString costLabel(const CharacterCard& card, const AppLocalizations& l10n)
+{
+    return costLabelForCode(card.costType, l10n);
+}
+
+QString abilityLabel(const CharacterCard& card, const AppLocalizations& l10n)
+{
+    QStringList parts;
+    if (card.redAbility)
+        parts << pickKoEn(l10n, u"일시효과: "_s, u"Red: "_s) + abilityTitle(*card.redAbility, l10n);
+    if (card.blueAbility)
+        parts << pickKoEn(l10n, u"상시효과: "_s, u"Blue: "_s) + abilityTitle(*card.blueAbility, l10n);
+    if (card.wildPearl) {
+        const QJsonObject& wild = *card.wildPearl;
+        if (wild.value(u"type"_s) == QJsonValue(u"fixed"_s)) {
+            // Shown as the server sent it, with the log's text form (a missing value reads
+            // "null"), so a malformed card is visible rather than silently relabelled.
+            const QString value = LogEntry::textForm(wild.value(u"value"_s));
+            parts << pickKoEn(l10n, u"상시효과: \""_s + value + u"\" 진주 카드 소지"_s,
+                              u"Permanent \""_s + value + u"\" pearl"_s);
+        } else {
+            parts << pickKoEn(l10n, u"상시효과: \"?\"(와일드카드) 소지"_s, u"Permanent wildcard"_s);
+        }
+    }
+    if (card.special == u"willOWisp"_s)
+        parts << pickKoEn(l10n, u"특수"_s, u"Special"_s);
+    return parts.join(u" · "_s);
 }
