@@ -1,0 +1,566 @@
+// Reading rooms, turn blocks, seats, spectators and chat lines from the server's maps, and
+// what a room derives from its seats.
+
+#include "models/game_models.h"
+#include "models_reading_table.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace models_test;
+
+namespace {
+
+QJsonObject describe(const TurnState& t)
+{
+    QJsonObject o{
+        {"currentIndex", t.currentIndex},
+        {"actionsLeft", t.actionsLeft},
+        {"round", t.round},
+        {"pendingFinalRound", t.pendingFinalRound},
+        {"startingPlayerIndex", t.startingPlayerIndex},
+        {"pendingPortalChoice", t.pendingPortalChoice},
+    };
+    put(o, "playerId", t.playerId);
+    if (t.pendingPortalCard)
+        o.insert("pendingPortalCard", true);
+    return o;
+}
+
+QJsonObject describe(const PlayerState& p)
+{
+    QJsonObject o{
+        {"id", p.id},
+        {"name", p.name},
+        {"isHost", p.isHost},
+        {"isBot", p.isBot},
+        {"connected", p.connected},
+        {"isReady", p.isReady},
+        {"handCount", p.handCount},
+        {"handLimit", p.handLimit},
+        {"hand", presence(p.hand)},
+        {"portal", presence(p.portal)},
+        {"activated", presence(p.activated)},
+        {"diamondCards", presence(p.diamondCards)},
+        {"portalAsset", p.portalAsset},
+        {"diamonds", p.diamonds},
+        {"usedRedrawThisTurn", p.usedRedrawThisTurn},
+        {"usedPeekCharacterThisTurn", p.usedPeekCharacterThisTurn},
+        {"usedSwapPortalThisTurn", p.usedSwapPortalThisTurn},
+        {"turnStartedWithAction", p.turnStartedWithAction},
+        {"score", p.score},
+        {"isCurrentTurn", p.isCurrentTurn},
+    };
+    put(o, "userId", p.userId);
+    put(o, "photoUrl", p.photoUrl);
+    put(o, "diceRoll", p.diceRoll);
+    put(o, "points", p.points);
+    return o;
+}
+
+QJsonObject describe(const SpectatorInfo& s)
+{
+    QJsonObject o{{"id", s.id}, {"name", s.name}};
+    put(o, "photoUrl", s.photoUrl);
+    return o;
+}
+
+QJsonObject describe(const ChatMessage& c)
+{
+    return QJsonObject{{"playerId", c.playerId}, {"name", c.name}, {"text", c.text}};
+}
+
+QJsonObject describe(const RoomState& r)
+{
+    QJsonObject o{
+        {"roomCode", r.roomCode},
+        {"maxPlayers", r.maxPlayers},
+        {"speedFactor", r.speedFactor},
+        {"phase", r.phase},
+        {"hostId", r.hostId},
+        {"marketPearls", presence(r.marketPearls)},
+        {"marketCharacters", presence(r.marketCharacters)},
+        {"players", presence(r.players)},
+        {"turn", r.turn ? QJsonValue(describe(*r.turn)) : QJsonValue()},
+        {"log", presence(r.log)},
+        {"chat", presence(r.chat)},
+        {"pearlDeckCount", r.pearlDeckCount},
+        {"characterDeckCount", r.characterDeckCount},
+        {"pearlDiscardCount", r.pearlDiscardCount},
+        {"isSpectator", r.isSpectator},
+        {"spectatorCount", r.spectatorCount},
+        {"spectators", presence(r.spectators)},
+    };
+    put(o, "myPlayerId", r.myPlayerId);
+    return o;
+}
+
+const QJsonObject& defaultTurn()
+{
+    static const QJsonObject turn = describe(TurnState{});
+    return turn;
+}
+
+// Fixtures are written with single quotes for readability.
+QJsonObject parse(const char* json)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(json).replace('\'', '"'), &error);
+    if (error.error != QJsonParseError::NoError)
+        qFatal("bad fixture JSON: %s", qPrintable(error.errorString()));
+    return doc.object();
+}
+
+PlayerPtr seat(const QString& id, bool isCurrentTurn = false)
+{
+    return std::make_shared<const PlayerState>(PlayerState{.id = id, .isCurrentTurn = isCurrentTurn});
+}
+
+} // namespace
+
+class TestRoomRecords : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roomReading_data()
+    {
+        addTableColumns();
+        addRows({
+            {"roomCode", Rule::Text, QString()},
+            {"maxPlayers", Rule::Whole, 5},
+            {"speedFactor", Rule::Real, 1.0},
+            {"phase", Rule::Text, QStringLiteral("lobby")},
+            {"hostId", Rule::Text, QString()},
+            {"marketPearls", Rule::SlotList},
+            {"marketCharacters", Rule::SlotList},
+            {"players", Rule::RecordList},
+            {"turn", Rule::Record, defaultTurn()},
+            {"chat", Rule::RecordList},
+            {"pearlDeckCount", Rule::Whole, 0},
+            {"characterDeckCount", Rule::Whole, 0},
+            {"pearlDiscardCount", Rule::Whole, 0},
+            {"isSpectator", Rule::Flag, false},
+            {"spectatorCount", Rule::Whole, 0},
+            {"spectators", Rule::RecordList},
+            {"isPublic", Rule::CheckedFlag},
+            {"characterDiscardCount", Rule::CheckedWhole},
+            {"deckOwnerUserId", Rule::CheckedText},
+            {"deckExtensionCount", Rule::CheckedWhole},
+        });
+        // The log takes every item; only a map with a badly typed key or parameters fails.
+        const QJsonValue null(QJsonValue::Null);
+        ok("absent", "log", none(), QJsonArray{});
+        ok("null", "log", null, QJsonArray{});
+        ok("mixed items", "log", QJsonArray{QStringLiteral("hi"), QJsonObject{}, null, 4, true, QJsonArray{}},
+           QJsonArray{true, true, true, true, true, true});
+        fails("map instead of list", "log", QJsonObject{});
+        fails("key not a text", "log", QJsonArray{QJsonObject{{"key", 3}}});
+        fails("params not a map", "log", QJsonArray{QJsonObject{{"key", "logReadyOn"}, {"params", QJsonArray{}}}});
+        // The turn block read from an empty map has a default turn but a real card reads.
+        ok("turn with a pending portal card", "turn",
+           QJsonObject{{"pendingPortalCard", QJsonObject{{"id", 3}}}},
+           [] {
+               QJsonObject turn = defaultTurn();
+               turn.insert("pendingPortalCard", true);
+               return turn;
+           }());
+    }
+
+    void roomReading()
+    {
+        checkRow([](const QJsonObject& map) { return describe(*RoomState::fromMap(map)); });
+    }
+
+    void turnReading_data()
+    {
+        addTableColumns();
+        addRows({
+            {"currentIndex", Rule::Whole, 0},
+            {"playerId", Rule::OptionalText},
+            {"actionsLeft", Rule::Whole, 0},
+            {"round", Rule::Whole, 1},
+            {"pendingFinalRound", Rule::Flag, false},
+            {"startingPlayerIndex", Rule::Whole, 0},
+            {"pendingPortalCard", Rule::Record, none()},
+            {"pendingPortalChoice", Rule::Flag, false},
+            {"finalRoundTurnsRemaining", Rule::CheckedNumberOrNull},
+            {"peekHandTargetId", Rule::CheckedText},
+            {"peekHandScoped", Rule::CheckedFlag},
+        });
+    }
+
+    void turnReading()
+    {
+        checkRow([](const QJsonObject& map) { return describe(*TurnState::fromMap(map)); });
+    }
+
+    void playerReading_data()
+    {
+        addTableColumns();
+        addRows({
+            {"id", Rule::Text, QString()},
+            {"userId", Rule::OptionalText},
+            {"photoUrl", Rule::OptionalText},
+            {"name", Rule::Text, QStringLiteral("Player")},
+            {"isHost", Rule::Flag, false},
+            {"isBot", Rule::Flag, false},
+            {"connected", Rule::Flag, true},
+            {"isReady", Rule::Flag, false},
+            {"handCount", Rule::Whole, 0},
+            {"handLimit", Rule::Whole, 5},
+            {"hand", Rule::RecordList},
+            {"portal", Rule::RecordList},
+            {"activated", Rule::RecordList},
+            {"diamondCards", Rule::RecordList},
+            {"portalAsset", Rule::Text, QStringLiteral("assets/scans/portals/portal_1.webp")},
+            {"diamonds", Rule::Whole, 0},
+            {"usedRedrawThisTurn", Rule::Flag, false},
+            {"usedPeekCharacterThisTurn", Rule::Flag, false},
+            {"usedSwapPortalThisTurn", Rule::Flag, false},
+            {"turnStartedWithAction", Rule::Flag, false},
+            {"score", Rule::Whole, 0},
+            {"isCurrentTurn", Rule::Flag, false},
+            {"diceRoll", Rule::OptionalWhole},
+            {"points", Rule::OptionalWhole},
+        });
+        // "points" wins whenever it holds a value; "rankingPoints" is the fallback key.
+        auto pointsRow = [](const char* name, const QJsonObject& map, const QJsonValue& expected, bool fails) {
+            // A failure names the key that held the wrong value.
+            const QString key = fails ? QStringLiteral("rankingPoints") : QStringLiteral("points");
+            QTest::newRow(name) << map << key << expected << fails;
+        };
+        pointsRow("points 0 beats rankingPoints", QJsonObject{{"points", 0}, {"rankingPoints", 120}}, 0, false);
+        pointsRow("points null falls back", QJsonObject{{"points", QJsonValue::Null}, {"rankingPoints", 120}}, 120,
+                  false);
+        pointsRow("only rankingPoints", QJsonObject{{"rankingPoints", 99.7}}, 99, false);
+        pointsRow("neither", QJsonObject{{"rankingPoints", QJsonValue::Null}}, none(), false);
+        pointsRow("rankingPoints unread when points holds a value",
+                  QJsonObject{{"points", 5}, {"rankingPoints", "x"}}, 5, false);
+        pointsRow("rankingPoints as text fails", QJsonObject{{"rankingPoints", "120"}}, none(), true);
+    }
+
+    void playerReading()
+    {
+        checkRow([](const QJsonObject& map) { return describe(*PlayerState::fromMap(map)); });
+    }
+
+    void spectatorReading_data()
+    {
+        addTableColumns();
+        addRows({
+            {"id", Rule::Text, QString()},
+            {"name", Rule::Text, QString()},
+            {"photoUrl", Rule::OptionalText},
+            {"userId", Rule::CheckedText},
+        });
+    }
+
+    void spectatorReading()
+    {
+        checkRow([](const QJsonObject& map) { return describe(*SpectatorInfo::fromMap(map)); });
+    }
+
+    void chatReading_data()
+    {
+        addTableColumns();
+        addRows({
+            {"playerId", Rule::Text, QString()},
+            {"name", Rule::Text, QString()},
+            {"text", Rule::Text, QString()},
+            {"id", Rule::CheckedText},
+            {"ts", Rule::CheckedWhole},
+            {"isSpectator", Rule::CheckedFlag},
+        });
+    }
+
+    void chatReading()
+    {
+        checkRow([](const QJsonObject& map) { return describe(*ChatMessage::fromMap(map)); });
+    }
+
+    void emptyMapGivesDefaultRoom()
+    {
+        const RoomPtr room = RoomState::fromMap({});
+        QCOMPARE(room->roomCode, QString());
+        QCOMPARE(room->maxPlayers, 5);
+        QCOMPARE(room->speedFactor, 1.0);
+        QCOMPARE(room->phase, QStringLiteral("lobby"));
+        QVERIFY(room->inLobby());
+        QVERIFY(!room->inGame());
+        QVERIFY(!room->isFinished());
+        QVERIFY(room->players.isEmpty() && room->marketPearls.isEmpty() && room->log.isEmpty());
+        QCOMPARE(room->pearlDeckCount, 0);
+        QVERIFY(!room->isSpectator);
+        QVERIFY(!room->myPlayerId.has_value());
+        QVERIFY(room->turn);
+        QCOMPARE(room->turn->round, 1);
+        QCOMPARE(room->turn->currentIndex, 0);
+        QCOMPARE(room->turn->actionsLeft, 0);
+        QVERIFY(!room->turn->pendingPortalCard);
+        QVERIFY(!room->currentPlayer());
+        QVERIFY(!room->activeTurnPlayer());
+    }
+
+    void fullRoomReadsNestedRecords()
+    {
+        const RoomPtr room = RoomState::fromMap(parse("{"
+            "'roomCode': 'AB12', 'maxPlayers': 4, 'speedFactor': 0.6, 'phase': 'playing', 'hostId': 's1',"
+            "'marketPearls': [null, {'id': 11, 'value': 3}, null, {'id': 12, 'value': 8, 'swap': true}],"
+            "'marketCharacters': [{'id': 21, 'name': 'Mad Hatter', 'costType': 'seq345'}, null],"
+            "'players': ["
+            "{'id': 's1', 'name': 'Ana', 'userId': 'u1', 'hand': [{'id': 1, 'value': 2}], 'score': 7,"
+            "'activated': [{'id': 30, 'blueAbility': 'onesAsEights'}]},"
+            "{'id': 's2', 'name': 'Bot', 'isBot': true, 'isCurrentTurn': true, 'handCount': 4}"
+            "],"
+            "'turn': {'currentIndex': 1, 'playerId': 's2', 'actionsLeft': 2, 'round': 3,"
+            "'pendingPortalCard': {'id': 40, 'name': 'Sprite'}, 'pendingPortalChoice': true},"
+            "'log': ['hello', {'key': 'logReadyOn', 'params': {'name': 'Ana'}}],"
+            "'chat': [{'playerId': 's1', 'name': 'Ana', 'text': 'hi', 'ts': 17}],"
+            "'pearlDeckCount': 30, 'characterDeckCount': 20, 'pearlDiscardCount': 2,"
+            "'isSpectator': false, 'spectatorCount': 1,"
+            "'spectators': [{'id': 'w1', 'name': 'Wat', 'photoUrl': 'http://127.0.0.1/p.png'}],"
+            "'isPublic': true, 'somethingNew': [1, 2, 3]"
+            "}"),
+                                                QStringLiteral("s1"));
+        QCOMPARE(room->roomCode, QStringLiteral("AB12"));
+        QCOMPARE(room->speedFactor, 0.6);
+        QVERIFY(room->inGame());
+        QCOMPARE(room->marketPearls.size(), 4);
+        QVERIFY(!room->marketPearls[0] && !room->marketPearls[2]);
+        QCOMPARE(room->marketPearls[1]->value, 3);
+        QVERIFY(room->marketPearls[3]->swap);
+        QCOMPARE(room->marketCharacters.size(), 2);
+        QCOMPARE(room->marketCharacters[0]->name, QStringLiteral("Mad Hatter"));
+        QVERIFY(!room->marketCharacters[1]);
+        QCOMPARE(room->players.size(), 2);
+        QCOMPARE(room->players[0]->hand.size(), 1);
+        QCOMPARE(room->players[0]->activated[0]->blueAbility, std::optional<QString>(QStringLiteral("onesAsEights")));
+        QCOMPARE(room->turn->playerId, std::optional<QString>(QStringLiteral("s2")));
+        QCOMPARE(room->turn->pendingPortalCard->id, 40);
+        QVERIFY(room->turn->pendingPortalChoice);
+        QCOMPARE(room->log.size(), 2);
+        QCOMPARE(room->log[0]->key, QStringLiteral("raw"));
+        QCOMPARE(room->log[1]->params.value("name").toString(), QStringLiteral("Ana"));
+        QCOMPARE(room->chat[0]->text, QStringLiteral("hi"));
+        QCOMPARE(room->spectators[0]->name, QStringLiteral("Wat"));
+        QCOMPARE(room->myPlayerId, std::optional<QString>(QStringLiteral("s1")));
+        QCOMPARE(room->currentPlayer(), room->players[0]);
+        QCOMPARE(room->activeTurnPlayer(), room->players[1]);
+    }
+
+    // A wrong value deep inside fails the whole room and names where it was.
+    void nestedFailureNamesThePath_data()
+    {
+        QTest::addColumn<QJsonObject>("map");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("pearl value in a hand")
+            << parse("{'players': [{}, {'hand': [{'value': 2}, {'value': '3'}]}]}")
+            << QStringLiteral("players[1].hand[1].value");
+        QTest::newRow("market slot that is a text")
+            << parse("{'marketPearls': [null, 'pearl']}") << QStringLiteral("marketPearls[1]");
+        QTest::newRow("null seat") << parse("{'players': [null]}") << QStringLiteral("players[0]");
+        QTest::newRow("pending portal card's name")
+            << parse("{'turn': {'pendingPortalCard': {'name': 5}}}")
+            << QStringLiteral("turn.pendingPortalCard.name");
+        QTest::newRow("wild pearl as text")
+            << parse("{'players': [{'activated': [{'wildPearl': 'any'}]}]}")
+            << QStringLiteral("players[0].activated[0].wildPearl");
+        QTest::newRow("log params") << parse("{'log': ['a', {'params': 1}]}") << QStringLiteral("log[1].params");
+        QTest::newRow("chat ts") << parse("{'chat': [{'ts': 'now'}]}") << QStringLiteral("chat[0].ts");
+        QTest::newRow("turn as list") << parse("{'turn': []}") << QStringLiteral("turn");
+        QTest::newRow("isPublic as text") << parse("{'isPublic': 'yes'}") << QStringLiteral("isPublic");
+    }
+
+    void nestedFailureNamesThePath()
+    {
+        QFETCH(QJsonObject, map);
+        QFETCH(QString, path);
+        try {
+            RoomState::fromMap(map, QStringLiteral("s1"));
+        } catch (const FormatError& e) {
+            QCOMPARE(e.key(), path);
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+            return;
+        }
+        QFAIL("reading did not fail");
+    }
+
+    void phaseDerivations_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::addColumn<bool>("inLobby");
+        QTest::addColumn<bool>("inGame");
+        QTest::addColumn<bool>("isFinished");
+        QTest::newRow("lobby") << "lobby" << true << false << false;
+        QTest::newRow("playing") << "playing" << false << true << false;
+        QTest::newRow("finished") << "finished" << false << false << true;
+        QTest::newRow("unknown phase") << "paused" << false << false << false;
+        QTest::newRow("case matters") << "Playing" << false << false << false;
+        QTest::newRow("empty") << "" << false << false << false;
+    }
+
+    void phaseDerivations()
+    {
+        QFETCH(QString, phase);
+        const RoomPtr room = RoomState::fromMap(QJsonObject{{"phase", phase}});
+        QTEST(room->inLobby(), "inLobby");
+        QTEST(room->inGame(), "inGame");
+        QTEST(room->isFinished(), "isFinished");
+    }
+
+    void currentPlayerIsFirstSeatWithMyId()
+    {
+        const PlayerPtr a = seat("s1");
+        const PlayerPtr b = seat("s2");
+        const PlayerPtr b2 = seat("s2");
+        const RoomState room{.players = {a, b, b2}, .myPlayerId = QStringLiteral("s2")};
+        QCOMPARE(room.currentPlayer(), b);
+
+        const RoomState noId{.players = {a, b}};
+        QVERIFY(!noId.currentPlayer());
+        const RoomState emptyId{.players = {seat(QString())}, .myPlayerId = std::nullopt};
+        QVERIFY(!emptyId.currentPlayer());
+        const RoomState unknown{.players = {a, b}, .myPlayerId = QStringLiteral("s9")};
+        QVERIFY(!unknown.currentPlayer());
+    }
+
+    void activeTurnPlayerReadsOnlySeatFlags()
+    {
+        const PlayerPtr a = seat("s1");
+        const PlayerPtr b = seat("s2", true);
+        const PlayerPtr c = seat("s3", true);
+        // The turn block names another seat; only the flags count.
+        const auto turn = std::make_shared<const TurnState>(
+            TurnState{.currentIndex = 0, .playerId = QStringLiteral("s1")});
+        const RoomState room{.players = {a, b, c}, .turn = turn};
+        QCOMPARE(room.activeTurnPlayer(), b);
+        const RoomState nobody{.players = {a}, .turn = turn};
+        QVERIFY(!nobody.activeTurnPlayer());
+    }
+
+    void derivedFromMapSeats()
+    {
+        const RoomPtr room = RoomState::fromMap(
+            parse("{'players': [{'id': 'me'}, {'id': 'me', 'isCurrentTurn': true}, {'id': 'x', 'isCurrentTurn': true}]}"),
+            QStringLiteral("me"));
+        QCOMPARE(room->currentPlayer(), room->players[0]);
+        QCOMPARE(room->activeTurnPlayer(), room->players[1]);
+    }
+
+    void connectedDefaultsToTrue()
+    {
+        QVERIFY(PlayerState::fromMap({})->connected);
+        QVERIFY(PlayerState::fromMap(QJsonObject{{"connected", QJsonValue::Null}})->connected);
+        QVERIFY(!PlayerState::fromMap(QJsonObject{{"connected", false}})->connected);
+    }
+
+    void copyWithKeepsEverythingButIdAndName()
+    {
+        const PlayerPtr original = PlayerState::fromMap(parse("{"
+            "'id': 's1', 'userId': 'u1', 'name': 'Ana', 'photoUrl': 'p', 'isHost': true, 'connected': false,"
+            "'handCount': 2, 'handLimit': 6, 'hand': [{'id': 1, 'value': 4}, {'id': 2, 'value': 5}],"
+            "'portal': [{'id': 7}], 'activated': [{'id': 8}], 'diamondCards': [{'id': 9}],"
+            "'portalAsset': 'assets/scans/portals/portal_3.webp', 'diamonds': 2, 'usedRedrawThisTurn': true,"
+            "'score': 9, 'isCurrentTurn': true, 'diceRoll': 5, 'points': 140"
+            "}"));
+        const PlayerPtr copy = original->copyWith(QStringLiteral("ghost"), QStringLiteral("Ghost"));
+        QVERIFY(copy != original);
+        QCOMPARE(copy->id, QStringLiteral("ghost"));
+        QCOMPARE(copy->name, QStringLiteral("Ghost"));
+        QCOMPARE(original->id, QStringLiteral("s1"));
+        QCOMPARE(original->name, QStringLiteral("Ana"));
+        QCOMPARE(copy->userId, original->userId);
+        QCOMPARE(copy->photoUrl, original->photoUrl);
+        QCOMPARE(copy->isHost, true);
+        QCOMPARE(copy->connected, false);
+        QCOMPARE(copy->handCount, 2);
+        QCOMPARE(copy->handLimit, 6);
+        QCOMPARE(copy->portalAsset, original->portalAsset);
+        QCOMPARE(copy->diamonds, 2);
+        QCOMPARE(copy->usedRedrawThisTurn, true);
+        QCOMPARE(copy->score, 9);
+        QCOMPARE(copy->isCurrentTurn, true);
+        QCOMPARE(copy->diceRoll, std::optional<int>(5));
+        QCOMPARE(copy->points, std::optional<int>(140));
+        // The same lists: the same card objects, sharing the same storage.
+        QCOMPARE(copy->hand, original->hand);
+        QVERIFY(copy->hand.constData() == original->hand.constData());
+        QVERIFY(copy->portal.constData() == original->portal.constData());
+        QVERIFY(copy->activated.constData() == original->activated.constData());
+        QVERIFY(copy->diamondCards.constData() == original->diamondCards.constData());
+    }
+
+    // Parts of the client build rooms locally with the plain constructors.
+    void recordsBuildDirectly()
+    {
+        const auto pearl = std::make_shared<const PearlCard>(5, 3, false, std::nullopt);
+        const auto player = std::make_shared<const PlayerState>(PlayerState{
+            .id = QStringLiteral("me"), .name = QStringLiteral("You"), .hand = {pearl}, .isCurrentTurn = true});
+        const auto room = std::make_shared<const RoomState>(RoomState{
+            .roomCode = QStringLiteral("PRACTICE"),
+            .phase = QStringLiteral("playing"),
+            .marketPearls = {nullptr, pearl},
+            .players = {player},
+            .myPlayerId = QStringLiteral("me"),
+        });
+        QCOMPARE(room->maxPlayers, 5);
+        QVERIFY(room->turn);
+        QCOMPARE(room->turn->round, 1);
+        QCOMPARE(room->currentPlayer(), player);
+        QCOMPARE(room->activeTurnPlayer(), player);
+        QCOMPARE(player->handLimit, 5);
+        QVERIFY(player->connected);
+        QCOMPARE(player->portalAsset, QStringLiteral("assets/scans/portals/portal_1.webp"));
+    }
+
+    // A map of any shape gives a room or the one FormatError: never anything else.
+    void hostileMapsFailCleanly_data()
+    {
+        QTest::addColumn<QJsonObject>("map");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("huge numbers")
+            << parse("{'maxPlayers': 1e308, 'players': []}") << false;
+        QTest::newRow("negative huge") << parse("{'pearlDeckCount': -1e20}") << false;
+        QTest::newRow("int max") << parse("{'pearlDeckCount': 2147483647}") << true;
+        QTest::newRow("int min") << parse("{'pearlDeckCount': -2147483648}") << true;
+        QTest::newRow("just beyond int max") << parse("{'pearlDeckCount': 2147483648}") << false;
+        QTest::newRow("fraction just below int max") << parse("{'pearlDeckCount': 2147483647.9}") << true;
+        QTest::newRow("deeply wrong") << parse("{'players': [{'hand': [[]]}]}") << false;
+        QTest::newRow("everything a list")
+            << parse("{'roomCode': [], 'turn': [], 'players': [], 'log': []}") << false;
+        QTest::newRow("unknown keys only") << parse("{'a': {'b': [null, 1, 'x']}, 'c': null}") << true;
+        QTest::newRow("huge speed factor is still a real") << parse("{'speedFactor': 1e308}") << true;
+    }
+
+    void hostileMapsFailCleanly()
+    {
+        QFETCH(QJsonObject, map);
+        QFETCH(bool, reads);
+        RoomPtr room;
+        bool failed = false;
+        try {
+            room = RoomState::fromMap(map);
+        } catch (const FormatError&) {
+            failed = true;
+        }
+        QCOMPARE(failed, !reads);
+        QCOMPARE(bool(room), reads);
+    }
+
+    void formatErrorIsARuntimeError()
+    {
+        try {
+            RoomState::fromMap(QJsonObject{{"maxPlayers", "4"}});
+        } catch (const std::runtime_error& e) {
+            const QString what = QString::fromUtf8(e.what());
+            QVERIFY2(what.contains("maxPlayers") && what.contains("whole number") && what.contains("text"),
+                     e.what());
+            return;
+        }
+        QFAIL("no error");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRoomRecords)
+#include "tst_room_records.moc"
