@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -141,7 +143,9 @@ bool matchesNamed(const NamedCost& named, const QList<int>& v)
     case CostTest::SumOfThree:
         return v.size() == 3 && hasSumExactly(v, named.target, 3);
     case CostTest::SumOfAll:
-        return hasSumExactly(v, named.target, int(v.size()));
+        // Every value is at least 1 here, so more values than the target never fit (and a
+        // long list never reaches the search).
+        return v.size() <= named.target && hasSumExactly(v, named.target, int(v.size()));
     case CostTest::ThreeEven:
         return v.size() == 3 && allOf(v, [](int x) { return x % 2 == 0; });
     case CostTest::ThreeOdd:
@@ -172,23 +176,36 @@ std::optional<int> parseDigits(QStringView text)
     return int(value);
 }
 
-// The search of hasSumExactly: take or skip each position in turn.
-bool findSum(const QList<int>& values, qsizetype position, qint64 sum, int taken, int target,
-             int count)
-{
-    if (sum == target && taken == count)
-        return true;
-    if (position >= values.size() || sum > target)
+// The search of hasSumExactly: take or skip each position in turn. Which positions were
+// taken does not matter below a position, only the sum and how many, so a state that
+// failed once fails again: remembering them keeps the search to positions x count x sums
+// instead of every subset.
+struct SumSearch {
+    const QList<int>& values;
+    const int target;
+    const int count;
+    std::set<std::tuple<qsizetype, int, qint64>> failed;
+
+    bool find(qsizetype position, qint64 sum, int taken)
+    {
+        if (sum == target && taken == count)
+            return true;
+        if (position >= values.size() || sum > target)
+            return false;
+        if (taken >= count)
+            return false;
+        // Not enough positions left to take the rest.
+        if (values.size() - position < count - taken)
+            return false;
+        const auto state = std::make_tuple(position, taken, sum);
+        if (failed.count(state))
+            return false;
+        if (find(position + 1, sum + values[position], taken + 1) || find(position + 1, sum, taken))
+            return true;
+        failed.insert(state);
         return false;
-    if (taken >= count)
-        return false;
-    // Not enough positions left to take the rest: no success below, whatever is chosen.
-    // Keeps the search to the ways of choosing `count` positions instead of all subsets.
-    if (values.size() - position < count - taken)
-        return false;
-    return findSum(values, position + 1, sum + values[position], taken + 1, target, count)
-        || findSum(values, position + 1, sum, taken, target, count);
-}
+    }
+};
 
 } // namespace
 
@@ -282,7 +299,8 @@ bool hasPairAndSixes(const QList<int>& values)
 
 bool hasSumExactly(const QList<int>& values, int target, int count)
 {
-    return findSum(values, 0, 0, 0, target, count);
+    SumSearch search{values, target, count, {}};
+    return search.find(0, 0, 0);
 }
 
 CostShape costShapeOf(const QString& costType)

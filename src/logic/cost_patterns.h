@@ -36,7 +36,9 @@ bool hasTwoPairs(const QList<int>& values);
 // At least two 6s and either another value twice or 6 at least four times.
 bool hasPairAndSixes(const QList<int>& values);
 // Whether exactly `count` of the values (chosen by position) add up to `target`. The search
-// prunes on a running sum above the target, so it expects positive values.
+// prunes on a running sum above the target, so it expects positive values; it remembers
+// failed states, so its work grows with positions x count x sums, and its depth with the
+// number of values.
 bool hasSumExactly(const QList<int>& values, int target, int count);
 
 // What a fitting payment looks like, as the payment check needs it to keep its search

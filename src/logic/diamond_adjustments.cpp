@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QSet>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -47,6 +48,8 @@ private:
                 m_result = m_map;
             return;
         }
+        if (m_solver.fitsBySum() && !m_solver.someValuesFit(variantsFrom(index)))
+            return;
         const PearlCard& pearl = *m_selected[index];
         // A hand-set step is kept; so is one set on an earlier pearl of the same id.
         if (m_map.contains(pearl.id)) {
@@ -69,6 +72,31 @@ private:
             visit(index + 1, used + 1);
             m_map.remove(pearl.id);
         }
+    }
+
+    // The values each pearl may still end up with: decided pearls their stepped value, the
+    // others also one step up or (with "diamondMinusOne") down.
+    QList<QList<int>> variantsFrom(qsizetype index) const
+    {
+        const bool minusOne = m_solver.abilities().diamondMinusOne;
+        QList<QList<int>> variants;
+        variants.reserve(m_selected.size());
+        for (qsizetype i = 0; i < m_selected.size(); ++i) {
+            const PearlCard& pearl = *m_selected[i];
+            if (i < index || m_map.contains(pearl.id)) {
+                // Out of 1..8 stays out of range (and then fits nothing).
+                const qint64 stepped = qint64(pearl.value) + m_map.value(pearl.id);
+                variants.append(QList<int>{int(std::clamp<qint64>(stepped, 0, 9))});
+                continue;
+            }
+            QList<int> values{pearl.value};
+            if (pearl.value + 1 <= 8)
+                values.append(pearl.value + 1);
+            if (minusOne && pearl.value - 1 >= 1)
+                values.append(pearl.value - 1);
+            variants.append(values);
+        }
+        return variants;
     }
 
     const PaymentSolver& m_solver;

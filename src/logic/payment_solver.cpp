@@ -166,7 +166,13 @@ bool PaymentSolver::canPay(const QList<PearlPtr>& selected,
     if (m_diamonds + twoAsDiamond < needed)
         return false;
 
-    return m_shape.targetSum ? canPayBySum(adjusted, needed) : canPayFixedSize(adjusted, needed);
+    if (!m_shape.targetSum)
+        return canPayFixedSize(adjusted, needed);
+    QList<QList<int>> variants;
+    variants.reserve(adjusted.size());
+    for (int value : adjusted)
+        variants.append(QList<int>{value});
+    return canPayBySum(variants, needed);
 }
 
 bool PaymentSolver::canPayFixedSize(const QList<int>& adjusted, qint64 needed) const
@@ -202,40 +208,46 @@ bool PaymentSolver::canPayFixedSize(const QList<int>& adjusted, qint64 needed) c
     return false;
 }
 
-bool PaymentSolver::canPayBySum(const QList<int>& adjusted, qint64 needed) const
+bool PaymentSolver::canPayBySum(const QList<QList<int>>& variants,
+                                std::optional<qint64> needed) const
 {
     const int target = *m_shape.targetSum;
     const int maxCount = maxValueCount();
     // The sums the pearls read so far can make, per number of values, 2 taken as a
     // diamond (0/1) and 3 read as another value (0/1). Sums above the target fall away
     // or never come back down: every value is at least 1.
-    auto at = [](int count, int two, int three) { return size_t(count) * 4 + size_t(two) * 2 + size_t(three); };
+    auto at = [](int count, int two, int three) {
+        return size_t(count) * 4 + size_t(two) * 2 + size_t(three);
+    };
     std::vector<SumSet> states(size_t(maxCount + 1) * 4);
     states[at(0, 0, 0)].set(0);
 
-    for (int value : adjusted) {
-        const QList<int> options =
-            pearlOptionsFor(value, m_abilities.onesAsEights, m_handThreesAsAny);
+    for (const QList<int>& values : variants) {
         std::vector<SumSet> next(states.size());
         bool any = false;
-        for (int count = 0; count <= maxCount; ++count) {
-            for (int two = 0; two <= 1; ++two) {
-                for (int three = 0; three <= 1; ++three) {
-                    const SumSet& sums = states[at(count, two, three)];
-                    if (sums.none())
-                        continue;
-                    if (count < maxCount) {
-                        for (int option : options) {
-                            const bool readOther = value == 3 && option != 3;
-                            if (readOther && three)
-                                continue;
-                            next[at(count + 1, two, readOther ? 1 : three)] |= sums << size_t(option);
+        for (int value : values) {
+            const QList<int> options =
+                pearlOptionsFor(value, m_abilities.onesAsEights, m_handThreesAsAny);
+            for (int count = 0; count <= maxCount; ++count) {
+                for (int two = 0; two <= 1; ++two) {
+                    for (int three = 0; three <= 1; ++three) {
+                        const SumSet& sums = states[at(count, two, three)];
+                        if (sums.none())
+                            continue;
+                        if (count < maxCount) {
+                            for (int option : options) {
+                                const bool readOther = value == 3 && option != 3;
+                                if (readOther && three)
+                                    continue;
+                                next[at(count + 1, two, readOther ? 1 : three)] |=
+                                    sums << size_t(option);
+                                any = true;
+                            }
+                        }
+                        if (m_abilities.twosAsDiamonds && value == 2 && !two) {
+                            next[at(count, 1, three)] |= sums;
                             any = true;
                         }
-                    }
-                    if (m_abilities.twosAsDiamonds && value == 2 && !two) {
-                        next[at(count, 1, three)] |= sums;
-                        any = true;
                     }
                 }
             }
@@ -250,7 +262,7 @@ bool PaymentSolver::canPayBySum(const QList<int>& adjusted, qint64 needed) const
         if (m_shape.valueCount > 0)
             wild = &m_wildSums[size_t(m_shape.valueCount - count)];
         for (int two = 0; two <= 1; ++two) {
-            if (m_diamonds + two < needed)
+            if (needed && m_diamonds + two < *needed)
                 continue;
             for (int three = 0; three <= 1; ++three) {
                 const SumSet& sums = states[at(count, two, three)];
@@ -262,6 +274,24 @@ bool PaymentSolver::canPayBySum(const QList<int>& adjusted, qint64 needed) const
         }
     }
     return false;
+}
+
+bool PaymentSolver::someValuesFit(const QList<QList<int>>& variants) const
+{
+    if (!m_shape.known)
+        return false;
+    if (!m_shape.targetSum)
+        return true;  // not narrowed for the fixed-size codes: their searches are small
+    for (const QList<int>& values : variants) {
+        for (int value : values) {
+            if (value < 1 || value > 8)
+                return false;
+        }
+    }
+    const int twoAsDiamond = m_abilities.twosAsDiamonds ? 1 : 0;
+    if (variants.size() - twoAsDiamond > maxValueCount())
+        return false;
+    return canPayBySum(variants, std::nullopt);
 }
 
 bool PaymentSolver::bagFits(quint32 bag) const

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <array>
+#include <optional>
 #include <bitset>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
     int extraDiamond() const { return m_extraDiamond; }
     // False when no steps whatever can make this many chosen pearls fit the code.
     bool countCanFit(qsizetype chosenCount) const;
+    // Whether the code could fit if pearl i had one of the values `variants[i]`, diamonds
+    // aside: false only when it surely cannot. Narrows the automatic search for the sum
+    // codes, whose choices can be long; for the fixed-size codes it always says true.
+    bool someValuesFit(const QList<QList<int>>& variants) const;
+    bool fitsBySum() const { return m_shape.targetSum.has_value(); }
 
     // Largest sum a sum code can ask for (custom sums go up to 80).
     static constexpr int kMaxSum = 80;
@@ -39,7 +45,9 @@ public:
 private:
     int maxValueCount() const;
     bool canPayFixedSize(const QList<int>& adjusted, qint64 needed) const;
-    bool canPayBySum(const QList<int>& adjusted, qint64 needed) const;
+    // `variants[i]`: the values pearl i may have after its step; `needed`: the diamonds the
+    // steps and the cost ask for, none to leave diamonds out of the question.
+    bool canPayBySum(const QList<QList<int>>& variants, std::optional<qint64> needed) const;
     bool bagFits(quint32 bag) const;
 
     QString m_costType;
