@@ -16,12 +16,14 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Clock;
 class ClockTimer;
 class EventSocket;
+struct EventSocketOptions;
 
 // The one session with the game server: the event socket, the current room as
 // the server last described it, the local player's id, a status line and an
@@ -212,6 +214,8 @@ class VendralClient : public QObject {
   void _expireReconnectGrace();
   static int pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, bool backlog);
   friend class VendralClientTestAccess;
+  // Lets a test shorten the socket's own reconnection delays and attempts.
+  static inline std::function<void(EventSocketOptions&)> s_optionsHookForTesting;
 
   Clock* m_clock;
 

@@ -190,6 +190,8 @@ QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
   options.extraHeaders.append({QByteArrayLiteral("origin"), QByteArrayLiteral("http://localhost")});
   options.extraHeaders.append({QByteArrayLiteral("user-agent"), Endpoints::userAgent().toUtf8()});
 
+  if (s_optionsHookForTesting) s_optionsHookForTesting(options);
+
   auto* socket = new EventSocket(options, this);
   QPointer<EventSocket> attemptSocket(socket);
 

@@ -1,0 +1,174 @@
+// Scripted game server for the session-client tests.
+//
+// Started as `node game_peer.js '<config JSON>'`; listens on 127.0.0.1
+// (config.port, 0 for any) and prints {"event":"listening","port":N}. Reports
+// go to stdout as JSON lines; commands come on stdin as JSON lines and are
+// answered with {"event":"ack","seq":...}. Exits when stdin closes.
+//
+// config: port, transports (["polling"] refuses WebSocket), pingInterval,
+// pingTimeout.
+//
+// Reports: connection {id, transport, url, query, headers}, event {id, name,
+// args} for every event a client sends (in arrival order), disconnect {id,
+// reason}.
+//
+// Commands:
+//   emit {name, args?, id?}          one event to every client (or to `id`)
+//   burst {name, items, id?}         the event once per item of `items` (each
+//                                    an argument list), back to back
+//   reply {on, emits}                from now on, answer the client event `on`
+//                                    with each {name, args} of `emits`
+//   clearReplies {}
+//   drop {id?}                       close the Engine.IO session
+//   cut {}                           destroy every TCP connection
+//   stall {id?}                      stop sending anything (pings included)
+//   disconnect {id?}                 a Socket.IO DISCONNECT from the server
+//   setReject {message, count?}      refuse the next `count` CONNECTs (-1 all,
+//                                    0 stops refusing)
+//   holdConnect {on}                 leave CONNECTs unanswered
+//   clients {}                       report the connected ids
+"use strict";
+
+const http = require("http");
+const readline = require("readline");
+const { Server } = require("socket.io");
+
+const config = JSON.parse(process.argv[2] || "{}");
+
+function report(o) {
+  process.stdout.write(JSON.stringify(o) + "\n");
+}
+
+const tcpSockets = new Set();
+const httpServer = http.createServer();
+httpServer.on("connection", (s) => {
+  tcpSockets.add(s);
+  s.on("close", () => tcpSockets.delete(s));
+});
+
+const io = new Server(httpServer, {
+  transports: config.transports || ["polling", "websocket"],
+  pingInterval: config.pingInterval || 25000,
+  pingTimeout: config.pingTimeout || 20000,
+  connectTimeout: 45000,
+});
+
+const state = {
+  reject: null,
+  holdConnect: false,
+  replies: new Map(),
+};
+
+io.use((socket, next) => {
+  if (state.holdConnect) {
+    report({ event: "connect_held", url: socket.request.url });
+    return;
+  }
+  if (state.reject && state.reject.count !== 0) {
+    if (state.reject.count > 0) state.reject.count--;
+    report({ event: "rejected", url: socket.request.url });
+    return next(new Error(state.reject.message || "refused"));
+  }
+  next();
+});
+
+io.on("connection", (socket) => {
+  report({
+    event: "connection",
+    id: socket.id,
+    transport: socket.conn.transport.name,
+    url: socket.request.url,
+    query: socket.handshake.query,
+    headers: socket.handshake.headers,
+  });
+  socket.onAny((name, ...args) => {
+    report({ event: "event", id: socket.id, name, args });
+    const answers = state.replies.get(name) || [];
+    for (const a of answers) socket.emit(a.name, ...(a.args || []));
+  });
+  socket.on("disconnect", (reason) => report({ event: "disconnect", id: socket.id, reason }));
+});
+
+function targets(cmd) {
+  const all = [...io.of("/").sockets.values()];
+  return cmd.id ? all.filter((s) => s.id === cmd.id) : all;
+}
+
+function silence(conn) {
+  clearTimeout(conn.pingIntervalTimer);
+  clearTimeout(conn.pingTimeoutTimer);
+  const dummy = { refresh() {} };
+  conn.pingIntervalTimer = dummy;
+  conn.pingTimeoutTimer = dummy;
+  conn.schedulePing = () => {};
+  conn.resetPingTimeout = () => {};
+  conn.sendPacket = () => {};
+}
+
+const commands = {
+  emit(cmd) {
+    for (const s of targets(cmd)) s.emit(cmd.name, ...(cmd.args || []));
+  },
+  burst(cmd) {
+    for (const s of targets(cmd)) for (const args of cmd.items) s.emit(cmd.name, ...args);
+  },
+  reply(cmd) {
+    state.replies.set(cmd.on, cmd.emits || []);
+  },
+  clearReplies() {
+    state.replies.clear();
+  },
+  drop(cmd) {
+    for (const s of targets(cmd)) s.conn.close();
+  },
+  cut() {
+    for (const s of tcpSockets) s.destroy();
+  },
+  stall(cmd) {
+    for (const s of targets(cmd)) silence(s.conn);
+  },
+  disconnect(cmd) {
+    for (const s of targets(cmd)) s.disconnect(false);
+  },
+  setReject(cmd) {
+    state.reject = cmd.count === 0 ? null : { message: cmd.message, count: cmd.count ?? -1 };
+  },
+  holdConnect(cmd) {
+    state.holdConnect = !!cmd.on;
+  },
+  clients() {
+    report({ event: "clients", ids: [...io.of("/").sockets.values()].map((s) => s.id) });
+  },
+};
+
+const rl = readline.createInterface({ input: process.stdin });
+rl.on("line", (line) => {
+  if (!line.trim()) return;
+  let cmd;
+  try {
+    cmd = JSON.parse(line);
+  } catch (e) {
+    process.stderr.write("bad command line: " + line + "\n");
+    return;
+  }
+  const fn = commands[cmd.cmd];
+  if (!fn) {
+    process.stderr.write("unknown command: " + cmd.cmd + "\n");
+  } else {
+    try {
+      fn(cmd);
+    } catch (e) {
+      process.stderr.write("command " + cmd.cmd + " failed: " + e.stack + "\n");
+    }
+  }
+  if (cmd.seq !== undefined) report({ event: "ack", seq: cmd.seq });
+});
+rl.on("close", () => {
+  io.close();
+  for (const s of tcpSockets) s.destroy();
+  process.exit(0);
+});
+
+httpServer.listen(config.port || 0, "127.0.0.1", () => {
+  report({ event: "listening", port: httpServer.address().port });
+});
