@@ -19,6 +19,8 @@ EngineIoClient::EngineIoClient(const EngineIoClientOptions& options, QObject* pa
     : QObject(parent), m_options(options) {
   m_pingTimer.setSingleShot(true);
   connect(&m_pingTimer, &QTimer::timeout, this, &EngineIoClient::onPingTimeout);
+  m_openTimer.setSingleShot(true);
+  connect(&m_openTimer, &QTimer::timeout, this, &EngineIoClient::onTransportOpenTimeout);
 }
 
 EngineIoClient::~EngineIoClient() {
@@ -56,9 +58,16 @@ void EngineIoClient::tryTransport(int index) {
     m_transportIndex = index;
     connect(m_transport, &EngineIoTransport::packetReceived, this, &EngineIoClient::onPacket);
     connect(m_transport, &EngineIoTransport::failed, this, &EngineIoClient::onTransportFailed);
+    // A handshake that hangs (a proxy that swallows upgrades) must not use up
+    // the whole attempt while another transport could still get through.
+    if (m_options.transportOpenTimeoutMs > 0 && index + 1 < m_options.transports.size())
+      m_openTimer.start(m_options.transportOpenTimeoutMs);
+    else
+      m_openTimer.stop();
     m_transport->open();
     return;
   }
+  m_openTimer.stop();
   m_state = State::Closed;
   const QString message =
       m_failures.isEmpty() ? QStringLiteral("no usable transport") : m_failures.join(QStringLiteral("; "));
@@ -83,12 +92,14 @@ void EngineIoClient::dropTransport(bool sayGoodbye) {
 void EngineIoClient::close() {
   const bool wasOpen = m_state == State::Open;
   m_state = State::Closed;
+  m_openTimer.stop();
   m_pingTimer.stop();
   dropTransport(wasOpen);
 }
 
 void EngineIoClient::abort() {
   m_state = State::Closed;
+  m_openTimer.stop();
   m_pingTimer.stop();
   dropTransport(false);
 }
@@ -171,6 +182,7 @@ void EngineIoClient::onHandshake(const QString& data) {
   const double maxPayload = o.value(QLatin1String("maxPayload")).toDouble(0);
   m_maxPayload = maxPayload > 0 ? qint64(maxPayload) : 0;
   m_state = State::Open;
+  m_openTimer.stop();
   m_transport->setMaxPayload(m_maxPayload);
   m_pingTimer.start(m_pingInterval + m_pingTimeout);
   QPointer<EngineIoClient> self(this);
@@ -199,9 +211,16 @@ void EngineIoClient::onPingTimeout() {
   end(QStringLiteral("ping timeout"), QString());
 }
 
+void EngineIoClient::onTransportOpenTimeout() {
+  if (m_state != State::Opening || !m_transport) return;
+  onTransportFailed(QStringLiteral("transport error"),
+                    QStringLiteral("no handshake within %1 ms").arg(m_options.transportOpenTimeoutMs));
+}
+
 void EngineIoClient::end(const QString& reason, const QString& description) {
   m_state = State::Closed;
   m_pingTimer.stop();
+  m_openTimer.stop();
   dropTransport(false);
   emit closed(reason, description);
 }

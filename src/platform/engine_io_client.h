@@ -17,6 +17,9 @@ struct EngineIoClientOptions {
   QList<QPair<QString, QString>> query;
   QList<QPair<QByteArray, QByteArray>> extraHeaders;
   qint64 maxMessageBytes = 16 * 1024 * 1024;
+  // How long a transport other than the last may take to bring the server's
+  // handshake before the next one is tried; zero or less waits without limit.
+  int transportOpenTimeoutMs = 0;
 };
 
 class EngineIoClient : public QObject {
@@ -58,6 +61,7 @@ class EngineIoClient : public QObject {
   void onHandshake(const QString& data);
   void onTransportFailed(const QString& reason, const QString& description);
   void onPingTimeout();
+  void onTransportOpenTimeout();
   void dropTransport(bool sayGoodbye);
   void end(const QString& reason, const QString& description);
 
@@ -71,4 +75,5 @@ class EngineIoClient : public QObject {
   int m_pingTimeout = 0;
   qint64 m_maxPayload = 0;
   QTimer m_pingTimer;
+  QTimer m_openTimer;
 };

@@ -89,6 +89,9 @@ void EventSocketManager::startEngine() {
   e.query = m_options.query;
   e.extraHeaders = m_options.extraHeaders;
   e.maxMessageBytes = m_options.maxMessageBytes;
+  // Half the attempt for a transport that hangs leaves the other half for
+  // the fallback.
+  e.transportOpenTimeoutMs = m_options.timeoutMs > 0 ? m_options.timeoutMs / 2 : 0;
   m_engine = new EngineIoClient(e, this);
   QObject::connect(m_engine, &EngineIoClient::opened, this, &EventSocketManager::onEngineOpened);
   QObject::connect(m_engine, &EngineIoClient::openFailed, this, &EventSocketManager::onEngineFailed);

@@ -40,7 +40,8 @@ struct EventSocketOptions {
   int reconnectionDelayMaxMs = 5000;
   double randomizationFactor = 0.5;
   // How long one connection attempt may take, from the first request to the
-  // server's Socket.IO CONNECT answer; zero or less waits without limit.
+  // server's Socket.IO CONNECT answer; zero or less waits without limit. A
+  // transport with a fallback after it gets half of it to bring the handshake.
   int timeoutMs = 20000;
 
   // The CONNECT packet's payload (Socket.IO "auth"), sent on every
