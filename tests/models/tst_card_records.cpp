@@ -2,7 +2,7 @@
 
 #include "models/card_models.h"
 #include "models/format_error.h"
-#include "models_reading_table.h"
+#include "support/models_reading_table.h"
 
 #include <QJsonArray>
 #include <QTest>

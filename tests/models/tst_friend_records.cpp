@@ -2,7 +2,7 @@
 
 #include "models/format_error.h"
 #include "models/friend_models.h"
-#include "models_reading_table.h"
+#include "support/models_reading_table.h"
 
 #include <QJsonArray>
 #include <QTest>

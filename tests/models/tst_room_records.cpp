@@ -2,7 +2,7 @@
 // what a room derives from its seats.
 
 #include "models/game_models.h"
-#include "models_reading_table.h"
+#include "support/models_reading_table.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
