@@ -87,6 +87,9 @@ void ModalRoute::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_options.barrierColor);
+    if (m_options.paintBehindContent && m_content != nullptr && m_content->isVisible()) {
+        m_options.paintBehindContent(painter, m_content, size());
+    }
 }
 
 void ModalRoute::resizeEvent(QResizeEvent* event)
@@ -106,8 +109,14 @@ bool ModalRoute::event(QEvent* event)
 bool ModalRoute::eventFilter(QObject* watched, QEvent* event)
 {
     // A centred content that changes what it needs is placed again.
-    if (watched == m_content && event->type() == QEvent::LayoutRequest) {
-        layoutContent();
+    if (watched == m_content) {
+        if (event->type() == QEvent::LayoutRequest) {
+            layoutContent();
+        } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                    event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+                   m_options.paintBehindContent) {
+            update();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

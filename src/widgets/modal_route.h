@@ -6,10 +6,12 @@
 #include <QWidget>
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ModalRouteStack;
+class QPainter;
 
 // How one modal route looks and how it may be dismissed.
 struct ModalRouteOptions {
@@ -31,6 +33,11 @@ struct ModalRouteOptions {
     Placement placement = Placement::Centered;
     // Free space kept around a centred content.
     QMargins contentMargins = QMargins(40, 24, 40, 24);
+    // Paints behind the content, over the barrier (a panel's shadow, which falls
+    // outside the content's own rectangle). Arguments: the content (its geometry is in
+    // the route's coordinates) and the route's size. Repainted whenever the content
+    // moves or changes size.
+    std::function<void(QPainter&, QWidget* content, const QSize& route)> paintBehindContent;
 
     bool escapeCloses() const { return escapeDismisses.value_or(barrierDismissible); }
 };

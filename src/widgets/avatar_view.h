@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class NetworkImage;
+
+// A person's round avatar: the picture at `photoUrl` when there is one, else the
+// initial of the name on a tan disc, with an optional online dot at the lower right.
+class AvatarView : public QWidget {
+    Q_OBJECT
+public:
+    // Which initial is shown without a picture.
+    enum class InitialRule {
+        FirstCodeUnitUpper,   // notes, friends and notices
+        FirstCharacter,       // chat participant chips: unchanged
+    };
+
+    struct Props {
+        QString name;
+        QString photoUrl;  // empty: none
+        bool online = false;
+        double radius = 22;
+        InitialRule initialRule = InitialRule::FirstCodeUnitUpper;
+        QColor discColor = QColor::fromRgba(0xFFD6BE97);
+        QColor textColor = QColor::fromRgba(0xFF2B2118);
+        QColor dotColor = QColor::fromRgba(0xFF35594A);
+        QColor dotRingColor = QColor::fromRgba(0xFFFFF7E8);
+    };
+
+    explicit AvatarView(Props props, QWidget* parent = nullptr);
+
+    void setProps(Props props);
+    const Props& props() const { return m_props; }
+
+    // The initial drawn when there is no picture ("" while a picture is set).
+    QString shownInitial() const;
+    bool hasPhoto() const { return !m_props.photoUrl.isEmpty(); }
+
+    // The picture of an address: tests and hosts without network can install their
+    // own; the default reads it from the network once per run.
+    using PhotoProvider = std::function<QImage(const QString& url, QObject* requester, std::function<void()> ready)>;
+    static void setPhotoProvider(PhotoProvider provider);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage currentPhoto();
+
+    Props m_props;
+};

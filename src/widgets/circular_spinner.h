@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QVariantAnimation;
+
+// An indeterminate circular progress indicator: an arc that turns while the view is
+// shown (the animation stops when it is hidden).
+class CircularSpinner : public QWidget {
+    Q_OBJECT
+public:
+    explicit CircularSpinner(double diameter = 36, double strokeWidth = 4, QWidget* parent = nullptr);
+
+    void setColor(const QColor& color);
+    void setDiameter(double diameter);
+    bool isSpinning() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    double m_diameter;
+    double m_stroke;
+    QColor m_color = QColor::fromRgba(0xFF35594A);
+    QVariantAnimation* m_animation;
+};

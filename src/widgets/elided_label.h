@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+// A label for text that comes from people or the server: always plain text, wrapped
+// onto at most `maxLines` lines, the last one cut with an ellipsis. Its size hint is
+// the text's natural one-line width; it gives its height for any width.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(QWidget* parent = nullptr);
+    ElidedLabel(const QString& text, QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    const QString& text() const { return m_text; }
+
+    void setTextFont(const QFont& font);
+    QFont textFont() const { return m_font; }
+
+    // The text colour; an invalid colour takes the palette's window text.
+    void setColor(const QColor& color);
+    QColor color() const { return m_color; }
+
+    // 1 for one line; 0 or less for no limit.
+    void setMaxLines(int lines);
+    int maxLines() const { return m_maxLines; }
+
+    // Line height as a multiple of the font's pixel size (0: the font's own spacing).
+    void setLineHeight(double factor);
+
+    void setAlignment(Qt::Alignment alignment);
+
+    // Wraps the text at word boundaries (default) or keeps it on one line.
+    void setWordWrap(bool wrap);
+
+    // The lines as laid out at the current width, the last one with its ellipsis.
+    QStringList visibleLines() const;
+    bool isElided() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Layout {
+        QStringList lines;
+        bool elided = false;
+    };
+    Layout layoutFor(double width) const;
+    double lineSpacing() const;
+    void changed();
+
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+    int m_maxLines = 1;
+    double m_lineHeight = 0;
+    bool m_wordWrap = true;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
+};
