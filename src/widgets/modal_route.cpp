@@ -68,7 +68,12 @@ void ModalRoute::layoutContent()
         return;
     }
     const QRect area = rect().marginsRemoved(safeAreaInsets()).marginsRemoved(m_options.contentMargins);
-    QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSizeHint());
+    // A content without a layout has no size hint: its own size stands for it.
+    QSize hint = m_content->sizeHint();
+    if (!hint.isValid()) {
+        hint = m_content->size();
+    }
+    hint = hint.expandedTo(m_content->minimumSizeHint()).expandedTo(m_content->minimumSize());
     hint = hint.boundedTo(m_content->maximumSize());
     int width = qMin(hint.width(), qMax(0, area.width()));
     int height = hint.height();

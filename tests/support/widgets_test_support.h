@@ -58,21 +58,41 @@ public:
     }
 };
 
-// A user's drag with the left button, in the coordinates of the top-level `window`:
-// events go through the window, so they reach whatever lies under the pointer.
-inline void drag(QWidget* window, QPoint from, QPoint to, int steps = 4)
+// The widget of top-level `window` under `point` (window coordinates), and the point in
+// its coordinates.
+inline QWidget* widgetAt(QWidget* window, QPoint point, QPoint* local)
 {
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
-    for (int i = 1; i <= steps; ++i) {
-        QTest::mouseMove(window, from + (to - from) * i / steps);
+    QWidget* target = window->childAt(point);
+    if (target == nullptr) {
+        target = window;
     }
-    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    *local = target->mapFrom(window, point);
+    return target;
 }
 
-// A click at a point of the top-level `window`.
+// A user's drag with the left button, in the coordinates of the top-level `window`:
+// the press goes to the widget under the pointer (and up its parents while ignored),
+// the moves and the release to that same widget, as a mouse grab does.
+inline void drag(QWidget* window, QPoint from, QPoint to, int steps = 4)
+{
+    QPoint local;
+    QWidget* target = widgetAt(window, from, &local);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, local);
+    for (int i = 1; i <= steps; ++i) {
+        const QPoint p = target->mapFrom(window, from + (to - from) * i / steps);
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), target->mapToGlobal(QPointF(p)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+    }
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(window, to));
+}
+
+// A click at a point of the top-level `window`, delivered to the widget there.
 inline void clickAt(QWidget* window, QPoint at)
 {
-    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    QPoint local;
+    QWidget* target = widgetAt(window, at, &local);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local);
 }
 
 }  // namespace widgets_test
