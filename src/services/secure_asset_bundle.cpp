@@ -17,14 +17,12 @@ QCache<QString, QImage>& imageCache()
     return cache;
 }
 
-// Keys reported once, so a view repainting a broken asset does not flood the console.
-bool firstFailure(const QString& key)
+// Keys that could not be read or decoded: not tried again (and not reported again) until the
+// cache is cleared, so a view repainting a broken asset neither rereads it nor floods the console.
+QSet<QString>& failedKeys()
 {
-    static QSet<QString> reported;
-    if (reported.contains(key))
-        return false;
-    reported.insert(key);
-    return true;
+    static QSet<QString> failed;
+    return failed;
 }
 
 }  // namespace
@@ -45,17 +43,21 @@ QImage SecureAssetBundle::loadImage(const QString& key) const
 {
     if (const QImage* cached = imageCache().object(key))
         return *cached;
-    const std::optional<QByteArray> bytes = load(key);
-    if (!bytes)
+    if (failedKeys().contains(key))
         return {};
+    const std::optional<QByteArray> bytes = load(key);
+    if (!bytes) {
+        failedKeys().insert(key);
+        return {};
+    }
     QBuffer buffer;
     buffer.setData(*bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     QImage image = reader.read();
     if (image.isNull()) {
-        if (firstFailure(key))
-            qWarning().noquote() << "SecureAssetBundle: cannot decode" << key << ":" << reader.errorString();
+        failedKeys().insert(key);
+        qWarning().noquote() << "SecureAssetBundle: cannot decode" << key << ":" << reader.errorString();
         return {};
     }
     const int kilobytes = qMax<qsizetype>(1, image.sizeInBytes() / 1024);
@@ -66,6 +68,7 @@ QImage SecureAssetBundle::loadImage(const QString& key) const
 void SecureAssetBundle::clearCache() const
 {
     imageCache().clear();
+    failedKeys().clear();
 }
 
 SecureAssetBundle& secureImageBundle()

@@ -17,10 +17,11 @@ public:
     std::optional<QByteArray> load(const QString& key) const;
 
     // The decoded image of the asset, or a null image when it cannot be read or decoded
-    // (one line to the debug console per failing key).
+    // (one line to the debug console per failing key; a failed key is not tried again until
+    // clearCache).
     QImage loadImage(const QString& key) const;
 
-    // Empties the decoded-image cache.
+    // Empties the decoded-image cache and forgets the failed keys.
     void clearCache() const;
 
     // Upper bound of the decoded-image cache in kilobytes.

@@ -210,12 +210,17 @@ QImage drawCharacterFace(const CardFace& face)
     const QColor light = QColor::fromHsv(kc.hsvHue() < 0 ? 40 : (kc.hsvHue() + int(tint.next() % 30) - 15 + 360) % 360,
                                          face.kind == CardKind::none ? 20 : 90 + int(tint.next() % 60),
                                          235);
+    // A dwarf's window takes the colour of its bonus pearl, so the seven stand apart.
+    // A second print of a figure turns its window's hue, so the two never look alike.
+    QColor windowBase = face.number > 0 && face.emblem == Emblem::dwarf ? pearlColor(face.number) : kc;
+    if (face.emblem != Emblem::dwarf && face.variant > 0 && face.kind != CardKind::none)
+        windowBase = QColor::fromHsv((kc.hsvHue() + 332) % 360, std::max(90, kc.hsvSaturation()), kc.value());
     QRadialGradient bg(art.center() + QPointF(0, -40), art.height() * 0.85);
-    bg.setColorAt(0, light);
-    bg.setColorAt(0.55, kc.lighter(115));
-    bg.setColorAt(1, kc.darker(170));
+    bg.setColorAt(0, face.emblem == Emblem::dwarf ? windowBase.lighter(170) : light);
+    bg.setColorAt(0.55, windowBase.lighter(115));
+    bg.setColorAt(1, windowBase.darker(170));
     p.fillRect(art, bg);
-    drawBackdropPattern(p, art, face, kc);
+    drawBackdropPattern(p, art, face, windowBase);
     drawEmblem(p, face, art.adjusted(40, 46, -40, -30));
     p.restore();
     p.setPen(QPen(QColor(0xE8, 0xC3, 0x6A), 3));
