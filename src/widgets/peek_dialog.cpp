@@ -308,6 +308,7 @@ DraggablePeekDialog::DraggablePeekDialog(QWidget* title, QWidget* content, QList
     setAttribute(Qt::WA_NoSystemBackground);
 
     m_note = new ElidedLabel(pickText(AppLocalizations::of(), kDragNote));
+    m_note->setObjectName(QStringLiteral("PeekDialogDragNote"));
     m_note->setColor(kNoteColor);
     m_note->setMaxLines(1);
     m_note->setWordWrap(false);
