@@ -131,12 +131,13 @@ void EngineIoPollingTransport::deliver(const QByteArray& bytes) {
 
 void EngineIoPollingTransport::send(const QList<EngineIoPacket>& packets) {
   if (m_done) return;
+
   m_writeBuffer.append(packets);
   flush();
 }
 
 void EngineIoPollingTransport::flush() {
-  if (m_done || m_postReply || m_writeBuffer.isEmpty() || m_sid.isEmpty()) return;
+  if ((m_done && !m_closing) || m_postReply || m_writeBuffer.isEmpty() || m_sid.isEmpty()) return;
   // One body stays within the server's limit; what does not fit goes in the
   // next POST.
   QList<EngineIoPacket> batch;
@@ -158,6 +159,13 @@ void EngineIoPollingTransport::onPostFinished() {
   if (!reply) return;
   reply->deleteLater();
   m_postReply = nullptr;
+  if (m_closing) {
+    if (m_writeBuffer.isEmpty() || reply->error() != QNetworkReply::NoError)
+      deleteLater();
+    else
+      flush();
+    return;
+  }
   if (m_done) return;
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (reply->error() != QNetworkReply::NoError || status != 200) {
@@ -171,26 +179,23 @@ void EngineIoPollingTransport::onPostFinished() {
 void EngineIoPollingTransport::closeAndDelete() {
   const bool canSay = !m_done && !m_sid.isEmpty();
   m_done = true;
-  if (m_pollReply) {
-    m_pollReply->disconnect(this);
-    m_pollReply->abort();
-    m_pollReply = nullptr;
-  }
   if (!canSay) {
     deleteLater();
     return;
   }
-  // The close packet goes out on its own POST, after any in flight.
-  QNetworkRequest request = makeRequest();
-  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));
-  QNetworkReply* reply =
-      m_nam->post(request, engineIoEncodePayload({EngineIoPacket::make(EngineIoPacket::Close)}));
-  connect(reply, &QNetworkReply::finished, this, &QObject::deleteLater);
+  // The close packet follows what is still to be written, on the same POST
+  // queue, so the server reads everything in order. The pending poll stays
+  // until then: cutting it first would look like a broken transport to the
+  // server.
+  m_closing = true;
+  m_writeBuffer.append(EngineIoPacket::make(EngineIoPacket::Close));
+  flush();
   QTimer::singleShot(kCloseGraceMs, this, &QObject::deleteLater);
 }
 
 void EngineIoPollingTransport::abortAndDelete() {
   m_done = true;
+  m_closing = false;
   deleteLater();
 }
 

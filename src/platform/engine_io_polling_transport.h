@@ -43,6 +43,8 @@ class EngineIoPollingTransport : public EngineIoTransport {
   QList<EngineIoPacket> m_writeBuffer;
   quint64 m_requestCount = 0;
   bool m_done = false;
+  // closeAndDelete: the remaining writes and the close packet still go out.
+  bool m_closing = false;
   bool m_readyEmitted = false;
   // The transport stops once the server's close packet was read.
   bool m_closedByServer = false;

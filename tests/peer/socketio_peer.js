@@ -120,6 +120,10 @@ const commands = {
     const big = "x".repeat(cmd.size);
     for (const s of targets(cmd)) s.emit(cmd.name, big);
   },
+  // An event with a binary attachment (the client does not take binary).
+  emitBinary(cmd) {
+    for (const s of targets(cmd)) s.emit(cmd.name, Buffer.from([1, 2, 3]));
+  },
   // A Socket.IO DISCONNECT: the client must not reconnect by itself.
   disconnect(cmd) {
     for (const s of targets(cmd)) s.disconnect(false);

@@ -8,6 +8,7 @@
 #include "platform/event_socket_packet.h"
 #include "support/socketio_peer_process.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -272,6 +273,29 @@ class TestEventSocket : public QObject {
   void handshakeCarriesQueryHeadersAndAuth();
   void eventsBothWays_data() { addTransportRows(); }
   void eventsBothWays();
+  void hungUpgradeFallsBackToPolling();
+  void heartbeatKeepsConnectionAlive_data() { addTransportRows(); }
+  void heartbeatKeepsConnectionAlive();
+  void silentServerIsDropped_data() { addTransportRows(); }
+  void silentServerIsDropped();
+  void serverDisconnectEndsSession_data() { addTransportRows(); }
+  void serverDisconnectEndsSession();
+  void clientDisconnectLeavesNamespace_data() { addTransportRows(); }
+  void clientDisconnectLeavesNamespace();
+  void reconnectsAndSendsHeldEmitsInOrder_data();
+  void reconnectsAndSendsHeldEmitsInOrder();
+  void reconnectFailedAfterAttempts_data() { addTransportRows(); }
+  void reconnectFailedAfterAttempts();
+  void connectErrorFromServer_data() { addTransportRows(); }
+  void connectErrorFromServer();
+  void unansweredConnectTimesOut_data() { addTransportRows(); }
+  void unansweredConnectTimesOut();
+  void serverRestartedOnSamePort_data() { addTransportRows(); }
+  void serverRestartedOnSamePort();
+  void badPacketsAreDropped_data() { addTransportRows(); }
+  void badPacketsAreDropped();
+  void oversizeMessageIsDropped_data() { addTransportRows(); }
+  void oversizeMessageIsDropped();
 };
 
 void TestEventSocket::handshakeCarriesQueryHeadersAndAuth() {
@@ -367,6 +391,379 @@ void TestEventSocket::eventsBothWays() {
   QVERIFY(rec.waitFor("echo", 2));
   QCOMPARE(rec.count("push"), 2);
   QCOMPARE(order.size(), 3);
+}
+
+
+void TestEventSocket::hungUpgradeFallsBackToPolling() {
+  // The WebSocket handshake is swallowed (no answer at all): polling still
+  // gets through within the attempt.
+  SocketIoPeerProcess peer("socketio_peer");
+  QVERIFY(peer.start(peerConfig("polling", {{"watchRequests", true}, {"holdUpgrades", true}})));
+  EventSocketOptions o = fastOptions(peer);
+  o.timeoutMs = 1000;
+  EventSocket socket(o);
+  Recorder rec(&socket);
+  socket.connect();
+  QVERIFY(rec.waitFor("connect", 1, 3000));
+  QCOMPARE(socket.manager()->transportName(), QString("polling"));
+  QCOMPARE(rec.count("connect_error"), 0);
+  QCOMPARE(peer.reports("upgrade").size(), 1);
+}
+
+void TestEventSocket::heartbeatKeepsConnectionAlive() {
+  QFETCH(QString, transport);
+  SocketIoPeerProcess peer("socketio_peer");
+  QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 80}, {"pingTimeout", 120}})));
+  EventSocket socket(fastOptions(peer));
+  Recorder rec(&socket);
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+  const QString id = socket.id();
+  // Several times pingInterval + pingTimeout: every ping is answered.
+  QTest::qWait(1000);
+  QVERIFY(peer.reports("pong").size() >= 6);
+  QVERIFY(socket.connected());
+  QCOMPARE(socket.id(), id);
+  QCOMPARE(rec.count("disconnect"), 0);
+  QCOMPARE(rec.count("reconnect_attempt"), 0);
+  QVERIFY(!peer.has("disconnect"));
+}
+
+void TestEventSocket::silentServerIsDropped() {
+  QFETCH(QString, transport);
+  SocketIoPeerProcess peer("socketio_peer");
+  QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 100}, {"pingTimeout", 100}})));
+  EventSocket socket(fastOptions(peer));
+  Recorder rec(&socket);
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+  const QString first = socket.id();
+  // The connection stays open but nothing comes any more: no ping, no data.
+  QVERIFY(peer.request("stall"));
+  QElapsedTimer t;
+  t.start();
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: no word from the server"));
+  QVERIFY(rec.waitFor("disconnect", 1, 3000));
+  QCOMPARE(rec.last("disconnect"), QJsonArray{"ping timeout"});
+  QVERIFY(t.elapsed() < 1500);
+  // The manager comes back on a fresh connection (the stall was for the old one).
+  QVERIFY(rec.waitFor("reconnect", 1, 3000));
+  QVERIFY(rec.waitFor("connect", 2, 3000));
+  QVERIFY(socket.connected());
+  QVERIFY(socket.id() != first);
+}
+
+void TestEventSocket::serverDisconnectEndsSession() {
+  QFETCH(QString, transport);
+  SocketIoPeerProcess peer("socketio_peer");
+  QVERIFY(peer.start(peerConfig(transport)));
+  EventSocket socket(fastOptions(peer));
+  Recorder rec(&socket);
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+  QVERIFY(peer.request("disconnect"));
+  QVERIFY(rec.waitFor("disconnect"));
+  QCOMPARE(rec.last("disconnect"), QJsonArray{"io server disconnect"});
+  QVERIFY(!socket.connected());
+  QVERIFY(!socket.active());
+  QVERIFY(socket.id().isEmpty());
+  // The server's word is final: no reconnection of its own.
+  QTest::qWait(300);
+  QCOMPARE(rec.count("reconnect_attempt"), 0);
+  QCOMPARE(peer.reports("connection").size(), 1);
+  // Emits now wait for a connect() of the caller's, which brings them along.
+  socket.emitEvent("after", {1});
+  QCOMPARE(socket.pendingEmits(), 1);
+  socket.connect();
+  QVERIFY(rec.waitFor("connect", 2));
+  const auto ev = peer.waitFor("event");
+  QVERIFY(ev);
+  QCOMPARE(ev->value("name").toString(), QString("after"));
+  QCOMPARE(ev->value("id").toString(), socket.id());
+}
+
+void TestEventSocket::clientDisconnectLeavesNamespace() {
+  QFETCH(QString, transport);
+  SocketIoPeerProcess peer("socketio_peer");
+  QVERIFY(peer.start(peerConfig(transport)));
+  EventSocket socket(fastOptions(peer));
+  Recorder rec(&socket);
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+  socket.disconnect();
+  QCOMPARE(rec.last("disconnect"), QJsonArray{"io client disconnect"});
+  QVERIFY(!socket.connected());
+  QVERIFY(!socket.active());
+  const auto gone = peer.waitFor("disconnect");
+  QVERIFY(gone);
+  QCOMPARE(gone->value("reason").toString(), QString("client namespace disconnect"));
+  // Held emits are dropped with the session; nothing reconnects.
+  socket.emitEvent("later");
+  QCOMPARE(socket.pendingEmits(), 1);
+  socket.disconnect();
+  QCOMPARE(socket.pendingEmits(), 0);
+  QTest::qWait(200);
+  QCOMPARE(rec.count("reconnect_attempt"), 0);
+  QCOMPARE(rec.count("disconnect"), 1);
+}
+
+void TestEventSocket::reconnectsAndSendsHeldEmitsInOrder_data() {
+  QTest::addColumn<QString>("transport");
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("reason");
+  for (const QString& t : {QStringLiteral("websocket"), QStringLiteral("polling")}) {
+    QTest::addRow("%s, session closed", qPrintable(t)) << t << "drop" << "transport close";
+    QTest::addRow("%s, TCP cut", qPrintable(t)) << t << "cut" << "";
+  }
+}
+
+void TestEventSocket::reconnectsAndSendsHeldEmitsInOrder() {
+  QFETCH(QString, transport);
+  QFETCH(QString, how);
+  QFETCH(QString, reason);
+  SocketIoPeerProcess peer("socketio_peer");
+  // A cut poll may be resent by the HTTP layer onto the dead session and
+  // hang there; then the heartbeat is what notices, so keep it short.
+  QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 200}, {"pingTimeout", 200}})));
+  EventSocket socket(fastOptions(peer));
+  Recorder rec(&socket);
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+  const QString first = socket.id();
+  // Emits made the moment the connection is lost, and while the manager
+  // retries, are held in order.
+  socket.on("disconnect", [&](const QJsonArray&) {
+    for (int i = 1; i <= 3; ++i) socket.emitEvent("held", {i});
+  });
+  socket.manager()->on("reconnect_attempt", [&](const QJsonArray& args) {
+    socket.emitEvent("held", {100 + args.at(0).toInt()});
+  });
+  QVERIFY(peer.request(how));
+  QVERIFY(rec.waitFor("disconnect"));
+  if (!reason.isEmpty()) QCOMPARE(rec.last("disconnect"), QJsonArray{reason});
+  QVERIFY(rec.waitFor("connect", 2));
+  QVERIFY(socket.connected());
+  QVERIFY(socket.id() != first);
+  QCOMPARE(rec.count("reconnect"), 1);
+  const int attempts = rec.count("reconnect_attempt");
+  QVERIFY(attempts >= 1);
+  QCOMPARE(rec.last("reconnect"), QJsonArray{attempts});
+  // "reconnect" comes with the id already known, before "connect".
+  const QStringList names = rec.names();
+  QVERIFY(names.lastIndexOf("reconnect") < names.lastIndexOf("connect"));
+
+  QJsonArray expected{1, 2, 3};
+  for (int a = 1; a <= attempts; ++a) expected.append(100 + a);
+  QJsonArray got;
+  while (got.size() < expected.size()) {
+    const auto ev = peer.waitFor("event");
+    QVERIFY(ev);
+    QCOMPARE(ev->value("id").toString(), socket.id());
+    got.append(ev->value("args").toArray().at(0));
+  }
+  QCOMPARE(got, expected);
+  QCOMPARE(socket.pendingEmits(), 0);
+}
+
+void TestEventSocket::reconnectFailedAfterAttempts() {
+  QFETCH(QString, transport);
+  SocketIoPeerProcess peer("socketio_peer");
+  QVERIFY(peer.start(peerConfig(transport)));
+  EventSocketOptions o = fastOptions(peer);
+  o.reconnectionAttempts = 3;
+  o.reconnectionDelayMs = 30;
+  o.reconnectionDelayMaxMs = 100;
+  EventSocket socket(o);
+  Recorder rec(&socket);
+  QList<qint64> attemptTimes;
+  QElapsedTimer clock;
+  socket.manager()->on("reconnect_attempt", [&](const QJsonArray&) { attemptTimes.append(clock.elapsed()); });
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+  rec.seen.clear();
+  clock.start();
+  peer.kill();
+  QVERIFY(rec.waitFor("reconnect_failed", 1, 5000));
+  QTest::qWait(300);
+  QCOMPARE(rec.count("reconnect_failed"), 1);
+  QCOMPARE(rec.count("reconnect_attempt"), 3);
+  QCOMPARE(rec.count("reconnect_error"), 3);
+  QCOMPARE(rec.count("connect_error"), 3);
+  QCOMPARE(rec.count("reconnect"), 0);
+  QCOMPARE(rec.all("reconnect_attempt"), (QList<QJsonArray>{{1}, {2}, {3}}));
+  // Each failed attempt: "connect_error", then "reconnect_error"; the end last.
+  QCOMPARE(rec.names(), (QStringList{"disconnect", "reconnect_attempt", "connect_error", "reconnect_error",
+                                     "reconnect_attempt", "connect_error", "reconnect_error", "reconnect_attempt",
+                                     "connect_error", "reconnect_error", "reconnect_failed"}));
+  // Backoff without jitter: 30, 60, 100 (capped) after each loss.
+  QCOMPARE(attemptTimes.size(), 3);
+  QVERIFY(attemptTimes.at(0) >= 25);
+  QVERIFY(attemptTimes.at(1) - attemptTimes.at(0) >= 55);
+  QVERIFY(attemptTimes.at(2) - attemptTimes.at(1) >= 95);
+  QVERIFY(!socket.connected());
+}
+
+void TestEventSocket::connectErrorFromServer() {
+  QFETCH(QString, transport);
+  SocketIoPeerProcess peer("socketio_peer");
+  QVERIFY(peer.start(peerConfig(transport)));
+  QVERIFY(peer.request("setReject", {{"message", "not allowed"}, {"data", QJsonObject{{"code", 42}}}}));
+  EventSocketOptions o = fastOptions(peer);
+  o.auth = QJsonObject{{"token", "bad"}};
+  EventSocket socket(o);
+  Recorder rec(&socket);
+  QSignalSpy errors(&socket, &EventSocket::connectError);
+  socket.connect();
+  QVERIFY(rec.waitFor("connect_error"));
+  QCOMPARE(rec.last("connect_error"), (QJsonArray{"not allowed", QJsonObject{{"code", 42}}}));
+  QCOMPARE(errors.size(), 1);
+  QCOMPARE(errors.at(0).at(0).toString(), QString("not allowed"));
+  QCOMPARE(errors.at(0).at(1).toJsonValue(), QJsonValue(QJsonObject{{"code", 42}}));
+  const auto rejected = peer.waitFor("rejected");
+  QVERIFY(rejected);
+  QCOMPARE(rejected->value("auth").toObject(), (QJsonObject{{"token", "bad"}}));
+  QVERIFY(!socket.active());
+  // A refusal is not retried by the manager.
+  QTest::qWait(300);
+  QCOMPARE(rec.count("reconnect_attempt"), 0);
+  QCOMPARE(rec.count("connect_error"), 1);
+  // Once the server lets it in, a new connect() works.
+  QVERIFY(peer.request("setReject", {{"count", 0}}));
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+  QVERIFY(socket.connected());
+}
+
+void TestEventSocket::unansweredConnectTimesOut() {
+  QFETCH(QString, transport);
+  SocketIoPeerProcess peer("socketio_peer");
+  QVERIFY(peer.start(peerConfig(transport)));
+  QVERIFY(peer.request("holdConnect", {{"on", true}}));
+  EventSocketOptions o = fastOptions(peer);
+  o.timeoutMs = 400;
+  EventSocket socket(o);
+  Recorder rec(&socket);
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: connection attempt timed out"));
+  socket.connect();
+  QVERIFY(rec.waitFor("connect_error", 1, 3000));
+  QCOMPARE(rec.all("connect_error").first(), QJsonArray{"timeout"});
+  QVERIFY(peer.waitFor("connect_held"));
+  // The manager retries; once the server answers again the socket gets in.
+  QVERIFY(peer.request("holdConnect", {{"on", false}}));
+  QVERIFY(rec.waitFor("connect", 1, 5000));
+  QVERIFY(socket.connected());
+  QVERIFY(rec.count("reconnect_attempt") >= 1);
+  QCOMPARE(rec.count("reconnect"), 1);
+}
+
+void TestEventSocket::serverRestartedOnSamePort() {
+  QFETCH(QString, transport);
+  SocketIoPeerProcess peer("socketio_peer");
+  QVERIFY(peer.start(peerConfig(transport)));
+  EventSocket socket(fastOptions(peer));
+  Recorder rec(&socket);
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+  const quint16 port = peer.port();
+  peer.kill();
+  QVERIFY(rec.waitFor("disconnect"));
+  socket.emitEvent("while-down", {"x"});
+  // Let a few attempts fail against the closed port.
+  QVERIFY(rec.waitFor("reconnect_error", 2, 5000));
+  QJsonObject config = peerConfig(transport);
+  config.insert("port", port);
+  QVERIFY(peer.start(config));
+  QCOMPARE(peer.port(), port);
+  QVERIFY(rec.waitFor("connect", 2, 5000));
+  QVERIFY(socket.connected());
+  const auto conn = peer.waitFor("connection");
+  QVERIFY(conn);
+  QCOMPARE(conn->value("id").toString(), socket.id());
+  QCOMPARE(conn->value("transport").toString(), transport);
+  const auto ev = peer.waitFor("event");
+  QVERIFY(ev);
+  QCOMPARE(ev->value("name").toString(), QString("while-down"));
+}
+
+void TestEventSocket::badPacketsAreDropped() {
+  QFETCH(QString, transport);
+  SocketIoPeerProcess peer("socketio_peer");
+  QVERIFY(peer.start(peerConfig(transport)));
+  EventSocket socket(fastOptions(peer));
+  Recorder rec(&socket, {"ok", "x"});
+  int connects = 0;
+  socket.on("connect", [&](const QJsonArray&) { ++connects; });
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+
+  const QStringList raw = {
+      "2notjson",                                      // payload is not JSON
+      "9[\"x\"]",                                      // unknown Socket.IO type
+      "2[]",                                           // event without a name
+      "2[1,2]",                                        // name is not a text
+      "2{\"x\":1}",                                    // payload of the wrong kind
+      "2/other,[\"x\"]",                               // another namespace
+      "3[\"ack\"]",                                    // acknowledgement nobody asked for
+      "0{\"sid\":\"again\"}",                          // second CONNECT answer
+      "2[\"connect\"]",                                // a reserved name as an event
+      "",                                              // empty message
+  };
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*payload is not JSON"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*unknown packet type"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*EVENT payload"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*EVENT payload"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*EVENT payload"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a packet for namespace \"?/other"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped an acknowledgement"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped an unexpected CONNECT answer"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped event \"?connect"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*empty packet"));
+  for (const QString& r : raw) QVERIFY(peer.request("raw", {{"data", r}}));
+  // Engine.IO packets a client never expects after the handshake.
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped an unexpected packet of type 5"));
+  QVERIFY(peer.request("rawPacket", {{"type", "upgrade"}}));
+  QVERIFY(peer.request("rawPacket", {{"type", "noop"}}));
+  // A binary event: its header and its attachment are both dropped.
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a binary packet"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a binary message"));
+  QVERIFY(peer.request("emitBinary", {{"name", "x"}}));
+  if (transport == "websocket") {
+    // Frames that are not Engine.IO packets at all.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed WebSocket frame: unknown packet type"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed WebSocket frame: empty packet"));
+    QVERIFY(peer.request("rawFrame", {{"data", "zzz"}}));
+    QVERIFY(peer.request("rawFrame", {{"data", ""}}));
+  }
+  QVERIFY(peer.request("emit", {{"name", "ok"}, {"args", QJsonArray{"still here"}}}));
+  QVERIFY(rec.waitFor("ok"));
+  QCOMPARE(rec.last("ok"), QJsonArray{"still here"});
+  QCOMPARE(rec.count("x"), 0);
+  QCOMPARE(connects, 1);
+  QCOMPARE(rec.count("disconnect"), 0);
+  QVERIFY(socket.connected());
+  // And the way back still works.
+  socket.emitEvent("echo", {"back"});
+  QVERIFY(peer.waitFor("event"));
+}
+
+void TestEventSocket::oversizeMessageIsDropped() {
+  QFETCH(QString, transport);
+  SocketIoPeerProcess peer("socketio_peer");
+  QVERIFY(peer.start(peerConfig(transport)));
+  EventSocketOptions o = fastOptions(peer);
+  o.maxMessageBytes = 64 * 1024;
+  EventSocket socket(o);
+  Recorder rec(&socket, {"big", "ok"});
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a (WebSocket message|polling packet) of"));
+  QVERIFY(peer.request("emitBig", {{"name", "big"}, {"size", 100 * 1024}}));
+  QVERIFY(peer.request("emitBig", {{"name", "ok"}, {"size", 1000}}));
+  QVERIFY(rec.waitFor("ok"));
+  QCOMPARE(rec.count("big"), 0);
+  QCOMPARE(rec.last("ok").at(0).toString().size(), 1000);
+  QVERIFY(socket.connected());
+  QCOMPARE(rec.count("disconnect"), 0);
 }
 
 int main(int argc, char** argv) {

@@ -30,6 +30,7 @@ bool SocketIoPeerProcess::start(const QJsonObject& config, int timeoutMs) {
   stop(1000);
   m_config = config;
   m_port = 0;
+  m_reports.clear();
   m_stdoutBuffer.clear();
   const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
   if (node.isEmpty()) {

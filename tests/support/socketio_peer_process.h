@@ -33,6 +33,7 @@ class SocketIoPeerProcess : public QObject {
   ~SocketIoPeerProcess() override;
 
   // Starts the script with `config` and waits until it reports its port.
+  // A restart forgets the reports of the run before.
   bool start(const QJsonObject& config = {}, int timeoutMs = 15000);
   // Closes its stdin and waits for it to end (killed when it does not).
   void stop(int timeoutMs = 3000);
