@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSet>
+#include <QHash>
 #include <QVariantAnimation>
 
 namespace {
@@ -28,17 +28,18 @@ bool fileStillThere(const RemoteImageDownload* download)
     return download && download->isFinished() && download->file() && QFileInfo::exists(*download->file());
 }
 
-// Repaints a painted view once when a pending object finishes (one hook per view and object).
+// Repaints a painted view once when a pending object finishes (one hook per view and object;
+// a hook whose view has gone is replaced, since a new view may reuse the address).
 template <typename Pending>
 void repaintWhenFinished(Pending* pending, QWidget* target)
 {
     if (!target)
         return;
-    static QSet<QPair<const void*, const void*>> hooked;
+    static QHash<QPair<const void*, const void*>, QPointer<QWidget>> hooked;
     const QPair<const void*, const void*> key(pending, target);
-    if (hooked.contains(key))
+    if (const auto it = hooked.constFind(key); it != hooked.constEnd() && *it)
         return;
-    hooked.insert(key);
+    hooked.insert(key, target);
     QPointer<QWidget> guard(target);
     QObject::connect(pending, &Pending::finished, target, [guard, key] {
         hooked.remove(key);
@@ -169,6 +170,7 @@ void CachedRemoteImage::onDownloadFinished(RemoteImageDownload* download)
         return;
     _lastResult = download;
     syncSpinner();
+    updateGeometry();
     update();
 }
 
@@ -202,9 +204,18 @@ CachedRemoteImage::Shown CachedRemoteImage::shown() const
 
 QSize CachedRemoteImage::sizeHint() const
 {
-    if (_height)
-        return QSize(0, int(std::lround(*_height)));
-    return QSize(0, 0);
+    // With a height only, the width follows the picture once it is there.
+    QSizeF natural;
+    if (fileStillThere(_lastResult)) {
+        const QImage image = cachedFileImage(*_lastResult->file());
+        if (!image.isNull())
+            natural = QSizeF(image.size()) / kAssetPixelRatio;
+    }
+    if (_height) {
+        const qreal w = natural.height() > 0 ? natural.width() * *_height / natural.height() : 0;
+        return QSizeF(w, *_height).toSize();
+    }
+    return natural.toSize();
 }
 
 void CachedRemoteImage::paintEvent(QPaintEvent*)

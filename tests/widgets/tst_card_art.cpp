@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QPainter>
+#include <QImageReader>
 #include <QPainterPath>
 #include <QtTest>
 
@@ -103,6 +104,7 @@ private slots:
 
 void TestCardArt::initTestCase()
 {
+    QVERIFY2(QImageReader::supportedImageFormats().contains("webp"), "the Qt WebP image plugin is missing");
     AssetFiles::setRootFolder(sourceAssetRoot());
     QDir().mkpath(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR));
 }
