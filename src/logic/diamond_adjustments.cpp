@@ -29,6 +29,8 @@ public:
         return m_result;
     }
     bool gaveUp() const { return m_gaveUp; }
+    int checks() const { return m_checks; }
+    int visits() const { return m_visits; }
 
 private:
     bool done() const { return m_result.has_value() || m_gaveUp; }
@@ -37,6 +39,10 @@ private:
     {
         if (done() || m_budget < used + m_solver.extraDiamond())
             return;
+        if (++m_visits > kMaxAutomaticSearchVisits) {
+            m_gaveUp = true;
+            return;
+        }
         if (index == m_selected.size()) {
             if (m_map.isEmpty())
                 return;
@@ -48,8 +54,16 @@ private:
                 m_result = m_map;
             return;
         }
-        if (m_solver.fitsBySum() && !m_solver.someValuesFit(variantsFrom(index)))
-            return;
+        if (m_solver.fitsBySum()) {
+            // Each look-ahead walks every pearl over every count the sum allows.
+            m_work += qint64(m_selected.size() + 1) * (m_solver.maxValueCount() + 1);
+            if (m_work > kMaxAutomaticSearchWork) {
+                m_gaveUp = true;
+                return;
+            }
+            if (!m_solver.someValuesFit(variantsFrom(index)))
+                return;
+        }
         const PearlCard& pearl = *m_selected[index];
         // A hand-set step is kept; so is one set on an earlier pearl of the same id.
         if (m_map.contains(pearl.id)) {
@@ -104,6 +118,8 @@ private:
     DiamondAdjustments m_map;
     const qint64 m_budget;
     int m_checks = 0;
+    int m_visits = 0;
+    qint64 m_work = 0;
     bool m_gaveUp = false;
     std::optional<DiamondAdjustments> m_result;
 };
@@ -170,8 +186,9 @@ std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(
     std::optional<DiamondAdjustments> found = search.run(used);
     if (search.gaveUp()) {
         qWarning().noquote() << "PaymentCheck: automatic diamond search stopped after"
-                             << kMaxAutomaticPaymentChecks << "checks for"
-                             << selected.size() << "pearls and cost" << card.costType;
+                             << search.visits() << "steps and" << search.checks()
+                             << "payment checks for" << selected.size() << "pearls and cost"
+                             << card.costType;
     }
     return found;
 }

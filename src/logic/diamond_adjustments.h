@@ -22,9 +22,12 @@ bool canSelectDiamondAdjustment(int available, bool minusOneAllowed, int current
 // there is none.
 //
 // Bounded for any input: choices that no steps can make fit (too many pearls for the code,
-// a hidden pearl, an invalid hand-set step, an unknown code) end at once, and the search
-// gives up with none after kMaxAutomaticPaymentChecks complete assignments, which only
-// absurd inputs reach (a fixed-size code allows at most 3^6 of them).
+// a hidden pearl, an invalid hand-set step, an unknown code) end at once; for the sum codes,
+// whose choices can be long, branches whose values can no longer reach the sum are cut;
+// and the search gives up with none (and a warning) after kMaxAutomaticPaymentChecks
+// complete assignments, kMaxAutomaticSearchVisits steps or kMaxAutomaticSearchWork units
+// of look-ahead (pearls x counts per step, about half a second), which only absurd choices
+// reach (a fixed-size code takes at most six pearls: 3^6 assignments).
 std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(
     const CharacterCard& card, const PlayerState& seat, const QList<PearlPtr>& selected,
     const DiamondAdjustments& handSet);
@@ -33,3 +36,5 @@ std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(
     const DiamondAdjustments& handSet);
 
 inline constexpr int kMaxAutomaticPaymentChecks = 20000;
+inline constexpr int kMaxAutomaticSearchVisits = 200000;
+inline constexpr qint64 kMaxAutomaticSearchWork = 30'000'000;

@@ -42,8 +42,10 @@ public:
     static constexpr int kMaxSum = 80;
     using SumSet = std::bitset<kMaxSum + 1>;
 
-private:
+    // The most values a fitting payment can have (a sum of any count: its target).
     int maxValueCount() const;
+
+private:
     bool canPayFixedSize(const QList<int>& adjusted, qint64 needed) const;
     // `variants[i]`: the values pearl i may have after its step; `needed`: the diamonds the
     // steps and the cost ask for, none to leave diamonds out of the question.

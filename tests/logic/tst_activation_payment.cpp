@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -602,6 +603,17 @@ private slots:
                                                  pearlsOf({1, 2, 3, 4, 5}), {}));
         // Generous: a guard against exponential searches, not a speed target.
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // Eighteen 4s towards 80 with seven diamonds: the values could get there, the diamonds
+    // never do, and the tree of ways to try is huge. The search stops, says so, and the
+    // dialog falls back to the steps set by hand.
+    void searchGivesUpOnAbsurdChoices()
+    {
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^PaymentCheck: automatic diamond search stopped after"));
+        QVERIFY(!findAutomaticDiamondAdjustments(character("sumCustom:0:80"), seat(7, {kMinus}),
+                                                 pearlsOf(Values(18, 4)), {}));
     }
 
     void paymentRecord()
