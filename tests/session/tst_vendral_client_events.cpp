@@ -15,6 +15,7 @@ class TestVendralClientEvents : public QObject {
  private slots:
   void init();
   void cleanup();
+  void cleanupTestCase();
 
   void roomUpdateShapes();
   void spectatorJoined_data();
@@ -54,13 +55,21 @@ class TestVendralClientEvents : public QObject {
   int m_marker = 0;
 };
 
+// One server for the whole class; every test gets a new client of it.
 void TestVendralClientEvents::init() {
-  m_s = std::make_unique<Session>();
-  QVERIFY(m_s->startPeer());
+  if (!m_s) {
+    m_s = std::make_unique<Session>();
+    QVERIFY(m_s->startPeer());
+  }
+  m_s->client.reset();
+  GameSpeed::resetForTesting();
+  m_s->peer.clearReports();
   QVERIFY(m_s->connect("Ana"));
 }
 
-void TestVendralClientEvents::cleanup() { m_s.reset(); }
+void TestVendralClientEvents::cleanup() { m_s->client.reset(); }
+
+void TestVendralClientEvents::cleanupTestCase() { m_s.reset(); }
 
 void TestVendralClientEvents::roomUpdateShapes() {
   QVERIFY(m_s->pushRoom(room({.code = "R1", .seats = {{.id = *c().myPlayerId()}}})));

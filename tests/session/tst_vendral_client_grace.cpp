@@ -48,7 +48,9 @@ void TestVendralClientGrace::cleanup() { m_s.reset(); }
 
 void TestVendralClientGrace::countdownThenGivenUp() {
   enterRoom();
+  if (QTest::currentTestFailed()) return;
   killServer();
+  if (QTest::currentTestFailed()) return;
   QCOMPARE(c().reconnectSecondsLeft(), 60);
   QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Reconnecting network...")));
   QVERIFY(!c().errorMessage());
@@ -93,7 +95,9 @@ void TestVendralClientGrace::countdownThenGivenUp() {
 
 void TestVendralClientGrace::laterDropKeepsFirstDeadline() {
   enterRoom();
+  if (QTest::currentTestFailed()) return;
   killServer();
+  if (QTest::currentTestFailed()) return;
   const auto deadline = c().reconnectDeadline();
   QVERIFY(deadline);
   m_s->clock.advance(20000);
@@ -114,9 +118,11 @@ void TestVendralClientGrace::laterDropKeepsFirstDeadline() {
 
 void TestVendralClientGrace::reconnectionAt30sKeepsRoom() {
   enterRoom();
+  if (QTest::currentTestFailed()) return;
   const RoomPtr inRoom = c().room();
   const QString firstId = *c().myPlayerId();
   killServer();
+  if (QTest::currentTestFailed()) return;
   m_s->clock.advance(30000);
   QCOMPARE(c().reconnectSecondsLeft(), 30);
   QVERIFY(m_s->restartPeer());
@@ -140,7 +146,9 @@ void TestVendralClientGrace::managerGivingUpEndsSession() {
     o.reconnectionDelayMaxMs = 50;
   });
   enterRoom();
+  if (QTest::currentTestFailed()) return;
   killServer();
+  if (QTest::currentTestFailed()) return;
   QCOMPARE(c().reconnectSecondsLeft(), 60);
   // No clock moves: the manager's "reconnect_failed" alone gives up.
   QVERIFY(QTest::qWaitFor([&] { return !c().room(); }, 10000));

@@ -21,6 +21,7 @@ class TestVendralClientQueue : public QObject {
  private slots:
   void init();
   void cleanup();
+  void cleanupTestCase();
 
   void firstStateThenShortPause();
   void twentyFourWaitingAppliedInOrder();
@@ -68,10 +69,16 @@ class TestVendralClientQueue : public QObject {
   QList<Applied> m_applied;
 };
 
+// One server for the whole class; every test gets a new client of it.
 void TestVendralClientQueue::init() {
   m_applied.clear();
-  m_s = std::make_unique<Session>();
-  QVERIFY(m_s->startPeer());
+  if (!m_s) {
+    m_s = std::make_unique<Session>();
+    QVERIFY(m_s->startPeer());
+  }
+  m_s->client.reset();
+  GameSpeed::resetForTesting();
+  m_s->peer.clearReports();
   QVERIFY(m_s->connect("Ana"));
   QObject::connect(m_s->client.get(), &VendralClient::changed, m_s->client.get(), [this] {
     const RoomPtr r = m_s->client->room();
@@ -80,7 +87,9 @@ void TestVendralClientQueue::init() {
   });
 }
 
-void TestVendralClientQueue::cleanup() { m_s.reset(); }
+void TestVendralClientQueue::cleanup() { m_s->client.reset(); }
+
+void TestVendralClientQueue::cleanupTestCase() { m_s.reset(); }
 
 void TestVendralClientQueue::firstStateThenShortPause() {
   burst({lobby("A"), lobby("B")});
@@ -134,7 +143,7 @@ void TestVendralClientQueue::backlogDropsEveryWait() {
   QCOMPARE(m_applied.size(), 1);
   m_s->clock.advance(1);
   QCOMPARE(m_applied.size(), 6);
-  for (int i = 1; i < 6; ++i) QCOMPARE(m_applied.at(i).at, 50);
+  for (int i = 1; i < 6; ++i) QCOMPARE(m_applied.at(i).at - m_applied.at(0).at, 50);
   QCOMPARE(m_s->client->queuedRoomCount(), 15);
   drain();
   QCOMPARE(m_applied.size(), 21);
@@ -334,7 +343,7 @@ void TestVendralClientQueue::droppedRoomLetsCurrentWaitFinish() {
   QVERIFY(!m_s->client->room());
   m_s->clock.advance(1);
   QCOMPARE(codes(), (QStringList{"A", "C"}));
-  QCOMPARE(m_applied.last().at, 210);
+  QCOMPARE(m_applied.last().at - m_applied.first().at, 210);
 }
 
 CLIENT_SESSION_TEST_MAIN(TestVendralClientQueue)

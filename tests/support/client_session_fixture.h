@@ -164,7 +164,9 @@ class Session {
   }
 
   ManualClock clock;
-  SocketIoPeerProcess peer{"game_peer"};
+  // By absolute path: the support library's own sources may not see where the
+  // peer scripts live.
+  SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
   std::unique_ptr<VendralClient> client;
 };
 
