@@ -15,10 +15,10 @@ class SnackBarNotice;
 // What a notice shows besides its message, and how long it stays.
 struct AppSnackBarOptions {
     int durationMs = 5000;
-    std::optional<QString> title;       // heading above the message (one line)
+    std::optional<QString> title = std::nullopt;  // heading above the message (one line)
     QWidget* leading = nullptr;         // left of the text; wins over `icon`
-    std::optional<char16_t> icon;       // Material Icons code point, shown in a badge
-    std::optional<QColor> iconColor;    // badge tint; green when absent
+    std::optional<char16_t> icon = std::nullopt;  // Material Icons code point, shown in a badge
+    std::optional<QColor> iconColor = std::nullopt;  // badge tint; green when absent
     QWidget* footer = nullptr;          // under the text, across the card
 };
 
