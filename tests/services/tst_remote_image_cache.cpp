@@ -156,19 +156,21 @@ void TestRemoteImageCache::downloadWrittenAndReused()
     QCOMPARE(file.readAll(), _png);
     QCOMPARE(_hits.value("/card.png?v=1"), 1);
     QCOMPARE(filesIn(RemoteImageCache::cacheFolder()).size(), 1);
+    const QString firstFile = *d->file();
 
     // A later run finds the file by name and makes no request.
     RemoteImageCache::_resetForTesting();
     RemoteImageDownload* again = RemoteImageCache::get(address);
     QVERIFY(again->isFinished());
-    QCOMPARE(again->file(), d->file());
+    QCOMPARE(again->file().value_or(QString()), firstFile);
     QTest::qWait(50);
     QCOMPARE(_hits.value("/card.png?v=1"), 1);
 
     // Another query is another file.
     RemoteImageDownload* other = RemoteImageCache::get(url("/card.png?v=2"));
     QTRY_VERIFY(other->isFinished());
-    QVERIFY(other->file() != d->file());
+    QVERIFY(other->file().has_value());
+    QVERIFY(*other->file() != firstFile);
     QCOMPARE(filesIn(RemoteImageCache::cacheFolder()).size(), 2);
 }
 
