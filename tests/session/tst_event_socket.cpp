@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -284,6 +285,7 @@ class TestEventSocket : public QObject {
   void clientDisconnectLeavesNamespace();
   void reconnectsAndSendsHeldEmitsInOrder_data();
   void reconnectsAndSendsHeldEmitsInOrder();
+  void pollingRidesOutTcpCut();
   void reconnectFailedAfterAttempts_data() { addTransportRows(); }
   void reconnectFailedAfterAttempts();
   void connectErrorFromServer_data() { addTransportRows(); }
@@ -511,10 +513,30 @@ void TestEventSocket::reconnectsAndSendsHeldEmitsInOrder_data() {
   QTest::addColumn<QString>("transport");
   QTest::addColumn<QString>("how");
   QTest::addColumn<QString>("reason");
-  for (const QString& t : {QStringLiteral("websocket"), QStringLiteral("polling")}) {
-    QTest::addRow("%s, session closed", qPrintable(t)) << t << "drop" << "transport close";
-    QTest::addRow("%s, TCP cut", qPrintable(t)) << t << "cut" << "";
-  }
+  QTest::newRow("websocket, session closed") << "websocket" << "drop" << "transport close";
+  QTest::newRow("websocket, TCP cut") << "websocket" << "cut" << "transport error";
+  QTest::newRow("polling, session closed") << "polling" << "drop" << "transport close";
+  // A cut between two polls is not a loss for polling (the next request opens
+  // a new connection to the same session); see pollingRidesOutTcpCut.
+}
+
+void TestEventSocket::pollingRidesOutTcpCut() {
+  SocketIoPeerProcess peer("socketio_peer");
+  QVERIFY(peer.start(peerConfig("polling", {{"pingInterval", 100}, {"pingTimeout", 200}})));
+  EventSocket socket(fastOptions(peer));
+  Recorder rec(&socket, {"echo"});
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+  const QString id = socket.id();
+  QVERIFY(peer.request("cut"));
+  QVERIFY(peer.request("cut"));
+  QTest::qWait(500);
+  socket.emitEvent("echo", {"after cut"});
+  QVERIFY(rec.waitFor("echo"));
+  QCOMPARE(rec.last("echo"), QJsonArray{"after cut"});
+  // Either the session lived on, or it was lost and found again; never stuck.
+  QVERIFY(socket.connected());
+  if (rec.count("disconnect") == 0) QCOMPARE(socket.id(), id);
 }
 
 void TestEventSocket::reconnectsAndSendsHeldEmitsInOrder() {
@@ -522,9 +544,7 @@ void TestEventSocket::reconnectsAndSendsHeldEmitsInOrder() {
   QFETCH(QString, how);
   QFETCH(QString, reason);
   SocketIoPeerProcess peer("socketio_peer");
-  // A cut poll may be resent by the HTTP layer onto the dead session and
-  // hang there; then the heartbeat is what notices, so keep it short.
-  QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 200}, {"pingTimeout", 200}})));
+  QVERIFY(peer.start(peerConfig(transport)));
   EventSocket socket(fastOptions(peer));
   Recorder rec(&socket);
   socket.connect();
@@ -540,7 +560,7 @@ void TestEventSocket::reconnectsAndSendsHeldEmitsInOrder() {
   });
   QVERIFY(peer.request(how));
   QVERIFY(rec.waitFor("disconnect"));
-  if (!reason.isEmpty()) QCOMPARE(rec.last("disconnect"), QJsonArray{reason});
+  QCOMPARE(rec.last("disconnect"), QJsonArray{reason});
   QVERIFY(rec.waitFor("connect", 2));
   QVERIFY(socket.connected());
   QVERIFY(socket.id() != first);
@@ -766,12 +786,158 @@ void TestEventSocket::oversizeMessageIsDropped() {
   QCOMPARE(rec.count("disconnect"), 0);
 }
 
+
+// A bare WebSocket server that speaks Engine.IO by hand, for what a real
+// server never does: a broken handshake, frames that are not packets, silence.
+class RawEngineServer : public QObject {
+  Q_OBJECT
+ public:
+  explicit RawEngineServer(QString handshake)
+      : m_server("raw", QWebSocketServer::NonSecureMode), m_handshake(std::move(handshake)) {
+    connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
+      while (QWebSocket* ws = m_server.nextPendingConnection()) {
+        ws->setParent(this);
+        ++connections;
+        current = ws;
+        connect(ws, &QWebSocket::textMessageReceived, this, [this, ws](const QString& m) {
+          received.append(m);
+          if (m.startsWith("40") && answerConnect) ws->sendTextMessage("40{\"sid\":\"nsp-" + QString::number(connections) + "\"}");
+        });
+        ws->sendTextMessage(m_handshake);
+      }
+    });
+  }
+  bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+  QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
+
+  int connections = 0;
+  bool answerConnect = true;
+  QPointer<QWebSocket> current;
+  QStringList received;
+
+ private:
+  QWebSocketServer m_server;
+  QString m_handshake;
+};
+
+QString rawHandshake(int pingInterval, int pingTimeout) {
+  return QStringLiteral("0{\"sid\":\"raw\",\"upgrades\":[],\"pingInterval\":%1,\"pingTimeout\":%2,\"maxPayload\":1000000}")
+      .arg(pingInterval)
+      .arg(pingTimeout);
+}
+
+class TestEventSocketRawServer : public QObject {
+  Q_OBJECT
+ private slots:
+  void malformedHandshakeFailsTheAttempt_data();
+  void malformedHandshakeFailsTheAttempt();
+  void serverThatNeverPingsIsDropped();
+  void badFramesAreDroppedAndPingsAnswered();
+};
+
+void TestEventSocketRawServer::malformedHandshakeFailsTheAttempt_data() {
+  QTest::addColumn<QString>("handshake");
+  QTest::newRow("not json") << "0notjson";
+  QTest::newRow("no sid") << "0{\"pingInterval\":100,\"pingTimeout\":100}";
+  QTest::newRow("no heartbeat") << "0{\"sid\":\"x\"}";
+  QTest::newRow("text heartbeat") << "0{\"sid\":\"x\",\"pingInterval\":\"100\",\"pingTimeout\":100}";
+  QTest::newRow("zero heartbeat") << "0{\"sid\":\"x\",\"pingInterval\":0,\"pingTimeout\":100}";
+  QTest::newRow("array") << "0[1,2]";
+}
+
+void TestEventSocketRawServer::malformedHandshakeFailsTheAttempt() {
+  QFETCH(QString, handshake);
+  RawEngineServer server(handshake);
+  QVERIFY(server.listen());
+  EventSocketOptions o;
+  o.url = server.url();
+  o.transports = {"websocket"};
+  o.reconnection = false;
+  o.timeoutMs = 2000;
+  EventSocket socket(o);
+  Recorder rec(&socket);
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: malformed handshake"));
+  socket.connect();
+  QVERIFY(rec.waitFor("connect_error", 1, 3000));
+  QVERIFY(rec.last("connect_error").at(0).toString().contains("malformed handshake"));
+  QVERIFY(!socket.connected());
+  QCOMPARE(rec.count("connect"), 0);
+}
+
+void TestEventSocketRawServer::serverThatNeverPingsIsDropped() {
+  RawEngineServer server(rawHandshake(100, 100));
+  QVERIFY(server.listen());
+  EventSocketOptions o;
+  o.url = server.url();
+  o.transports = {"websocket"};
+  o.reconnectionDelayMs = 50;
+  o.random = [] { return 0.0; };
+  EventSocket socket(o);
+  Recorder rec(&socket);
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+  QCOMPARE(socket.id(), QString("nsp-1"));
+  QElapsedTimer t;
+  t.start();
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: no word from the server for 200 ms"));
+  QVERIFY(rec.waitFor("disconnect", 1, 2000));
+  QCOMPARE(rec.last("disconnect"), QJsonArray{"ping timeout"});
+  QVERIFY(t.elapsed() >= 150);
+  QVERIFY(rec.waitFor("connect", 2, 2000));
+  QCOMPARE(socket.id(), QString("nsp-2"));
+  QCOMPARE(server.connections, 2);
+  socket.disconnect();
+}
+
+void TestEventSocketRawServer::badFramesAreDroppedAndPingsAnswered() {
+  RawEngineServer server(rawHandshake(5000, 5000));
+  QVERIFY(server.listen());
+  EventSocketOptions o;
+  o.url = server.url();
+  o.transports = {"websocket"};
+  o.maxMessageBytes = 1024;
+  EventSocket socket(o);
+  Recorder rec(&socket, {"ok"});
+  socket.connect();
+  QVERIFY(rec.waitFor("connect"));
+  QVERIFY(server.current);
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a binary message of 4 bytes"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed WebSocket frame: unknown packet type '9'"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed WebSocket frame: empty packet"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a WebSocket message of 2002 bytes"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a binary WebSocket message of 2000 bytes"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped an unexpected packet of type 0"));
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*payload is not JSON"));
+  server.current->sendBinaryMessage(QByteArray("\x00\xff\x10\x02", 4));
+  server.current->sendTextMessage("9zzz");
+  server.current->sendTextMessage("");
+  server.current->sendTextMessage("42" + QString(2000, 'x'));
+  server.current->sendBinaryMessage(QByteArray(2000, 'b'));
+  server.current->sendTextMessage(rawHandshake(1, 1));
+  server.current->sendTextMessage("42[\"ok\"");
+  server.current->sendTextMessage("2");
+  server.current->sendTextMessage("42[\"ok\",1]");
+  QVERIFY(rec.waitFor("ok"));
+  QCOMPARE(rec.last("ok"), QJsonArray{1});
+  QTRY_VERIFY(server.received.contains("3"));
+  QVERIFY(socket.connected());
+  QCOMPARE(rec.count("disconnect"), 0);
+  // The handshake that arrived late did not shorten the heartbeat.
+  QTest::qWait(100);
+  QVERIFY(socket.connected());
+  socket.disconnect();
+}
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int status = 0;
   {
     TestEventSocketCodec codec;
     status |= QTest::qExec(&codec, argc, argv);
+  }
+  {
+    TestEventSocketRawServer raw;
+    status |= QTest::qExec(&raw, argc, argv);
   }
   {
     TestEventSocket socket;
