@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class EntryAnimation;
+
+// "<name> is watching": a small toast for a new spectator. It ignores the pointer, so
+// taps reach what lies under it; it fades in while sliding down into place.
+class SpectatorJoinedToast : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kShadowMargin = 6;
+
+    explicit SpectatorJoinedToast(const QString& name = {}, QWidget* parent = nullptr);
+    void setName(const QString& name);
+    const QString& name() const { return m_name; }
+    QString lineText() const;
+    EntryAnimation* entry() const { return m_entry; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_name;
+    EntryAnimation* m_entry;
+};
