@@ -96,6 +96,11 @@ QList<QJsonObject> collectActivatedWildPearls(const PlayerState& seat)
     return wildPearls;
 }
 
+QList<QJsonObject> collectActivatedWildPearls(const PlayerPtr& seat)
+{
+    return seat ? collectActivatedWildPearls(*seat) : QList<QJsonObject>{};
+}
+
 QList<int> wildPearlOptions(const QJsonObject& wildPearl)
 {
     if (wildPearl.value(QLatin1String("type")).toString() == QLatin1String("any"))

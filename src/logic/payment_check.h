@@ -53,6 +53,7 @@ QList<int> pearlOptionsFor(int value, bool onesAsEights, bool threesAsAny);
 // order, after the ability rewrites ("threesAsAny": fixed 3 -> {"type": "any"};
 // "onesAsEights": fixed 1 -> {"type": "choice", "values": [1, 8]}).
 QList<QJsonObject> collectActivatedWildPearls(const PlayerState& seat);
+QList<QJsonObject> collectActivatedWildPearls(const PlayerPtr& seat);  // none for a null seat
 
 // The values one wild pearl allows, in order, each once: 1..8 for "any"; else the numbers
 // of a "values" list (truncated); else the number under "value" (truncated). Values

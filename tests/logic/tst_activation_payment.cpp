@@ -240,6 +240,7 @@ private slots:
         QVERIFY(!canPayActivationCost(card, nullptr, {pearl(1, 2)}, {}));
         QVERIFY(!findAutomaticDiamondAdjustments(card, seat(3), {pearl(1, 1), nullptr}, {}));
         QVERIFY(!findAutomaticDiamondAdjustments(nullptr, seat(3), {pearl(1, 1)}, {}));
+        QVERIFY(collectActivatedWildPearls(PlayerPtr()).isEmpty());
         // A null entry among the activated characters is skipped.
         const PlayerPtr withNull = std::make_shared<const PlayerState>(
             PlayerState{.activated = {nullptr, character("seq2", kOnes)}});
