@@ -1,0 +1,182 @@
+#include "services/update_service.h"
+
+#include "platform/app_version.h"
+#include "services/endpoints.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+// One manager for the whole run (a short-lived one awaited in a coroutine is unsafe with
+// this QCoro), owned by the application object.
+QNetworkAccessManager& network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+QString versionList(const QList<int>& version)
+{
+    QStringList parts;
+    for (const int number : version)
+        parts.append(QString::number(number));
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString requiredText(const QJsonObject& document, const char* key)
+{
+    const QJsonValue value = document.value(QLatin1String(key));
+    if (value.isUndefined())
+        throw std::runtime_error(std::string("the version document has no \"") + key + "\"");
+    if (!value.isString())
+        throw std::runtime_error(std::string("\"") + key + "\" in the version document is not a string");
+    return value.toString();
+}
+
+}  // namespace
+
+QList<int> UpdateService::_parseVersion(const QString& text)
+{
+    QList<int> version;
+    for (const QString& piece : text.split(QLatin1Char('.'))) {
+        QString digits;
+        for (const QChar c : piece) {
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                digits.append(c);
+        }
+        bool ok = false;
+        const int number = digits.toInt(&ok);
+        version.append(ok ? number : 0);
+    }
+    return version;
+}
+
+bool UpdateService::_isOlderThan(const QList<int>& a, const QList<int>& b)
+{
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const int c = i < a.size() ? a.at(i) : 0;
+        const int d = b.at(i);
+        if (c < d)
+            return true;
+        if (c > d)
+            return false;
+    }
+    return false;
+}
+
+QUrl UpdateService::_versionUrl() { return Endpoints::join(Endpoints::serviceUrl(), QStringLiteral("/version")); }
+
+UpdateInfo UpdateService::_evaluate(const QString& currentVersion, const QByteArray& body)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw std::runtime_error("the answer is not JSON: " + error.errorString().toStdString());
+    if (!document.isObject())
+        throw std::runtime_error("the answer is not a JSON object");
+    const QJsonObject map = document.object();
+    const QString minText = requiredText(map, "min_version");
+    const QString latestText = requiredText(map, "latest_version");
+    const QString storeUrl = requiredText(map, "android_url");
+    qDebug().noquote() << "UpdateService: Min version: " + minText + ", Latest version: " + latestText;
+
+    const QList<int> current = _parseVersion(currentVersion);
+    if (_isOlderThan(current, _parseVersion(minText))) {
+        qDebug() << "UpdateService: Update REQUIRED";
+        return {UpdateStatus::Required, storeUrl, latestText};
+    }
+    if (_isOlderThan(current, _parseVersion(latestText))) {
+        qDebug() << "UpdateService: Update OPTIONAL";
+        return {UpdateStatus::Optional, storeUrl, latestText};
+    }
+    qDebug() << "UpdateService: No update needed";
+    return {UpdateStatus::None, storeUrl, latestText};
+}
+
+QCoro::Task<std::optional<UpdateInfo>> UpdateService::check()
+{
+    co_return co_await check(_versionUrl(), applicationVersion(), Limits{});
+}
+
+QCoro::Task<std::optional<UpdateInfo>> UpdateService::check(QUrl versionUrl, QString currentVersion, Limits limits)
+{
+    qDebug() << "UpdateService: Start checking for update...";
+    qDebug().noquote() << "UpdateService: Current version: " + currentVersion + " ("
+                              + versionList(_parseVersion(currentVersion)) + ")";
+    qDebug().noquote() << "UpdateService: Fetching version info from: " + Endpoints::forLog(versionUrl);
+
+    QNetworkRequest request(versionUrl);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setHeader(QNetworkRequest::UserAgentHeader, Endpoints::userAgent());
+    QPointer<QNetworkReply> reply = network().get(request);
+
+    // Three limits, each of which aborts the reply (which then finishes with an error):
+    // reaching the server, the answer's head, and the whole exchange, so that a server
+    // that stalls in the middle of its body cannot hold the splash.
+    QString limitHit;
+    QTimer connectTimer, headTimer, overallTimer;
+    for (QTimer* timer : {&connectTimer, &headTimer, &overallTimer})
+        timer->setSingleShot(true);
+    const auto abortFor = [&limitHit, reply](const QString& why) {
+        if (reply && !reply->isFinished()) {
+            limitHit = why;
+            reply->abort();
+        }
+    };
+    QObject::connect(&connectTimer, &QTimer::timeout, [&] { abortFor(QStringLiteral("no connection within %1 ms").arg(limits.connectMs)); });
+    QObject::connect(&headTimer, &QTimer::timeout, [&] { abortFor(QStringLiteral("no answer within %1 ms").arg(limits.headMs)); });
+    QObject::connect(&overallTimer, &QTimer::timeout, [&] { abortFor(QStringLiteral("the answer did not complete within %1 ms").arg(limits.overallMs)); });
+    QObject::connect(reply, &QNetworkReply::requestSent, &connectTimer, [&] {
+        connectTimer.stop();
+        headTimer.start(limits.headMs);
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &headTimer, [&] { headTimer.stop(); });
+    connectTimer.start(limits.connectMs);
+    overallTimer.start(limits.overallMs);
+
+    if (!reply->isFinished())
+        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(limits.overallMs + 1000));
+
+    for (QTimer* timer : {&connectTimer, &headTimer, &overallTimer})
+        timer->stop();
+    if (!reply) {
+        qDebug() << "UpdateService: Error during check: the request went away";
+        co_return std::nullopt;
+    }
+    reply->deleteLater();
+    try {
+        if (!limitHit.isEmpty())
+            throw std::runtime_error(limitHit.toStdString());
+        if (!reply->isFinished()) {
+            reply->abort();
+            throw std::runtime_error("the answer did not complete");
+        }
+        // The status is not looked at: an error page simply is not the version document.
+        if (reply->error() != QNetworkReply::NoError
+            && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull())
+            throw std::runtime_error(reply->errorString().toStdString());
+        const QByteArray bytes = reply->readAll();
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString body = decoder(bytes);
+        if (decoder.hasError())
+            throw std::runtime_error("the answer is not UTF-8 text");
+        qDebug().noquote() << "UpdateService: Server response body: " + body;
+        co_return _evaluate(currentVersion, body.toUtf8());
+    } catch (const std::exception& error) {
+        qDebug().noquote() << "UpdateService: Error during check: " + QString::fromUtf8(error.what());
+        co_return std::nullopt;
+    }
+}
