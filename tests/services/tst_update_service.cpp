@@ -1,0 +1,239 @@
+#include "services/endpoints.h"
+#include "services/update_service.h"
+#include "support/settings_test_store.h"
+
+#include <QCoroTask>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(QList<int>)
+
+namespace {
+
+struct CheckOutcome {
+    bool done = false;
+    std::optional<UpdateInfo> info;
+};
+
+QCoro::Task<> runCheck(QUrl url, QString version, UpdateService::Limits limits, CheckOutcome* out)
+{
+    out->info = co_await UpdateService::check(std::move(url), std::move(version), limits);
+    out->done = true;
+}
+
+}  // namespace
+
+class TestUpdateService : public QObject {
+    Q_OBJECT
+
+private:
+    QHttpServer m_server;
+    quint16 m_port = 0;
+    QByteArray m_body;
+    QHttpServerResponse::StatusCode m_status = QHttpServerResponse::StatusCode::Ok;
+
+    QUrl versionUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/version").arg(m_port)); }
+
+    std::optional<UpdateInfo> check(const QString& current, const QByteArray& body,
+                                    UpdateService::Limits limits = {})
+    {
+        m_body = body;
+        CheckOutcome out;
+        runCheck(versionUrl(), current, limits, &out);
+        if (!QTest::qWaitFor([&] { return out.done; }, 20000))
+            qWarning() << "the check did not end";
+        return out.info;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server.route(QStringLiteral("/version"), [this] {
+            return QHttpServerResponse("application/json", m_body, m_status);
+        });
+        m_port = m_server.listen(QHostAddress::LocalHost, 0);
+        QVERIFY(m_port != 0);
+    }
+    void init() { m_status = QHttpServerResponse::StatusCode::Ok; }
+
+    void parseVersion_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("1.4.2") << "1.4.2" << QList<int>{1, 4, 2};
+        QTest::newRow("2.0.0-beta") << "2.0.0-beta" << QList<int>{2, 0, 0};
+        QTest::newRow("empty") << "" << QList<int>{0};
+        QTest::newRow("v1..3") << "v1..3" << QList<int>{1, 0, 3};
+        QTest::newRow("too long to read") << "1.99999999999999999999" << QList<int>{1, 0};
+        QTest::newRow("1.2+build.7") << "1.2+build.7" << QList<int>{1, 2, 7};
+    }
+    void parseVersion()
+    {
+        QFETCH(QString, text);
+        QTEST(UpdateService::_parseVersion(text), "expected");
+    }
+
+    void isOlderThan_data()
+    {
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<bool>("older");
+        QTest::newRow("1.2 vs 1.2.0") << "1.2" << "1.2.0" << false;
+        QTest::newRow("1.2.0.5 vs 1.2.1") << "1.2.0.5" << "1.2.1" << true;
+        QTest::newRow("1.10.0 vs 1.9.9") << "1.10.0" << "1.9.9" << false;
+        QTest::newRow("2.0.0-beta vs 2.0.0") << "2.0.0-beta" << "2.0.0" << false;
+        QTest::newRow("empty vs 0.0.1") << "" << "0.0.1" << true;
+        QTest::newRow("empty vs 0") << "" << "0" << false;
+        QTest::newRow("1.2.3 vs 1.2 (longer running ignored)") << "1.2.3" << "1.2" << false;
+        QTest::newRow("1.2 vs 1.2.0.1") << "1.2" << "1.2.0.1" << true;
+        QTest::newRow("equal") << "3.1.4" << "3.1.4" << false;
+    }
+    void isOlderThan()
+    {
+        QFETCH(QString, running);
+        QFETCH(QString, document);
+        QTEST(UpdateService::_isOlderThan(UpdateService::_parseVersion(running), UpdateService::_parseVersion(document)),
+              "older");
+    }
+
+    void versionUrlFollowsTheServiceAddress()
+    {
+        SettingsTestStore store;
+        Endpoints::clearOverridesForTesting();
+        QVERIFY(Endpoints::setServiceUrlOverride(QStringLiteral("https://api.example/base/")));
+        QCOMPARE(UpdateService::_versionUrl(), QUrl(QStringLiteral("https://api.example/base/version")));
+        Endpoints::clearOverridesForTesting();
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<int>("status");
+        const QByteArray doc = "{\"min_version\":\"1.2.0\",\"latest_version\":\"1.2.1\",\"android_url\":\"https://store.example/app\"}";
+        QTest::newRow("required") << "1.1.9" << int(UpdateStatus::Required);
+        QTest::newRow("optional") << "1.2.0.5" << int(UpdateStatus::Optional);
+        QTest::newRow("1.2 meets 1.2.0") << "1.2" << int(UpdateStatus::Optional);
+        QTest::newRow("none") << "1.2.1" << int(UpdateStatus::None);
+        QTest::newRow("newer") << "1.10.0" << int(UpdateStatus::None);
+        QTest::newRow("empty running version") << "" << int(UpdateStatus::Required);
+    }
+    void answers()
+    {
+        QFETCH(QString, running);
+        QFETCH(int, status);
+        QTest::ignoreMessage(QtDebugMsg, "UpdateService: Start checking for update...");
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^UpdateService: Current version: ")));
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("UpdateService: Fetching version info from: ")
+                                                    + versionUrl().toString()));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^UpdateService: Server response body: \\{")));
+        QTest::ignoreMessage(QtDebugMsg, "UpdateService: Min version: 1.2.0, Latest version: 1.2.1");
+        const std::optional<UpdateInfo> info = check(
+            running, "{\"min_version\":\"1.2.0\",\"latest_version\":\"1.2.1\",\"android_url\":\"https://store.example/app\",\"x\":1}");
+        QVERIFY(info);
+        QCOMPARE(int(info->status), status);
+        QCOMPARE(info->storeUrl, QStringLiteral("https://store.example/app"));
+        QCOMPARE(info->latestVersion, QStringLiteral("1.2.1"));
+    }
+
+    void currentVersionLine()
+    {
+        QTest::ignoreMessage(QtDebugMsg, "UpdateService: Start checking for update...");
+        QTest::ignoreMessage(QtDebugMsg, "UpdateService: Current version: 1.4.2 ([1, 4, 2])");
+        check(QStringLiteral("1.4.2"), "{}");
+    }
+
+    void badDocuments_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no android_url") << QByteArray("{\"min_version\":\"1\",\"latest_version\":\"2\"}")
+                                        << "no \"android_url\"";
+        QTest::newRow("number min_version")
+            << QByteArray("{\"min_version\":1,\"latest_version\":\"2\",\"android_url\":\"https://s\"}")
+            << "\"min_version\" in the version document is not a string";
+        QTest::newRow("null latest_version")
+            << QByteArray("{\"min_version\":\"1\",\"latest_version\":null,\"android_url\":\"https://s\"}")
+            << "\"latest_version\" in the version document is not a string";
+        QTest::newRow("a list") << QByteArray("[{\"min_version\":\"1\"}]") << "not a JSON object";
+        QTest::newRow("not JSON") << QByteArray("<html>502</html>") << "not JSON";
+        QTest::newRow("not UTF-8") << QByteArray("{\"min_version\":\"\xff\"}") << "not UTF-8";
+    }
+    void badDocuments()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^UpdateService: Error during check: .*")
+                                                + QRegularExpression::escape(reason)));
+        QVERIFY(!check(QStringLiteral("1.0.0"), body));
+    }
+
+    void errorStatusWithTheDocumentStillCounts()
+    {
+        // The status is not examined: the body decides.
+        m_status = QHttpServerResponse::StatusCode::InternalServerError;
+        const std::optional<UpdateInfo> info =
+            check(QStringLiteral("1.0"), "{\"min_version\":\"1\",\"latest_version\":\"2\",\"android_url\":\"https://s\"}");
+        QVERIFY(info);
+        QCOMPARE(info->status, UpdateStatus::Optional);
+    }
+
+    void noServerListening()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 closedPort = probe.serverPort();
+        probe.close();
+        CheckOutcome out;
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^UpdateService: Error during check: ")));
+        runCheck(QUrl(QStringLiteral("http://127.0.0.1:%1/version").arg(closedPort)), QStringLiteral("1.0"), {}, &out);
+        QTRY_VERIFY(out.done);
+        QVERIFY(!out.info);
+    }
+
+    void stalledServers_data()
+    {
+        QTest::addColumn<QByteArray>("sent");  // what the server writes, then it goes silent
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("never answers") << QByteArray() << "no answer within";
+        QTest::newRow("stalls in the body")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n{\"min")
+            << "did not complete within";
+    }
+    void stalledServers()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QString, reason);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QList<QTcpSocket*> held;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket* socket = silent.nextPendingConnection()) {
+                held.append(socket);
+                if (!sent.isEmpty())
+                    connect(socket, &QTcpSocket::readyRead, socket, [socket, sent] {
+                        socket->readAll();
+                        socket->write(sent);
+                    });
+            }
+        });
+        CheckOutcome out;
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^UpdateService: Error during check: .*") + reason));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        runCheck(QUrl(QStringLiteral("http://127.0.0.1:%1/version").arg(silent.serverPort())), QStringLiteral("1.0"),
+                 UpdateService::Limits{200, 300, 600}, &out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 10000);
+        QVERIFY(!out.info);
+        QVERIFY(elapsed.elapsed() < 5000);  // ended by the short limits, not a default
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateService)
+#include "tst_update_service.moc"
