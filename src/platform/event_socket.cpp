@@ -35,6 +35,8 @@ EventSocket::EventSocket(const EventSocketOptions& options, QObject* parent)
   QObject::connect(m_manager, &EventSocketManager::closed, this, &EventSocket::onManagerClosed);
   QObject::connect(m_manager, &EventSocketManager::errorOccurred, this, &EventSocket::onManagerError);
   QObject::connect(m_manager, &EventSocketManager::messageReceived, this, &EventSocket::onMessage);
+  // The manager gave up: the socket waits for a connect() of the caller's.
+  QObject::connect(m_manager, &EventSocketManager::reconnectFailed, this, [this] { m_active = false; });
 }
 
 EventSocket::~EventSocket() {

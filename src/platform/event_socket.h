@@ -81,7 +81,8 @@ class EventSocket : public QObject {
   QString id() const { return m_id; }
   bool connected() const { return m_connected; }
   // Whether the socket is connected or trying to be (connect() called and
-  // neither disconnect() nor a final refusal since).
+  // since then neither disconnect(), a server-side disconnect, a refused
+  // CONNECT nor "reconnect_failed").
   bool active() const { return m_active; }
   // The namespace this socket joins ("/" unless the address names another).
   QString nsp() const { return m_nsp; }

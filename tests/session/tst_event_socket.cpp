@@ -610,6 +610,7 @@ void TestEventSocket::reconnectFailedAfterAttempts() {
   QCOMPARE(rec.count("reconnect_error"), 3);
   QCOMPARE(rec.count("connect_error"), 3);
   QCOMPARE(rec.count("reconnect"), 0);
+  QVERIFY(!socket.active());
   QCOMPARE(rec.all("reconnect_attempt"), (QList<QJsonArray>{{1}, {2}, {3}}));
   // Each failed attempt: "connect_error", then "reconnect_error"; the end last.
   QCOMPARE(rec.names(), (QStringList{"disconnect", "reconnect_attempt", "connect_error", "reconnect_error",
@@ -769,7 +770,7 @@ void TestEventSocket::badPacketsAreDropped() {
 void TestEventSocket::oversizeMessageIsDropped() {
   QFETCH(QString, transport);
   SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport)));
+  QVERIFY(peer.start(peerConfig(transport, {{"maxHttpBufferSize", 4096}})));
   EventSocketOptions o = fastOptions(peer);
   o.maxMessageBytes = 64 * 1024;
   EventSocket socket(o);
@@ -784,6 +785,16 @@ void TestEventSocket::oversizeMessageIsDropped() {
   QCOMPARE(rec.last("ok").at(0).toString().size(), 1000);
   QVERIFY(socket.connected());
   QCOMPARE(rec.count("disconnect"), 0);
+  // Ours past the server's limit would make it close the session: not sent.
+  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: not sending a message of .* at most 4096"));
+  socket.emitEvent("too-big", {QString(5000, 'y')});
+  socket.emitEvent("small", {1});
+  const auto ev = peer.waitFor("event");
+  QVERIFY(ev);
+  QCOMPARE(ev->value("name").toString(), QString("small"));
+  QTest::qWait(100);
+  QVERIFY(socket.connected());
+  QVERIFY(!peer.has("disconnect"));
 }
 
 
