@@ -145,6 +145,14 @@ void SpectatorBanner::setAbandoned(bool abandoned)
 
 QString SpectatorBanner::labelText() const { return m_label->text(); }
 
+QSize SpectatorBanner::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    const int width = std::min(hint.width(), maximumWidth());
+    const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : hint.height();
+    return QSize(width, height);
+}
+
 QRect SpectatorBanner::pillRect() const
 {
     return rect().adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);

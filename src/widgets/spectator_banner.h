@@ -27,6 +27,9 @@ public:
     QAbstractButton* leaveButton() const { return m_leave; }
     QRect pillRect() const;
 
+    // As narrow as its content, at most the maximum width; the height follows.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
