@@ -146,8 +146,9 @@ void UpdateDialog::applyScale()
     const int pad = qRound(kPadding * m_scale);
     layout()->setContentsMargins(pad, pad, pad, qRound(pad * 0.75));
     static_cast<QVBoxLayout*>(layout())->setSpacing(qRound(16 * m_scale));
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(kTitleColor.name()));
-    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(kMessageColor.name()));
+    m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kTitleColor.name()));
+    m_message->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(kMessageColor.name()));
+    m_icon->setStyleSheet(QStringLiteral("background: transparent;"));
     const QString buttonStyle = QStringLiteral("QPushButton { color: %1; border: none; padding: %2px %3px; "
                                                "border-radius: %4px; background: transparent; }"
                                                "QPushButton:hover { background: %5; }")

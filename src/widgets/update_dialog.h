@@ -35,7 +35,7 @@ public:
     // returns whether it was opened. The dialog closes either way (see the buttons).
     bool openStore();
 
-    static constexpr double kWidth = 320;
+    static constexpr double kWidth = 360;
     static constexpr double kRadius = 24;
     static constexpr double kPadding = 24;
 
