@@ -7,6 +7,7 @@
 // 127.0.0.1. Last line: "ratio: <ours/node>".
 //
 //   bench_socketio [measure-ms] [warmup-ms]
+//   bench_socketio rooms [frames]   only the pushed-room figures (for a profiler)
 // Needs node on PATH and `npm ci --prefix bench/socketio` once.
 
 #include "bench_full_room.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <vector>
 
@@ -91,9 +93,17 @@ struct EchoServer {
   }
 };
 
+// CPU time of this whole process, in microseconds.
+double processCpuUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
+}
+
 struct RoundTrips {
   long count = 0;
   double elapsedMs = 0;
+  double cpuUsPerTrip = -1;  // this process's CPU per round trip; ours only
   double perSecond() const { return elapsedMs > 0 ? count * 1000.0 / elapsedMs : 0; }
 };
 
@@ -121,6 +131,7 @@ std::optional<RoundTrips> ourRoundTrips(int port, int warmupMs, int measureMs) {
   bool done = false;
   SteadyClock::time_point warmupEnd;
   SteadyClock::time_point start;
+  double startCpu = 0;
   RoundTrips result;
   socket.on(QStringLiteral("bench:pong"), [&](const QJsonArray&) {
     const auto now = SteadyClock::now();
@@ -128,6 +139,7 @@ std::optional<RoundTrips> ourRoundTrips(int port, int warmupMs, int measureMs) {
       if (now >= warmupEnd) {
         measuring = true;
         start = now;
+        startCpu = processCpuUs();
         result.count = 0;
       }
     } else {
@@ -135,6 +147,7 @@ std::optional<RoundTrips> ourRoundTrips(int port, int warmupMs, int measureMs) {
       const double elapsed = std::chrono::duration<double, std::milli>(now - start).count();
       if (elapsed >= measureMs) {
         result.elapsedMs = elapsed;
+        result.cpuUsPerTrip = (processCpuUs() - startCpu) / double(result.count);
         done = true;
         return;
       }
@@ -209,9 +222,15 @@ std::vector<double> frameToAppliedUs(const QByteArray& roomJson, int samples) {
   return out;
 }
 
+struct Pushed {
+  double wallUs = 0;  // per frame, from the first frame's arrival to the last one read
+  double cpuUs = 0;   // this process's CPU time per frame over the same span
+};
+
 // The same room pushed by the server over the real socket: `count` frames in one burst,
-// each read into records by the handler. Per-frame time from the first frame to the last.
-std::optional<double> pushedRoomUs(int port, const QByteArray& roomJson, int count) {
+// each read into records by the handler. The wall time per frame is bounded by how fast the
+// server sends; the CPU time per frame is what this client spends on one frame.
+std::optional<Pushed> pushedRoom(int port, const QByteArray& roomJson, int count) {
   EventSocket socket(optionsFor(port));
   const QJsonObject room = QJsonDocument::fromJson(roomJson).object();
   const std::optional<QString> me = QString::fromLatin1(benchroom::kMySeatId);
@@ -219,10 +238,15 @@ std::optional<double> pushedRoomUs(int port, const QByteArray& roomJson, int cou
   bool failed = false;
   SteadyClock::time_point first;
   SteadyClock::time_point last;
+  double firstCpu = 0;
+  double lastCpu = 0;
   socket.on(QStringLiteral("connect_error"), [&](const QJsonArray&) { failed = true; });
   socket.on(QStringLiteral("room:update"), [&](const QJsonArray& args) {
     const auto now = SteadyClock::now();
-    if (received == 0) first = now;
+    if (received == 0) {
+      first = now;
+      firstCpu = processCpuUs();
+    }
     try {
       const RoomPtr r = RoomState::fromMap(args.at(0).toObject(), me);
       if (r->players.size() != 5) failed = true;
@@ -230,6 +254,7 @@ std::optional<double> pushedRoomUs(int port, const QByteArray& roomJson, int cou
       failed = true;
     }
     last = SteadyClock::now();
+    lastCpu = processCpuUs();
     ++received;
   });
   bool connected = false;
@@ -245,7 +270,8 @@ std::optional<double> pushedRoomUs(int port, const QByteArray& roomJson, int cou
   socket.disconnect();
   if (!ok || failed || count < 2) return std::nullopt;
   // The first frame's arrival starts the clock, so count the gaps after it.
-  return std::chrono::duration<double, std::micro>(last - first).count() / double(count - 1);
+  return Pushed{std::chrono::duration<double, std::micro>(last - first).count() / double(count - 1),
+                (lastCpu - firstCpu) / double(count - 1)};
 }
 
 }  // namespace
@@ -254,8 +280,10 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QStandardPaths::setTestModeEnabled(true);  // the session client must not touch real settings
   const QStringList args = app.arguments();
-  const int measureMs = args.size() > 1 ? std::max(200, args.at(1).toInt()) : 3000;
-  const int warmupMs = args.size() > 2 ? std::max(0, args.at(2).toInt()) : 500;
+  const bool roomsOnly = args.size() > 1 && args.at(1) == QLatin1String("rooms");
+  const int roomFrames = roomsOnly && args.size() > 2 ? std::max(2, args.at(2).toInt()) : 200;
+  const int measureMs = args.size() > 1 && !roomsOnly ? std::max(200, args.at(1).toInt()) : 2000;
+  const int warmupMs = args.size() > 2 && !roomsOnly ? std::max(0, args.at(2).toInt()) : 500;
 
   const QString dir = QStringLiteral(VENDRAL_BENCH_SOCKETIO_DIR);
   if (!QFileInfo::exists(dir + QStringLiteral("/node_modules/socket.io-client/package.json"))) {
@@ -269,13 +297,23 @@ int main(int argc, char** argv) {
     server.stop();
     return 1;
   }
+  const QByteArray roomJson = benchroom::fullRoomJson();
+  if (roomsOnly) {
+    const auto pushed = pushedRoom(server.port, roomJson, roomFrames);
+    server.stop();
+    if (!pushed) return 1;
+    std::printf("room:update pushed over the socket (burst of %d): %.1f us per frame, %.1f us CPU\n", roomFrames,
+                pushed->wallUs, pushed->cpuUs);
+    return 0;
+  }
   std::printf("echo server on 127.0.0.1:%d; %d ms measured after %d ms warm-up, one event in flight\n",
               server.port, measureMs, warmupMs);
 
-  // Node first and ours second, then both again, taking each side's better run: the server
-  // process warms up in the first pair, and neither side always runs on a cold server.
+  // The two clients take turns, Node first, for several passes, and each side's median pass
+  // counts: a loaded machine moves single passes a lot, and turns spread that over both sides.
+  constexpr int kPasses = 5;
   std::vector<RoundTrips> ours, node;
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < kPasses; ++pass) {
     const auto n = nodeRoundTrips(dir, server.port, warmupMs, measureMs);
     const auto o = ourRoundTrips(server.port, warmupMs, measureMs);
     if (!n || !o) {
@@ -286,27 +324,29 @@ int main(int argc, char** argv) {
     node.push_back(*n);
     ours.push_back(*o);
   }
-  auto best = [](const std::vector<RoundTrips>& v) {
-    return *std::max_element(v.begin(), v.end(),
-                             [](const RoundTrips& a, const RoundTrips& b) { return a.perSecond() < b.perSecond(); });
+  auto middle = [](std::vector<RoundTrips> v) {
+    std::sort(v.begin(), v.end(), [](const RoundTrips& a, const RoundTrips& b) { return a.perSecond() < b.perSecond(); });
+    return v[v.size() / 2];
   };
-  const RoundTrips ourBest = best(ours), nodeBest = best(node);
+  const RoundTrips ourBest = middle(ours), nodeBest = middle(node);
   for (size_t i = 0; i < ours.size(); ++i)
-    std::printf("pass %zu: ours %.0f/s, node %.0f/s\n", i + 1, ours[i].perSecond(), node[i].perSecond());
+    std::printf("pass %zu: ours %.0f/s (%.1f us CPU per trip), node %.0f/s\n", i + 1, ours[i].perSecond(),
+                ours[i].cpuUsPerTrip, node[i].perSecond());
 
-  const QByteArray roomJson = benchroom::fullRoomJson();
   const std::vector<double> applied = frameToAppliedUs(roomJson, 200);
-  const auto pushed = pushedRoomUs(server.port, roomJson, 200);
+  const auto pushed = pushedRoom(server.port, roomJson, roomFrames);
   server.stop();
 
   std::printf("room:update frame (%lld bytes) to applied and notified by VendralClient: median %.1f us (%zu frames)\n",
               static_cast<long long>(roomJson.size()), median(applied), applied.size());
   if (pushed)
-    std::printf("room:update pushed over the socket, read into records: %.1f us per frame (burst of 200)\n", *pushed);
+    std::printf("room:update pushed over the socket, read into records (burst of %d): %.1f us per frame, "
+                "of it %.1f us CPU in this client\n",
+                roomFrames, pushed->wallUs, pushed->cpuUs);
   else
     std::printf("room:update pushed over the socket: run failed\n");
-  std::printf("round trips per second: ours %.0f (%ld in %.0f ms), node socket.io-client %.0f (%ld in %.0f ms)\n",
-              ourBest.perSecond(), ourBest.count, ourBest.elapsedMs, nodeBest.perSecond(), nodeBest.count,
+  std::printf("round trips per second (median of %d passes): ours %.0f (%ld in %.0f ms), node socket.io-client %.0f (%ld in %.0f ms)\n",
+              kPasses, ourBest.perSecond(), ourBest.count, ourBest.elapsedMs, nodeBest.perSecond(), nodeBest.count,
               nodeBest.elapsedMs);
   std::printf("ratio: %.2f\n", nodeBest.perSecond() > 0 ? ourBest.perSecond() / nodeBest.perSecond() : 0.0);
   return 0;
