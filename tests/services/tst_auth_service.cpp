@@ -277,6 +277,12 @@ private slots:
             "{\"provider\":\"Google\",\"id\":\"g1\",\"playerName\":\"Kim\",\"email\":null,\"photoUrl\":\"https://p/x.png\","
             "\"history\":[{\"opponentName\":\"Lee\",\"scoreDifference\":3.9,\"timestamp\":\"2026-01-02T03:04:05.678\"}]}")
                                   << true << true;
+        QTest::newRow("timestamp with microseconds") << text8(
+            "{\"provider\":\"Google\",\"id\":\"g\",\"history\":[{\"timestamp\":\"2026-01-02T03:04:05.678901\"}]}")
+                                                     << true << true;
+        QTest::newRow("timestamp without fraction") << text8(
+            "{\"provider\":\"Google\",\"id\":\"g\",\"history\":[{\"timestamp\":\"2026-01-02T03:04:05\"}]}")
+                                                    << true << true;
         QTest::newRow("a list") << text8("[{\"provider\":\"Google\",\"id\":\"g1\"}]") << false << true;
         QTest::newRow("a number") << QStringLiteral("42") << false << true;
         QTest::newRow("not JSON") << QStringLiteral("{provider:") << false << false;
