@@ -54,6 +54,7 @@ private:
 private slots:
     void initTestCase()
     {
+        QStandardPaths::setTestModeEnabled(true);
         m_server.route(QStringLiteral("/version"), [this] {
             return QHttpServerResponse("application/json", m_body, m_status);
         });
