@@ -29,6 +29,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
+#include <QWebSocket>
 
 #include <algorithm>
 #include <chrono>
@@ -116,8 +117,10 @@ EventSocketOptions optionsFor(int port) {
 }
 
 // Serial round trips of our client: the next ping leaves from the pong handler, as the
-// Node client does, after a warm-up of the same loop.
-std::optional<RoundTrips> ourRoundTrips(int port, int warmupMs, int measureMs) {
+// Node client does, after a warm-up of the same loop. `flushAfterSend` is an experiment: it
+// pushes the WebSocket's buffered bytes out at once after each emit instead of on the next
+// turn of the event loop (the QWebSocket is found among the socket's children).
+std::optional<RoundTrips> ourRoundTrips(int port, int warmupMs, int measureMs, bool flushAfterSend) {
   EventSocket socket(optionsFor(port));
   bool failed = false;
   socket.on(QStringLiteral("connect_error"), [&](const QJsonArray& args) {
@@ -154,6 +157,8 @@ std::optional<RoundTrips> ourRoundTrips(int port, int warmupMs, int measureMs) {
     }
     payload.insert(QStringLiteral("seq"), ++seq);
     socket.emitEvent(QStringLiteral("bench:ping"), QJsonArray{payload});
+    if (flushAfterSend)
+      for (QWebSocket* ws : socket.findChildren<QWebSocket*>()) ws->flush();
   });
   socket.on(QStringLiteral("connect"), [&](const QJsonArray&) {
     warmupEnd = SteadyClock::now() + std::chrono::milliseconds(warmupMs);
@@ -312,26 +317,29 @@ int main(int argc, char** argv) {
   // The two clients take turns, Node first, for several passes, and each side's median pass
   // counts: a loaded machine moves single passes a lot, and turns spread that over both sides.
   constexpr int kPasses = 5;
-  std::vector<RoundTrips> ours, node;
+  std::vector<RoundTrips> ours, node, flushed;
   for (int pass = 0; pass < kPasses; ++pass) {
     const auto n = nodeRoundTrips(dir, server.port, warmupMs, measureMs);
-    const auto o = ourRoundTrips(server.port, warmupMs, measureMs);
-    if (!n || !o) {
+    const auto o = ourRoundTrips(server.port, warmupMs, measureMs, false);
+    const auto f = ourRoundTrips(server.port, warmupMs, measureMs, true);
+    if (!n || !o || !f) {
       std::fprintf(stderr, "bench_socketio: a round-trip run failed (%s)\n", !n ? "node client" : "our client");
       server.stop();
       return 1;
     }
     node.push_back(*n);
     ours.push_back(*o);
+    flushed.push_back(*f);
   }
   auto middle = [](std::vector<RoundTrips> v) {
     std::sort(v.begin(), v.end(), [](const RoundTrips& a, const RoundTrips& b) { return a.perSecond() < b.perSecond(); });
     return v[v.size() / 2];
   };
-  const RoundTrips ourBest = middle(ours), nodeBest = middle(node);
+  const RoundTrips ourBest = middle(ours), nodeBest = middle(node), flushedBest = middle(flushed);
   for (size_t i = 0; i < ours.size(); ++i)
-    std::printf("pass %zu: ours %.0f/s (%.1f us CPU per trip), node %.0f/s\n", i + 1, ours[i].perSecond(),
-                ours[i].cpuUsPerTrip, node[i].perSecond());
+    std::printf("pass %zu: ours %.0f/s (%.1f us CPU per trip), ours flushing %.0f/s (%.1f us), node %.0f/s\n", i + 1,
+                ours[i].perSecond(), ours[i].cpuUsPerTrip, flushed[i].perSecond(), flushed[i].cpuUsPerTrip,
+                node[i].perSecond());
 
   const std::vector<double> applied = frameToAppliedUs(roomJson, 200);
   const auto pushed = pushedRoom(server.port, roomJson, roomFrames);
@@ -348,6 +356,8 @@ int main(int argc, char** argv) {
   std::printf("round trips per second (median of %d passes): ours %.0f (%ld in %.0f ms), node socket.io-client %.0f (%ld in %.0f ms)\n",
               kPasses, ourBest.perSecond(), ourBest.count, ourBest.elapsedMs, nodeBest.perSecond(), nodeBest.count,
               nodeBest.elapsedMs);
+  std::printf("experiment, ours with a flush after each send: %.0f round trips per second (%.2f of node)\n",
+              flushedBest.perSecond(), nodeBest.perSecond() > 0 ? flushedBest.perSecond() / nodeBest.perSecond() : 0.0);
   std::printf("ratio: %.2f\n", nodeBest.perSecond() > 0 ? ourBest.perSecond() / nodeBest.perSecond() : 0.0);
   return 0;
 }
