@@ -73,7 +73,7 @@ QImage TableBackground::tableImage() { return source()(); }
 
 int TableBackground::backdropsComputed() { return g_computed; }
 
-QImage TableBackground::backdropFor(const QSize& pixelSize)
+QImage TableBackground::backdropFor(const QSize& pixelSize, double devicePixelRatio)
 {
     if (pixelSize.isEmpty()) {
         return {};
@@ -87,7 +87,8 @@ QImage TableBackground::backdropFor(const QSize& pixelSize)
         cache.clear();
         cachedFor = current;
     }
-    const QString key = QStringLiteral("%1x%2").arg(pixelSize.width()).arg(pixelSize.height());
+    const QString key =
+        QStringLiteral("%1x%2@%3").arg(pixelSize.width()).arg(pixelSize.height()).arg(devicePixelRatio, 0, 'f', 2);
     if (const QImage* hit = cache.object(key)) {
         return *hit;
     }
@@ -97,7 +98,7 @@ QImage TableBackground::backdropFor(const QSize& pixelSize)
     if (art.isNull()) {
         result = feltImage(pixelSize);
     } else {
-        result = gaussianBlurred(coverScaled(art, pixelSize, kZoom), kBlurSigma * 1.0);
+        result = gaussianBlurred(coverScaled(art, pixelSize, kZoom), kBlurSigma * std::max(devicePixelRatio, 0.1));
     }
     {
         QPainter painter(&result);
@@ -112,7 +113,7 @@ void TableBackground::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const double dpr = devicePixelRatioF();
     const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-    QImage backdrop = backdropFor(pixels);
+    QImage backdrop = backdropFor(pixels, dpr);
     backdrop.setDevicePixelRatio(dpr);
     painter.drawImage(QPointF(0, 0), backdrop);
 }

@@ -27,8 +27,9 @@ public:
     static void setImageSource(ImageSource source);
     static QImage tableImage();
 
-    // The blurred, veiled backdrop for an area in device pixels (cached by size).
-    static QImage backdropFor(const QSize& pixelSize);
+    // The blurred, veiled backdrop for an area in device pixels at a device pixel
+    // ratio (the blur is 10 logical pixels); cached by size and ratio.
+    static QImage backdropFor(const QSize& pixelSize, double devicePixelRatio = 1.0);
     // How many backdrops have been computed (for tests of the cache).
     static int backdropsComputed();
 
