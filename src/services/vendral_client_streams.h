@@ -56,7 +56,10 @@ class BroadcastStream {
   explicit BroadcastStream(QObject* owner) : m_owner(owner) {}
   // A stream that goes with its owner before its done reached everyone tells the
   // rest now, so no listener waits for an event that cannot come.
-  ~BroadcastStream() { tellDone(); }
+  ~BroadcastStream() {
+    *m_alive = false;
+    tellDone();
+  }
   BroadcastStream(const BroadcastStream&) = delete;
   BroadcastStream& operator=(const BroadcastStream&) = delete;
 
@@ -126,14 +129,18 @@ class BroadcastStream {
   template <typename... V>
   void deliver(const V&... value) {
     // Listeners added by a listener hear from the next event on.
+    // A listener may delete the client, and this stream with it: stop there.
+    const std::shared_ptr<bool> alive = m_alive;
     const auto snapshot = m_listeners;
     for (const auto& l : snapshot) {
       if (l.alive() && l.onData) l.onData(value...);
+      if (!*alive) return;
     }
     std::erase_if(m_listeners, [](const Listener& l) { return !l.alive(); });
   }
 
   QObject* m_owner;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
   bool m_closed = false;
   std::vector<Listener> m_listeners;
 };

@@ -32,6 +32,7 @@ class TestVendralClientBasics : public QObject {
 
   void streamDeliversLaterToPresentListeners();
   void streamEndsOnClose();
+  void streamSurvivesListenerDeletingItsOwner();
 };
 
 void TestVendralClientBasics::statusTexts_data() {
@@ -250,6 +251,28 @@ void TestVendralClientBasics::streamEndsOnClose() {
     delete s;
   }
   QCOMPARE(told, 1);
+}
+
+namespace {
+struct StreamOwner : QObject {
+  BroadcastStream<int> stream{this};
+};
+}  // namespace
+
+void TestVendralClientBasics::streamSurvivesListenerDeletingItsOwner() {
+  // The page's account-deleted handler may delete the client, and the stream
+  // with it, in the middle of a delivery.
+  auto* owner = new StreamOwner;
+  QObject listener;
+  QStringList log;
+  owner->stream.listen(&listener, [&](const int& v) {
+    log << QString("first %1").arg(v);
+    delete owner;
+  });
+  owner->stream.listen(&listener, [&](const int& v) { log << QString("second %1").arg(v); }, [&] { log << "done"; });
+  owner->stream.add(1);
+  QCoreApplication::processEvents();
+  QCOMPARE(log, (QStringList{"first 1", "done"}));
 }
 
 QTEST_GUILESS_MAIN(TestVendralClientBasics)
