@@ -36,6 +36,8 @@ class TestVendralClientEvents : public QObject {
   void noteList();
   void noteReceived();
   void wrongTypesAbandonedOneByOne();
+  void oddPayloadsOfEveryEventSurvived_data();
+  void oddPayloadsOfEveryEventSurvived();
 
  private:
   void push(const QString& name, const QJsonValue& payload) {
@@ -410,6 +412,73 @@ void TestVendralClientEvents::wrongTypesAbandonedOneByOne() {
   QCOMPARE(infos.at(0).points, std::optional<int>(3));
   QCOMPARE(n.count, 1);  // the new room only
   QVERIFY(good != c().room());
+}
+
+void TestVendralClientEvents::oddPayloadsOfEveryEventSurvived_data() {
+  QTest::addColumn<QJsonArray>("args");  // the event's whole argument list
+  QTest::newRow("no argument") << QJsonArray{};
+  QTest::newRow("null") << QJsonArray{QJsonValue::Null};
+  QTest::newRow("number") << QJsonArray{7.5};
+  QTest::newRow("text") << QJsonArray{"x"};
+  QTest::newRow("truth value") << QJsonArray{true};
+  QTest::newRow("list of odd items") << QJsonArray{QJsonArray{1, "a", QJsonValue::Null, QJsonArray{}, true}};
+  // Every key any handler reads, each with a value of the wrong kind.
+  QTest::newRow("map of wrong kinds") << QJsonArray{QJsonObject{
+      {"roomCode", 5},     {"players", "x"},     {"phase", 3},        {"name", QJsonArray{}},
+      {"points", "12"},    {"message", QJsonObject{}}, {"photoUrl", 4}, {"friends", QJsonArray{1}},
+      {"incoming", "x"},   {"outgoing", QJsonArray{QJsonValue::Null}}, {"notes", QJsonArray{"n"}},
+      {"sent", QJsonArray{2}}, {"unread", "3"}, {"note", 5}, {"id", "x"}, {"userId", 9},
+      {"canJoin", "yes"}, {"characterCardId", "x"}}};
+  QTest::newRow("map with a bad nested map") << QJsonArray{QJsonObject{{"note", QJsonObject{{"id", "x"}}}}};
+  QTest::newRow("two arguments") << QJsonArray{QJsonObject{}, "extra"};
+}
+
+void TestVendralClientEvents::oddPayloadsOfEveryEventSurvived() {
+  QFETCH(QJsonArray, args);
+  const QStringList events{"room:update",
+                           "room:spectator-joined",
+                           "session:no-room",
+                           "game:error",
+                           "room:forced-leave",
+                           "game:message",
+                           "ability:peek-character-result",
+                           "ranking:list",
+                           "ranking:fullList",
+                           "ranking:winRateList",
+                           "player:info",
+                           "voice:signaling",
+                           "activation:pearls-used",
+                           "account:deleted",
+                           "friend:list",
+                           "friend:online",
+                           "friend:request-received",
+                           "friend:request-accepted",
+                           "friend:invite-received",
+                           "note:list",
+                           "note:received"};
+  // Listeners on every stream, so that deliveries run too.
+  int delivered = 0;
+  c().signalingStream().listen(this, [&](const QJsonObject&) { ++delivered; });
+  c().activationPearlsStream().listen(this, [&](const QJsonObject&) { ++delivered; });
+  c().accountDeletedStream().listen(this, [&] { ++delivered; });
+  c().serverPointsStream().listen(this, [&](const int&) { ++delivered; });
+  c().spectatorJoinedStream().listen(this, [&](const QString&) { ++delivered; });
+  c().serverPlayerInfoStream().listen(this, [&](const ServerPlayerInfo&) { ++delivered; });
+  c().friendOnlineStream().listen(this, [&](const FriendProfilePtr&) { ++delivered; });
+  c().friendInviteStream().listen(this, [&](const FriendInvitePtr&) { ++delivered; });
+  c().friendRequestStream().listen(this, [&](const FriendProfilePtr&) { ++delivered; });
+  c().noteReceivedStream().listen(this, [&](const NotePtr&) { ++delivered; });
+  c().gameFinishedStream().listen(this, [&](const RoomPtr&) { ++delivered; });
+  for (const QString& name : events) {
+    QVERIFY(m_s->pushRoom(room({.code = "IN", .seats = {{.id = *c().myPlayerId()}}})));
+    m_s->clock.advance(1000);
+    m_s->peer.send({{"cmd", "emit"}, {"name", name}, {"args", args}});
+    sync();
+    QVERIFY2(c().socket() && c().socket()->connected(), qPrintable(name));
+  }
+  // The session goes on: a good state is still applied.
+  QVERIFY(m_s->pushRoom(room({.code = "AFTER", .seats = {{.id = *c().myPlayerId()}}})));
+  QCOMPARE(c().room()->roomCode, QString("AFTER"));
 }
 
 CLIENT_SESSION_TEST_MAIN(TestVendralClientEvents)
