@@ -199,13 +199,17 @@ QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
     onConnect(socket);
     attempt->complete();
   });
+  // Whether the wait ends is decided before the handler notifies: a listener
+  // may delete the client.
   socket->on(QStringLiteral("connect_error"), [this, socket, attempt](const QJsonArray& args) {
+    const bool endsWait = !m_isReconnecting;
     onConnectError(socket, args.isEmpty() ? QJsonValue() : args.at(0));
-    if (!m_isReconnecting) attempt->complete();
+    if (endsWait) attempt->complete();
   });
   socket->on(QStringLiteral("error"), [this, socket, attempt](const QJsonArray& args) {
+    const bool endsWait = !m_isReconnecting;
     onError(socket, args.isEmpty() ? QJsonValue() : args.at(0));
-    if (!m_isReconnecting) attempt->complete();
+    if (endsWait) attempt->complete();
   });
   socket->on(QStringLiteral("disconnect"), [this](const QJsonArray&) { onDisconnect(); });
   EventSocketManager* manager = socket->manager();

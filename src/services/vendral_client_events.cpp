@@ -89,6 +89,9 @@ void VendralClient::handleEvent(const QString& name, const QJsonArray& args) {
     qDebug().noquote() << "VendralClient: unhandled error in" << name << "handler:" << e.message();
   } catch (const std::exception& e) {
     qDebug().noquote() << "VendralClient: unhandled error in" << name << "handler:" << e.what();
+  } catch (...) {
+    // Nothing may leave a handler into the socket's dispatch.
+    qDebug().noquote() << "VendralClient: unhandled error in" << name << "handler";
   }
 }
 
