@@ -115,7 +115,9 @@ ChatMessagePtr ChatMessage::fromMap(const QJsonObject& map)
 {
     const RecordReader r(map);
     r.text("id");
-    r.wholeNumber("ts");
+    // Not kept, so any number will do: a Node server sends milliseconds since 1970, far
+    // beyond what an int field could hold.
+    r.requireNumberOrNull("ts");
     r.flag("isSpectator");
     return std::make_shared<const ChatMessage>(ChatMessage{
         .playerId = r.text("playerId"),

@@ -4,6 +4,7 @@
 #include "models/game_models.h"
 #include "support/models_reading_table.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -272,6 +273,8 @@ private slots:
             {"ts", Rule::CheckedWhole},
             {"isSpectator", Rule::CheckedFlag},
         });
+        // A Node server stamps chat lines with milliseconds since 1970.
+        ok(QStringLiteral("milliseconds beyond int accepted"), "ts", 1765790000000.0, none());
     }
 
     void chatReading()
@@ -300,6 +303,23 @@ private slots:
         QVERIFY(!room->turn->pendingPortalCard);
         QVERIFY(!room->currentPlayer());
         QVERIFY(!room->activeTurnPlayer());
+    }
+
+    void roomWithMillisecondChatTimeReads()
+    {
+        QFile file(QStringLiteral(VENDRAL_SOURCE_DIR "/fuzz/regressions/chat_ts_milliseconds.json"));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        const QJsonObject map = QJsonDocument::fromJson(file.readAll()).object();
+        QVERIFY(!map.isEmpty());
+        RoomPtr room;
+        try {
+            room = RoomState::fromMap(map, QStringLiteral("p1"));
+        } catch (const FormatError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QCOMPARE(room->chat.size(), 1);
+        QCOMPARE(room->chat[0]->text, QStringLiteral("hi"));
+        QCOMPARE(room->players.size(), 1);
     }
 
     void fullRoomReadsNestedRecords()
