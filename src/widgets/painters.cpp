@@ -257,7 +257,8 @@ QString avatarInitial(const QString& name)
     if (first.isHighSurrogate() && name.size() > 1 && name.at(1).isLowSurrogate()) {
         return name.left(2);
     }
-    return QString(first.toUpper());
+    // The whole-text case mapping: "ß" becomes "SS", as the name's own upper case would.
+    return QString(first).toUpper();
 }
 
 QString firstUserPerceivedCharacter(const QString& name)

@@ -218,6 +218,7 @@ private slots:
         QTest::addColumn<QString>("chip");
         QTest::newRow("lower-case latin") << "bob" << "B" << "b";
         QTest::newRow("umlaut") << QStringLiteral("über") << QStringLiteral("Ü") << QStringLiteral("ü");
+        QTest::newRow("sharp s") << QStringLiteral("ßara") << QStringLiteral("SS") << QStringLiteral("ß");
         QTest::newRow("korean") << QStringLiteral("민수") << QStringLiteral("민") << QStringLiteral("민");
         QTest::newRow("empty") << "" << "?" << "?";
         QTest::newRow("not trimmed") << " ann" << " " << " ";
