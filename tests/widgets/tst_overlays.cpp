@@ -199,6 +199,43 @@ private slots:
         QCOMPARE(banner->labelText(), QStringLiteral("All players have left · you can stop spectating"));
     }
 
+    void bannerTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("watching");
+        QTest::addColumn<QString>("abandoned");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("challenge");
+        QTest::newRow("en") << "en" << "Spectating" << "All players have left · you can stop spectating"
+                            << "Stop spectating" << "Battle spectator";
+        QTest::newRow("ko") << "ko" << QStringLiteral("관전 중")
+                            << QStringLiteral("플레이어가 모두 나갔습니다 · 관전을 종료할 수 있습니다")
+                            << QStringLiteral("관전 나가기") << QStringLiteral("관전자와 대결");
+        QTest::newRow("ja") << "ja" << QStringLiteral("観戦中")
+                            << QStringLiteral("プレイヤーが全員退出しました · 観戦を終了できます")
+                            << QStringLiteral("観戦を終了") << QStringLiteral("観戦者と対戦");
+        QTest::newRow("zh") << "zh" << QStringLiteral("观战中") << QStringLiteral("玩家已全部离开 · 可以结束观战")
+                            << QStringLiteral("结束观战") << QStringLiteral("与观战者对战");
+    }
+
+    void bannerTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, watching);
+        QFETCH(QString, abandoned);
+        QFETCH(QString, tooltip);
+        QFETCH(QString, challenge);
+        widgets_test::setLanguage(language);
+        SpectatorBanner banner;
+        QCOMPARE(banner.labelText(), watching);
+        QCOMPARE(banner.leaveButton()->toolTip(), tooltip);
+        banner.setAbandoned(true);
+        QCOMPARE(banner.labelText(), abandoned);
+        QCOMPARE(banner.leaveButton()->toolTip(), tooltip);
+        ChallengeSpectatorBanner challengeBanner(std::function<void()>{});
+        QCOMPARE(challengeBanner.labelText(), challenge);
+    }
+
     void spectatorBannerLongLabel()
     {
         widgets_test::HostWindow window(QSize(800, 600));
