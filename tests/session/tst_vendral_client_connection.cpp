@@ -49,6 +49,7 @@ class TestVendralClientConnection : public QObject {
   void refusedConnectShowsConnectionError();
   void noAnswerWithin12Seconds();
   void earlierWaitEndsLaterAttempt();
+  void clientGoneDuringConnectWait();
   void dropOutsideRoom();
   void silentServerDropsIntoGrace();
   void disconnectClearsAndNextConnectIsNew();
@@ -222,6 +223,21 @@ void TestVendralClientConnection::earlierWaitEndsLaterAttempt() {
   s.client->setLocalError(QString("marker"));
   s.clock.advance(5000);
   QCOMPARE(s.client->errorMessage(), std::optional<QString>(QString("marker")));
+}
+
+void TestVendralClientConnection::clientGoneDuringConnectWait() {
+  Session s;
+  QVERIFY(s.startPeer());
+  QVERIFY(s.peer.request("holdConnect", {{"on", true}}));
+  s.makeClient();
+  auto t = s.client->connect("en", "Ana");
+  Q_UNUSED(t);
+  QVERIFY(s.peer.waitFor("connect_held"));
+  s.client.reset();
+  // The 12 s end on a client that is gone: nothing is touched.
+  s.clock.advance(13000);
+  QCoreApplication::processEvents();
+  QVERIFY(!s.client);
 }
 
 void TestVendralClientConnection::dropOutsideRoom() {

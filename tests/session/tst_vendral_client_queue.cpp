@@ -36,6 +36,7 @@ class TestVendralClientQueue : public QObject {
   void lobbyGuidanceClearedAtTwoPlayers();
   void roomSpeedFollowsAppliedState();
   void droppedRoomLetsCurrentWaitFinish();
+  void clientGoneDuringWait();
 
  private:
   void burst(const QList<QJsonObject>& rooms) {
@@ -344,6 +345,19 @@ void TestVendralClientQueue::droppedRoomLetsCurrentWaitFinish() {
   m_s->clock.advance(1);
   QCOMPARE(codes(), (QStringList{"A", "C"}));
   QCOMPARE(m_applied.last().at - m_applied.first().at, 210);
+}
+
+void TestVendralClientQueue::clientGoneDuringWait() {
+  burst({lobby("A"), lobby("B"), lobby("C")});
+  QVERIFY(arrived(3));
+  m_s->client->dispose();
+  m_s->clock.advance(100);
+  m_s->client.reset();
+  // The loop's waits end on a client that is gone and stop there; after the
+  // dispose nobody heard of anything.
+  m_s->clock.advance(5000);
+  QCoreApplication::processEvents();
+  QCOMPARE(codes(), QStringList{"A"});
 }
 
 CLIENT_SESSION_TEST_MAIN(TestVendralClientQueue)
