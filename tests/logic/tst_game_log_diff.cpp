@@ -111,6 +111,22 @@ private slots:
         QCOMPARE(diffSince(GameLog{withNull, a}, GameLog{fresh, withNull, a}), GameLog{});
     }
 
+    void newerEntryIsTheOneAsked()
+    {
+        // A null value has the text form "null" on the side that is asked, and no text form
+        // on the other side, so the direction of the comparison decides these two cases.
+        const LogEntryPtr nullName = entryWith(u"logLobbyJoined"_s, {{u"name"_s, QJsonValue()}});
+        const LogEntryPtr nullText = entryWith(u"logLobbyJoined"_s, {{u"name"_s, u"null"_s}});
+        const LogEntryPtr b = entryWith(u"logGameStarted"_s, {});
+        const LogEntryPtr fresh = entryWith(u"logReadyOn"_s, {{u"name"_s, u"Jun"_s}});
+
+        // Newer null asked against older "null": a match, so the run is found.
+        QCOMPARE(diffSince(GameLog{nullText, b}, GameLog{fresh, nullName, b}), (GameLog{fresh}));
+        // Newer "null" asked against older null: no match, and nothing of the older log's
+        // newest entry is found.
+        QCOMPARE(diffSince(GameLog{nullName, b}, GameLog{fresh, nullText, b}), GameLog{});
+    }
+
     void rawEntriesCompareByText()
     {
         const auto raw = [](const QString& text) {
