@@ -60,21 +60,47 @@ QString RecordReader::text(const char* key, const QString& fallback) const
 
 std::optional<QString> RecordReader::optionalText(const char* key) const
 {
-    if (!holds(key))
+    const QJsonValue v = at(key);
+    if (v.isNull() || v.isUndefined())
         return std::nullopt;
-    return text(key);
+    if (!v.isString())
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("text"), kindOf(v));
+    return v.toString();
 }
 
-int RecordReader::toWholeNumber(const QJsonValue& value, const QString& key)
+namespace {
+
+// Every int is exact in a double, so truncating the double loses nothing in range.
+std::optional<int> truncatedInt(const QJsonValue& value)
 {
-    if (!value.isDouble())
-        throw FormatError(key, QStringLiteral("a whole number"), kindOf(value));
-    // Every int is exact in a double, so truncating the double loses nothing in range.
     const double truncated = std::trunc(value.toDouble());
     if (!std::isfinite(truncated) || truncated < double(std::numeric_limits<int>::min())
         || truncated > double(std::numeric_limits<int>::max()))
-        throw FormatError(key, QStringLiteral("a whole number"), QStringLiteral("a number out of range"));
+        return std::nullopt;
     return static_cast<int>(truncated);
+}
+
+template <class Key>
+int wholeOrThrow(const QJsonValue& value, const Key& key)
+{
+    if (!value.isDouble())
+        throw FormatError(key(), QStringLiteral("a whole number"), RecordReader::kindOf(value));
+    const std::optional<int> n = truncatedInt(value);
+    if (!n)
+        throw FormatError(key(), QStringLiteral("a whole number"), QStringLiteral("a number out of range"));
+    return *n;
+}
+
+} // namespace
+
+int RecordReader::toWholeNumber(const QJsonValue& value, const QString& key)
+{
+    return wholeOrThrow(value, [&key] { return key; });
+}
+
+int RecordReader::wholeNumberOf(const QJsonValue& value, const char* key)
+{
+    return wholeOrThrow(value, [key] { return QString::fromLatin1(key); });
 }
 
 int RecordReader::wholeNumber(const char* key, int fallback) const
@@ -82,14 +108,15 @@ int RecordReader::wholeNumber(const char* key, int fallback) const
     const QJsonValue v = at(key);
     if (v.isNull() || v.isUndefined())
         return fallback;
-    return toWholeNumber(v, QString::fromLatin1(key));
+    return wholeNumberOf(v, key);
 }
 
 std::optional<int> RecordReader::optionalWholeNumber(const char* key) const
 {
-    if (!holds(key))
+    const QJsonValue v = at(key);
+    if (v.isNull() || v.isUndefined())
         return std::nullopt;
-    return wholeNumber(key);
+    return wholeNumberOf(v, key);
 }
 
 double RecordReader::realNumber(const char* key, double fallback) const

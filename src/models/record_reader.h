@@ -64,15 +64,15 @@ public:
         QList<decltype(read(QJsonObject{}))> out;
         const QJsonArray items = list(key);
         out.reserve(items.size());
+        // The item's path is only written out when an item fails.
         for (qsizetype i = 0; i < items.size(); ++i) {
             const QJsonValue item = items.at(i);
-            const QString where = itemKey(key, i);
             if (!item.isObject())
-                throw FormatError(where, QStringLiteral("a map"), kindOf(item));
+                throw FormatError(itemKey(key, i), QStringLiteral("a map"), kindOf(item));
             try {
                 out.append(read(item.toObject()));
             } catch (const FormatError& e) {
-                throw e.within(where);
+                throw e.within(itemKey(key, i));
             }
         }
         return out;
@@ -87,17 +87,16 @@ public:
         out.reserve(items.size());
         for (qsizetype i = 0; i < items.size(); ++i) {
             const QJsonValue item = items.at(i);
-            const QString where = itemKey(key, i);
             if (item.isNull()) {
                 out.append(nullptr);
                 continue;
             }
             if (!item.isObject())
-                throw FormatError(where, QStringLiteral("a map or null"), kindOf(item));
+                throw FormatError(itemKey(key, i), QStringLiteral("a map or null"), kindOf(item));
             try {
                 out.append(read(item.toObject()));
             } catch (const FormatError& e) {
-                throw e.within(where);
+                throw e.within(itemKey(key, i));
             }
         }
         return out;
@@ -114,6 +113,8 @@ public:
 private:
     QJsonValue at(const char* key) const;
     static QString itemKey(const char* key, qsizetype index);
+    // As toWholeNumber, with the key's text made only when the value fails.
+    static int wholeNumberOf(const QJsonValue& value, const char* key);
 
     QJsonObject m_map;
 };
