@@ -192,13 +192,20 @@ void CachedRemoteImage::syncSpinner()
     }
 }
 
+bool CachedRemoteImage::waiting() const
+{
+    return _fileFuture && !_fileFuture->isFinished();
+}
+
 CachedRemoteImage::Shown CachedRemoteImage::shown() const
 {
-    if (!_lastResult)
-        return Shown::loading;
+    // Only a file stands in for a pending result: after a failed address, the next address
+    // shows the loading box, never the previous address's network picture.
     if (fileStillThere(_lastResult))
         return Shown::file;
-    NetworkImage* fallback = RemoteImageCache::networkImage(_lastResult->address());
+    if (waiting() || !_lastResult)
+        return Shown::loading;
+    NetworkImage* fallback = RemoteImageCache::networkImage(_imageAsset);
     return fallback->state() == NetworkImage::State::failed ? Shown::broken : Shown::network;
 }
 
@@ -222,10 +229,6 @@ void CachedRemoteImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF box = rect();
-    if (!_lastResult) {
-        paintRemoteImageLoading(painter, box, _spinner ? _spinner->currentValue().toDouble() : 0.0);
-        return;
-    }
     if (fileStillThere(_lastResult)) {
         const QImage image = cachedFileImage(*_lastResult->file());
         if (!image.isNull()) {
@@ -233,5 +236,9 @@ void CachedRemoteImage::paintEvent(QPaintEvent*)
             return;
         }
     }
-    paintNetworkFallback(painter, box, _lastResult->address(), _fit, this);
+    if (waiting() || !_lastResult) {
+        paintRemoteImageLoading(painter, box, _spinner ? _spinner->currentValue().toDouble() : 0.0);
+        return;
+    }
+    paintNetworkFallback(painter, box, _imageAsset, _fit, this);
 }

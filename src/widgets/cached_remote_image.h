@@ -49,6 +49,8 @@ private:
     void follow(RemoteImageDownload* download);
     void onDownloadFinished(RemoteImageDownload* download);
     void syncSpinner();
+    // True while the result for the current address is still pending.
+    bool waiting() const;
 
     QString _imageAsset;
     ImageFit _fit;

@@ -21,7 +21,7 @@ class RawHttpServer : public QObject
 {
     Q_OBJECT
 public:
-    enum class Mode { truncate, hold };
+    enum class Mode { truncate, hold, deflate };
     explicit RawHttpServer(Mode mode, QByteArray body) : _mode(mode), _body(std::move(body))
     {
         _server.listen(QHostAddress::LocalHost, 0);
@@ -57,6 +57,14 @@ private:
         if (_mode == Mode::truncate) {
             s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
                      + QByteArray::number(_body.size()) + "\r\n\r\n" + _body.left(_body.size() / 3));
+            s->flush();
+            s->disconnectFromHost();
+        } else if (_mode == Mode::deflate) {
+            // Content-Length counts the compressed bytes, not the image the client keeps.
+            const QByteArray packed = qCompress(_body).mid(4);
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Encoding: deflate\r\n"
+                     "Connection: close\r\nContent-Length: "
+                     + QByteArray::number(packed.size()) + "\r\n\r\n" + packed);
             s->flush();
             s->disconnectFromHost();
         } else {
@@ -99,8 +107,10 @@ private slots:
     void notFoundGivesNoneAndFallback();
     void emptyCachedFileDownloadedAgain();
     void bodyCutShortLeavesNoFile();
+    void compressedAnswerIsComplete();
     void pendingRequestsShareOneDownload();
     void viewKeepsLastResultWhileNewPending();
+    void afterFailedAddressNextPendingShowsLoading();
     void unparsableAddressGivesNone();
 
 private:
@@ -224,6 +234,17 @@ void TestRemoteImageCache::bodyCutShortLeavesNoFile()
     QVERIFY(filesIn(RemoteImageCache::cacheFolder()).isEmpty());
 }
 
+void TestRemoteImageCache::compressedAnswerIsComplete()
+{
+    RawHttpServer raw(RawHttpServer::Mode::deflate, _png);
+    RemoteImageDownload* d = RemoteImageCache::get(raw.url("/packed.png"));
+    QTRY_VERIFY(d->isFinished());
+    QVERIFY(d->file().has_value());
+    QFile file(*d->file());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), _png);
+}
+
 void TestRemoteImageCache::pendingRequestsShareOneDownload()
 {
     RawHttpServer raw(RawHttpServer::Mode::hold, _png);
@@ -262,6 +283,22 @@ void TestRemoteImageCache::viewKeepsLastResultWhileNewPending()
     // Same address again: nothing changes.
     view.setProps(raw.url("/next.png"), ImageFit::contain, std::nullopt);
     QCOMPARE(raw.requests(), 1);
+}
+
+// Only a file stays in place while the next address loads; a failed address's fallback does not.
+void TestRemoteImageCache::afterFailedAddressNextPendingShowsLoading()
+{
+    CachedRemoteImage view(url("/missing.png"), ImageFit::fill);
+    view.resize(40, 60);
+    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::broken);
+
+    RawHttpServer raw(RawHttpServer::Mode::hold, AssetsFixture::encodedImage("png", 10, 10));
+    view.setProps(raw.url("/after-missing.png"), ImageFit::fill, std::nullopt);
+    QTRY_COMPARE(raw.requests(), 1);
+    QCOMPARE(view.shown(), CachedRemoteImage::Shown::loading);
+    QCOMPARE(view.grab().toImage().pixelColor(2, 2), QColor::fromRgba(kRemoteImagePlaceholderColor));
+    raw.release();
+    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::file);
 }
 
 void TestRemoteImageCache::unparsableAddressGivesNone()
