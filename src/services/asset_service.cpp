@@ -22,7 +22,7 @@ bool AssetService::isRemoteAsset(const std::optional<QString>& text)
 {
     if (!text || text->isEmpty())
         return false;
-    const QUrl url(*text, QUrl::StrictMode);
+    const QUrl url(*text, QUrl::TolerantMode);
     if (!url.isValid())
         return false;
     const QString scheme = url.scheme().toLower();

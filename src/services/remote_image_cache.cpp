@@ -64,7 +64,7 @@ void RemoteImageDownload::finish(std::optional<QString> file)
 void RemoteImageDownload::start(QNetworkAccessManager& network)
 {
     const QString folder = RemoteImageCache::cacheFolder();
-    const QUrl url(_address, QUrl::StrictMode);
+    const QUrl url(_address, QUrl::TolerantMode);
     if (folder.isEmpty() || !QDir().mkpath(folder) || !url.isValid() || url.scheme().isEmpty()) {
         // Finished after the caller has recorded and connected to this download.
         QTimer::singleShot(0, this, [this] { finish(std::nullopt); });
@@ -209,7 +209,7 @@ NetworkImage* RemoteImageCache::networkImage(const QString& address)
         return known;
     auto* image = new NetworkImage(address);
     map.insert(address, image);
-    const QUrl url(address, QUrl::StrictMode);
+    const QUrl url(address, QUrl::TolerantMode);
     if (!url.isValid() || url.scheme().isEmpty()) {
         QTimer::singleShot(0, image, [image] {
             image->_state = NetworkImage::State::failed;

@@ -63,6 +63,9 @@ void TestAssetService::isRemoteAsset_data()
     QTest::newRow("ftp") << std::optional<QString>("ftp://cdn.example.com/a.webp") << false;
     QTest::newRow("file") << std::optional<QString>("file:///etc/passwd") << false;
     QTest::newRow("unparsable") << std::optional<QString>("http://exa mple.com/%zz") << false;
+    // A web address with a space or a stray percent sign in its path is still a web address.
+    QTest::newRow("space in the path") << std::optional<QString>("https://cdn.example.com/card art.webp") << true;
+    QTest::newRow("stray percent in the path") << std::optional<QString>("https://cdn.example.com/100%.webp") << true;
 }
 
 void TestAssetService::isRemoteAsset()

@@ -112,6 +112,7 @@ private slots:
     void viewKeepsLastResultWhileNewPending();
     void afterFailedAddressNextPendingShowsLoading();
     void unparsableAddressGivesNone();
+    void addressWithSpaceIsFetched();
 
 private:
     QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(_port).arg(path); }
@@ -306,6 +307,15 @@ void TestRemoteImageCache::unparsableAddressGivesNone()
     RemoteImageDownload* d = RemoteImageCache::get(QStringLiteral("http://exa mple.com/%zz.png"));
     QTRY_VERIFY(d->isFinished());
     QVERIFY(!d->file().has_value());
+}
+
+// A space in a server's address is sent encoded rather than failing the address.
+void TestRemoteImageCache::addressWithSpaceIsFetched()
+{
+    RemoteImageDownload* d = RemoteImageCache::get(url("/card.png?v=a b"));
+    QTRY_VERIFY(d->isFinished());
+    QVERIFY(d->file().has_value());
+    QCOMPARE(QFileInfo(*d->file()).size(), _png.size());
 }
 
 QTEST_MAIN(TestRemoteImageCache)
