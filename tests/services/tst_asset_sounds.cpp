@@ -58,6 +58,10 @@ void TestAssetSounds::loadsAndPlays()
     const std::optional<QByteArray> bytes = AssetFiles::read(path);
     QVERIFY(bytes.has_value());
     QVERIFY(bytes->size() > 500);
+    // An MPEG audio file, as its name says: an ID3 tag or a layer III frame header first.
+    const auto b0 = quint8(bytes->at(0));
+    const auto b1 = quint8(bytes->at(1));
+    QVERIFY2(bytes->startsWith("ID3") || (b0 == 0xFF && (b1 & 0xE6) == 0xE2), qPrintable(path));
     QVERIFY2(bytes->size() < 64 * 1024, "a short effect stays small");
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->constData(), int(bytes->size())), 1);
     QVERIFY2(chunk, Mix_GetError());

@@ -147,6 +147,15 @@ void TestCardArt::namedAssetsExist()
 {
     QFETCH(QString, path);
     QFETCH(QSize, minimumPixels);
+    // The file's contents are of the kind its name says.
+    const std::optional<QByteArray> plain = secureImageBundle().load(path);
+    QVERIFY2(plain, qPrintable(path));
+    if (path.endsWith(QLatin1String(".webp")))
+        QVERIFY2(plain->startsWith("RIFF") && plain->mid(8, 4) == "WEBP", qPrintable(path));
+    else if (path.endsWith(QLatin1String(".png")))
+        QVERIFY2(plain->startsWith("\x89PNG\r\n\x1a\n"), qPrintable(path));
+    else
+        QFAIL(qPrintable(QStringLiteral("unexpected image kind: ") + path));
     const QImage image = secureImageBundle().loadImage(path);
     QVERIFY2(!image.isNull(), qPrintable(path));
     QVERIFY(image.width() >= minimumPixels.width());
