@@ -90,6 +90,15 @@ void CharacterImage::setProps(std::optional<QString> imageAsset, ImageFit fit, s
         break;
     }
     }
+    // An empty asset is a box of zero size; rebuilt with a picture, the box may grow again.
+    if (kind == Kind::empty) {
+        setFixedSize(0, 0);
+        _zeroSized = true;
+    } else if (_zeroSized) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        _zeroSized = false;
+    }
     if (_content) {
         _content->setGeometry(rect());
         _content->show();
@@ -113,8 +122,5 @@ void CharacterImage::resizeEvent(QResizeEvent* event)
 CharacterImage* characterImage(const std::optional<QString>& imageAsset, ImageFit fit, std::optional<qreal> height,
                                QWidget* parent)
 {
-    auto* view = new CharacterImage(imageAsset, fit, height, parent);
-    if (view->kind() == CharacterImage::Kind::empty)
-        view->setFixedSize(0, 0);
-    return view;
+    return new CharacterImage(imageAsset, fit, height, parent);
 }

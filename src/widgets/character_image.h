@@ -45,6 +45,7 @@ private:
     std::optional<qreal> _height;
     Kind _kind = Kind::empty;
     QWidget* _content = nullptr;
+    bool _zeroSized = false;
 };
 
 // AssetService.characterImage as a view.

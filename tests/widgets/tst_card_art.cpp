@@ -233,6 +233,17 @@ void TestCardArt::characterImageKinds()
     // Rebuilt with a local path, the same view switches its content.
     remote->setProps(QStringLiteral("assets/scans/characters/unicorn_01.webp"));
     QCOMPARE(remote->kind(), CharacterImage::Kind::local);
+
+    // An empty view rebuilt with a picture is no longer held at zero size, and back again.
+    empty->setProps(QStringLiteral("assets/scans/characters/unicorn_01.webp"));
+    QCOMPARE(empty->kind(), CharacterImage::Kind::local);
+    empty->resize(97, 150);
+    QCOMPARE(empty->size(), QSize(97, 150));
+    const QImage shot = empty->grab().toImage();
+    QCOMPARE(empty->content()->size(), QSize(97, 150));
+    QVERIFY(shot.pixelColor(48, 75) != QColor::fromRgba(kCharacterImageErrorColor));
+    empty->setProps(std::nullopt);
+    QCOMPARE(empty->size(), QSize(0, 0));
 }
 
 void TestCardArt::characterImageErrorViews_data()
