@@ -76,6 +76,8 @@ void EngineIoWebSocketTransport::send(const QList<EngineIoPacket>& packets) {
     else
       m_ws->sendTextMessage(p.encodeText());
   }
+  // Queued frames would otherwise wait for the next turn of the event loop.
+  m_ws->flush();
 }
 
 void EngineIoWebSocketTransport::closeAndDelete() {

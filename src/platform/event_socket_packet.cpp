@@ -43,8 +43,11 @@ QString EventSocketPacket::encode() const {
     out += QString::fromUtf8(QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact));
   else if (data.isArray())
     out += QString::fromUtf8(QJsonDocument(data.toArray()).toJson(QJsonDocument::Compact));
-  else if (data.isString())
-    out += QString::fromUtf8(QJsonDocument(QJsonArray{data}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+  else if (data.isString()) {
+    // JSON writes no bare text, so the text is written as a list of one and its brackets dropped.
+    const QByteArray list = QJsonDocument(QJsonArray{data}).toJson(QJsonDocument::Compact);
+    out += QString::fromUtf8(QByteArrayView(list).sliced(1, list.size() - 2));
+  }
   return out;
 }
 
@@ -95,16 +98,26 @@ std::optional<EventSocketPacket> EventSocketPacket::decode(const QString& text, 
   }
 
   if (i < n) {
-    const QByteArray json = QStringView(text).mid(i).toUtf8();
+    QByteArray json = QStringView(text).mid(i).toUtf8();
+    // A bare string is valid JSON too (old CONNECT_ERROR form), but a document holds only a
+    // map or a list, so anything else is read as a list of one.
+    const bool bare = !json.startsWith('{') && !json.startsWith('[');
+    if (bare) {
+      json.prepend('[');
+      json.append(']');
+    }
     QJsonParseError err{};
-    // A bare string is valid JSON too (old CONNECT_ERROR form).
-    const QByteArray wrapped = QByteArrayLiteral("[") + json + QByteArrayLiteral("]");
-    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
+    if (err.error != QJsonParseError::NoError || (bare && (!doc.isArray() || doc.array().size() != 1))) {
       fail(error, QStringLiteral("payload is not JSON (%1)").arg(err.errorString()));
       return std::nullopt;
     }
-    p.data = doc.array().at(0);
+    if (bare)
+      p.data = doc.array().at(0);
+    else if (doc.isObject())
+      p.data = doc.object();
+    else
+      p.data = doc.array();
   }
 
   if (!payloadFits(p, error)) return std::nullopt;
