@@ -28,10 +28,10 @@ QNetworkAccessManager& network()
     return *manager;
 }
 
-QString versionList(const QList<int>& version)
+QString versionList(const QList<qint64>& version)
 {
     QStringList parts;
-    for (const int number : version)
+    for (const qint64 number : version)
         parts.append(QString::number(number));
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
@@ -48,9 +48,9 @@ QString requiredText(const QJsonObject& document, const char* key)
 
 }  // namespace
 
-QList<int> UpdateService::_parseVersion(const QString& text)
+QList<qint64> UpdateService::_parseVersion(const QString& text)
 {
-    QList<int> version;
+    QList<qint64> version;
     for (const QString& piece : text.split(QLatin1Char('.'))) {
         QString digits;
         for (const QChar c : piece) {
@@ -58,17 +58,17 @@ QList<int> UpdateService::_parseVersion(const QString& text)
                 digits.append(c);
         }
         bool ok = false;
-        const int number = digits.toInt(&ok);
+        const qint64 number = digits.toLongLong(&ok);
         version.append(ok ? number : 0);
     }
     return version;
 }
 
-bool UpdateService::_isOlderThan(const QList<int>& a, const QList<int>& b)
+bool UpdateService::_isOlderThan(const QList<qint64>& a, const QList<qint64>& b)
 {
     for (qsizetype i = 0; i < b.size(); ++i) {
-        const int c = i < a.size() ? a.at(i) : 0;
-        const int d = b.at(i);
+        const qint64 c = i < a.size() ? a.at(i) : 0;
+        const qint64 d = b.at(i);
         if (c < d)
             return true;
         if (c > d)
@@ -93,7 +93,7 @@ UpdateInfo UpdateService::_evaluate(const QString& currentVersion, const QByteAr
     const QString storeUrl = requiredText(map, "android_url");
     qDebug().noquote() << "UpdateService: Min version: " + minText + ", Latest version: " + latestText;
 
-    const QList<int> current = _parseVersion(currentVersion);
+    const QList<qint64> current = _parseVersion(currentVersion);
     if (_isOlderThan(current, _parseVersion(minText))) {
         qDebug() << "UpdateService: Update REQUIRED";
         return {UpdateStatus::Required, storeUrl, latestText};

@@ -34,11 +34,12 @@ public:
     static QCoro::Task<std::optional<UpdateInfo>> check(QUrl versionUrl, QString currentVersion, Limits limits);
 
     // "1.10.0-beta" -> [1, 10, 0]: every piece between dots, its non-digits removed; an
-    // empty (or unreadable) piece is 0.
-    static QList<int> _parseVersion(const QString& text);
+    // empty piece, or one too long for a 64-bit number, is 0. Pieces are 64-bit so that a
+    // date-like build number ("1.0.2024061512") still compares as the number it is.
+    static QList<qint64> _parseVersion(const QString& text);
     // Whether `a` is lower than `b`, compared over the positions of `b` (missing numbers
     // of `a` count as 0; numbers of `a` beyond `b` are not looked at).
-    static bool _isOlderThan(const QList<int>& a, const QList<int>& b);
+    static bool _isOlderThan(const QList<qint64>& a, const QList<qint64>& b);
     static QUrl _versionUrl();
     // The answer for a running version and a document body; throws std::runtime_error
     // naming what is wrong with the body.

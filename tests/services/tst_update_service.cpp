@@ -12,7 +12,7 @@
 
 #include <optional>
 
-Q_DECLARE_METATYPE(QList<int>)
+Q_DECLARE_METATYPE(QList<qint64>)
 
 namespace {
 
@@ -66,13 +66,16 @@ private slots:
     void parseVersion_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QList<int>>("expected");
-        QTest::newRow("1.4.2") << "1.4.2" << QList<int>{1, 4, 2};
-        QTest::newRow("2.0.0-beta") << "2.0.0-beta" << QList<int>{2, 0, 0};
-        QTest::newRow("empty") << "" << QList<int>{0};
-        QTest::newRow("v1..3") << "v1..3" << QList<int>{1, 0, 3};
-        QTest::newRow("too long to read") << "1.99999999999999999999" << QList<int>{1, 0};
-        QTest::newRow("1.2+build.7") << "1.2+build.7" << QList<int>{1, 2, 7};
+        QTest::addColumn<QList<qint64>>("expected");
+        QTest::newRow("1.4.2") << "1.4.2" << QList<qint64>{1, 4, 2};
+        QTest::newRow("2.0.0-beta") << "2.0.0-beta" << QList<qint64>{2, 0, 0};
+        QTest::newRow("empty") << "" << QList<qint64>{0};
+        QTest::newRow("v1..3") << "v1..3" << QList<qint64>{1, 0, 3};
+        QTest::newRow("too long to read") << "1.99999999999999999999" << QList<qint64>{1, 0};
+        QTest::newRow("1.2+build.7") << "1.2+build.7" << QList<qint64>{1, 2, 7};
+        QTest::newRow("beyond 32 bits") << "1.0.20240615123" << QList<qint64>{1, 0, 20240615123LL};
+        QTest::newRow("largest 64-bit") << "9223372036854775807" << QList<qint64>{9223372036854775807LL};
+        QTest::newRow("just past 64 bits") << "9223372036854775808" << QList<qint64>{0};
     }
     void parseVersion()
     {
@@ -94,6 +97,7 @@ private slots:
         QTest::newRow("1.2.3 vs 1.2 (longer running ignored)") << "1.2.3" << "1.2" << false;
         QTest::newRow("1.2 vs 1.2.0.1") << "1.2" << "1.2.0.1" << true;
         QTest::newRow("equal") << "3.1.4" << "3.1.4" << false;
+        QTest::newRow("build numbers beyond 32 bits") << "1.0.20240615123" << "1.0.20240615124" << true;
     }
     void isOlderThan()
     {
