@@ -681,7 +681,12 @@ void TestEventSocket::serverRestartedOnSamePort() {
   QFETCH(QString, transport);
   SocketIoPeerProcess peer("socketio_peer");
   QVERIFY(peer.start(peerConfig(transport)));
-  EventSocket socket(fastOptions(peer));
+  EventSocketOptions o = fastOptions(peer);
+  // With the fallback allowed, a server that comes back between an attempt's
+  // refused WebSocket and its polling try is reached over polling: the
+  // WebSocket row would then not test WebSocket.
+  if (transport == "websocket") o.transports = {"websocket"};
+  EventSocket socket(o);
   Recorder rec(&socket);
   socket.connect();
   QVERIFY(rec.waitFor("connect"));
