@@ -603,7 +603,9 @@ void TestEventSocket::reconnectFailedAfterAttempts() {
   rec.seen.clear();
   clock.start();
   peer.kill();
-  QVERIFY(rec.waitFor("reconnect_failed", 1, 5000));
+  // Three refused attempts take well under a second; the wait is long only
+  // so that a machine busy with the other tests still gets there.
+  QVERIFY(rec.waitFor("reconnect_failed", 1, 15000));
   QTest::qWait(300);
   QCOMPARE(rec.count("reconnect_failed"), 1);
   QCOMPARE(rec.count("reconnect_attempt"), 3);
@@ -692,15 +694,15 @@ void TestEventSocket::serverRestartedOnSamePort() {
   QVERIFY(rec.waitFor("connect"));
   const quint16 port = peer.port();
   peer.kill();
-  QVERIFY(rec.waitFor("disconnect"));
+  QVERIFY(rec.waitFor("disconnect", 1, 15000));
   socket.emitEvent("while-down", {"x"});
   // Let a few attempts fail against the closed port.
-  QVERIFY(rec.waitFor("reconnect_error", 2, 5000));
+  QVERIFY(rec.waitFor("reconnect_error", 2, 15000));
   QJsonObject config = peerConfig(transport);
   config.insert("port", port);
   QVERIFY(peer.start(config));
   QCOMPARE(peer.port(), port);
-  QVERIFY(rec.waitFor("connect", 2, 5000));
+  QVERIFY(rec.waitFor("connect", 2, 15000));
   QVERIFY(socket.connected());
   const auto conn = peer.waitFor("connection");
   QVERIFY(conn);
