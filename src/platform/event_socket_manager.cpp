@@ -34,6 +34,8 @@ EventSocketManager::EventSocketManager(const EventSocketOptions& options, QObjec
       m_reconnectTimer(new QTimer(this)) {
   m_attemptTimer->setSingleShot(true);
   m_reconnectTimer->setSingleShot(true);
+  // A coarse timer may fire up to 5% early; the backoff delay is a floor, never a suggestion.
+  m_reconnectTimer->setTimerType(Qt::PreciseTimer);
   QObject::connect(m_attemptTimer, &QTimer::timeout, this, &EventSocketManager::onAttemptTimeout);
   QObject::connect(m_reconnectTimer, &QTimer::timeout, this, &EventSocketManager::onReconnectTimer);
 }
