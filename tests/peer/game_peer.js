@@ -30,14 +30,10 @@
 "use strict";
 
 const http = require("http");
-const readline = require("readline");
+const { report, serveCommands } = require("./peer_control");
 const { Server } = require("socket.io");
 
 const config = JSON.parse(process.argv[2] || "{}");
-
-function report(o) {
-  process.stdout.write(JSON.stringify(o) + "\n");
-}
 
 const tcpSockets = new Set();
 const httpServer = http.createServer();
@@ -141,34 +137,4 @@ const commands = {
   },
 };
 
-const rl = readline.createInterface({ input: process.stdin });
-rl.on("line", (line) => {
-  if (!line.trim()) return;
-  let cmd;
-  try {
-    cmd = JSON.parse(line);
-  } catch (e) {
-    process.stderr.write("bad command line: " + line + "\n");
-    return;
-  }
-  const fn = commands[cmd.cmd];
-  if (!fn) {
-    process.stderr.write("unknown command: " + cmd.cmd + "\n");
-  } else {
-    try {
-      fn(cmd);
-    } catch (e) {
-      process.stderr.write("command " + cmd.cmd + " failed: " + e.stack + "\n");
-    }
-  }
-  if (cmd.seq !== undefined) report({ event: "ack", seq: cmd.seq });
-});
-rl.on("close", () => {
-  io.close();
-  for (const s of tcpSockets) s.destroy();
-  process.exit(0);
-});
-
-httpServer.listen(config.port || 0, "127.0.0.1", () => {
-  report({ event: "listening", port: httpServer.address().port });
-});
+serveCommands({ commands, io, httpServer, tcpSockets, port: config.port });
