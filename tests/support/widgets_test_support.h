@@ -5,13 +5,36 @@
 #include "widgets/fonts.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QDir>
 #include <QPixmap>
 #include <QString>
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 namespace widgets_test {
+
+// The result of a route opened from a test, filled in when its task ends.
+template <class T>
+struct Outcome {
+    bool done = false;
+    std::optional<T> value;
+};
+
+template <class T>
+std::shared_ptr<Outcome<T>> start(QCoro::Task<std::optional<T>> task)
+{
+    auto outcome = std::make_shared<Outcome<T>>();
+    QCoro::connect(std::move(task), qApp, [outcome](std::optional<T> value) {
+        outcome->done = true;
+        outcome->value = std::move(value);
+    });
+    return outcome;
+}
+
 
 // Makes `code` ("ko", "en", "ja", "zh") the language in scope for the views.
 inline void setLanguage(const QString& code)

@@ -14,22 +14,8 @@
 
 namespace {
 
-template <class T>
-struct Outcome {
-    bool done = false;
-    std::optional<T> value;
-};
-
-template <class T>
-std::shared_ptr<Outcome<T>> start(QCoro::Task<std::optional<T>> task)
-{
-    auto outcome = std::make_shared<Outcome<T>>();
-    QCoro::connect(std::move(task), qApp, [outcome](std::optional<T> value) {
-        outcome->done = true;
-        outcome->value = std::move(value);
-    });
-    return outcome;
-}
+using widgets_test::Outcome;
+using widgets_test::start;
 
 // A small panel with a fixed size.
 QWidget* panel(QSize size = QSize(300, 200))
