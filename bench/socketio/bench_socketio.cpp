@@ -14,7 +14,7 @@
 
 #include "models/game_models.h"
 #include "platform/clock.h"
-#include "platform/event_socket.h"
+#include "platform/socket/event_socket.h"
 #include "services/vendral_client.h"
 
 #include <QByteArray>

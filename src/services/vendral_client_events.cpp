@@ -3,7 +3,7 @@
 
 #include "models/log_entry.h"
 #include "models/record_reader.h"
-#include "platform/event_socket.h"
+#include "platform/socket/event_socket.h"
 #include "services/game_speed.h"
 #include "services/vendral_client.h"
 

@@ -3,7 +3,7 @@
 
 #include "logic/game_log.h"
 #include "platform/clock.h"
-#include "platform/event_socket.h"
+#include "platform/socket/event_socket.h"
 #include "services/game_speed.h"
 #include "services/vendral_client.h"
 

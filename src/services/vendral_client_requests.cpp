@@ -2,7 +2,7 @@
 // local effects a few of them have and the add-bot watchdog.
 
 #include "platform/clock.h"
-#include "platform/event_socket.h"
+#include "platform/socket/event_socket.h"
 #include "services/game_speed.h"
 #include "services/vendral_client.h"
 

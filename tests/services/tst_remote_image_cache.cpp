@@ -1,6 +1,6 @@
 #include "services/remote_image_cache.h"
 #include "support/assets_fixture.h"
-#include "widgets/cached_remote_image.h"
+#include "widgets/kit/cached_remote_image.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 // over WebSocket and once with WebSocket refused so that long-polling is used,
 // plus a raw WebSocket server for frames a real server never sends.
 
-#include "platform/engine_io_packet.h"
-#include "platform/event_socket.h"
-#include "platform/event_socket_backoff.h"
-#include "platform/event_socket_packet.h"
+#include "platform/socket/engine_io_packet.h"
+#include "platform/socket/event_socket.h"
+#include "platform/socket/event_socket_backoff.h"
+#include "platform/socket/event_socket_packet.h"
 #include "support/socketio_peer_process.h"
 
 #include <QElapsedTimer>

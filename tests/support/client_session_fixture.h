@@ -4,7 +4,7 @@
 // and a look at the client's private steps where a test needs one.
 
 #include "platform/clock.h"
-#include "platform/event_socket.h"
+#include "platform/socket/event_socket.h"
 #include "services/endpoints.h"
 #include "services/game_speed.h"
 #include "services/vendral_client.h"

@@ -2,7 +2,7 @@
 // Helpers for widget tests: a host window, the language in scope, and PNG output.
 
 #include "l10n/app_localizations.h"
-#include "widgets/fonts.h"
+#include "widgets/kit/fonts.h"
 
 #include <QApplication>
 #include <QCoroTask>

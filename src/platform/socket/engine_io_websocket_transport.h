@@ -1,0 +1,29 @@
+#pragma once
+// Engine.IO over one WebSocket: one text message per packet.
+
+#include "platform/socket/engine_io_transport.h"
+
+#include <QPointer>
+
+class QWebSocket;
+
+class EngineIoWebSocketTransport : public EngineIoTransport {
+  Q_OBJECT
+ public:
+  explicit EngineIoWebSocketTransport(const EngineIoTransportOptions& options, QObject* parent = nullptr);
+  ~EngineIoWebSocketTransport() override;
+
+  QString name() const override { return QStringLiteral("websocket"); }
+  void open() override;
+  void send(const QList<EngineIoPacket>& packets) override;
+  void closeAndDelete() override;
+  void abortAndDelete() override;
+
+ private:
+  void onText(const QString& message);
+  void onBinary(const QByteArray& message);
+  void fail(const QString& reason, const QString& description);
+
+  QPointer<QWebSocket> m_ws;
+  bool m_done = false;
+};

@@ -1,0 +1,244 @@
+#include "widgets/kit/cached_remote_image.h"
+
+#include "services/remote_image_cache.h"
+
+#include <QCache>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QHash>
+#include <QVariantAnimation>
+
+namespace {
+
+// Decoded images of cached files, by file path.
+QImage cachedFileImage(const QString& file)
+{
+    static QCache<QString, QImage> cache(48 * 1024);
+    if (const QImage* hit = cache.object(file))
+        return *hit;
+    QImage image(file);
+    if (!image.isNull())
+        cache.insert(file, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
+    return image;
+}
+
+bool fileStillThere(const RemoteImageDownload* download)
+{
+    return download && download->isFinished() && download->file() && QFileInfo::exists(*download->file());
+}
+
+// Repaints a painted view once when a pending object finishes (one hook per view and object;
+// a hook whose view has gone is replaced, since a new view may reuse the address).
+template <typename Pending>
+void repaintWhenFinished(Pending* pending, QWidget* target)
+{
+    if (!target)
+        return;
+    static QHash<QPair<const void*, const void*>, QPointer<QWidget>> hooked;
+    const QPair<const void*, const void*> key(pending, target);
+    if (const auto it = hooked.constFind(key); it != hooked.constEnd() && *it)
+        return;
+    hooked.insert(key, target);
+    QPointer<QWidget> guard(target);
+    QObject::connect(pending, &Pending::finished, target, [guard, key] {
+        hooked.remove(key);
+        if (guard)
+            guard->update();
+    });
+}
+
+void paintNetworkFallback(QPainter& painter, const QRectF& box, const QString& address, ImageFit fit,
+                          QWidget* repaintTarget)
+{
+    NetworkImage* image = RemoteImageCache::networkImage(address);
+    switch (image->state()) {
+    case NetworkImage::State::pending:
+        repaintWhenFinished(image, repaintTarget);
+        return;
+    case NetworkImage::State::loaded:
+        paintImageFitted(painter, box, image->image(), fit, FilterQuality::medium, QStringLiteral("net:") + address);
+        return;
+    case NetworkImage::State::failed:
+        paintRemoteImageBroken(painter, box);
+        return;
+    }
+}
+
+}  // namespace
+
+void paintRemoteImageLoading(QPainter& painter, const QRectF& box, qreal spinnerAngle)
+{
+    painter.save();
+    painter.fillRect(box, QColor::fromRgba(kRemoteImagePlaceholderColor));
+    const qreal d = std::min<qreal>(18, std::min(box.width(), box.height()) * 0.5);
+    if (d >= 4) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(QColor(0x8A, 0x4B, 0x2D));
+        pen.setWidthF(2);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        const QRectF ring(box.center().x() - d / 2, box.center().y() - d / 2, d, d);
+        painter.drawArc(ring, int(-spinnerAngle * 16), 270 * 16);
+    }
+    painter.restore();
+}
+
+void paintRemoteImageBroken(QPainter& painter, const QRectF& box)
+{
+    painter.save();
+    painter.fillRect(box, QColor::fromRgba(kRemoteImagePlaceholderColor));
+    const qreal s = std::min<qreal>(24, std::min(box.width(), box.height()) * 0.6);
+    if (s >= 6) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF icon(box.center().x() - s / 2, box.center().y() - s / 2, s, s);
+        const QColor ink(0x6E, 0x64, 0x5A);
+        QPen pen(ink, std::max<qreal>(1.2, s / 14));
+        pen.setJoinStyle(Qt::RoundJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        const QRectF frame = icon.adjusted(s * 0.1, s * 0.18, -s * 0.1, -s * 0.18);
+        painter.drawRoundedRect(frame, s * 0.06, s * 0.06);
+        QPainterPath hills;
+        hills.moveTo(frame.left() + frame.width() * 0.1, frame.bottom() - frame.height() * 0.15);
+        hills.lineTo(frame.left() + frame.width() * 0.38, frame.top() + frame.height() * 0.45);
+        hills.lineTo(frame.left() + frame.width() * 0.58, frame.top() + frame.height() * 0.7);
+        hills.lineTo(frame.left() + frame.width() * 0.72, frame.top() + frame.height() * 0.55);
+        hills.lineTo(frame.right() - frame.width() * 0.1, frame.bottom() - frame.height() * 0.15);
+        painter.drawPath(hills);
+        painter.drawLine(icon.topLeft() + QPointF(s * 0.12, s * 0.12), icon.bottomRight() - QPointF(s * 0.12, s * 0.12));
+    }
+    painter.restore();
+}
+
+void paintCachedRemoteImage(QPainter& painter, const QRectF& box, const QString& address, ImageFit fit,
+                            QWidget* repaintTarget)
+{
+    RemoteImageDownload* download = RemoteImageCache::get(address);
+    if (!download->isFinished()) {
+        paintRemoteImageLoading(painter, box);
+        repaintWhenFinished(download, repaintTarget);
+        return;
+    }
+    if (fileStillThere(download)) {
+        const QImage image = cachedFileImage(*download->file());
+        if (!image.isNull()) {
+            paintImageFitted(painter, box, image, fit, FilterQuality::medium, *download->file());
+            return;
+        }
+    }
+    paintNetworkFallback(painter, box, address, fit, repaintTarget);
+}
+
+CachedRemoteImage::CachedRemoteImage(QString imageAsset, ImageFit fit, std::optional<qreal> height, QWidget* parent)
+    : QWidget(parent), _imageAsset(std::move(imageAsset)), _fit(fit), _height(height)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    follow(RemoteImageCache::get(_imageAsset));
+}
+
+void CachedRemoteImage::setProps(const QString& imageAsset, ImageFit fit, std::optional<qreal> height)
+{
+    const bool sizeChanged = height != _height;
+    _fit = fit;
+    _height = height;
+    if (imageAsset != _imageAsset) {
+        _imageAsset = imageAsset;
+        follow(RemoteImageCache::get(_imageAsset));
+    }
+    if (sizeChanged)
+        updateGeometry();
+    update();
+}
+
+void CachedRemoteImage::follow(RemoteImageDownload* download)
+{
+    if (_fileFuture)
+        disconnect(_fileFuture, nullptr, this, nullptr);
+    _fileFuture = download;
+    if (download->isFinished()) {
+        _lastResult = download;
+    } else {
+        connect(download, &RemoteImageDownload::finished, this, [this, download] { onDownloadFinished(download); });
+    }
+    syncSpinner();
+}
+
+void CachedRemoteImage::onDownloadFinished(RemoteImageDownload* download)
+{
+    if (download != _fileFuture)
+        return;
+    _lastResult = download;
+    syncSpinner();
+    updateGeometry();
+    update();
+}
+
+void CachedRemoteImage::syncSpinner()
+{
+    const bool loading = shown() == Shown::loading;
+    if (loading && !_spinner) {
+        _spinner = new QVariantAnimation(this);
+        _spinner->setStartValue(0.0);
+        _spinner->setEndValue(360.0);
+        _spinner->setDuration(1000);
+        _spinner->setLoopCount(-1);
+        connect(_spinner, &QVariantAnimation::valueChanged, this, [this] { update(); });
+        _spinner->start();
+    } else if (!loading && _spinner) {
+        _spinner->stop();
+        _spinner->deleteLater();
+        _spinner = nullptr;
+    }
+}
+
+bool CachedRemoteImage::waiting() const
+{
+    return _fileFuture && !_fileFuture->isFinished();
+}
+
+CachedRemoteImage::Shown CachedRemoteImage::shown() const
+{
+    // Only a file stands in for a pending result: after a failed address, the next address
+    // shows the loading box, never the previous address's network picture.
+    if (fileStillThere(_lastResult))
+        return Shown::file;
+    if (waiting() || !_lastResult)
+        return Shown::loading;
+    NetworkImage* fallback = RemoteImageCache::networkImage(_imageAsset);
+    return fallback->state() == NetworkImage::State::failed ? Shown::broken : Shown::network;
+}
+
+QSize CachedRemoteImage::sizeHint() const
+{
+    // With a height only, the width follows the picture once it is there.
+    QSizeF natural;
+    if (fileStillThere(_lastResult)) {
+        const QImage image = cachedFileImage(*_lastResult->file());
+        if (!image.isNull())
+            natural = QSizeF(image.size()) / kAssetPixelRatio;
+    }
+    if (_height) {
+        const qreal w = natural.height() > 0 ? natural.width() * *_height / natural.height() : 0;
+        return QSizeF(w, *_height).toSize();
+    }
+    return natural.toSize();
+}
+
+void CachedRemoteImage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF box = rect();
+    if (fileStillThere(_lastResult)) {
+        const QImage image = cachedFileImage(*_lastResult->file());
+        if (!image.isNull()) {
+            paintImageFitted(painter, box, image, _fit, FilterQuality::medium, *_lastResult->file());
+            return;
+        }
+    }
+    if (waiting() || !_lastResult) {
+        paintRemoteImageLoading(painter, box, _spinner ? _spinner->currentValue().toDouble() : 0.0);
+        return;
+    }
+    paintNetworkFallback(painter, box, _imageAsset, _fit, this);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "widgets/kit/secure_asset_image.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class RemoteImageDownload;
+class NetworkImage;
+class QVariantAnimation;
+
+inline constexpr QRgb kRemoteImagePlaceholderColor = 0xFFE8DED1;
+
+// Draws the light loading box with a small spinner (angle in degrees).
+void paintRemoteImageLoading(QPainter& painter, const QRectF& box, qreal spinnerAngle = 0);
+// Draws the light box with a crossed-out picture: a remote image that could not be loaded.
+void paintRemoteImageBroken(QPainter& painter, const QRectF& box);
+
+// Painting form for views that draw cards themselves: the cached file when it is there, the
+// loading box while the download runs, else the network image, else the broken-picture box.
+// repaintTarget (optional) is repainted when a pending result arrives.
+void paintCachedRemoteImage(QPainter& painter, const QRectF& box, const QString& address, ImageFit fit,
+                            QWidget* repaintTarget = nullptr);
+
+// The view of a remote card image through the on-disk cache. Rebuilt with another address it
+// keeps showing the last result until the new one arrives.
+class CachedRemoteImage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CachedRemoteImage(QString imageAsset, ImageFit fit = ImageFit::fill,
+                               std::optional<qreal> height = std::nullopt, QWidget* parent = nullptr);
+
+    void setProps(const QString& imageAsset, ImageFit fit, std::optional<qreal> height);
+    const QString& imageAsset() const { return _imageAsset; }
+
+    enum class Shown { file, loading, network, broken };
+    // What the next paint shows (for tests).
+    Shown shown() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void follow(RemoteImageDownload* download);
+    void onDownloadFinished(RemoteImageDownload* download);
+    void syncSpinner();
+    // True while the result for the current address is still pending.
+    bool waiting() const;
+
+    QString _imageAsset;
+    ImageFit _fit;
+    std::optional<qreal> _height;
+    QPointer<RemoteImageDownload> _fileFuture;          // the result waited for
+    QPointer<RemoteImageDownload> _lastResult;          // the last result received
+    QVariantAnimation* _spinner = nullptr;
+};

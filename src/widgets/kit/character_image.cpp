@@ -1,0 +1,126 @@
+#include "widgets/kit/character_image.h"
+
+#include "services/asset_service.h"
+
+#include <QDebug>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace {
+
+CharacterImage::Kind kindOf(const std::optional<QString>& asset)
+{
+    if (!asset || asset->isEmpty())
+        return CharacterImage::Kind::empty;
+    return AssetService::isRemoteAsset(asset) ? CharacterImage::Kind::remote : CharacterImage::Kind::local;
+}
+
+// A server-named path outside the asset folder is never opened: it shows the error view.
+QString localPathOrNothing(const QString& asset)
+{
+    if (AssetService::isSafeLocalAsset(asset))
+        return asset;
+    qWarning().noquote() << "AssetService: refused character image path" << asset;
+    return {};
+}
+
+}  // namespace
+
+void paintCharacterImage(QPainter& painter, const QRectF& box, const std::optional<QString>& imageAsset, ImageFit fit,
+                         QWidget* repaintTarget)
+{
+    switch (kindOf(imageAsset)) {
+    case CharacterImage::Kind::empty:
+        return;
+    case CharacterImage::Kind::remote:
+        paintCachedRemoteImage(painter, box, *imageAsset, fit, repaintTarget);
+        return;
+    case CharacterImage::Kind::local: {
+        const ImageErrorPainter slate = solidErrorPainter(QColor::fromRgba(kCharacterImageErrorColor));
+        if (!AssetService::isSafeLocalAsset(*imageAsset)) {
+            slate(painter, box);
+            return;
+        }
+        paintSecureAssetImage(painter, box, *imageAsset, fit, FilterQuality::medium, slate);
+        return;
+    }
+    }
+}
+
+CharacterImage::CharacterImage(std::optional<QString> imageAsset, ImageFit fit, std::optional<qreal> height,
+                               QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setProps(std::move(imageAsset), fit, height);
+}
+
+void CharacterImage::setProps(std::optional<QString> imageAsset, ImageFit fit, std::optional<qreal> height)
+{
+    const Kind kind = kindOf(imageAsset);
+    const bool sameAsset = imageAsset == _imageAsset && _content;
+    _imageAsset = std::move(imageAsset);
+    _fit = fit;
+    _height = height;
+
+    if (kind != _kind || !_content) {
+        delete _content;
+        _content = nullptr;
+    }
+    _kind = kind;
+    switch (kind) {
+    case Kind::empty:
+        break;
+    case Kind::remote:
+        if (auto* remote = qobject_cast<CachedRemoteImage*>(_content))
+            remote->setProps(*_imageAsset, fit, height);
+        else
+            _content = new CachedRemoteImage(*_imageAsset, fit, height, this);
+        break;
+    case Kind::local: {
+        SecureAssetImageProps props;
+        props.path = sameAsset ? static_cast<SecureAssetImage*>(_content)->props().path : localPathOrNothing(*_imageAsset);
+        props.height = height;
+        props.fit = fit;
+        props.errorBuilder = solidErrorPainter(QColor::fromRgba(kCharacterImageErrorColor));
+        if (auto* local = qobject_cast<SecureAssetImage*>(_content))
+            local->setProps(std::move(props));
+        else
+            _content = new SecureAssetImage(std::move(props), this);
+        break;
+    }
+    }
+    // An empty asset is a box of zero size; rebuilt with a picture, the box may grow again.
+    if (kind == Kind::empty) {
+        setFixedSize(0, 0);
+        _zeroSized = true;
+    } else if (_zeroSized) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        _zeroSized = false;
+    }
+    if (_content) {
+        _content->setGeometry(rect());
+        _content->show();
+    }
+    updateGeometry();
+}
+
+QSize CharacterImage::sizeHint() const
+{
+    if (_kind == Kind::empty)
+        return QSize(0, 0);
+    return _content ? _content->sizeHint() : QSize(0, 0);
+}
+
+void CharacterImage::resizeEvent(QResizeEvent* event)
+{
+    if (_content)
+        _content->setGeometry(QRect(QPoint(0, 0), event->size()));
+}
+
+CharacterImage* characterImage(const std::optional<QString>& imageAsset, ImageFit fit, std::optional<qreal> height,
+                               QWidget* parent)
+{
+    return new CharacterImage(imageAsset, fit, height, parent);
+}

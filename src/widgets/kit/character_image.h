@@ -1,0 +1,53 @@
+#pragma once
+
+#include "widgets/kit/cached_remote_image.h"
+#include "widgets/kit/secure_asset_image.h"
+
+#include <QWidget>
+
+#include <optional>
+
+// Shown in place of a local character picture that is missing, undecodable or not a safe
+// asset path (a dark slate box).
+inline constexpr QRgb kCharacterImageErrorColor = 0xFF1C2230;
+
+// Paints a character's picture into box: nothing for an absent or empty asset, the cached
+// remote image for a web address, else the protected local asset (the dark slate box when it
+// cannot be shown). repaintTarget is repainted when a remote image arrives.
+void paintCharacterImage(QPainter& painter, const QRectF& box, const std::optional<QString>& imageAsset,
+                         ImageFit fit = ImageFit::fill, QWidget* repaintTarget = nullptr);
+
+// The view of a character's picture from the card's image asset (see paintCharacterImage).
+// An absent or empty asset gives an empty box of zero size.
+class CharacterImage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CharacterImage(std::optional<QString> imageAsset = std::nullopt, ImageFit fit = ImageFit::fill,
+                            std::optional<qreal> height = std::nullopt, QWidget* parent = nullptr);
+
+    void setProps(std::optional<QString> imageAsset, ImageFit fit = ImageFit::fill,
+                  std::optional<qreal> height = std::nullopt);
+
+    enum class Kind { empty, remote, local };
+    Kind kind() const { return _kind; }
+    // The child view that draws the picture (none for an empty asset).
+    QWidget* content() const { return _content; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::optional<QString> _imageAsset;
+    ImageFit _fit;
+    std::optional<qreal> _height;
+    Kind _kind = Kind::empty;
+    QWidget* _content = nullptr;
+    bool _zeroSized = false;
+};
+
+// AssetService.characterImage as a view.
+CharacterImage* characterImage(const std::optional<QString>& imageAsset, ImageFit fit = ImageFit::fill,
+                               std::optional<qreal> height = std::nullopt, QWidget* parent = nullptr);

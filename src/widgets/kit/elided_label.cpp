@@ -1,0 +1,195 @@
+#include "widgets/kit/elided_label.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <cmath>
+
+ElidedLabel::ElidedLabel(QWidget* parent) : ElidedLabel(QString(), parent) {}
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), m_text(text), m_font(font())
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ElidedLabel::changed()
+{
+    updateGeometry();
+    update();
+}
+
+void ElidedLabel::setText(const QString& text)
+{
+    if (text == m_text) {
+        return;
+    }
+    m_text = text;
+    changed();
+}
+
+void ElidedLabel::setTextFont(const QFont& font)
+{
+    m_font = font;
+    changed();
+}
+
+void ElidedLabel::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+void ElidedLabel::setMaxLines(int lines)
+{
+    m_maxLines = lines;
+    changed();
+}
+
+void ElidedLabel::setLineHeight(double factor)
+{
+    m_lineHeight = factor;
+    changed();
+}
+
+void ElidedLabel::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
+void ElidedLabel::setWordWrap(bool wrap)
+{
+    m_wordWrap = wrap;
+    changed();
+}
+
+double ElidedLabel::lineSpacing() const
+{
+    const QFontMetricsF metrics(m_font);
+    if (m_lineHeight > 0) {
+        const double size = m_font.pixelSize() > 0 ? m_font.pixelSize() : QFontInfo(m_font).pixelSize();
+        return size * m_lineHeight;
+    }
+    return metrics.lineSpacing();
+}
+
+ElidedLabel::Layout ElidedLabel::layoutFor(double width) const
+{
+    Layout result;
+    if (m_text.isEmpty()) {
+        return result;
+    }
+    const QFontMetricsF metrics(m_font);
+    // Line breaks in the text stay breaks; the ellipsis replaces what does not fit.
+    QString text = m_text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (!m_wordWrap || width <= 0) {
+        const QString first = text.section(QChar::LineSeparator, 0, 0);
+        const QString elided = width > 0 ? metrics.elidedText(first, Qt::ElideRight, width) : first;
+        result.lines << elided;
+        result.elided = elided != text;
+        return result;
+    }
+    QTextLayout layout(text, m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const int limit = m_maxLines > 0 ? m_maxLines : INT_MAX;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        const int start = line.textStart();
+        const int length = line.textLength();
+        if (result.lines.size() + 1 == limit && start + length < text.size()) {
+            // The last allowed line takes the rest of the text and ends in an ellipsis.
+            QString rest = text.mid(start);
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            result.lines << metrics.elidedText(rest, Qt::ElideRight, width);
+            result.elided = true;
+            break;
+        }
+        QString piece = text.mid(start, length);
+        while (!piece.isEmpty() && (piece.back() == QChar::LineSeparator || piece.back().isSpace())) {
+            piece.chop(1);
+        }
+        result.lines << piece;
+    }
+    layout.endLayout();
+    return result;
+}
+
+QStringList ElidedLabel::visibleLines() const { return layoutFor(width()).lines; }
+
+bool ElidedLabel::isElided() const { return layoutFor(width()).elided; }
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(m_font);
+    double natural = 0;
+    for (const QString& piece : m_text.split(QLatin1Char('\n'))) {
+        natural = std::max(natural, metrics.horizontalAdvance(piece));
+    }
+    const int w = int(std::ceil(natural)) + 1;
+    return QSize(w, heightForWidth(w));
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    const QFontMetricsF metrics(m_font);
+    return QSize(int(std::ceil(metrics.horizontalAdvance(QStringLiteral("M…")))),
+                 int(std::ceil(lineSpacing())));
+}
+
+int ElidedLabel::heightForWidth(int width) const
+{
+    const int lines = std::max<qsizetype>(1, layoutFor(width).lines.size());
+    return int(std::ceil(lines * lineSpacing()));
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(m_font);
+    painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+    const Layout layout = layoutFor(width());
+    const double spacing = lineSpacing();
+    const QFontMetricsF metrics(m_font);
+    const double total = layout.lines.size() * spacing;
+    double y = 0;
+    if (m_alignment & Qt::AlignVCenter) {
+        y = (height() - total) / 2.0;
+    } else if (m_alignment & Qt::AlignBottom) {
+        y = height() - total;
+    }
+    // Each line's glyphs sit centred in their line box, as with a CSS line height.
+    const double inset = (spacing - metrics.height()) / 2.0;
+    for (const QString& line : layout.lines) {
+        const double lineWidth = metrics.horizontalAdvance(line);
+        double x = 0;
+        if (m_alignment & Qt::AlignHCenter) {
+            x = (width() - lineWidth) / 2.0;
+        } else if (m_alignment & Qt::AlignRight) {
+            x = width() - lineWidth;
+        }
+        painter.drawText(QPointF(x, y + inset + metrics.ascent()), line);
+        y += spacing;
+    }
+}
+
+void ElidedLabel::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        update();
+    }
+    QWidget::changeEvent(event);
+}

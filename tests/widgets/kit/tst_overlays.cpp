@@ -1,0 +1,329 @@
+// Room overlays, banners and shared panels: texts in four languages, measures, input
+// rules and pictures at two window sizes.
+
+#include "support/widgets_test_support.h"
+#include "widgets/kit/challenge_banner.h"
+#include "widgets/kit/deep_link_joining_overlay.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/reconnecting_overlay.h"
+#include "widgets/kit/section_panel.h"
+#include "widgets/kit/spectator_banner.h"
+#include "widgets/kit/spectator_toast.h"
+#include "widgets/kit/table_background.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QImage sampleTable()
+{
+    QImage image(640, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x2e, 0x5e, 0x3e));
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(0xd6, 0xbe, 0x97), 12));
+    painter.drawRect(60, 40, 520, 320);
+    painter.drawEllipse(QPoint(320, 200), 80, 80);
+    return image;
+}
+
+void place(QWidget* w, const QRect& geometry)
+{
+    w->setGeometry(geometry);
+    w->show();
+    w->raise();
+}
+
+}  // namespace
+
+class TestOverlays : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        EntryAnimation::setEnabled(false);
+        TableBackground::setImageSource(sampleTable);
+    }
+    void init() { widgets_test::setLanguage(QStringLiteral("en")); }
+
+    void reconnectingTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("en") << "en" << 12 << "Reconnecting to network" << "12s remaining.";
+        QTest::newRow("en zero") << "en" << 0 << "Reconnecting to network" << "0s remaining.";
+        QTest::newRow("ko") << "ko" << 7 << QStringLiteral("네트워크를 다시 연결 중입니다") << QStringLiteral("7초 남았습니다.");
+        QTest::newRow("ja") << "ja" << 7 << QStringLiteral("ネットワークに再接続中") << QStringLiteral("残り7秒。");
+        QTest::newRow("zh") << "zh" << 7 << QStringLiteral("正在重新连接网络") << QStringLiteral("剩余 7 秒。");
+    }
+
+    void reconnectingTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, seconds);
+        QFETCH(QString, title);
+        QFETCH(QString, detail);
+        widgets_test::setLanguage(language);
+        ReconnectingOverlay overlay(seconds);
+        QCOMPARE(overlay.titleText(), title);
+        QCOMPARE(overlay.detailText(), detail);
+    }
+
+    void joiningTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("en") << "en" << "ABCD12" << "Joining invited room" << "Room code: ABCD12";
+        QTest::newRow("en empty") << "en" << "" << "Joining invited room" << "Room code: ";
+        QTest::newRow("ko") << "ko" << "ABCD12" << QStringLiteral("초대된 방으로 이동 중") << QStringLiteral("방 코드: ABCD12");
+        QTest::newRow("ja") << "ja" << "ABCD12" << QStringLiteral("招待されたルームに移動中") << QStringLiteral("ルームコード: ABCD12");
+        QTest::newRow("zh") << "zh" << "ABCD12" << QStringLiteral("正在进入受邀房间") << QStringLiteral("房间代码：ABCD12");
+        // Markup in a code is shown as it is.
+        QTest::newRow("markup") << "en" << "<b>X</b>" << "Joining invited room" << "Room code: <b>X</b>";
+    }
+
+    void joiningTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, code);
+        QFETCH(QString, title);
+        QFETCH(QString, detail);
+        widgets_test::setLanguage(language);
+        DeepLinkJoiningOverlay overlay(code);
+        QCOMPARE(overlay.titleText(), title);
+        QCOMPARE(overlay.detailText(), detail);
+    }
+
+    void textsFollowTheLanguage()
+    {
+        ReconnectingOverlay overlay(3);
+        SpectatorBanner banner;
+        widgets_test::setLanguage(QStringLiteral("ko"));
+        QCOMPARE(overlay.detailText(), QStringLiteral("3초 남았습니다."));
+        QCOMPARE(banner.labelText(), QStringLiteral("관전 중"));
+        overlay.setSecondsLeft(2);
+        QCOMPARE(overlay.detailText(), QStringLiteral("2초 남았습니다."));
+    }
+
+    void veilBlocksInputAndCardKeepsItsWidth()
+    {
+        widgets_test::HostWindow window(QSize(800, 600));
+        auto* under = new QPushButton(QStringLiteral("under"), &window);
+        place(under, QRect(10, 10, 120, 40));
+        QSignalSpy clicked(under, &QPushButton::clicked);
+        auto* overlay = new ReconnectingOverlay(9, &window);
+        place(overlay, window.rect());
+        widgets_test::clickAt(&window, QPoint(50, 30));
+        QCOMPARE(clicked.count(), 0);
+        QVERIFY(overlay->card()->width() <= RoomVeilOverlay::kCardMaxWidth);
+        QCOMPARE(overlay->card()->geometry().center(), overlay->rect().center());
+        delete overlay;
+        widgets_test::clickAt(&window, QPoint(50, 30));
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void toastLetsTapsThrough()
+    {
+        widgets_test::HostWindow window(QSize(800, 600));
+        auto* under = new QPushButton(QStringLiteral("under"), &window);
+        place(under, QRect(500, 40, 290, 80));
+        QSignalSpy clicked(under, &QPushButton::clicked);
+        auto* toast = new SpectatorJoinedToast(QStringLiteral("Mina"), &window);
+        place(toast, spectatorToastGeometry(window.rect(), QMargins(), toast->sizeHint()));
+        QVERIFY(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(toast->lineText(), QStringLiteral("Mina is watching"));
+        // Its right edge stands 12 from the window's, its top 64 below the top.
+        QCOMPARE(toast->geometry().right() - SpectatorJoinedToast::kShadowMargin, 800 - 12 - 1);
+        QCOMPARE(toast->geometry().top() + SpectatorJoinedToast::kShadowMargin, 64);
+        widgets_test::clickAt(&window, toast->geometry().center());
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void toastLines_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("en") << "en" << "민수 is watching";
+        QTest::newRow("ko") << "ko" << QStringLiteral("민수 님이 구경 중");
+        QTest::newRow("ja") << "ja" << QStringLiteral("민수が観戦中");
+        QTest::newRow("zh") << "zh" << QStringLiteral("민수正在观战");
+    }
+
+    void toastLines()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, line);
+        widgets_test::setLanguage(language);
+        SpectatorJoinedToast toast(QStringLiteral("민수"));
+        QCOMPARE(toast.lineText(), line);
+    }
+
+    void challengeBannerTapAnywhere()
+    {
+        widgets_test::HostWindow window(QSize(800, 600));
+        int taps = 0;
+        auto* banner = new ChallengeSpectatorBanner([&taps] { ++taps; }, &window);
+        place(banner, challengeBannerGeometry(window.rect(), QMargins(), banner->sizeHint()));
+        QCOMPARE(banner->labelText(), QStringLiteral("Battle spectator"));
+        QCOMPARE(banner->geometry().top() + ChallengeSpectatorBanner::kShadowMargin, 12);
+        QCOMPARE(banner->geometry().center().x(), window.rect().center().x());
+        // Near a corner of the pill, away from the text and the icon.
+        const QRect pill = banner->pillRect().translated(banner->pos());
+        widgets_test::clickAt(&window, pill.bottomRight() - QPoint(6, 3));
+        QCOMPARE(taps, 1);
+        widgets_test::clickAt(&window, pill.center());
+        QCOMPARE(taps, 2);
+    }
+
+    void spectatorBanner()
+    {
+        widgets_test::HostWindow window(QSize(800, 600));
+        int leaves = 0;
+        auto* banner = new SpectatorBanner([&leaves] { ++leaves; }, false, &window);
+        place(banner, spectatorBannerGeometry(window.rect(), QMargins(), banner->sizeHint()));
+        QCOMPARE(banner->labelText(), QStringLiteral("Spectating"));
+        QCOMPARE(banner->leaveButton()->toolTip(), QStringLiteral("Stop spectating"));
+        QCOMPARE(banner->geometry().bottom() - SpectatorBanner::kShadowMargin, 600 - 12 - 1);
+        QTest::mouseClick(banner->leaveButton(), Qt::LeftButton);
+        QCOMPARE(leaves, 1);
+        banner->setAbandoned(true);
+        QCOMPARE(banner->labelText(), QStringLiteral("All players have left · you can stop spectating"));
+    }
+
+    void bannerTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("watching");
+        QTest::addColumn<QString>("abandoned");
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("challenge");
+        QTest::newRow("en") << "en" << "Spectating" << "All players have left · you can stop spectating"
+                            << "Stop spectating" << "Battle spectator";
+        QTest::newRow("ko") << "ko" << QStringLiteral("관전 중")
+                            << QStringLiteral("플레이어가 모두 나갔습니다 · 관전을 종료할 수 있습니다")
+                            << QStringLiteral("관전 나가기") << QStringLiteral("관전자와 대결");
+        QTest::newRow("ja") << "ja" << QStringLiteral("観戦中")
+                            << QStringLiteral("プレイヤーが全員退出しました · 観戦を終了できます")
+                            << QStringLiteral("観戦を終了") << QStringLiteral("観戦者と対戦");
+        QTest::newRow("zh") << "zh" << QStringLiteral("观战中") << QStringLiteral("玩家已全部离开 · 可以结束观战")
+                            << QStringLiteral("结束观战") << QStringLiteral("与观战者对战");
+    }
+
+    void bannerTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, watching);
+        QFETCH(QString, abandoned);
+        QFETCH(QString, tooltip);
+        QFETCH(QString, challenge);
+        widgets_test::setLanguage(language);
+        SpectatorBanner banner;
+        QCOMPARE(banner.labelText(), watching);
+        QCOMPARE(banner.leaveButton()->toolTip(), tooltip);
+        banner.setAbandoned(true);
+        QCOMPARE(banner.labelText(), abandoned);
+        QCOMPARE(banner.leaveButton()->toolTip(), tooltip);
+        ChallengeSpectatorBanner challengeBanner(std::function<void()>{});
+        QCOMPARE(challengeBanner.labelText(), challenge);
+    }
+
+    void spectatorBannerLongLabel()
+    {
+        widgets_test::HostWindow window(QSize(800, 600));
+        auto* banner = new SpectatorBanner({}, true, &window);
+        banner->label()->setText(QString(QStringLiteral("All players have left the watched game. ")).repeated(6));
+        const QSize hint = banner->sizeHint();
+        QVERIFY(hint.width() <= SpectatorBanner::kMaxWidth + 2 * SpectatorBanner::kShadowMargin);
+        place(banner, spectatorBannerGeometry(window.rect(), QMargins(), hint));
+        QTest::qWait(0);
+        QCOMPARE(banner->label()->visibleLines().size(), 3);
+        QVERIFY(banner->label()->isElided());
+        // The leave button keeps its place inside the pill.
+        QVERIFY(banner->pillRect().contains(banner->leaveButton()->geometry()));
+        QVERIFY(banner->leaveButton()->isVisible());
+        widgets_test::savePng(banner, QStringLiteral("overlays"), QStringLiteral("spectator_banner_long"));
+    }
+
+    void sectionPanelMeasures()
+    {
+        SectionPanel panel(new QLabel(QStringLiteral("x")), 18, 1.35);
+        QCOMPARE(panel.cornerRadius(), 37.8);
+        QCOMPARE(panel.borderWidth(), 2.025);
+        const QMargins margins = panel.layout()->contentsMargins();
+        QCOMPARE(margins, QMargins(18, 18, 18, 18));
+        QCOMPARE(panel.palette().color(QPalette::WindowText), QColor::fromRgba(0xFF2B2118));
+    }
+
+    void tableBackdropIsComputedOncePerSize()
+    {
+        TableBackground::setImageSource(sampleTable);
+        widgets_test::HostWindow window(QSize(640, 480));
+        auto* background = new TableBackground(nullptr, &window);
+        place(background, window.rect());
+        background->grab();
+        background->grab();
+        background->repaint();
+        QCOMPARE(TableBackground::backdropsComputed(), 1);
+        background->resize(700, 500);
+        background->grab();
+        QCOMPARE(TableBackground::backdropsComputed(), 2);
+        background->resize(640, 480);
+        background->grab();
+        QCOMPARE(TableBackground::backdropsComputed(), 2);
+        // The veil is drawn over the picture, also without the art.
+        TableBackground::setImageSource([] { return QImage(); });
+        const QImage felt = background->grab().toImage();
+        QVERIFY(felt.pixelColor(320, 240).alpha() == 255);
+        TableBackground::setImageSource(sampleTable);
+    }
+
+    void renderAll()
+    {
+        for (const QString& language : widgets_test::languages()) {
+            widgets_test::setLanguage(language);
+            for (const QSize size : {QSize(800, 600), QSize(1400, 960)}) {
+                const QString suffix = QStringLiteral("%1_%2x%3").arg(language).arg(size.width()).arg(size.height());
+                widgets_test::HostWindow window(size);
+                auto* background = new TableBackground(nullptr, &window);
+                place(background, window.rect());
+                const double s = size.height() >= 900 ? 1.35 : 1.0;
+                auto* content = new QWidget;
+                auto* column = new QVBoxLayout(content);
+                auto* heading = new QLabel(QStringLiteral("Orvanta · 민수 · さくら · 小明"));
+                heading->setTextFormat(Qt::PlainText);
+                column->addWidget(heading);
+                column->addStretch(1);
+                auto* panel = new SectionPanel(content, 18, s, &window);
+                place(panel, QRect(40, 90, int(360 * s), int(260 * s)));
+
+                auto* banner = new SpectatorBanner({}, language == QStringLiteral("ko"), &window);
+                place(banner, spectatorBannerGeometry(window.rect(), QMargins(), banner->sizeHint()));
+                auto* toast = new SpectatorJoinedToast(QStringLiteral("민수"), &window);
+                place(toast, spectatorToastGeometry(window.rect(), QMargins(), toast->sizeHint()));
+                auto* challenge = new ChallengeSpectatorBanner({}, &window);
+                place(challenge, challengeBannerGeometry(window.rect(), QMargins(), challenge->sizeHint()));
+                widgets_test::savePng(&window, QStringLiteral("overlays"), QStringLiteral("banners_") + suffix);
+
+                auto* reconnecting = new ReconnectingOverlay(14, &window);
+                place(reconnecting, window.rect());
+                widgets_test::savePng(&window, QStringLiteral("overlays"), QStringLiteral("reconnecting_") + suffix);
+                delete reconnecting;
+                auto* joining = new DeepLinkJoiningOverlay(QStringLiteral("ABCD12"), &window);
+                place(joining, window.rect());
+                widgets_test::savePng(&window, QStringLiteral("overlays"), QStringLiteral("joining_") + suffix);
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestOverlays)
+#include "tst_overlays.moc"

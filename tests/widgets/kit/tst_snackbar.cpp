@@ -1,0 +1,304 @@
+// Snackbars: one notice at a time, durations with and without buttons, the leading
+// view, line limits, swipes and avatar initials.
+
+#include "platform/clock.h"
+#include "support/widgets_test_support.h"
+#include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/avatar_view.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/icons.h"
+#include "widgets/kit/painters.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+class TestSnackBar : public QObject {
+    Q_OBJECT
+private:
+    ManualClock m_clock;
+    Clock* m_previous = nullptr;
+
+    static int visibleNotices(QWidget* frame)
+    {
+        int count = 0;
+        for (auto* notice : frame->findChildren<SnackBarNotice*>()) {
+            if (notice->isVisible()) {
+                ++count;
+            }
+        }
+        return count;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_previous = Clock::setInstance(&m_clock);
+        SnackBarHost::setTransitionMs(0);
+        widgets_test::setLanguage(QStringLiteral("en"));
+    }
+    void cleanupTestCase() { Clock::setInstance(m_previous == &Clock::system() ? nullptr : m_previous); }
+
+    void twoQuickShowsLeaveOneNotice()
+    {
+        SnackBarHost::setTransitionMs(60);
+        widgets_test::HostWindow window(QSize(800, 600));
+        SnackBarHost* host = SnackBarHost::of(&window);
+        AppSnackBar::show(&window, QStringLiteral("first"));
+        AppSnackBar::show(&window, QStringLiteral("second"));
+        QCOMPARE(host->current()->message(), QStringLiteral("first"));
+        QCOMPARE(host->current()->phase(), SnackBarNotice::Phase::Leaving);
+        QVERIFY(host->hasPending());
+        // Never two on screen while the first leaves.
+        QElapsedTimer timer;
+        timer.start();
+        while (host->current() == nullptr || host->current()->message() != QStringLiteral("second")) {
+            QCOMPARE(visibleNotices(&window) <= 1, true);
+            QTest::qWait(5);
+            QVERIFY(timer.elapsed() < 3000);
+        }
+        QTRY_COMPARE(host->current()->phase(), SnackBarNotice::Phase::Shown);
+        QCOMPARE(visibleNotices(&window), 1);
+        // Three in a row: the newest waiting one wins.
+        AppSnackBar::show(&window, QStringLiteral("third"));
+        AppSnackBar::show(&window, QStringLiteral("fourth"));
+        QTRY_COMPARE(host->current()->message(), QStringLiteral("fourth"));
+        QCOMPARE(visibleNotices(&window), 1);
+        host->clear();
+        SnackBarHost::setTransitionMs(0);
+    }
+
+    void closesAtItsDurationEvenWithButtons()
+    {
+        widgets_test::HostWindow window(QSize(800, 600));
+        SnackBarHost* host = SnackBarHost::of(&window);
+        int pressed = 0;
+        AppSnackBarOptions options;
+        options.durationMs = 12000;
+        options.title = QStringLiteral("Incoming requests");
+        options.footer = AppSnackBar::actionRow({AppSnackBar::outlinedAction(QStringLiteral("Decline"), [&] { ++pressed; }),
+                                                 AppSnackBar::filledAction(QStringLiteral("Accept"), [&] { ++pressed; })});
+        AppSnackBar::show(&window, QStringLiteral("Mina sent you a friend request."), options);
+        SnackBarNotice* notice = host->current();
+        QVERIFY(notice != nullptr);
+        QCOMPARE(notice->durationMs(), 12000);
+        m_clock.advance(11999);
+        QCOMPARE(notice->phase(), SnackBarNotice::Phase::Shown);
+        m_clock.advance(1);
+        QCOMPARE(host->current(), nullptr);
+        QCOMPARE(pressed, 0);
+    }
+
+    void defaultDurationIsFiveSeconds()
+    {
+        widgets_test::HostWindow window(QSize(800, 600));
+        SnackBarHost* host = SnackBarHost::of(&window);
+        AppSnackBar::show(&window, QStringLiteral("Profile saved."), {.icon = MaterialIcon::checkCircleOutline});
+        m_clock.advance(4999);
+        QVERIFY(host->current() != nullptr);
+        m_clock.advance(1);
+        QCOMPARE(host->current(), nullptr);
+    }
+
+    void buttonsActButDoNotDismissByThemselves()
+    {
+        widgets_test::HostWindow window(QSize(800, 600));
+        SnackBarHost* host = SnackBarHost::of(&window);
+        int pressed = 0;
+        AppSnackBarOptions options;
+        options.footer = AppSnackBar::alignedEnd(AppSnackBar::filledAction(QStringLiteral("Open"), [&] { ++pressed; }, false));
+        AppSnackBar::show(&window, QStringLiteral("New note"), options);
+        auto* button = host->current()->findChild<QAbstractButton*>();
+        QVERIFY(button != nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(pressed, 1);
+        QVERIFY(host->current() != nullptr);
+        QCOMPARE(host->current()->phase(), SnackBarNotice::Phase::Shown);
+        // A natural-width button keeps its width at the end of the card.
+        QVERIFY(button->width() < host->current()->card()->width() / 2);
+        QVERIFY(button->geometry().right() > button->parentWidget()->width() - 4);
+        host->clear();
+    }
+
+    void equalShareButtons()
+    {
+        widgets_test::HostWindow window(QSize(800, 600));
+        SnackBarHost* host = SnackBarHost::of(&window);
+        AppSnackBarOptions options;
+        options.footer = AppSnackBar::actionRow({AppSnackBar::outlinedAction(QStringLiteral("Decline"), {}),
+                                                 AppSnackBar::filledAction(QStringLiteral("Accept and open the room"), {})});
+        AppSnackBar::show(&window, QStringLiteral("request"), options);
+        const auto buttons = host->current()->findChildren<QAbstractButton*>();
+        QCOMPARE(buttons.size(), 2);
+        QVERIFY(qAbs(buttons[0]->width() - buttons[1]->width()) <= 1);
+        host->clear();
+    }
+
+    void leadingWinsOverIcon()
+    {
+        widgets_test::HostWindow window(QSize(800, 600));
+        SnackBarHost* host = SnackBarHost::of(&window);
+        QWidget* avatar = AppSnackBar::avatarLeading(QStringLiteral("mina"), std::nullopt);
+        AppSnackBar::show(&window, QStringLiteral("hello"), {.leading = avatar, .icon = MaterialIcon::mailOutline});
+        QCOMPARE(host->current()->leadingView(), avatar);
+        QCOMPARE(host->current()->findChild<QWidget*>(QStringLiteral("SnackBarIconBadge")), nullptr);
+        host->clear();
+
+        AppSnackBar::show(&window, QStringLiteral("hello"), {.iconColor = QColor(Qt::red)});
+        QCOMPARE(host->current()->leadingView(), nullptr);
+        host->clear();
+
+        AppSnackBar::show(&window, QStringLiteral("invite"),
+                          {.icon = MaterialIcon::mailOutline, .iconColor = AppSnackBar::brown()});
+        QVERIFY(host->current()->findChild<QWidget*>(QStringLiteral("SnackBarIconBadge")) != nullptr);
+        host->clear();
+    }
+
+    void messageKeepsThreeLinesTitleOne()
+    {
+        widgets_test::HostWindow window(QSize(420, 600));
+        SnackBarHost* host = SnackBarHost::of(&window);
+        const QString longText = QStringLiteral(
+            "This message is long enough to fill five lines of the card, because it goes on and on about the "
+            "room, the players, the pearls and the portal, and then it says even more about the game so that "
+            "nobody could fit it in three lines at this width.");
+        AppSnackBar::show(&window, longText,
+                          {.title = QStringLiteral("A very long heading that cannot fit on one line of a narrow card")});
+        SnackBarNotice* notice = host->current();
+        QCOMPARE(notice->visibleMessageLines().size(), 3);
+        QVERIFY(notice->visibleMessageLines().last().endsWith(QChar(0x2026)));
+        auto* title = notice->findChild<ElidedLabel*>(QStringLiteral("SnackBarTitle"));
+        QCOMPARE(title->visibleLines().size(), 1);
+        QVERIFY(title->isElided());
+        // The card keeps the floating margins.
+        QCOMPARE(notice->card()->mapTo(&window, QPoint(0, 0)).x(), 14);
+        QCOMPARE(window.height() - notice->card()->mapTo(&window, QPoint(0, notice->card()->height())).y(), 22);
+        widgets_test::savePng(&window, QStringLiteral("snackbar"), QStringLiteral("long_420"));
+        host->clear();
+    }
+
+    void swipeSidewaysDismisses_data()
+    {
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<bool>("dismissed");
+        QTest::newRow("far right") << 500 << true;
+        QTest::newRow("far left") << -500 << true;
+        QTest::newRow("short") << 40 << false;
+    }
+
+    void swipeSidewaysDismisses()
+    {
+        QFETCH(int, dx);
+        QFETCH(bool, dismissed);
+        widgets_test::HostWindow window(QSize(800, 600));
+        SnackBarHost* host = SnackBarHost::of(&window);
+        AppSnackBar::show(&window, QStringLiteral("swipe me"));
+        SnackBarNotice* notice = host->current();
+        const QPoint from = notice->mapTo(&window, notice->rect().center());
+        // Slow enough not to count as a fling.
+        QTest::mousePress(notice, Qt::LeftButton, Qt::NoModifier, notice->mapFrom(&window, from));
+        for (int i = 1; i <= 4; ++i) {
+            QTest::qWait(30);
+            const QPoint p = notice->mapFrom(&window, from + QPoint(dx * i / 4, 0));
+            QMouseEvent move(QEvent::MouseMove, QPointF(p), notice->mapToGlobal(QPointF(p)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(notice, &move);
+        }
+        QTest::mouseRelease(notice, Qt::LeftButton, Qt::NoModifier, notice->mapFrom(&window, from + QPoint(dx, 0)));
+        QCOMPARE(host->current() == nullptr, dismissed);
+        if (!dismissed) {
+            QCOMPARE(notice->x(), 14 - SnackBarNotice::kShadowMargin);
+            host->clear();
+        }
+    }
+
+    void initials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initial");
+        QTest::addColumn<QString>("chip");
+        QTest::newRow("lower-case latin") << "bob" << "B" << "b";
+        QTest::newRow("umlaut") << QStringLiteral("über") << QStringLiteral("Ü") << QStringLiteral("ü");
+        QTest::newRow("sharp s") << QStringLiteral("ßara") << QStringLiteral("SS") << QStringLiteral("ß");
+        QTest::newRow("korean") << QStringLiteral("민수") << QStringLiteral("민") << QStringLiteral("민");
+        QTest::newRow("empty") << "" << "?" << "?";
+        QTest::newRow("not trimmed") << " ann" << " " << " ";
+        // Half of a character outside the basic plane cannot be drawn: it stays whole.
+        QTest::newRow("emoji") << QStringLiteral("😀joy") << QStringLiteral("😀") << QStringLiteral("😀");
+        QTest::newRow("combining mark") << QStringLiteral("e\u0301va") << "E" << QStringLiteral("e\u0301");
+    }
+
+    void initials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initial);
+        QFETCH(QString, chip);
+        QCOMPARE(avatarInitial(name), initial);
+        QCOMPARE(firstUserPerceivedCharacter(name), chip);
+        auto* avatar = qobject_cast<AvatarView*>(AppSnackBar::avatarLeading(name, std::nullopt));
+        QCOMPARE(avatar->shownInitial(), initial);
+        delete avatar;
+    }
+
+    void avatarPhotoAndDot()
+    {
+        QImage photoSeen;
+        AvatarView::setPhotoProvider([](const QString&, QObject*, std::function<void()>) {
+            QImage image(44, 44, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(20, 90, 160));
+            return image;
+        });
+        auto* withPhoto = qobject_cast<AvatarView*>(
+            AppSnackBar::avatarLeading(QStringLiteral("mina"), QStringLiteral("https://example.invalid/p.png"), true));
+        QVERIFY(withPhoto->hasPhoto());
+        QCOMPARE(withPhoto->shownInitial(), QString());
+        // The dot reaches one pixel past the disc.
+        QCOMPARE(withPhoto->sizeHint(), QSize(45, 45));
+        auto* empty = qobject_cast<AvatarView*>(AppSnackBar::avatarLeading(QStringLiteral("mina"), QString()));
+        QVERIFY(!empty->hasPhoto());
+        QCOMPARE(empty->shownInitial(), QStringLiteral("M"));
+        QCOMPARE(empty->sizeHint(), QSize(44, 44));
+
+        withPhoto->resize(withPhoto->sizeHint());
+        const QImage shot = withPhoto->grab().toImage();
+        QCOMPARE(shot.pixelColor(22, 22), QColor(20, 90, 160));
+        QCOMPARE(shot.pixelColor(38, 38).green() > 70, true);  // the green dot over the photo
+        AvatarView::setPhotoProvider({});
+        delete withPhoto;
+        delete empty;
+    }
+
+    void renderNotices()
+    {
+        for (const QSize size : {QSize(800, 600), QSize(1400, 960)}) {
+            widgets_test::HostWindow window(size);
+            SnackBarHost* host = SnackBarHost::of(&window);
+            AppSnackBarOptions friendRequest;
+            friendRequest.durationMs = 12000;
+            friendRequest.title = QStringLiteral("Incoming requests");
+            friendRequest.leading = AppSnackBar::avatarLeading(QStringLiteral("민수"), std::nullopt);
+            friendRequest.footer = AppSnackBar::actionRow(
+                {AppSnackBar::outlinedAction(QStringLiteral("Decline"), {}), AppSnackBar::filledAction(QStringLiteral("Accept"), {})});
+            AppSnackBar::show(&window, QStringLiteral("민수 sent you a friend request."), friendRequest);
+            widgets_test::savePng(&window, QStringLiteral("snackbar"),
+                                  QStringLiteral("friend_request_%1x%2").arg(size.width()).arg(size.height()));
+            AppSnackBarOptions invite;
+            invite.title = QStringLiteral("Invite");
+            invite.icon = MaterialIcon::mailOutline;
+            invite.iconColor = AppSnackBar::brown();
+            invite.footer = AppSnackBar::alignedEnd(AppSnackBar::filledAction(QStringLiteral("Join"), {}, false));
+            AppSnackBar::show(&window, QStringLiteral("さくら invited you to room ABCD12."), invite);
+            widgets_test::savePng(&window, QStringLiteral("snackbar"),
+                                  QStringLiteral("invite_%1x%2").arg(size.width()).arg(size.height()));
+            AppSnackBarOptions online;
+            online.title = QStringLiteral("Online");
+            online.leading = AppSnackBar::avatarLeading(QStringLiteral("über"), std::nullopt, true);
+            AppSnackBar::show(&window, QStringLiteral("über 现在在线。"), online);
+            widgets_test::savePng(&window, QStringLiteral("snackbar"),
+                                  QStringLiteral("online_%1x%2").arg(size.width()).arg(size.height()));
+            host->clear();
+        }
+    }
+};
+
+QTEST_MAIN(TestSnackBar)
+#include "tst_snackbar.moc"
