@@ -50,10 +50,9 @@ void time(const QString& name, const std::function<QString()>& call)
         ++calls;
     }
     const double micros = double(timer.nsecsElapsed()) / 1000.0 / calls;
-    out << qSetFieldWidth(58) << Qt::left << name << qSetFieldWidth(0) << " "
-        << qSetFieldWidth(16) << answer << qSetFieldWidth(8) << Qt::right << calls
-        << qSetFieldWidth(12) << QString::number(micros, 'f', 1) << qSetFieldWidth(0)
-        << " us\n";
+    out << qSetFieldWidth(58) << Qt::left << name << qSetFieldWidth(0) << " " << qSetFieldWidth(16) << answer
+        << qSetFieldWidth(8) << Qt::right << calls << qSetFieldWidth(12) << QString::number(micros, 'f', 1)
+        << qSetFieldWidth(0) << " us\n";
     out.flush();
 }
 
@@ -73,20 +72,24 @@ int main()
 
     out << "case                                                       answer           calls   per call\n";
     time("canPay seq345 3,4,4 +1", [] {
-        return canPayActivationCost(character("seq345"), seat(1, {}), pearlsOf({3, 4, 4}),
-                                    {{3, 1}}) ? "true" : "false";
+        return canPayActivationCost(character("seq345"), seat(1, {}), pearlsOf({3, 4, 4}), {{3, 1}})
+                   ? "true"
+                   : "false";
     });
     time("canPay straight5, all abilities, 3 any wilds, 6 pearls", [&] {
-        return canPayActivationCost(character("straight5"), seat(5, all, 3),
-                                    pearlsOf({1, 3, 3, 1, 2, 8}), {}) ? "true" : "false";
+        return canPayActivationCost(character("straight5"), seat(5, all, 3), pearlsOf({1, 3, 3, 1, 2, 8}), {})
+                   ? "true"
+                   : "false";
     });
     time("canPay sumCustom:0:80, 79 ones, all abilities, 20 any", [&] {
         return canPayActivationCost(character("sumCustom:0:80"), seat(5, all, 20),
-                                    pearlsOf(QList<int>(79, 1)), {}) ? "true" : "false";
+                                    pearlsOf(QList<int>(79, 1)), {})
+                   ? "true"
+                   : "false";
     });
     time("auto seq345 3,4,4", [] {
-        return steps(findAutomaticDiamondAdjustments(character("seq345"), seat(1, {}),
-                                                     pearlsOf({3, 4, 4}), {}));
+        return steps(
+            findAutomaticDiamondAdjustments(character("seq345"), seat(1, {}), pearlsOf({3, 4, 4}), {}));
     });
     time("auto seq45678 unpayable, 6 pearls, all, 9 diamonds", [&] {
         return steps(findAutomaticDiamondAdjustments(character("seq45678"), seat(9, all),
@@ -114,7 +117,7 @@ int main()
     });
     time("auto sumCustom:0:40, 40 ones, minus, 40 diamonds (none)", [&] {
         return steps(findAutomaticDiamondAdjustments(character("sumCustom:0:41"), seat(40, minus),
-                                                     pearlsOf(QList<int>(40, 1) ), {{1, -1}}));
+                                                     pearlsOf(QList<int>(40, 1)), {{1, -1}}));
     });
     time("auto sumCustom:0:50, 40 fives, minus, 40 diamonds", [&] {
         return steps(findAutomaticDiamondAdjustments(character("sumCustom:0:50"), seat(40, minus),

@@ -17,81 +17,89 @@
 // The client names this class as a friend for its tests; the benchmark uses
 // the same door to feed states without a server.
 class VendralClientTestAccess {
- public:
-  static void receive(VendralClient& c, const QJsonObject& map) { c._handleRoomUpdate(map); }
-  static int pacing(const RoomPtr& a, const RoomPtr& b) { return VendralClient::pacingDelayMs(a, b, false); }
+public:
+    static void receive(VendralClient& c, const QJsonObject& map) { c._handleRoomUpdate(map); }
+    static int pacing(const RoomPtr& a, const RoomPtr& b)
+    {
+        return VendralClient::pacingDelayMs(a, b, false);
+    }
 };
 
 namespace {
 
-QJsonObject roomMap(int step, int logLength) {
-  QJsonArray players;
-  for (int p = 0; p < 4; ++p) {
-    QJsonArray hand;
-    for (int h = 0; h < 5; ++h) hand.append(QJsonObject{{"id", p * 100 + h}, {"value", 1 + (h + step) % 8}});
-    QJsonArray portal{QJsonObject{{"id", 900 + p}, {"key", "k"}, {"name", "Char"}, {"costType", "seq345"}}};
-    players.append(QJsonObject{{"id", QString("p%1").arg(p)},
-                               {"name", QString("Player %1").arg(p)},
-                               {"isBot", p > 0},
-                               {"isCurrentTurn", p == (step / 3) % 4},
-                               {"handCount", 5},
-                               {"hand", hand},
-                               {"portal", portal}});
-  }
-  QJsonArray log;
-  for (int i = 0; i < logLength; ++i)
-    log.append(QJsonObject{{"key", i % 5 == 0 ? "logActionTakeDeck" : "logActionTakePearl"},
-                           {"params", QJsonObject{{"name", "P"}, {"val", step + logLength - i}}}});
-  return QJsonObject{{"roomCode", "BENCH"},
-                     {"phase", "playing"},
-                     {"players", players},
-                     {"turn", QJsonObject{{"actionsLeft", 3 - step % 3}}},
-                     {"log", log},
-                     {"speedFactor", 0.6}};
+QJsonObject roomMap(int step, int logLength)
+{
+    QJsonArray players;
+    for (int p = 0; p < 4; ++p) {
+        QJsonArray hand;
+        for (int h = 0; h < 5; ++h)
+            hand.append(QJsonObject{{"id", p * 100 + h}, {"value", 1 + (h + step) % 8}});
+        QJsonArray portal{
+            QJsonObject{{"id", 900 + p}, {"key", "k"}, {"name", "Char"}, {"costType", "seq345"}}};
+        players.append(QJsonObject{{"id", QString("p%1").arg(p)},
+                                   {"name", QString("Player %1").arg(p)},
+                                   {"isBot", p > 0},
+                                   {"isCurrentTurn", p == (step / 3) % 4},
+                                   {"handCount", 5},
+                                   {"hand", hand},
+                                   {"portal", portal}});
+    }
+    QJsonArray log;
+    for (int i = 0; i < logLength; ++i)
+        log.append(QJsonObject{{"key", i % 5 == 0 ? "logActionTakeDeck" : "logActionTakePearl"},
+                               {"params", QJsonObject{{"name", "P"}, {"val", step + logLength - i}}}});
+    return QJsonObject{{"roomCode", "BENCH"}, {"phase", "playing"},
+                       {"players", players},  {"turn", QJsonObject{{"actionsLeft", 3 - step % 3}}},
+                       {"log", log},          {"speedFactor", 0.6}};
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QStandardPaths::setTestModeEnabled(true);
-  GameSpeed::resetForTesting();
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    GameSpeed::resetForTesting();
 
-  for (int logLength : {10, 50, 200}) {
-    constexpr int kBursts = 40;
-    constexpr int kPerBurst = 24;
-    QList<QJsonObject> maps;
-    for (int i = 0; i < kBursts * kPerBurst; ++i) maps.append(roomMap(i, logLength));
+    for (int logLength : {10, 50, 200}) {
+        constexpr int kBursts = 40;
+        constexpr int kPerBurst = 24;
+        QList<QJsonObject> maps;
+        for (int i = 0; i < kBursts * kPerBurst; ++i)
+            maps.append(roomMap(i, logLength));
 
-    ManualClock clock;
-    VendralClient client(clock);
-    int applied = 0;
-    QObject::connect(&client, &VendralClient::changed, &client, [&] { ++applied; });
+        ManualClock clock;
+        VendralClient client(clock);
+        int applied = 0;
+        QObject::connect(&client, &VendralClient::changed, &client, [&] { ++applied; });
 
+        QElapsedTimer t;
+        t.start();
+        qint64 gameTime = 0;
+        for (int b = 0; b < kBursts; ++b) {
+            const qint64 before = clock.nowMs();
+            for (int i = 0; i < kPerBurst; ++i)
+                VendralClientTestAccess::receive(client, maps.at(b * kPerBurst + i));
+            while (client.processingQueue())
+                clock.advanceToNext();
+            gameTime += clock.nowMs() - before;
+        }
+        const double ms = t.nsecsElapsed() / 1e6;
+        std::printf("log %3d entries: %d states applied in %.1f ms of work (%.3f ms per state); "
+                    "paced game time per burst of %d: %.0f ms\n",
+                    logLength, applied, ms, ms / applied, kPerBurst, double(gameTime) / kBursts);
+    }
+
+    // The pacing decision alone (log difference included).
+    const RoomPtr a = RoomState::fromMap(roomMap(0, 200));
+    const RoomPtr b = RoomState::fromMap(roomMap(1, 200));
     QElapsedTimer t;
     t.start();
-    qint64 gameTime = 0;
-    for (int b = 0; b < kBursts; ++b) {
-      const qint64 before = clock.nowMs();
-      for (int i = 0; i < kPerBurst; ++i) VendralClientTestAccess::receive(client, maps.at(b * kPerBurst + i));
-      while (client.processingQueue()) clock.advanceToNext();
-      gameTime += clock.nowMs() - before;
-    }
-    const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("log %3d entries: %d states applied in %.1f ms of work (%.3f ms per state); "
-                "paced game time per burst of %d: %.0f ms\n",
-                logLength, applied, ms, ms / applied, kPerBurst, double(gameTime) / kBursts);
-  }
-
-  // The pacing decision alone (log difference included).
-  const RoomPtr a = RoomState::fromMap(roomMap(0, 200));
-  const RoomPtr b = RoomState::fromMap(roomMap(1, 200));
-  QElapsedTimer t;
-  t.start();
-  long sum = 0;
-  constexpr int kRounds = 20000;
-  for (int i = 0; i < kRounds; ++i) sum += VendralClientTestAccess::pacing(a, b);
-  std::printf("pacing decision with 200-entry logs: %.2f us each (checksum %ld)\n", t.nsecsElapsed() / 1e3 / kRounds,
-              sum);
-  return 0;
+    long sum = 0;
+    constexpr int kRounds = 20000;
+    for (int i = 0; i < kRounds; ++i)
+        sum += VendralClientTestAccess::pacing(a, b);
+    std::printf("pacing decision with 200-entry logs: %.2f us each (checksum %ld)\n",
+                t.nsecsElapsed() / 1e3 / kRounds, sum);
+    return 0;
 }

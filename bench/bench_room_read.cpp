@@ -37,8 +37,7 @@ struct Figures {
 
 // Runs `body` in batches of `iterations` reads, each batch at least `minMs` long (the
 // count found by doubling), and reports the median and the best batch per read.
-template <class Body>
-Figures measure(Body body, int runs, double minMs)
+template <class Body> Figures measure(Body body, int runs, double minMs)
 {
     long iterations = 1;
     for (;;) {
@@ -106,8 +105,8 @@ int main(int argc, char** argv)
         runs, minMs);
 
     auto line = [](const char* what, const Figures& f) {
-        std::printf("%-26s median %8.2f us/read  (best %8.2f us, %ld reads per run)\n", what, f.medianNs / 1000.0,
-                    f.minNs / 1000.0, f.iterations);
+        std::printf("%-26s median %8.2f us/read  (best %8.2f us, %ld reads per run)\n", what,
+                    f.medianNs / 1000.0, f.minNs / 1000.0, f.iterations);
     };
     std::printf("runs: %d of at least %.0f ms each\n", runs, minMs);
     line("parse (fromJson)", parse);

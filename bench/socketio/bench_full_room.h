@@ -25,7 +25,8 @@ inline QJsonObject pearl(int id, int value, bool swap = false)
 inline QJsonObject character(int id, int variant)
 {
     static const char* const keys[] = {"fox", "owl", "cat", "bat", "wolf", "crane", "toad", "moth"};
-    static const char* const costs[] = {"seq345", "pair", "sum10", "triple", "twoPairs", "seq12", "odd3", "even3"};
+    static const char* const costs[] = {"seq345",   "pair",  "sum10", "triple",
+                                        "twoPairs", "seq12", "odd3",  "even3"};
     QJsonObject c{
         {"id", id},
         {"key", keys[variant % 8]},
@@ -61,9 +62,11 @@ inline QJsonObject player(int seat, int& nextId)
     const QString id = QStringLiteral("sock-%1-8f2c1a9e").arg(seat);
     return QJsonObject{
         {"id", id},
-        {"userId", seat < 3 ? QJsonValue(QStringLiteral("user-%1-4b7d").arg(seat)) : QJsonValue(QJsonValue::Null)},
-        {"photoUrl", seat < 3 ? QJsonValue(QStringLiteral("https://images.example.invalid/u/%1.jpg").arg(seat))
-                              : QJsonValue(QJsonValue::Null)},
+        {"userId",
+         seat < 3 ? QJsonValue(QStringLiteral("user-%1-4b7d").arg(seat)) : QJsonValue(QJsonValue::Null)},
+        {"photoUrl", seat < 3
+                         ? QJsonValue(QStringLiteral("https://images.example.invalid/u/%1.jpg").arg(seat))
+                         : QJsonValue(QJsonValue::Null)},
         {"name", seat < 3 ? QStringLiteral("Player %1").arg(seat) : QStringLiteral("Bot %1").arg(seat)},
         {"isHost", seat == 0},
         {"isBot", seat >= 3},
@@ -95,8 +98,9 @@ inline QByteArray fullRoomJson()
     for (int seat = 0; seat < 5; ++seat)
         players.append(player(seat, nextId));
 
-    static const char* const logKeys[] = {"logTakePearl", "logTakeCharacter", "logActivate", "logEndTurn",
-                                          "logRefreshPearls", "logPeek", "logDiamond", "logRoundStart"};
+    static const char* const logKeys[] = {"logTakePearl", "logTakeCharacter", "logActivate",
+                                          "logEndTurn",   "logRefreshPearls", "logPeek",
+                                          "logDiamond",   "logRoundStart"};
     QJsonArray log;
     for (int i = 0; i < 40; ++i) {
         QJsonObject params{{"name", QStringLiteral("Player %1").arg(i % 5)}};
@@ -164,4 +168,4 @@ inline QByteArray fullRoomJson()
     return QJsonDocument(room).toJson(QJsonDocument::Compact);
 }
 
-}  // namespace benchroom
+} // namespace benchroom

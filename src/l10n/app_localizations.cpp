@@ -18,9 +18,12 @@ QString languageCodeOf(const QString& localeName)
     return code;
 }
 
-}  // namespace
+} // namespace
 
-const AppLocalizations& AppLocalizations::of() { return LocalizationScope::instance().current(); }
+const AppLocalizations& AppLocalizations::of()
+{
+    return LocalizationScope::instance().current();
+}
 
 const QStringList& supportedLanguageCodes()
 {
@@ -48,10 +51,12 @@ AppLocalizationsPtr lookupAppLocalizations(const QString& localeName)
     throw std::invalid_argument("AppLocalizations: unsupported locale \"" + localeName.toStdString() + "\"");
 }
 
-QString resolveAppLanguage(const std::optional<QString>& forcedLanguageCode, const QStringList& systemLanguages)
+QString resolveAppLanguage(const std::optional<QString>& forcedLanguageCode,
+                           const QStringList& systemLanguages)
 {
-    const QStringList candidates =
-        forcedLanguageCode && !forcedLanguageCode->isEmpty() ? QStringList{*forcedLanguageCode} : systemLanguages;
+    const QStringList candidates = forcedLanguageCode && !forcedLanguageCode->isEmpty()
+                                       ? QStringList{*forcedLanguageCode}
+                                       : systemLanguages;
     for (const QString& candidate : candidates) {
         const QString code = languageCodeOf(candidate);
         if (supportedLanguageCodes().contains(code))
@@ -60,9 +65,15 @@ QString resolveAppLanguage(const std::optional<QString>& forcedLanguageCode, con
     return supportedLanguageCodes().first();
 }
 
-QStringList systemUiLanguages() { return QLocale::system().uiLanguages(); }
+QStringList systemUiLanguages()
+{
+    return QLocale::system().uiLanguages();
+}
 
-LocalizationScope::LocalizationScope() : m_current(lookupAppLocalizations(resolveAppLanguage(std::nullopt, systemUiLanguages()))) {}
+LocalizationScope::LocalizationScope()
+    : m_current(lookupAppLocalizations(resolveAppLanguage(std::nullopt, systemUiLanguages())))
+{
+}
 
 LocalizationScope& LocalizationScope::instance()
 {
@@ -70,7 +81,8 @@ LocalizationScope& LocalizationScope::instance()
     return scope;
 }
 
-void LocalizationScope::follow(const std::optional<QString>& forcedLanguageCode, const QStringList& systemLanguages)
+void LocalizationScope::follow(const std::optional<QString>& forcedLanguageCode,
+                               const QStringList& systemLanguages)
 {
     setCurrent(lookupAppLocalizations(resolveAppLanguage(forcedLanguageCode, systemLanguages)));
 }

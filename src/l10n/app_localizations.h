@@ -111,7 +111,10 @@ QString pickText(const AppLocalizations& l10n, const QString& ko, const QString&
 QString pickKoEn(const AppLocalizations& l10n, const QString& ko, const QString& en);
 
 // The same against the object in scope.
-inline QString tr4(const LocalizedText& text) { return pickText(AppLocalizations::of(), text); }
+inline QString tr4(const LocalizedText& text)
+{
+    return pickText(AppLocalizations::of(), text);
+}
 inline QString tr4(const QString& ko, const QString& en, const QString& ja, const QString& zh)
 {
     return pickText(AppLocalizations::of(), ko, en, ja, zh);

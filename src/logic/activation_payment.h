@@ -14,8 +14,8 @@ using DiamondAdjustments = QMap<int, int>;
 // Immutable, like the records: set every field when it is made
 // (`ActivationPayment{.cardIds = ids, .adjustments = steps}`).
 struct ActivationPayment {
-    const QList<int> cardIds = {};                  // chosen pearl ids, in the order chosen
-    const DiamondAdjustments adjustments = {};      // pearl id -> step
+    const QList<int> cardIds = {};             // chosen pearl ids, in the order chosen
+    const DiamondAdjustments adjustments = {}; // pearl id -> step
     // The target of the character's one-time ability, in the form its dialog builds.
     const std::optional<QJsonObject> redTarget = {};
 };

@@ -11,25 +11,25 @@
 namespace {
 
 enum class CostTest {
-    Exactly,       // the values, as a multiset, are exactly `digits`
-    AnyPlusOnes,   // three values, at least two of them 1
-    TripleEither,  // exactly a, a, a or exactly b, b, b (a and b in digits)
-    Same,          // `count` values, all equal
-    SumOfThree,    // three values adding up to `target`
-    SumOfAll,      // any number of values adding up to `target`
+    Exactly,      // the values, as a multiset, are exactly `digits`
+    AnyPlusOnes,  // three values, at least two of them 1
+    TripleEither, // exactly a, a, a or exactly b, b, b (a and b in digits)
+    Same,         // `count` values, all equal
+    SumOfThree,   // three values adding up to `target`
+    SumOfAll,     // any number of values adding up to `target`
     ThreeEven,
     ThreeOdd,
-    PairAndSixes,  // four values: 6, 6, x, x or 6, 6, 6, 6
-    TwoPairs,      // four values: two distinct values twice each
-    Straight,      // `count` distinct consecutive values
+    PairAndSixes, // four values: 6, 6, x, x or 6, 6, 6, 6
+    TwoPairs,     // four values: two distinct values twice each
+    Straight,     // `count` distinct consecutive values
 };
 
 struct NamedCost {
     const char* code;
     CostTest test;
-    std::array<int, 5> digits;  // Exactly: the values; TripleEither: the two choices
-    int count;                  // how many values a fitting payment has (0: any)
-    int target;                 // SumOfThree / SumOfAll
+    std::array<int, 5> digits; // Exactly: the values; TripleEither: the two choices
+    int count;                 // how many values a fitting payment has (0: any)
+    int target;                // SumOfThree / SumOfAll
 };
 
 // The order is the order of the tests; the codes are distinct, so it only matters for speed.
@@ -213,7 +213,7 @@ std::optional<CustomSumCost> parseCustomSumCost(const QString& code)
 {
     const QString trimmed = code.trimmed();
     static const QString prefix = QStringLiteral("sumCustom:");
-    if (!trimmed.startsWith(prefix))  // case as written
+    if (!trimmed.startsWith(prefix)) // case as written
         return std::nullopt;
     const QStringView rest = QStringView(trimmed).mid(prefix.size());
     const qsizetype colon = rest.indexOf(u':');
@@ -309,10 +309,8 @@ CostShape costShapeOf(const QString& costType)
     if (const std::optional<CustomSumCost> custom = parseCustomSumCost(code))
         return CostShape{true, custom->cardCount, custom->targetSum};
     if (const NamedCost* named = findNamedCost(code)) {
-        const bool bySum =
-            named->test == CostTest::SumOfThree || named->test == CostTest::SumOfAll;
-        return CostShape{true, named->count,
-                         bySum ? std::optional<int>(named->target) : std::nullopt};
+        const bool bySum = named->test == CostTest::SumOfThree || named->test == CostTest::SumOfAll;
+        return CostShape{true, named->count, bySum ? std::optional<int>(named->target) : std::nullopt};
     }
     return CostShape{};
 }

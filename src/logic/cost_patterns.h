@@ -16,8 +16,8 @@
 
 // The custom-sum cost "sumCustom:<cardCount>:<targetSum>".
 struct CustomSumCost {
-    int cardCount = 0;  // 0 to 12; 0 means any number of pearls
-    int targetSum = 0;  // 1 to 80
+    int cardCount = 0; // 0 to 12; 0 means any number of pearls
+    int targetSum = 0; // 1 to 80
 };
 
 // The custom-sum form of a code (white space around it ignored), or none when the text is
@@ -45,8 +45,8 @@ bool hasSumExactly(const QList<int>& values, int target, int count);
 // small: how many values it has and, for the sum codes, what they add up to. Taken from
 // the same table the matcher uses, so both always agree.
 struct CostShape {
-    bool known = false;            // a named code or a well-formed custom sum
-    int valueCount = 0;            // the exact number of values; 0: any number (sums only)
-    std::optional<int> targetSum;  // set for the codes that fit by their sum alone
+    bool known = false;           // a named code or a well-formed custom sum
+    int valueCount = 0;           // the exact number of values; 0: any number (sums only)
+    std::optional<int> targetSum; // set for the codes that fit by their sum alone
 };
 CostShape costShapeOf(const QString& costType);

@@ -78,9 +78,8 @@ private:
             if (step == -1 && !minusOne)
                 continue;
             // The step test counts the seat's own diamonds, not the 2s it could give.
-            if (!canSelectDiamondAdjustment(int(std::min<qint64>(m_solver.diamonds(), INT_MAX)),
-                                            minusOne, 0, step, pearl.value,
-                                            int(std::min<qint64>(used, INT_MAX))))
+            if (!canSelectDiamondAdjustment(int(std::min<qint64>(m_solver.diamonds(), INT_MAX)), minusOne, 0,
+                                            step, pearl.value, int(std::min<qint64>(used, INT_MAX))))
                 continue;
             m_map.insert(pearl.id, step);
             visit(index + 1, used + 1);
@@ -126,8 +125,8 @@ private:
 
 } // namespace
 
-bool canSelectDiamondAdjustment(int available, bool minusOneAllowed, int currentStep,
-                                int requestedStep, int pearlValue, int committed)
+bool canSelectDiamondAdjustment(int available, bool minusOneAllowed, int currentStep, int requestedStep,
+                                int pearlValue, int committed)
 {
     if (requestedStep == currentStep)
         return true;
@@ -140,13 +139,13 @@ bool canSelectDiamondAdjustment(int available, bool minusOneAllowed, int current
     const qint64 stepped = qint64(pearlValue) + requestedStep;
     if (stepped < 1 || stepped > 8)
         return false;
-    return qint64(available)
-        >= qint64(committed) + stepSize(requestedStep) - stepSize(currentStep);
+    return qint64(available) >= qint64(committed) + stepSize(requestedStep) - stepSize(currentStep);
 }
 
-std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(
-    const CharacterCard& card, const PlayerState& seat, const QList<PearlPtr>& selected,
-    const DiamondAdjustments& handSet)
+std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(const CharacterCard& card,
+                                                                  const PlayerState& seat,
+                                                                  const QList<PearlPtr>& selected,
+                                                                  const DiamondAdjustments& handSet)
 {
     QSet<int> chosenIds;
     for (const PearlPtr& pearl : selected) {
@@ -170,7 +169,7 @@ std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(
     qint64 used = 0;
     for (int step : base) {
         if (step < -1 || step > 1 || (step == -1 && !solver.abilities().diamondMinusOne))
-            return std::nullopt;  // kept in every map the search could return
+            return std::nullopt; // kept in every map the search could return
         used += stepSize(step);
     }
     qint64 twos = 0;
@@ -185,17 +184,17 @@ std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(
     AutomaticSearch search(solver, selected, base, budget);
     std::optional<DiamondAdjustments> found = search.run(used);
     if (search.gaveUp()) {
-        qWarning().noquote() << "PaymentCheck: automatic diamond search stopped after"
-                             << search.visits() << "steps and" << search.checks()
-                             << "payment checks for" << selected.size() << "pearls and cost"
-                             << card.costType;
+        qWarning().noquote() << "PaymentCheck: automatic diamond search stopped after" << search.visits()
+                             << "steps and" << search.checks() << "payment checks for" << selected.size()
+                             << "pearls and cost" << card.costType;
     }
     return found;
 }
 
-std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(
-    const CharacterPtr& card, const PlayerPtr& seat, const QList<PearlPtr>& selected,
-    const DiamondAdjustments& handSet)
+std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(const CharacterPtr& card,
+                                                                  const PlayerPtr& seat,
+                                                                  const QList<PearlPtr>& selected,
+                                                                  const DiamondAdjustments& handSet)
 {
     if (!card || !seat)
         return std::nullopt;

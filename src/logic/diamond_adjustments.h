@@ -11,8 +11,8 @@
 // diamond budget: `available` diamonds, `committed` of them already spent on steps
 // (including this pearl's current one). Going back to 0 or keeping the step is always
 // allowed; -1 only with "diamondMinusOne"; the stepped value must stay within 1..8.
-bool canSelectDiamondAdjustment(int available, bool minusOneAllowed, int currentStep,
-                                int requestedStep, int pearlValue, int committed);
+bool canSelectDiamondAdjustment(int available, bool minusOneAllowed, int currentStep, int requestedStep,
+                                int pearlValue, int committed);
 
 // Steps under which the chosen pearls pay the character's cost, completing the steps the
 // player set by hand (entries of pearls not chosen, and zero steps, are dropped; the rest
@@ -28,12 +28,14 @@ bool canSelectDiamondAdjustment(int available, bool minusOneAllowed, int current
 // complete assignments, kMaxAutomaticSearchVisits steps or kMaxAutomaticSearchWork units
 // of look-ahead (pearls x counts per step, about half a second), which only absurd choices
 // reach (a fixed-size code takes at most six pearls: 3^6 assignments).
-std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(
-    const CharacterCard& card, const PlayerState& seat, const QList<PearlPtr>& selected,
-    const DiamondAdjustments& handSet);
-std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(
-    const CharacterPtr& card, const PlayerPtr& seat, const QList<PearlPtr>& selected,
-    const DiamondAdjustments& handSet);
+std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(const CharacterCard& card,
+                                                                  const PlayerState& seat,
+                                                                  const QList<PearlPtr>& selected,
+                                                                  const DiamondAdjustments& handSet);
+std::optional<DiamondAdjustments> findAutomaticDiamondAdjustments(const CharacterPtr& card,
+                                                                  const PlayerPtr& seat,
+                                                                  const QList<PearlPtr>& selected,
+                                                                  const DiamondAdjustments& handSet);
 
 inline constexpr int kMaxAutomaticPaymentChecks = 20000;
 inline constexpr int kMaxAutomaticSearchVisits = 200000;

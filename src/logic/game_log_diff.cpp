@@ -11,7 +11,7 @@ bool newerMatchesOlder(const LogEntryPtr& newer, const LogEntryPtr& older)
     return newer && older && newer->matches(*older);
 }
 
-}  // namespace
+} // namespace
 
 GameLog diffSince(const GameLog& older, const GameLog& newer)
 {

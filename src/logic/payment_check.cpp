@@ -53,14 +53,14 @@ PaymentAbilities paymentAbilitiesOf(const PlayerState& seat)
     return abilities;
 }
 
-bool canPayActivationCost(const CharacterCard& card, const PlayerState& seat,
-                          const QList<PearlPtr>& selected, const DiamondAdjustments& adjustments)
+bool canPayActivationCost(const CharacterCard& card, const PlayerState& seat, const QList<PearlPtr>& selected,
+                          const DiamondAdjustments& adjustments)
 {
     return PaymentSolver(card, seat).canPay(selected, adjustments);
 }
 
-bool canPayActivationCost(const CharacterPtr& card, const PlayerPtr& seat,
-                          const QList<PearlPtr>& selected, const DiamondAdjustments& adjustments)
+bool canPayActivationCost(const CharacterPtr& card, const PlayerPtr& seat, const QList<PearlPtr>& selected,
+                          const DiamondAdjustments& adjustments)
 {
     if (!card || !seat)
         return false;
@@ -134,7 +134,7 @@ QList<QList<int>> assignWildPearlValues(const QList<QJsonObject>& wildPearls)
             combinations.append(current);
             return;
         }
-        walk(index + 1);  // this wild pearl stays out
+        walk(index + 1); // this wild pearl stays out
         for (int value : optionsPerPearl[index]) {
             current.append(value);
             walk(index + 1);
@@ -146,14 +146,12 @@ QList<QList<int>> assignWildPearlValues(const QList<QJsonObject>& wildPearls)
 }
 
 QList<PearlPaymentMode> assignPearlPaymentModes(const QList<int>& adjustedValues,
-                                                const QList<QList<int>>& options,
-                                                bool twosAsDiamonds)
+                                                const QList<QList<int>>& options, bool twosAsDiamonds)
 {
     QList<PearlPaymentMode> modes;
     QList<int> values;
     const qsizetype count = std::min(adjustedValues.size(), options.size());
-    std::function<void(qsizetype, int, int)> walk = [&](qsizetype index, int twosTaken,
-                                                         int threesRead) {
+    std::function<void(qsizetype, int, int)> walk = [&](qsizetype index, int twosTaken, int threesRead) {
         if (index == count) {
             modes.append(PearlPaymentMode{values, twosTaken});
             return;

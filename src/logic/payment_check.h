@@ -30,7 +30,7 @@ struct PaymentAbilities {
     bool onesAsEights = false;
     bool twosAsDiamonds = false;
     bool diamondMinusOne = false;
-    bool fixedWildThree = false;  // an activated character's wild pearl is a fixed 3
+    bool fixedWildThree = false; // an activated character's wild pearl is a fixed 3
 };
 PaymentAbilities paymentAbilitiesOf(const PlayerState& seat);
 
@@ -41,10 +41,10 @@ struct PearlPaymentMode {
     int diamondsFromTwos = 0;
 };
 
-bool canPayActivationCost(const CharacterCard& card, const PlayerState& seat,
-                          const QList<PearlPtr>& selected, const DiamondAdjustments& adjustments);
-bool canPayActivationCost(const CharacterPtr& card, const PlayerPtr& seat,
-                          const QList<PearlPtr>& selected, const DiamondAdjustments& adjustments);
+bool canPayActivationCost(const CharacterCard& card, const PlayerState& seat, const QList<PearlPtr>& selected,
+                          const DiamondAdjustments& adjustments);
+bool canPayActivationCost(const CharacterPtr& card, const PlayerPtr& seat, const QList<PearlPtr>& selected,
+                          const DiamondAdjustments& adjustments);
 
 // The values one chosen pearl (value after its step) may count as.
 QList<int> pearlOptionsFor(int value, bool onesAsEights, bool threesAsAny);
@@ -53,7 +53,7 @@ QList<int> pearlOptionsFor(int value, bool onesAsEights, bool threesAsAny);
 // order, after the ability rewrites ("threesAsAny": fixed 3 -> {"type": "any"};
 // "onesAsEights": fixed 1 -> {"type": "choice", "values": [1, 8]}).
 QList<QJsonObject> collectActivatedWildPearls(const PlayerState& seat);
-QList<QJsonObject> collectActivatedWildPearls(const PlayerPtr& seat);  // none for a null seat
+QList<QJsonObject> collectActivatedWildPearls(const PlayerPtr& seat); // none for a null seat
 
 // The values one wild pearl allows, in order, each once: 1..8 for "any"; else the numbers
 // of a "values" list (truncated); else the number under "value" (truncated). Values
@@ -73,5 +73,4 @@ QList<QList<int>> assignWildPearlValues(const QList<QJsonObject>& wildPearls);
 // 2 is taken as a diamond per reading. Exponential in the 1s and 3s with options; the
 // payment check uses it only for the few pearls a fixed-size code can take.
 QList<PearlPaymentMode> assignPearlPaymentModes(const QList<int>& adjustedValues,
-                                                const QList<QList<int>>& options,
-                                                bool twosAsDiamonds);
+                                                const QList<QList<int>>& options, bool twosAsDiamonds);

@@ -41,13 +41,12 @@ quint8 optionMask(const QList<int>& options)
 } // namespace
 
 PaymentSolver::PaymentSolver(const CharacterCard& card, const PlayerState& seat)
-    : m_costType(card.costType)
-    , m_shape(costShapeOf(card.costType))
-    , m_abilities(paymentAbilitiesOf(seat))
-    , m_handThreesAsAny(m_abilities.threesAsAny && !m_abilities.fixedWildThree)
-    // White space around the code is ignored here as it is by the pattern test.
-    , m_extraDiamond(card.costType.trimmed() == QLatin1String("seq222Diamond") ? 1 : 0)
-    , m_diamonds(seat.diamonds)
+    : m_costType(card.costType), m_shape(costShapeOf(card.costType)), m_abilities(paymentAbilitiesOf(seat)),
+      m_handThreesAsAny(m_abilities.threesAsAny && !m_abilities.fixedWildThree)
+      // White space around the code is ignored here as it is by the pattern test.
+      ,
+      m_extraDiamond(card.costType.trimmed() == QLatin1String("seq222Diamond") ? 1 : 0),
+      m_diamonds(seat.diamonds)
 {
     if (!m_shape.known)
         return;
@@ -56,7 +55,7 @@ PaymentSolver::PaymentSolver(const CharacterCard& card, const PlayerState& seat)
     std::map<quint8, int> wildKinds;
     for (const QJsonObject& wild : collectActivatedWildPearls(seat)) {
         const quint8 mask = optionMask(wildPearlOptions(wild));
-        if (mask != 0)  // allows no value: it can only stay out
+        if (mask != 0) // allows no value: it can only stay out
             ++wildKinds[mask];
     }
     const int maxCount = maxValueCount();
@@ -129,8 +128,7 @@ bool PaymentSolver::countCanFit(qsizetype chosenCount) const
     return chosenCount - leftOut <= maxValueCount();
 }
 
-bool PaymentSolver::canPay(const QList<PearlPtr>& selected,
-                           const DiamondAdjustments& adjustments) const
+bool PaymentSolver::canPay(const QList<PearlPtr>& selected, const DiamondAdjustments& adjustments) const
 {
     if (!m_shape.known)
         return false;
@@ -149,7 +147,7 @@ bool PaymentSolver::canPay(const QList<PearlPtr>& selected,
     adjusted.reserve(selected.size());
     bool hasTwo = false;
     for (const PearlPtr& pearl : selected) {
-        if (!pearl || pearl->value < 1)  // a hidden face is nothing to pay with
+        if (!pearl || pearl->value < 1) // a hidden face is nothing to pay with
             return false;
         const qint64 value = qint64(pearl->value) + adjustments.value(pearl->id, 0);
         if (value < 1 || value > 8)
@@ -208,8 +206,7 @@ bool PaymentSolver::canPayFixedSize(const QList<int>& adjusted, qint64 needed) c
     return false;
 }
 
-bool PaymentSolver::canPayBySum(const QList<QList<int>>& variants,
-                                std::optional<qint64> needed) const
+bool PaymentSolver::canPayBySum(const QList<QList<int>>& variants, std::optional<qint64> needed) const
 {
     const int target = *m_shape.targetSum;
     const int maxCount = maxValueCount();
@@ -226,8 +223,7 @@ bool PaymentSolver::canPayBySum(const QList<QList<int>>& variants,
         std::vector<SumSet> next(states.size());
         bool any = false;
         for (int value : values) {
-            const QList<int> options =
-                pearlOptionsFor(value, m_abilities.onesAsEights, m_handThreesAsAny);
+            const QList<int> options = pearlOptionsFor(value, m_abilities.onesAsEights, m_handThreesAsAny);
             for (int count = 0; count <= maxCount; ++count) {
                 for (int two = 0; two <= 1; ++two) {
                     for (int three = 0; three <= 1; ++three) {
@@ -239,8 +235,7 @@ bool PaymentSolver::canPayBySum(const QList<QList<int>>& variants,
                                 const bool readOther = value == 3 && option != 3;
                                 if (readOther && three)
                                     continue;
-                                next[at(count + 1, two, readOther ? 1 : three)] |=
-                                    sums << size_t(option);
+                                next[at(count + 1, two, readOther ? 1 : three)] |= sums << size_t(option);
                                 any = true;
                             }
                         }
@@ -281,7 +276,7 @@ bool PaymentSolver::someValuesFit(const QList<QList<int>>& variants) const
     if (!m_shape.known)
         return false;
     if (!m_shape.targetSum)
-        return true;  // not narrowed for the fixed-size codes: their searches are small
+        return true; // not narrowed for the fixed-size codes: their searches are small
     for (const QList<int>& values : variants) {
         for (int value : values) {
             if (value < 1 || value > 8)

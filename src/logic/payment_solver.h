@@ -8,8 +8,8 @@
 #include <QSet>
 
 #include <array>
-#include <optional>
 #include <bitset>
+#include <optional>
 #include <vector>
 
 // The payment check for one character and one seat, made once and asked for many choices

@@ -24,9 +24,9 @@ using CharacterCardPtr = CharacterPtr;
 // A pearl with a value from 1 to 8. A value below 1 stands for a pearl whose face this
 // client may not see; it is drawn as a pearl back.
 struct PearlCard {
-    const int id = 0;          // identity within a game; payments name pearls by it
+    const int id = 0; // identity within a game; payments name pearls by it
     const int value = 0;
-    const bool swap = false;   // its appearance in the market refreshes the characters
+    const bool swap = false; // its appearance in the market refreshes the characters
     // Carried and copied, never drawn: the picture follows from value and swap.
     const std::optional<QString> imageAsset = {};
 
@@ -37,10 +37,10 @@ struct PearlCard {
 // A character with a cost pattern, points, diamonds and abilities. Its labels and the
 // ability titles are worked out by the rules layer (costLabel, abilityLabel, abilityTitle).
 struct CharacterCard {
-    const int id = 0;                              // identity within a game
-    const QString key = {};                        // the character's kind
+    const int id = 0;       // identity within a game
+    const QString key = {}; // the character's kind
     const QString name = QStringLiteral("Character");
-    const QString costType = {};                   // cost-pattern code, e.g. "seq345"
+    const QString costType = {}; // cost-pattern code, e.g. "seq345"
     const int points = 0;
     const int diamonds = 0;
     const std::optional<QString> redAbility = {};  // one-time ability code
@@ -49,7 +49,7 @@ struct CharacterCard {
     // The wild-pearl description, kept as the server sent it (a copy):
     // {"type": "fixed", "value": n}, {"type": "any"} or {"type": "choice", "values": [...]}.
     const std::optional<QJsonObject> wildPearl = {};
-    const bool upsideDown = false;                 // lies face down
+    const bool upsideDown = false; // lies face down
     // An asset path of the application or a web address.
     const std::optional<QString> imageAsset = {};
 

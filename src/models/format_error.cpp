@@ -13,10 +13,8 @@ std::string composeMessage(const QString& key, const QString& expected, const QS
 } // namespace
 
 FormatError::FormatError(QString key, QString expected, QString found)
-    : std::runtime_error(composeMessage(key, expected, found)),
-      m_key(std::move(key)),
-      m_expected(std::move(expected)),
-      m_found(std::move(found))
+    : std::runtime_error(composeMessage(key, expected, found)), m_key(std::move(key)),
+      m_expected(std::move(expected)), m_found(std::move(found))
 {
 }
 

@@ -29,7 +29,7 @@ using RankingEntryPtr = std::shared_ptr<const RankingEntry>;
 
 // A friend or a friend request.
 struct FriendProfile {
-    const QString userId = {};   // the other user's account id
+    const QString userId = {}; // the other user's account id
     const QString name = QStringLiteral("Player");
     const std::optional<QString> photoUrl = {};
     const bool online = false;
@@ -41,19 +41,19 @@ struct FriendProfile {
 struct FriendInvite {
     const QString roomCode = {};
     const QString fromName = QStringLiteral("Player");
-    const bool canJoin = false;  // the room can take another player
+    const bool canJoin = false; // the room can take another player
 
     static FriendInvitePtr fromMap(const QJsonObject& map);
 };
 
 // A received note.
 struct Note {
-    const int id = 0;            // the server's id, to mark it read or delete it
+    const int id = 0; // the server's id, to mark it read or delete it
     const QString fromName = QStringLiteral("Player");
     const std::optional<QString> fromPhotoUrl = {};
     const QString body = {};
     const bool isRead = false;
-    const QDateTime createdAt = {};  // local time
+    const QDateTime createdAt = {}; // local time
 
     // "createdAt" is milliseconds since the epoch; anything else gives `readingTime`, or
     // the current time when that is not valid.
@@ -65,8 +65,8 @@ struct SentNote {
     const QString toName = QStringLiteral("Player");
     const std::optional<QString> toPhotoUrl = {};
     const QString body = {};
-    const bool isRead = false;   // the recipient has read it
-    const QDateTime createdAt = {};  // local time
+    const bool isRead = false;      // the recipient has read it
+    const QDateTime createdAt = {}; // local time
 
     // As for Note.
     static SentNotePtr fromMap(const QJsonObject& map, const QDateTime& readingTime = {});
@@ -89,10 +89,10 @@ struct RankingEntry {
 // The relation of the signed-in user to another user. (`friend` is a C++ keyword, so the
 // values are capitalised; friendRelationName gives the system's own names.)
 enum class FriendRelation {
-    None = 0,      // no relation, or no user id to look up
-    Friend = 1,    // in the friend list
-    Outgoing = 2,  // this user's friend request waits
-    Incoming = 3,  // the other user's friend request waits
+    None = 0,     // no relation, or no user id to look up
+    Friend = 1,   // in the friend list
+    Outgoing = 2, // this user's friend request waits
+    Incoming = 3, // the other user's friend request waits
 };
 
 // "FriendRelation.none", "FriendRelation.friend", "FriendRelation.outgoing",

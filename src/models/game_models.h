@@ -39,13 +39,13 @@ using RoomStatePtr = RoomPtr;
 
 // The turn block of a room.
 struct TurnState {
-    const int currentIndex = 0;                  // seat index of the player whose turn it is
-    const std::optional<QString> playerId = {};  // seat id of that player
+    const int currentIndex = 0;                 // seat index of the player whose turn it is
+    const std::optional<QString> playerId = {}; // seat id of that player
     const int actionsLeft = 0;
     const int round = 1;
     // A player reached the final-round threshold; the final round follows.
     const bool pendingFinalRound = false;
-    const int startingPlayerIndex = 0;           // index into RoomState::players
+    const int startingPlayerIndex = 0; // index into RoomState::players
     // A character the server set aside to be placed on an opponent's portal, or null.
     const CharacterPtr pendingPortalCard = {};
     const bool pendingPortalChoice = false;
@@ -57,15 +57,15 @@ struct TurnState {
 
 // One seat of a room.
 struct PlayerState {
-    const QString id = {};                       // the seat's session id
-    const std::optional<QString> userId = {};    // account behind the seat; none for guests and bots
+    const QString id = {};                    // the seat's session id
+    const std::optional<QString> userId = {}; // account behind the seat; none for guests and bots
     const std::optional<QString> photoUrl = {};
     const QString name = QStringLiteral("Player");
     const bool isHost = false;
     const bool isBot = false;
     const bool connected = true;
-    const bool isReady = false;                  // ready in the lobby
-    const int handCount = 0;                     // also when the hand itself is not sent
+    const bool isReady = false; // ready in the lobby
+    const int handCount = 0;    // also when the hand itself is not sent
     const int handLimit = 5;
     const QList<PearlPtr> hand = {};             // only the pearls this client may see
     const QList<CharacterPtr> portal = {};       // characters waiting in the portal
@@ -79,7 +79,7 @@ struct PlayerState {
     const bool turnStartedWithAction = false;
     const int score = 0;
     const bool isCurrentTurn = false;
-    const std::optional<int> diceRoll = {};      // the start dice roll, once rolled
+    const std::optional<int> diceRoll = {}; // the start dice roll, once rolled
     // Ranking points: "points", else "rankingPoints", else none.
     const std::optional<int> points = {};
 
@@ -99,7 +99,7 @@ struct SpectatorInfo {
 
 // One chat line of a room.
 struct ChatMessage {
-    const QString playerId = {};  // the sender's seat id
+    const QString playerId = {}; // the sender's seat id
     const QString name = {};
     const QString text = {};
 
@@ -110,31 +110,30 @@ struct ChatMessage {
 struct RoomState {
     const QString roomCode = {};
     const int maxPlayers = 5;
-    const double speedFactor = 1.0;              // the room's game speed, snapped by the session
-    const QString phase = QStringLiteral("lobby"); // "lobby", "playing" or "finished"
-    const QString hostId = {};                   // seat id of the host
-    const QList<PearlPtr> marketPearls = {};     // slots; a null pointer is an empty slot
+    const double speedFactor = 1.0;                  // the room's game speed, snapped by the session
+    const QString phase = QStringLiteral("lobby");   // "lobby", "playing" or "finished"
+    const QString hostId = {};                       // seat id of the host
+    const QList<PearlPtr> marketPearls = {};         // slots; a null pointer is an empty slot
     const QList<CharacterPtr> marketCharacters = {}; // slots, as above
-    const QList<PlayerPtr> players = {};         // seat order
-    const TurnPtr turn = TurnState::defaults();  // never null when read from a map
-    const GameLog log = {};                      // newest first
+    const QList<PlayerPtr> players = {};             // seat order
+    const TurnPtr turn = TurnState::defaults();      // never null when read from a map
+    const GameLog log = {};                          // newest first
     const QList<ChatMessagePtr> chat = {};
     const int pearlDeckCount = 0;
     const int characterDeckCount = 0;
     const int pearlDiscardCount = 0;
     // This client's own seat id at the time of reading (not part of the map).
     const std::optional<QString> myPlayerId = {};
-    const bool isSpectator = false;              // this client only watches
+    const bool isSpectator = false; // this client only watches
     const int spectatorCount = 0;
     const QList<SpectatorInfoPtr> spectators = {};
 
-    static RoomPtr fromMap(const QJsonObject& map,
-                           const std::optional<QString>& myPlayerId = std::nullopt);
+    static RoomPtr fromMap(const QJsonObject& map, const std::optional<QString>& myPlayerId = std::nullopt);
 
     // Derived on every read, never stored.
-    bool inGame() const;       // phase "playing"
-    bool inLobby() const;      // phase "lobby"
-    bool isFinished() const;   // phase "finished"
+    bool inGame() const;     // phase "playing"
+    bool inLobby() const;    // phase "lobby"
+    bool isFinished() const; // phase "finished"
     // The first seat whose id is myPlayerId; null when none (or no myPlayerId).
     PlayerPtr currentPlayer() const;
     // The first seat flagged isCurrentTurn; null when none. Reads the seats' flags only.

@@ -11,11 +11,12 @@
 LogEntryPtr LogEntry::fromMixed(const QJsonValue& item)
 {
     if (item.isString())
-        return std::make_shared<const LogEntry>(LogEntry{
-            .key = QStringLiteral("raw"), .params = {}, .text = item.toString()});
+        return std::make_shared<const LogEntry>(
+            LogEntry{.key = QStringLiteral("raw"), .params = {}, .text = item.toString()});
     if (item.isObject())
         return fromMap(item.toObject());
-    return std::make_shared<const LogEntry>(LogEntry{.key = QStringLiteral("unknown"), .params = {}, .text = {}});
+    return std::make_shared<const LogEntry>(
+        LogEntry{.key = QStringLiteral("unknown"), .params = {}, .text = {}});
 }
 
 LogEntryPtr LogEntry::fromMap(const QJsonObject& map)

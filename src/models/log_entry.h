@@ -18,9 +18,9 @@ using GameLog = QList<LogEntryPtr>;
 // have no value equality; two entries are compared with matches(). Rendering in the
 // active language and the difference of two logs live in the rules layer.
 struct LogEntry {
-    const QString key = {};          // "raw" for a plain text, "unknown" when none was sent
-    const QJsonObject params = {};   // parameters as the server sent them (JSON values)
-    const std::optional<QString> text = {};  // the text of a "raw" entry only
+    const QString key = {};                 // "raw" for a plain text, "unknown" when none was sent
+    const QJsonObject params = {};          // parameters as the server sent them (JSON values)
+    const std::optional<QString> text = {}; // the text of a "raw" entry only
 
     // One item of the server's log list, of any kind: a text becomes a "raw" entry, a map
     // a keyed entry (fromMap), anything else (null, number, flag, list) an "unknown" entry.

@@ -74,14 +74,13 @@ namespace {
 std::optional<int> truncatedInt(const QJsonValue& value)
 {
     const double truncated = std::trunc(value.toDouble());
-    if (!std::isfinite(truncated) || truncated < double(std::numeric_limits<int>::min())
-        || truncated > double(std::numeric_limits<int>::max()))
+    if (!std::isfinite(truncated) || truncated < double(std::numeric_limits<int>::min()) ||
+        truncated > double(std::numeric_limits<int>::max()))
         return std::nullopt;
     return static_cast<int>(truncated);
 }
 
-template <class Key>
-int wholeOrThrow(const QJsonValue& value, const Key& key)
+template <class Key> int wholeOrThrow(const QJsonValue& value, const Key& key)
 {
     if (!value.isDouble())
         throw FormatError(key(), QStringLiteral("a whole number"), RecordReader::kindOf(value));

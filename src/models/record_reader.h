@@ -46,8 +46,7 @@ public:
 
     // A nested record read by `read` (a function of QJsonObject); failures inside it are
     // reported under this key. A missing or null value reads an empty map.
-    template <class Read>
-    auto nested(const char* key, Read read) const -> decltype(read(QJsonObject{}))
+    template <class Read> auto nested(const char* key, Read read) const -> decltype(read(QJsonObject{}))
     {
         const QJsonObject inner = nestedMap(key);
         try {

@@ -40,12 +40,12 @@ QString searchRoot()
     return {};
 }
 
-}  // namespace
+} // namespace
 
 bool AssetFiles::isSafeAssetPath(const QString& assetPath)
 {
-    if (!assetPath.startsWith(QLatin1String("assets/")) || assetPath.contains(QLatin1Char('\\'))
-        || assetPath.contains(QChar(u'\0')))
+    if (!assetPath.startsWith(QLatin1String("assets/")) || assetPath.contains(QLatin1Char('\\')) ||
+        assetPath.contains(QChar(u'\0')))
         return false;
     const QStringList parts = assetPath.split(QLatin1Char('/'));
     for (const QString& part : parts) {

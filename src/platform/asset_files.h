@@ -9,8 +9,7 @@
 // "assets/sounds/..."). The files live in an "assets" folder looked for, in order: the folder
 // named by the environment variable VENDRAL_ASSET_ROOT, beside the executable, one level up
 // from it, the install folder, and the source tree the program was built from.
-class AssetFiles
-{
+class AssetFiles {
 public:
     AssetFiles() = delete;
 

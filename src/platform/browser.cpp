@@ -10,11 +10,14 @@ Browser* installed = nullptr;
 bool Browser::canOpen(const QUrl& url) const
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-           && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }
 
-Browser& Browser::instance() { return installed ? *installed : system(); }
+Browser& Browser::instance()
+{
+    return installed ? *installed : system();
+}
 
 Browser* Browser::setInstance(Browser* browser)
 {

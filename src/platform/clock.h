@@ -28,120 +28,120 @@
 #include <map>
 
 class Clock {
- public:
-  using CallbackId = quint64;
+public:
+    using CallbackId = quint64;
 
-  virtual ~Clock();
+    virtual ~Clock();
 
-  // Monotonic milliseconds of this clock.
-  virtual qint64 nowMs() const = 0;
+    // Monotonic milliseconds of this clock.
+    virtual qint64 nowMs() const = 0;
 
-  // Calls `fn` once, `ms` milliseconds from now (at once-ish for ms <= 0, but
-  // never synchronously inside this call). When `context` is given and is
-  // destroyed first, `fn` is dropped. Returns an id for `cancel`.
-  virtual CallbackId callAfter(qint64 ms, QObject* context, std::function<void()> fn) = 0;
+    // Calls `fn` once, `ms` milliseconds from now (at once-ish for ms <= 0, but
+    // never synchronously inside this call). When `context` is given and is
+    // destroyed first, `fn` is dropped. Returns an id for `cancel`.
+    virtual CallbackId callAfter(qint64 ms, QObject* context, std::function<void()> fn) = 0;
 
-  // Drops a callback that has not run yet; unknown ids are ignored.
-  virtual void cancel(CallbackId id) = 0;
+    // Drops a callback that has not run yet; unknown ids are ignored.
+    virtual void cancel(CallbackId id) = 0;
 
-  // Suspends the awaiting coroutine for `ms` of this clock's time. A wait of
-  // zero or less completes without suspending.
-  QCoro::Task<> sleep(qint64 ms);
+    // Suspends the awaiting coroutine for `ms` of this clock's time. A wait of
+    // zero or less completes without suspending.
+    QCoro::Task<> sleep(qint64 ms);
 
-  // The clock in use: the system clock unless a test installed another.
-  static Clock& instance();
-  // Installs `clock` (nullptr restores the system clock); returns the previous
-  // one. Objects read the clock when they are built, so install it first.
-  static Clock* setInstance(Clock* clock);
-  // The real clock over the event loop's timers.
-  static Clock& system();
+    // The clock in use: the system clock unless a test installed another.
+    static Clock& instance();
+    // Installs `clock` (nullptr restores the system clock); returns the previous
+    // one. Objects read the clock when they are built, so install it first.
+    static Clock* setInstance(Clock* clock);
+    // The real clock over the event loop's timers.
+    static Clock& system();
 
- protected:
-  Clock() = default;
+protected:
+    Clock() = default;
 };
 
 // The clock of the running program: QTimer and a monotonic QElapsedTimer.
 class SystemClock final : public Clock {
- public:
-  SystemClock();
-  ~SystemClock() override;
-  qint64 nowMs() const override;
-  CallbackId callAfter(qint64 ms, QObject* context, std::function<void()> fn) override;
-  void cancel(CallbackId id) override;
+public:
+    SystemClock();
+    ~SystemClock() override;
+    qint64 nowMs() const override;
+    CallbackId callAfter(qint64 ms, QObject* context, std::function<void()> fn) override;
+    void cancel(CallbackId id) override;
 
- private:
-  struct Impl;
-  Impl* d;
+private:
+    struct Impl;
+    Impl* d;
 };
 
 // A clock that only moves when told to.
 class ManualClock final : public Clock {
- public:
-  explicit ManualClock(qint64 startMs = 0);
-  ~ManualClock() override;
-  qint64 nowMs() const override { return m_now; }
-  CallbackId callAfter(qint64 ms, QObject* context, std::function<void()> fn) override;
-  void cancel(CallbackId id) override;
+public:
+    explicit ManualClock(qint64 startMs = 0);
+    ~ManualClock() override;
+    qint64 nowMs() const override { return m_now; }
+    CallbackId callAfter(qint64 ms, QObject* context, std::function<void()> fn) override;
+    void cancel(CallbackId id) override;
 
-  // Moves time forward by `ms`, running every callback that falls due, in
-  // order of due time (ties in order of scheduling).
-  void advance(qint64 ms);
-  // Moves time to the next due callback and runs everything due then.
-  // Returns false (and does nothing) when nothing is scheduled.
-  bool advanceToNext();
-  // Callbacks still scheduled (dropped contexts are not counted).
-  int pendingCount() const;
-  // Milliseconds until the next scheduled callback, or -1 when none.
-  qint64 msUntilNext() const;
+    // Moves time forward by `ms`, running every callback that falls due, in
+    // order of due time (ties in order of scheduling).
+    void advance(qint64 ms);
+    // Moves time to the next due callback and runs everything due then.
+    // Returns false (and does nothing) when nothing is scheduled.
+    bool advanceToNext();
+    // Callbacks still scheduled (dropped contexts are not counted).
+    int pendingCount() const;
+    // Milliseconds until the next scheduled callback, or -1 when none.
+    qint64 msUntilNext() const;
 
- private:
-  struct Entry {
-    CallbackId id;
-    QPointer<QObject> context;
-    bool hasContext;
-    std::function<void()> fn;
-  };
-  void runDueUntil(qint64 target);
-  void purgeDead();
+private:
+    struct Entry {
+        CallbackId id;
+        QPointer<QObject> context;
+        bool hasContext;
+        std::function<void()> fn;
+    };
+    void runDueUntil(qint64 target);
+    void purgeDead();
 
-  qint64 m_now;
-  CallbackId m_nextId = 1;
-  // (due time, id) -> entry; the id keeps equal due times in scheduling order.
-  std::map<std::pair<qint64, CallbackId>, Entry> m_entries;
+    qint64 m_now;
+    CallbackId m_nextId = 1;
+    // (due time, id) -> entry; the id keeps equal due times in scheduling order.
+    std::map<std::pair<qint64, CallbackId>, Entry> m_entries;
 };
 
 // A QObject timer driven by a Clock: single-shot or periodic, emitting
 // `timeout()`. Stopping or destroying it drops what is scheduled.
 class ClockTimer : public QObject {
-  Q_OBJECT
- public:
-  explicit ClockTimer(QObject* parent = nullptr);
-  ClockTimer(Clock& clock, QObject* parent = nullptr);
-  ~ClockTimer() override;
+    Q_OBJECT
+public:
+    explicit ClockTimer(QObject* parent = nullptr);
+    ClockTimer(Clock& clock, QObject* parent = nullptr);
+    ~ClockTimer() override;
 
-  void setSingleShot(bool singleShot) { m_singleShot = singleShot; }
-  bool isSingleShot() const { return m_singleShot; }
-  void setInterval(qint64 ms) { m_intervalMs = ms; }
-  qint64 interval() const { return m_intervalMs; }
-  bool isActive() const { return m_pending != 0; }
+    void setSingleShot(bool singleShot) { m_singleShot = singleShot; }
+    bool isSingleShot() const { return m_singleShot; }
+    void setInterval(qint64 ms) { m_intervalMs = ms; }
+    qint64 interval() const { return m_intervalMs; }
+    bool isActive() const { return m_pending != 0; }
 
-  // (Re)starts the timer with the current interval, or with `ms`.
-  void start();
-  void start(qint64 ms);
-  void stop();
+    // (Re)starts the timer with the current interval, or with `ms`.
+    void start();
+    void start(qint64 ms);
+    void stop();
 
- signals:
-  void timeout();
+signals:
+    void timeout();
 
- private:
-  void arm();
-  void fire();
+private:
+    void arm();
+    void fire();
 
-  Clock* m_clock;
-  qint64 m_intervalMs = 0;
-  bool m_singleShot = false;
-  Clock::CallbackId m_pending = 0;
-  // A periodic timer keeps its phase: the next tick is due one interval after
-  // the previous tick was due, not after it ran.
-  qint64 m_nextDue = 0;
+    Clock* m_clock;
+    qint64 m_intervalMs = 0;
+    bool m_singleShot = false;
+    Clock::CallbackId m_pending = 0;
+    // A periodic timer keeps its phase: the next tick is due one interval after
+    // the previous tick was due, not after it ran.
+    qint64 m_nextDue = 0;
 };

@@ -8,7 +8,10 @@
 
 LoopbackListener::LoopbackListener(QObject* parent) : QObject(parent) {}
 
-LoopbackListener::~LoopbackListener() { close(); }
+LoopbackListener::~LoopbackListener()
+{
+    close();
+}
 
 bool LoopbackListener::listen()
 {
@@ -27,9 +30,15 @@ bool LoopbackListener::listen()
     return true;
 }
 
-bool LoopbackListener::isListening() const { return m_server && m_server->isListening(); }
+bool LoopbackListener::isListening() const
+{
+    return m_server && m_server->isListening();
+}
 
-quint16 LoopbackListener::port() const { return m_server ? m_server->serverPort() : 0; }
+quint16 LoopbackListener::port() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
 
 void LoopbackListener::close()
 {
@@ -112,7 +121,8 @@ void LoopbackListener::onReadyRead(QTcpSocket* socket)
 
 void LoopbackListener::answer(QTcpSocket* socket, const LoopbackAnswer& answer)
 {
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + statusText(answer.status) + "\r\n";
+    QByteArray out =
+        "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + statusText(answer.status) + "\r\n";
     out += "Content-Type: " + answer.contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     out += "Connection: close\r\n\r\n";

@@ -25,7 +25,7 @@ std::optional<QString> nonEmpty(const std::optional<QString>& code)
     return code;
 }
 
-}  // namespace
+} // namespace
 
 void LocaleNotifier::setValue(const std::optional<QString>& value)
 {
@@ -35,13 +35,19 @@ void LocaleNotifier::setValue(const std::optional<QString>& value)
     emit changed();
 }
 
-bool AppSettings::showActivationPopup() { return state().showActivationPopup; }
+bool AppSettings::showActivationPopup()
+{
+    return state().showActivationPopup;
+}
 
-const std::optional<QString>& AppSettings::forcedLocaleLanguageCode() { return state().forcedLocaleLanguageCode; }
+const std::optional<QString>& AppSettings::forcedLocaleLanguageCode()
+{
+    return state().forcedLocaleLanguageCode;
+}
 
 LocaleNotifier& AppSettings::localeNotifier()
 {
-    static LocaleNotifier* notifier = new LocaleNotifier;  // lives for the whole run
+    static LocaleNotifier* notifier = new LocaleNotifier; // lives for the whole run
     return *notifier;
 }
 

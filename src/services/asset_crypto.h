@@ -11,8 +11,7 @@
 // cannot drift apart.
 //
 // This keeps the art from casual copying only: the key stream is built into the program.
-class AssetCrypto
-{
+class AssetCrypto {
 public:
     AssetCrypto() = delete;
 

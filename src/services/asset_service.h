@@ -6,15 +6,15 @@
 
 // Image paths of the game's cards, backs and portals, and the rule that tells a local asset
 // path from a web address. The views of character images live in widgets/character_image.h.
-class AssetService
-{
+class AssetService {
 public:
     AssetService() = delete;
 
     static inline const QString kPearlBack = QStringLiteral("assets/scans/backs/pearl_back.webp");
     static inline const QString kCharacterBack = QStringLiteral("assets/scans/backs/character_back.webp");
     static inline const QString kTableBack = QStringLiteral("assets/scans/backs/table_back.webp");
-    static inline const QString kFirstPlayerMarker = QStringLiteral("assets/scans/portals/first_player_marker.webp");
+    static inline const QString kFirstPlayerMarker =
+        QStringLiteral("assets/scans/portals/first_player_marker.webp");
     static inline const QString kDefaultPortal = QStringLiteral("assets/scans/portals/portal_1.webp");
     static inline const QString kAppIcon = QStringLiteral("assets/icon/app_icon.png");
 

@@ -86,13 +86,12 @@ QString appleName(const QUrlQuery& answer)
     return parts.join(QLatin1Char(' '));
 }
 
-}  // namespace
+} // namespace
 
 AuthService::AuthService(QObject* parent) : AuthService(nullptr, nullptr, parent) {}
 
 AuthService::AuthService(Browser* browser, Clock* clock, QObject* parent)
-    : QObject(parent),
-      m_browser(browser ? browser : &Browser::instance()),
+    : QObject(parent), m_browser(browser ? browser : &Browser::instance()),
       m_clock(clock ? clock : &Clock::instance())
 {
 }
@@ -163,7 +162,8 @@ QCoro::Task<QUrlQuery> AuthService::_awaitCallback(Flow flow)
     // The state ties the answer to this sign-in: any page the user visits can send a
     // request to a loopback port, so only the request that carries the state we handed to
     // the provider counts.
-    const QString state = flow == Flow::Apple ? QString::number(port) + QLatin1Char(':') + _randomHex() : _randomHex();
+    const QString state =
+        flow == Flow::Apple ? QString::number(port) + QLatin1Char(':') + _randomHex() : _randomHex();
     const QUrl url = flow == Flow::Apple ? appleAuthorizeUrl(state) : googleStartUrl(port, state);
 
     std::optional<QUrlQuery> accepted;
@@ -175,10 +175,11 @@ QCoro::Task<QUrlQuery> AuthService::_awaitCallback(Flow flow)
 
     listener->setHandler([&accepted, &relay, state](const LoopbackRequest& request) -> LoopbackAnswer {
         const bool carriesState = request.query.hasQueryItem(QStringLiteral("state"));
-        if (!carriesState
-            || !sameSecret(request.query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded), state)) {
+        if (!carriesState ||
+            !sameSecret(request.query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded), state)) {
             // Neither the query nor the state is written out: they may hold a token.
-            qDebug() << "AuthService: ignored a request to the sign-in listener that does not carry its state";
+            qDebug()
+                << "AuthService: ignored a request to the sign-in listener that does not carry its state";
             return {400, "text/html; charset=utf-8", rejectedPage()};
         }
         if (!accepted) {
@@ -227,8 +228,8 @@ QCoro::Task<SignedInUserPtr> AuthService::signInWithApple()
 SignedInUserPtr AuthService::_googleUserFrom(const QUrlQuery& answer)
 {
     if (answer.hasQueryItem(QStringLiteral("error")))
-        throw AuthException(kGoogleFailed + QStringLiteral(": ")
-                            + answer.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded));
+        throw AuthException(kGoogleFailed + QStringLiteral(": ") +
+                            answer.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded));
     if (!answer.hasQueryItem(QStringLiteral("data")))
         throw AuthException(kGoogleFailed);
 
@@ -269,8 +270,8 @@ SignedInUserPtr AuthService::_googleUserFrom(const QUrlQuery& answer)
 SignedInUserPtr AuthService::_appleUserFrom(const QUrlQuery& answer)
 {
     if (answer.hasQueryItem(QStringLiteral("error")))
-        throw AuthException(kAppleFailed + QStringLiteral(": ")
-                            + answer.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded));
+        throw AuthException(kAppleFailed + QStringLiteral(": ") +
+                            answer.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded));
     if (!answer.hasQueryItem(QStringLiteral("id_token")))
         throw AuthException(kAppleFailed);
 
@@ -291,7 +292,8 @@ SignedInUserPtr AuthService::_appleUserFrom(const QUrlQuery& answer)
         name = saved->playerName();
 
     const auto user = std::make_shared<const SignedInUser>(
-        QStringLiteral("Apple"), userId, _bestName(name.isEmpty() ? std::nullopt : std::optional<QString>(name), email),
+        QStringLiteral("Apple"), userId,
+        _bestName(name.isEmpty() ? std::nullopt : std::optional<QString>(name), email),
         email ? email : (matches ? saved->email() : std::nullopt), matches ? saved->photoUrl() : std::nullopt,
         SignedInUser::kNewSignInPoints, matches ? saved->history() : QList<GameRecord>{});
     _saveUser(*user);
@@ -381,17 +383,27 @@ SignedInUserPtr AuthService::_loadSavedUser()
             return nullptr;
         return user;
     } catch (const FormatError& error) {
-        qWarning().noquote() << "AuthService: the saved user cannot be read (" + error.message() + "); forgotten";
+        qWarning().noquote() << "AuthService: the saved user cannot be read (" + error.message() +
+                                    "); forgotten";
         WebStorage::remove(kSavedUserKey);
         return nullptr;
     }
 }
 
-void AuthService::_saveUser(const SignedInUser& user) { WebStorage::setString(kSavedUserKey, user.toJsonText()); }
+void AuthService::_saveUser(const SignedInUser& user)
+{
+    WebStorage::setString(kSavedUserKey, user.toJsonText());
+}
 
-SignedInUserPtr AuthService::restoreSavedUser() { return _loadSavedUser(); }
+SignedInUserPtr AuthService::restoreSavedUser()
+{
+    return _loadSavedUser();
+}
 
-void AuthService::clearSavedUser() { WebStorage::remove(kSavedUserKey); }
+void AuthService::clearSavedUser()
+{
+    WebStorage::remove(kSavedUserKey);
+}
 
 void AuthService::signOutGoogle()
 {
@@ -406,10 +418,11 @@ SignedInUserPtr AuthService::updateProfile(const SignedInUserPtr& user, bool rem
     if (!user)
         return nullptr;
     const QString trimmed = name.trimmed();
-    const std::optional<QString> photo = removePhoto ? std::nullopt : (photoUrl ? photoUrl : user->photoUrl());
-    const auto updated = std::make_shared<const SignedInUser>(user->provider(), user->id(),
-                                                              trimmed.isEmpty() ? user->playerName() : trimmed,
-                                                              user->email(), photo, user->points(), user->history());
+    const std::optional<QString> photo =
+        removePhoto ? std::nullopt : (photoUrl ? photoUrl : user->photoUrl());
+    const auto updated = std::make_shared<const SignedInUser>(
+        user->provider(), user->id(), trimmed.isEmpty() ? user->playerName() : trimmed, user->email(), photo,
+        user->points(), user->history());
     _saveUser(*updated);
     return updated;
 }
@@ -435,9 +448,10 @@ SignedInUserPtr AuthService::syncServerPoints(const SignedInUserPtr& user, int p
     return updated;
 }
 
-SignedInUserPtr AuthService::syncServerProfile(const SignedInUserPtr& user, const std::optional<QString>& name,
-                                               const std::optional<QString>& photoUrl, std::optional<int> points,
-                                               bool hasPhotoUrl)
+SignedInUserPtr AuthService::syncServerProfile(const SignedInUserPtr& user,
+                                               const std::optional<QString>& name,
+                                               const std::optional<QString>& photoUrl,
+                                               std::optional<int> points, bool hasPhotoUrl)
 {
     if (!user)
         return nullptr;
@@ -446,8 +460,8 @@ SignedInUserPtr AuthService::syncServerProfile(const SignedInUserPtr& user, cons
     const int newPoints = points.value_or(user->points());
     if (newName == user->playerName() && newPhoto == user->photoUrl() && newPoints == user->points())
         return nullptr;
-    const auto updated = std::make_shared<const SignedInUser>(user->provider(), user->id(), newName, user->email(),
-                                                              newPhoto, newPoints, user->history());
+    const auto updated = std::make_shared<const SignedInUser>(
+        user->provider(), user->id(), newName, user->email(), newPhoto, newPoints, user->history());
     _saveUser(*updated);
     return updated;
 }

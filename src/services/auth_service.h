@@ -54,7 +54,8 @@ public:
     SignedInUserPtr updateProfile(const SignedInUserPtr& user, bool removePhoto, const QString& name,
                                   const std::optional<QString>& photoUrl);
     // One more finished game at the end of the history, at the current local time.
-    SignedInUserPtr updatePoints(const SignedInUserPtr& user, int scoreDifference, const QString& opponentName);
+    SignedInUserPtr updatePoints(const SignedInUserPtr& user, int scoreDifference,
+                                 const QString& opponentName);
     // Null when the points are the user's already.
     SignedInUserPtr syncServerPoints(const SignedInUserPtr& user, int points);
     // What "player:info" reported; null when nothing differs (and nothing is saved).

@@ -25,7 +25,8 @@ std::optional<QUrl> webAddress(const QString& text)
 {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return std::nullopt;
     return url;
 }
@@ -37,17 +38,20 @@ QUrl pickAddress(const char* what, const std::optional<QUrl>& override, const QS
 {
     if (override)
         return *override;
-    if (const std::optional<QString> stored = WebStorage::getString(settingsKey); stored && !stored->trimmed().isEmpty()) {
+    if (const std::optional<QString> stored = WebStorage::getString(settingsKey);
+        stored && !stored->trimmed().isEmpty()) {
         if (const std::optional<QUrl> url = webAddress(*stored))
             return *url;
-        qWarning().noquote() << "Endpoints: the setting" << settingsKey << "is not an http(s) address; ignored";
+        qWarning().noquote() << "Endpoints: the setting" << settingsKey
+                             << "is not an http(s) address; ignored";
     }
     if (environmentVariable) {
         const QString fromEnvironment = qEnvironmentVariable(environmentVariable);
         if (!fromEnvironment.trimmed().isEmpty()) {
             if (const std::optional<QUrl> url = webAddress(fromEnvironment))
                 return *url;
-            qWarning().noquote() << "Endpoints:" << environmentVariable << "is not an http(s) address; ignored";
+            qWarning().noquote() << "Endpoints:" << environmentVariable
+                                 << "is not an http(s) address; ignored";
         }
     }
     if (const std::optional<QUrl> url = webAddress(QString::fromUtf8(buildDefault)))
@@ -69,7 +73,8 @@ bool setOverride(std::optional<QUrl>& slot, const QString& text, const char* wha
     }
     const std::optional<QUrl> url = webAddress(text);
     if (!url) {
-        qWarning().noquote() << "Endpoints: the" << what << "address given is not an http(s) address; ignored";
+        qWarning().noquote() << "Endpoints: the" << what
+                             << "address given is not an http(s) address; ignored";
         return false;
     }
     slot = url;
@@ -77,18 +82,18 @@ bool setOverride(std::optional<QUrl>& slot, const QString& text, const char* wha
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QUrl Endpoints::serviceUrl()
 {
-    return pickAddress("web service", overrides().serviceUrl, QStringLiteral("service_url"), "VENDRAL_SERVICE_URL",
-                       vendral::build::kDefaultServiceUrl);
+    return pickAddress("web service", overrides().serviceUrl, QStringLiteral("service_url"),
+                       "VENDRAL_SERVICE_URL", vendral::build::kDefaultServiceUrl);
 }
 
 QUrl Endpoints::websiteUrl()
 {
-    return pickAddress("web site", overrides().websiteUrl, QStringLiteral("website_url"), "VENDRAL_WEBSITE_URL",
-                       vendral::build::kDefaultWebsiteUrl);
+    return pickAddress("web site", overrides().websiteUrl, QStringLiteral("website_url"),
+                       "VENDRAL_WEBSITE_URL", vendral::build::kDefaultWebsiteUrl);
 }
 
 QStringList Endpoints::stunServers()
@@ -122,7 +127,8 @@ QUrl Endpoints::appleAuthorizeBaseUrl()
 {
     if (const std::optional<QString> stored = WebStorage::getString(QStringLiteral("apple_authorize_url"));
         stored && !stored->trimmed().isEmpty()) {
-        if (const std::optional<QUrl> url = webAddress(*stored); url && url->scheme().toLower() == QLatin1String("https"))
+        if (const std::optional<QUrl> url = webAddress(*stored);
+            url && url->scheme().toLower() == QLatin1String("https"))
             return *url;
         qWarning() << "Endpoints: the setting apple_authorize_url is not an https address; ignored";
     }
@@ -150,7 +156,10 @@ bool Endpoints::setWebsiteUrlOverride(const QString& url)
     return setOverride(overrides().websiteUrl, url, "web site");
 }
 
-void Endpoints::clearOverridesForTesting() { overrides() = Overrides{}; }
+void Endpoints::clearOverridesForTesting()
+{
+    overrides() = Overrides{};
+}
 
 QString Endpoints::forLog(const QUrl& url)
 {

@@ -20,19 +20,37 @@ SpeedState& state()
     return instance;
 }
 
-}  // namespace
+} // namespace
 
-double GameSpeed::factor() { return state().roomSpeedActive ? state().room : state().personal; }
+double GameSpeed::factor()
+{
+    return state().roomSpeedActive ? state().room : state().personal;
+}
 
-double GameSpeed::personal() { return state().personal; }
+double GameSpeed::personal()
+{
+    return state().personal;
+}
 
-double GameSpeed::room() { return state().room; }
+double GameSpeed::room()
+{
+    return state().room;
+}
 
-bool GameSpeed::roomSpeedActive() { return state().roomSpeedActive; }
+bool GameSpeed::roomSpeedActive()
+{
+    return state().roomSpeedActive;
+}
 
-void GameSpeed::setRoom(double value) { state().room = snap(value); }
+void GameSpeed::setRoom(double value)
+{
+    state().room = snap(value);
+}
 
-void GameSpeed::setRoomSpeedActive(bool active) { state().roomSpeedActive = active; }
+void GameSpeed::setRoomSpeedActive(bool active)
+{
+    state().roomSpeedActive = active;
+}
 
 double GameSpeed::snap(double value)
 {
@@ -48,7 +66,7 @@ double GameSpeed::snap(double value)
 
 std::chrono::milliseconds GameSpeed::scaled(std::chrono::microseconds d)
 {
-    const qint64 wholeMs = d.count() / 1000;  // C++ integer division truncates toward zero
+    const qint64 wholeMs = d.count() / 1000; // C++ integer division truncates toward zero
     return std::chrono::milliseconds(std::llround(static_cast<double>(wholeMs) * factor()));
 }
 
@@ -72,11 +90,16 @@ void GameSpeed::setPersonal(double value)
 LocalizedText GameSpeed::nameOf(double factor)
 {
     if (factor >= 0.9)
-        return {QStringLiteral("보통"), QStringLiteral("Normal"), QStringLiteral("普通"), QStringLiteral("普通")};
+        return {QStringLiteral("보통"), QStringLiteral("Normal"), QStringLiteral("普通"),
+                QStringLiteral("普通")};
     if (factor >= 0.55)
-        return {QStringLiteral("빠름"), QStringLiteral("Fast"), QStringLiteral("速い"), QStringLiteral("快速")};
+        return {QStringLiteral("빠름"), QStringLiteral("Fast"), QStringLiteral("速い"),
+                QStringLiteral("快速")};
     return {QStringLiteral("매우 빠름"), QStringLiteral("Very Fast"), QStringLiteral("非常に速い"),
             QStringLiteral("极快")};
 }
 
-void GameSpeed::resetForTesting() { state() = SpeedState{}; }
+void GameSpeed::resetForTesting()
+{
+    state() = SpeedState{};
+}

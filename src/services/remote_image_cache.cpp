@@ -31,7 +31,7 @@ QHash<QString, NetworkImage*>& networkImages()
     return images;
 }
 
-}  // namespace
+} // namespace
 
 // ---- RemoteImageDownload ----
 
@@ -182,7 +182,8 @@ QString RemoteImageCache::cacheFileName(const QString& address)
 {
     const QUrl url(address);
     const QString extension = _safeExtension(url.path());
-    QByteArray encoded = address.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+    QByteArray encoded =
+        address.toUtf8().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
     encoded.replace('=', QByteArray());
     const QString name = QString::fromLatin1(encoded) + extension;
     if (name.toUtf8().size() <= kMaxFileNameBytes)

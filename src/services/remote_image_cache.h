@@ -14,8 +14,7 @@ class QSaveFile;
 // One download of one web address in this run, shared by every view that shows that address.
 // It finishes once, with the cached file or with nothing; it is never removed, so a failed
 // address stays failed until the program ends.
-class RemoteImageDownload : public QObject
-{
+class RemoteImageDownload : public QObject {
     Q_OBJECT
 public:
     explicit RemoteImageDownload(QString address, QObject* parent = nullptr);
@@ -47,8 +46,7 @@ private:
 
 // The image of a web address read straight from the network without the disk cache: the
 // last resort of a view whose cached download failed. Kept in memory for the run.
-class NetworkImage : public QObject
-{
+class NetworkImage : public QObject {
     Q_OBJECT
 public:
     enum class State { pending, loaded, failed };
@@ -69,8 +67,7 @@ private:
 
 // The on-disk cache of remote card images: one file per address in the folder
 // "vendral_card_cache" of the application-support folder, downloaded at most once per run.
-class RemoteImageCache
-{
+class RemoteImageCache {
 public:
     RemoteImageCache() = delete;
 

@@ -25,7 +25,7 @@ QSet<QString>& failedKeys()
     return failed;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QByteArray> SecureAssetBundle::load(const QString& key) const
 {

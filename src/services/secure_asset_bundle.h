@@ -9,8 +9,7 @@
 // Reads the application's asset files and turns the protected files under "assets/scans/"
 // back into plain image bytes; everything else passes untouched. Decoded images are kept in a
 // bounded cache by key, so a file is read and deciphered again only after it left the cache.
-class SecureAssetBundle
-{
+class SecureAssetBundle {
 public:
     // The asset's bytes: deciphered when the key lies under "assets/scans/" and the file is in
     // the protected form, else the raw bytes. Nothing when the asset cannot be read.

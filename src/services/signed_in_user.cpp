@@ -24,7 +24,7 @@ std::optional<QDateTime> parseIsoTime(const QString& text)
     return time.toLocalTime();
 }
 
-}  // namespace
+} // namespace
 
 QJsonObject GameRecord::toJson() const
 {
@@ -44,7 +44,8 @@ GameRecord GameRecord::fromJson(const QJsonObject& map)
     if (const std::optional<QString> text = read.optionalText("timestamp")) {
         const std::optional<QDateTime> time = parseIsoTime(*text);
         if (!time)
-            throw FormatError(QStringLiteral("timestamp"), QStringLiteral("an ISO 8601 time"), QStringLiteral("text"));
+            throw FormatError(QStringLiteral("timestamp"), QStringLiteral("an ISO 8601 time"),
+                              QStringLiteral("text"));
         record.timestamp = *time;
     } else {
         record.timestamp = QDateTime::currentDateTime();
@@ -54,17 +55,14 @@ GameRecord GameRecord::fromJson(const QJsonObject& map)
 
 SignedInUser::SignedInUser(QString provider, QString id, QString playerName, std::optional<QString> email,
                            std::optional<QString> photoUrl, int points, QList<GameRecord> history)
-    : m_provider(std::move(provider)),
-      m_id(std::move(id)),
-      m_playerName(std::move(playerName)),
-      m_email(std::move(email)),
-      m_photoUrl(std::move(photoUrl)),
-      m_points(points),
+    : m_provider(std::move(provider)), m_id(std::move(id)), m_playerName(std::move(playerName)),
+      m_email(std::move(email)), m_photoUrl(std::move(photoUrl)), m_points(points),
       m_history(std::move(history))
 {
 }
 
-SignedInUserPtr SignedInUser::copyWith(std::optional<QList<GameRecord>> history, std::optional<int> points) const
+SignedInUserPtr SignedInUser::copyWith(std::optional<QList<GameRecord>> history,
+                                       std::optional<int> points) const
 {
     return std::make_shared<const SignedInUser>(m_provider, m_id, m_playerName, m_email, m_photoUrl,
                                                 points.value_or(m_points), history.value_or(m_history));
@@ -77,7 +75,8 @@ QJsonObject SignedInUser::toJson() const
     map.insert(QStringLiteral("id"), m_id);
     map.insert(QStringLiteral("playerName"), m_playerName);
     map.insert(QStringLiteral("email"), m_email ? QJsonValue(*m_email) : QJsonValue(QJsonValue::Null));
-    map.insert(QStringLiteral("photoUrl"), m_photoUrl ? QJsonValue(*m_photoUrl) : QJsonValue(QJsonValue::Null));
+    map.insert(QStringLiteral("photoUrl"),
+               m_photoUrl ? QJsonValue(*m_photoUrl) : QJsonValue(QJsonValue::Null));
     QJsonArray history;
     for (const GameRecord& record : m_history)
         history.append(record.toJson());
@@ -105,7 +104,7 @@ QByteArray orderedObject(const QList<std::pair<QString, QJsonValue>>& entries)
     return out + '}';
 }
 
-}  // namespace
+} // namespace
 
 QString SignedInUser::toJsonText() const
 {
@@ -119,22 +118,23 @@ QString SignedInUser::toJsonText() const
     }
     history += ']';
     const QJsonValue null(QJsonValue::Null);
-    QByteArray head = orderedObject({{QStringLiteral("provider"), m_provider},
-                                     {QStringLiteral("id"), m_id},
-                                     {QStringLiteral("playerName"), m_playerName},
-                                     {QStringLiteral("email"), m_email ? QJsonValue(*m_email) : null},
-                                     {QStringLiteral("photoUrl"), m_photoUrl ? QJsonValue(*m_photoUrl) : null}});
-    head.chop(1);  // reopen the object for the history, which is already text
+    QByteArray head =
+        orderedObject({{QStringLiteral("provider"), m_provider},
+                       {QStringLiteral("id"), m_id},
+                       {QStringLiteral("playerName"), m_playerName},
+                       {QStringLiteral("email"), m_email ? QJsonValue(*m_email) : null},
+                       {QStringLiteral("photoUrl"), m_photoUrl ? QJsonValue(*m_photoUrl) : null}});
+    head.chop(1); // reopen the object for the history, which is already text
     return QString::fromUtf8(head + ",\"history\":" + history + '}');
 }
 
 SignedInUserPtr SignedInUser::fromJson(const QJsonObject& map)
 {
     const RecordReader read(map);
-    return std::make_shared<const SignedInUser>(read.text("provider"), read.text("id"),
-                                                read.text("playerName", QStringLiteral("Player")),
-                                                read.optionalText("email"), read.optionalText("photoUrl"),
-                                                kNewSignInPoints, read.recordList("history", &GameRecord::fromJson));
+    return std::make_shared<const SignedInUser>(
+        read.text("provider"), read.text("id"), read.text("playerName", QStringLiteral("Player")),
+        read.optionalText("email"), read.optionalText("photoUrl"), kNewSignInPoints,
+        read.recordList("history", &GameRecord::fromJson));
 }
 
 AuthException::AuthException(const QString& message) : std::runtime_error(message.toStdString()) {}

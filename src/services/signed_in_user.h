@@ -12,8 +12,8 @@
 // One finished game in a user's history.
 struct GameRecord {
     QString opponentName;
-    int scoreDifference = 0;  // own score minus the others', summed over the opponents
-    QDateTime timestamp;      // local time
+    int scoreDifference = 0; // own score minus the others', summed over the opponents
+    QDateTime timestamp;     // local time
 
     // {"opponentName", "scoreDifference", "timestamp"}; the time as ISO 8601 local time
     // without a zone, with milliseconds.
@@ -29,9 +29,10 @@ public:
     static constexpr int kNewSignInPoints = 100;
 
     SignedInUser(QString provider, QString id, QString playerName, std::optional<QString> email,
-                 std::optional<QString> photoUrl, int points = kNewSignInPoints, QList<GameRecord> history = {});
+                 std::optional<QString> photoUrl, int points = kNewSignInPoints,
+                 QList<GameRecord> history = {});
 
-    const QString& provider() const { return m_provider; }  // "Google" or "Apple"
+    const QString& provider() const { return m_provider; } // "Google" or "Apple"
     const QString& id() const { return m_id; }
     const QString& playerName() const { return m_playerName; }
     const std::optional<QString>& email() const { return m_email; }

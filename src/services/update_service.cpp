@@ -46,7 +46,7 @@ QString requiredText(const QJsonObject& document, const char* key)
     return value.toString();
 }
 
-}  // namespace
+} // namespace
 
 QList<qint64> UpdateService::_parseVersion(const QString& text)
 {
@@ -77,7 +77,10 @@ bool UpdateService::_isOlderThan(const QList<qint64>& a, const QList<qint64>& b)
     return false;
 }
 
-QUrl UpdateService::_versionUrl() { return Endpoints::join(Endpoints::serviceUrl(), QStringLiteral("/version")); }
+QUrl UpdateService::_versionUrl()
+{
+    return Endpoints::join(Endpoints::serviceUrl(), QStringLiteral("/version"));
+}
 
 UpdateInfo UpdateService::_evaluate(const QString& currentVersion, const QByteArray& body)
 {
@@ -111,11 +114,12 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::check()
     co_return co_await check(_versionUrl(), applicationVersion(), Limits{});
 }
 
-QCoro::Task<std::optional<UpdateInfo>> UpdateService::check(QUrl versionUrl, QString currentVersion, Limits limits)
+QCoro::Task<std::optional<UpdateInfo>> UpdateService::check(QUrl versionUrl, QString currentVersion,
+                                                            Limits limits)
 {
     qDebug() << "UpdateService: Start checking for update...";
-    qDebug().noquote() << "UpdateService: Current version: " + currentVersion + " ("
-                              + versionList(_parseVersion(currentVersion)) + ")";
+    qDebug().noquote() << "UpdateService: Current version: " + currentVersion + " (" +
+                              versionList(_parseVersion(currentVersion)) + ")";
     qDebug().noquote() << "UpdateService: Fetching version info from: " + Endpoints::forLog(versionUrl);
 
     QNetworkRequest request(versionUrl);
@@ -136,9 +140,13 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::check(QUrl versionUrl, QSt
             reply->abort();
         }
     };
-    QObject::connect(&connectTimer, &QTimer::timeout, [&] { abortFor(QStringLiteral("no connection within %1 ms").arg(limits.connectMs)); });
-    QObject::connect(&headTimer, &QTimer::timeout, [&] { abortFor(QStringLiteral("no answer within %1 ms").arg(limits.headMs)); });
-    QObject::connect(&overallTimer, &QTimer::timeout, [&] { abortFor(QStringLiteral("the answer did not complete within %1 ms").arg(limits.overallMs)); });
+    QObject::connect(&connectTimer, &QTimer::timeout,
+                     [&] { abortFor(QStringLiteral("no connection within %1 ms").arg(limits.connectMs)); });
+    QObject::connect(&headTimer, &QTimer::timeout,
+                     [&] { abortFor(QStringLiteral("no answer within %1 ms").arg(limits.headMs)); });
+    QObject::connect(&overallTimer, &QTimer::timeout, [&] {
+        abortFor(QStringLiteral("the answer did not complete within %1 ms").arg(limits.overallMs));
+    });
     QObject::connect(reply, &QNetworkReply::requestSent, &connectTimer, [&] {
         connectTimer.stop();
         headTimer.start(limits.headMs);
@@ -165,8 +173,8 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::check(QUrl versionUrl, QSt
             throw std::runtime_error("the answer did not complete");
         }
         // The status is not looked at: an error page simply is not the version document.
-        if (reply->error() != QNetworkReply::NoError
-            && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull())
+        if (reply->error() != QNetworkReply::NoError &&
+            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull())
             throw std::runtime_error(reply->errorString().toStdString());
         const QByteArray bytes = reply->readAll();
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -14,8 +14,8 @@ enum class UpdateStatus { None, Optional, Required };
 // What the version check found. Immutable.
 struct UpdateInfo {
     UpdateStatus status = UpdateStatus::None;
-    QString storeUrl;       // "android_url" of the version document
-    QString latestVersion;  // "latest_version", as the document writes it
+    QString storeUrl;      // "android_url" of the version document
+    QString latestVersion; // "latest_version", as the document writes it
 };
 
 // Once per start: reads "<service>/version" and compares the running version with the
@@ -31,7 +31,8 @@ public:
 
     static QCoro::Task<std::optional<UpdateInfo>> check();
     // The same against another address, running version and limits (for tests).
-    static QCoro::Task<std::optional<UpdateInfo>> check(QUrl versionUrl, QString currentVersion, Limits limits);
+    static QCoro::Task<std::optional<UpdateInfo>> check(QUrl versionUrl, QString currentVersion,
+                                                        Limits limits);
 
     // "1.10.0-beta" -> [1, 10, 0]: every piece between dots, its non-digits removed; an
     // empty piece, or one too long for a 64-bit number, is 0. Pieces are 64-bit so that a

@@ -25,327 +25,386 @@ constexpr int kReconnectionDelayMs = 1000;
 constexpr int kReconnectionDelayMaxMs = 2000;
 constexpr int kConnectTimeoutMs = 8000;
 
-QString drawReconnectToken() {
-  static const QString alphabet = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
-  QString token;
-  token.reserve(32);
-  QRandomGenerator* source = QRandomGenerator::system();
-  for (int i = 0; i < 32; ++i) token.append(alphabet.at(static_cast<int>(source->bounded(62u))));
-  return token;
+QString drawReconnectToken()
+{
+    static const QString alphabet =
+        QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    QString token;
+    token.reserve(32);
+    QRandomGenerator* source = QRandomGenerator::system();
+    for (int i = 0; i < 32; ++i)
+        token.append(alphabet.at(static_cast<int>(source->bounded(62u))));
+    return token;
 }
 
-QString firstArgText(const QJsonArray& args) {
-  return LogEntry::textForm(args.isEmpty() ? QJsonValue(QJsonValue::Null) : args.at(0));
+QString firstArgText(const QJsonArray& args)
+{
+    return LogEntry::textForm(args.isEmpty() ? QJsonValue(QJsonValue::Null) : args.at(0));
 }
 
-}  // namespace
+} // namespace
 
 // The pending completion of one connect attempt: completed by that socket's
 // first "connect", "connect_error" or "error", or given up after 12 s.
 struct ConnectAttempt {
-  bool completed = false;
-  bool resumed = false;
-  std::coroutine_handle<> waiting;
-  Clock* clock = nullptr;
-  Clock::CallbackId timeout = 0;
+    bool completed = false;
+    bool resumed = false;
+    std::coroutine_handle<> waiting;
+    Clock* clock = nullptr;
+    Clock::CallbackId timeout = 0;
 
-  void complete() {
-    if (completed) return;
-    completed = true;
-    if (!waiting || resumed) return;
-    resumed = true;
-    clock->cancel(timeout);
-    // Resumed from the event loop rather than inside the socket's handler.
-    const auto handle = waiting;
-    QTimer::singleShot(0, [handle] { handle.resume(); });
-  }
+    void complete()
+    {
+        if (completed)
+            return;
+        completed = true;
+        if (!waiting || resumed)
+            return;
+        resumed = true;
+        clock->cancel(timeout);
+        // Resumed from the event loop rather than inside the socket's handler.
+        const auto handle = waiting;
+        QTimer::singleShot(0, [handle] { handle.resume(); });
+    }
 };
 
 namespace {
 
 struct ConnectAttemptAwaiter {
-  std::shared_ptr<ConnectAttempt> attempt;
-  qint64 ms;
-  bool await_ready() const noexcept { return attempt->completed; }
-  void await_suspend(std::coroutine_handle<> h) {
-    attempt->waiting = h;
-    auto a = attempt;
-    attempt->timeout = attempt->clock->callAfter(ms, nullptr, [a] {
-      if (a->resumed) return;
-      a->resumed = true;
-      a->waiting.resume();
-    });
-  }
-  void await_resume() const noexcept {}
+    std::shared_ptr<ConnectAttempt> attempt;
+    qint64 ms;
+    bool await_ready() const noexcept { return attempt->completed; }
+    void await_suspend(std::coroutine_handle<> h)
+    {
+        attempt->waiting = h;
+        auto a = attempt;
+        attempt->timeout = attempt->clock->callAfter(ms, nullptr, [a] {
+            if (a->resumed)
+                return;
+            a->resumed = true;
+            a->waiting.resume();
+        });
+    }
+    void await_resume() const noexcept {}
 };
 
-}  // namespace
+} // namespace
 
 VendralClient::VendralClient(QObject* parent) : VendralClient(Clock::instance(), parent) {}
 
 VendralClient::VendralClient(Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(&clock), m_reconnectToken(drawReconnectToken()) {}
-
-VendralClient::~VendralClient() {
-  if (m_reconnectTimer) m_reconnectTimer->stop();
-  if (m_socket) {
-    m_socket->offAll();
-    m_socket->manager()->offAll();
-    m_socket->disconnect();
-  }
+    : QObject(parent), m_clock(&clock), m_reconnectToken(drawReconnectToken())
+{
 }
 
-void VendralClient::notify() { emit changed(); }
-
-QString VendralClient::text(const QString& key) const { return vendralClientText(m_locale, key); }
-
-bool VendralClient::infoIs(const QString& key) const { return m_infoMessage && *m_infoMessage == text(key); }
-
-QString VendralClient::normalizeServerUrl() { return normalizeServerUrl(Endpoints::serviceUrl().toString()); }
-
-QString VendralClient::normalizeServerUrl(const QString& configured) {
-  QString address = configured.trimmed();
-  if (address.isEmpty()) return configured;
-  if (!address.startsWith(QLatin1String("http://")) && !address.startsWith(QLatin1String("https://")))
-    address.prepend(QLatin1String("http://"));
-  QUrl url(address, QUrl::StrictMode);
-  if (!url.isValid()) return address;
-  if (url.host().toLower() == QLatin1String("localhost")) {
-    url.setHost(QStringLiteral("127.0.0.1"));
-    return url.toString();
-  }
-  return address;
+VendralClient::~VendralClient()
+{
+    if (m_reconnectTimer)
+        m_reconnectTimer->stop();
+    if (m_socket) {
+        m_socket->offAll();
+        m_socket->manager()->offAll();
+        m_socket->disconnect();
+    }
 }
 
-void VendralClient::setLocalError(const std::optional<QString>& text) {
-  m_errorMessage = text;
-  notify();
+void VendralClient::notify()
+{
+    emit changed();
 }
 
-void VendralClient::clearLocalError() {
-  m_errorMessage.reset();
-  notify();
+QString VendralClient::text(const QString& key) const
+{
+    return vendralClientText(m_locale, key);
 }
 
-void VendralClient::teardownSocket() {
-  if (!m_socket) return;
-  EventSocket* old = m_socket;
-  m_socket = nullptr;
-  old->off(QStringLiteral("connect"));
-  old->off(QStringLiteral("connect_error"));
-  old->off(QStringLiteral("error"));
-  old->off(QStringLiteral("disconnect"));
-  old->offAll();
-  old->manager()->offAll();
-  old->disconnect();
-  old->deleteLater();
+bool VendralClient::infoIs(const QString& key) const
+{
+    return m_infoMessage && *m_infoMessage == text(key);
 }
 
-QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name, const std::optional<QString>& userId,
-                                     const std::optional<QString>& photoUrl, const std::optional<QString>& email) {
-  QPointer<VendralClient> self(this);
-  m_locale = locale;
-  if (m_disposed) co_return;
+QString VendralClient::normalizeServerUrl()
+{
+    return normalizeServerUrl(Endpoints::serviceUrl().toString());
+}
 
-  if (name.trimmed().isEmpty()) {
-    m_errorMessage = text(QStringLiteral("enterPlayerName"));
+QString VendralClient::normalizeServerUrl(const QString& configured)
+{
+    QString address = configured.trimmed();
+    if (address.isEmpty())
+        return configured;
+    if (!address.startsWith(QLatin1String("http://")) && !address.startsWith(QLatin1String("https://")))
+        address.prepend(QLatin1String("http://"));
+    QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid())
+        return address;
+    if (url.host().toLower() == QLatin1String("localhost")) {
+        url.setHost(QStringLiteral("127.0.0.1"));
+        return url.toString();
+    }
+    return address;
+}
+
+void VendralClient::setLocalError(const std::optional<QString>& text)
+{
+    m_errorMessage = text;
     notify();
-    co_return;
-  }
+}
 
-  if (m_socket && m_socket->connected() && m_myPlayerId) {
-    // A live session takes up a changed name without a new handshake.
-    send(QStringLiteral("player:update-name"), QJsonObject{{QStringLiteral("name"), name}});
-    fetchFriendList();
-    co_return;
-  }
-
-  teardownSocket();
-  m_isConnecting = true;
-  m_isReconnecting = false;
-  _stopReconnectCountdown();
-  m_roomQueue.clear();
-  m_myPlayerId.reset();
-  m_errorMessage.reset();
-  m_infoMessage = text(QStringLiteral("connecting"));
-  notify();
-
-  auto attempt = std::make_shared<ConnectAttempt>();
-  attempt->clock = m_clock;
-
-  EventSocketOptions options;
-  options.url = QUrl(normalizeServerUrl());
-  options.transports = {QStringLiteral("websocket"), QStringLiteral("polling")};
-  options.query.append({QStringLiteral("name"), name});
-  options.query.append({QStringLiteral("reconnectToken"), m_reconnectToken});
-  if (userId) options.query.append({QStringLiteral("userId"), *userId});
-  if (photoUrl) options.query.append({QStringLiteral("photoUrl"), *photoUrl});
-  if (email) options.query.append({QStringLiteral("email"), *email});
-  options.query.append({QStringLiteral("locale"), m_locale});
-  options.reconnection = true;
-  options.reconnectionAttempts = kReconnectionAttempts;
-  options.reconnectionDelayMs = kReconnectionDelayMs;
-  options.reconnectionDelayMaxMs = kReconnectionDelayMaxMs;
-  options.timeoutMs = kConnectTimeoutMs;
-  options.extraHeaders.append({QByteArrayLiteral("origin"), QByteArrayLiteral("http://localhost")});
-  options.extraHeaders.append({QByteArrayLiteral("user-agent"), Endpoints::userAgent().toUtf8()});
-
-  if (s_optionsHookForTesting) s_optionsHookForTesting(options);
-
-  auto* socket = new EventSocket(options, this);
-  QPointer<EventSocket> attemptSocket(socket);
-
-  socket->on(QStringLiteral("connect"), [this, socket, attempt](const QJsonArray&) {
-    onConnect(socket);
-    attempt->complete();
-  });
-  // Whether the wait ends is decided before the handler notifies: a listener
-  // may delete the client.
-  socket->on(QStringLiteral("connect_error"), [this, socket, attempt](const QJsonArray& args) {
-    const bool endsWait = !m_isReconnecting;
-    onConnectError(socket, args.isEmpty() ? QJsonValue() : args.at(0));
-    if (endsWait) attempt->complete();
-  });
-  socket->on(QStringLiteral("error"), [this, socket, attempt](const QJsonArray& args) {
-    const bool endsWait = !m_isReconnecting;
-    onError(socket, args.isEmpty() ? QJsonValue() : args.at(0));
-    if (endsWait) attempt->complete();
-  });
-  socket->on(QStringLiteral("disconnect"), [this](const QJsonArray&) { onDisconnect(); });
-  EventSocketManager* manager = socket->manager();
-  manager->on(QStringLiteral("reconnect_attempt"), [this](const QJsonArray&) { onReconnectAttempt(); });
-  manager->on(QStringLiteral("reconnect"), [this, socket](const QJsonArray&) { onReconnect(socket); });
-  manager->on(QStringLiteral("reconnect_error"), [this](const QJsonArray&) { onReconnectError(); });
-  manager->on(QStringLiteral("reconnect_failed"), [this](const QJsonArray&) { _expireReconnectGrace(); });
-  registerHandlers(socket);
-
-  m_socket = socket;
-  socket->connect();
-
-  co_await ConnectAttemptAwaiter{attempt, kConnectWaitMs};
-  if (!self) co_return;
-  if (attempt->completed) co_return;
-  // No answer within the wait. Acts on the shared flags, so an earlier call's
-  // wait can end a later attempt's "connecting" (that socket is left alone).
-  if (m_isConnecting) {
-    if (attemptSocket) attemptSocket->disconnect();
-    m_isConnecting = false;
-    m_errorMessage = text(QStringLiteral("serverNoResponse"));
+void VendralClient::clearLocalError()
+{
+    m_errorMessage.reset();
     notify();
-  }
 }
 
-void VendralClient::onConnect(EventSocket* socket) {
-  m_isConnecting = false;
-  m_isReconnecting = false;
-  _stopReconnectCountdown();
-  const QString id = socket->id();
-  m_myPlayerId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
-  if (!m_room) m_infoMessage = text(QStringLiteral("connected"));
-  notify();
+void VendralClient::teardownSocket()
+{
+    if (!m_socket)
+        return;
+    EventSocket* old = m_socket;
+    m_socket = nullptr;
+    old->off(QStringLiteral("connect"));
+    old->off(QStringLiteral("connect_error"));
+    old->off(QStringLiteral("error"));
+    old->off(QStringLiteral("disconnect"));
+    old->offAll();
+    old->manager()->offAll();
+    old->disconnect();
+    old->deleteLater();
 }
 
-void VendralClient::onConnectError(EventSocket*, const QJsonValue& payload) {
-  if (m_isReconnecting) {
-    m_infoMessage = text(QStringLiteral("reconnecting"));
-    notify();
-    return;
-  }
-  m_isConnecting = false;
-  m_errorMessage = text(QStringLiteral("connectionError")) + QStringLiteral(": ") + firstArgText(QJsonArray{payload});
-  notify();
-}
+QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
+                                     const std::optional<QString>& userId,
+                                     const std::optional<QString>& photoUrl,
+                                     const std::optional<QString>& email)
+{
+    QPointer<VendralClient> self(this);
+    m_locale = locale;
+    if (m_disposed)
+        co_return;
 
-void VendralClient::onError(EventSocket*, const QJsonValue& payload) {
-  if (m_isReconnecting) {
-    m_infoMessage = text(QStringLiteral("reconnecting"));
-    notify();
-    return;
-  }
-  m_isConnecting = false;
-  m_errorMessage = QStringLiteral("Socket error: ") + firstArgText(QJsonArray{payload});
-  notify();
-}
+    if (name.trimmed().isEmpty()) {
+        m_errorMessage = text(QStringLiteral("enterPlayerName"));
+        notify();
+        co_return;
+    }
 
-void VendralClient::onDisconnect() {
-  if (!m_room) {
-    m_infoMessage = text(QStringLiteral("disconnected"));
-    GameSpeed::setRoomSpeedActive(false);
+    if (m_socket && m_socket->connected() && m_myPlayerId) {
+        // A live session takes up a changed name without a new handshake.
+        send(QStringLiteral("player:update-name"), QJsonObject{{QStringLiteral("name"), name}});
+        fetchFriendList();
+        co_return;
+    }
+
+    teardownSocket();
+    m_isConnecting = true;
+    m_isReconnecting = false;
+    _stopReconnectCountdown();
+    m_roomQueue.clear();
     m_myPlayerId.reset();
+    m_errorMessage.reset();
+    m_infoMessage = text(QStringLiteral("connecting"));
     notify();
-    return;
-  }
-  m_isConnecting = false;
-  m_isReconnecting = true;
-  m_errorMessage.reset();
-  m_infoMessage = text(QStringLiteral("reconnecting"));
-  _startReconnectCountdown();
-  notify();
+
+    auto attempt = std::make_shared<ConnectAttempt>();
+    attempt->clock = m_clock;
+
+    EventSocketOptions options;
+    options.url = QUrl(normalizeServerUrl());
+    options.transports = {QStringLiteral("websocket"), QStringLiteral("polling")};
+    options.query.append({QStringLiteral("name"), name});
+    options.query.append({QStringLiteral("reconnectToken"), m_reconnectToken});
+    if (userId)
+        options.query.append({QStringLiteral("userId"), *userId});
+    if (photoUrl)
+        options.query.append({QStringLiteral("photoUrl"), *photoUrl});
+    if (email)
+        options.query.append({QStringLiteral("email"), *email});
+    options.query.append({QStringLiteral("locale"), m_locale});
+    options.reconnection = true;
+    options.reconnectionAttempts = kReconnectionAttempts;
+    options.reconnectionDelayMs = kReconnectionDelayMs;
+    options.reconnectionDelayMaxMs = kReconnectionDelayMaxMs;
+    options.timeoutMs = kConnectTimeoutMs;
+    options.extraHeaders.append({QByteArrayLiteral("origin"), QByteArrayLiteral("http://localhost")});
+    options.extraHeaders.append({QByteArrayLiteral("user-agent"), Endpoints::userAgent().toUtf8()});
+
+    if (s_optionsHookForTesting)
+        s_optionsHookForTesting(options);
+
+    auto* socket = new EventSocket(options, this);
+    QPointer<EventSocket> attemptSocket(socket);
+
+    socket->on(QStringLiteral("connect"), [this, socket, attempt](const QJsonArray&) {
+        onConnect(socket);
+        attempt->complete();
+    });
+    // Whether the wait ends is decided before the handler notifies: a listener
+    // may delete the client.
+    socket->on(QStringLiteral("connect_error"), [this, socket, attempt](const QJsonArray& args) {
+        const bool endsWait = !m_isReconnecting;
+        onConnectError(socket, args.isEmpty() ? QJsonValue() : args.at(0));
+        if (endsWait)
+            attempt->complete();
+    });
+    socket->on(QStringLiteral("error"), [this, socket, attempt](const QJsonArray& args) {
+        const bool endsWait = !m_isReconnecting;
+        onError(socket, args.isEmpty() ? QJsonValue() : args.at(0));
+        if (endsWait)
+            attempt->complete();
+    });
+    socket->on(QStringLiteral("disconnect"), [this](const QJsonArray&) { onDisconnect(); });
+    EventSocketManager* manager = socket->manager();
+    manager->on(QStringLiteral("reconnect_attempt"), [this](const QJsonArray&) { onReconnectAttempt(); });
+    manager->on(QStringLiteral("reconnect"), [this, socket](const QJsonArray&) { onReconnect(socket); });
+    manager->on(QStringLiteral("reconnect_error"), [this](const QJsonArray&) { onReconnectError(); });
+    manager->on(QStringLiteral("reconnect_failed"), [this](const QJsonArray&) { _expireReconnectGrace(); });
+    registerHandlers(socket);
+
+    m_socket = socket;
+    socket->connect();
+
+    co_await ConnectAttemptAwaiter{attempt, kConnectWaitMs};
+    if (!self)
+        co_return;
+    if (attempt->completed)
+        co_return;
+    // No answer within the wait. Acts on the shared flags, so an earlier call's
+    // wait can end a later attempt's "connecting" (that socket is left alone).
+    if (m_isConnecting) {
+        if (attemptSocket)
+            attemptSocket->disconnect();
+        m_isConnecting = false;
+        m_errorMessage = text(QStringLiteral("serverNoResponse"));
+        notify();
+    }
 }
 
-void VendralClient::onReconnectAttempt() {
-  if (!m_room) return;
-  m_isConnecting = false;
-  m_isReconnecting = true;
-  m_errorMessage.reset();
-  m_infoMessage = text(QStringLiteral("reconnecting"));
-  _startReconnectCountdown();
-  notify();
+void VendralClient::onConnect(EventSocket* socket)
+{
+    m_isConnecting = false;
+    m_isReconnecting = false;
+    _stopReconnectCountdown();
+    const QString id = socket->id();
+    m_myPlayerId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    if (!m_room)
+        m_infoMessage = text(QStringLiteral("connected"));
+    notify();
 }
 
-void VendralClient::onReconnect(EventSocket* socket) {
-  m_isReconnecting = false;
-  _stopReconnectCountdown();
-  const QString id = socket->id();
-  m_myPlayerId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
-  notify();
+void VendralClient::onConnectError(EventSocket*, const QJsonValue& payload)
+{
+    if (m_isReconnecting) {
+        m_infoMessage = text(QStringLiteral("reconnecting"));
+        notify();
+        return;
+    }
+    m_isConnecting = false;
+    m_errorMessage =
+        text(QStringLiteral("connectionError")) + QStringLiteral(": ") + firstArgText(QJsonArray{payload});
+    notify();
 }
 
-void VendralClient::onReconnectError() {
-  if (!m_isReconnecting) return;
-  m_infoMessage = text(QStringLiteral("reconnecting"));
-  notify();
+void VendralClient::onError(EventSocket*, const QJsonValue& payload)
+{
+    if (m_isReconnecting) {
+        m_infoMessage = text(QStringLiteral("reconnecting"));
+        notify();
+        return;
+    }
+    m_isConnecting = false;
+    m_errorMessage = QStringLiteral("Socket error: ") + firstArgText(QJsonArray{payload});
+    notify();
 }
 
-void VendralClient::disconnect() {
-  _stopReconnectCountdown();
-  teardownSocket();
-  m_myPlayerId.reset();
-  m_room.reset();
-  GameSpeed::setRoomSpeedActive(false);
-  m_roomQueue.clear();
-  m_friends.clear();
-  m_incomingRequests.clear();
-  m_outgoingRequests.clear();
-  m_notes.clear();
-  m_sentNotes.clear();
-  m_unreadCount = 0;
-  m_isConnecting = false;
-  m_isReconnecting = false;
-  m_infoMessage.reset();
-  m_errorMessage.reset();
-  notify();
+void VendralClient::onDisconnect()
+{
+    if (!m_room) {
+        m_infoMessage = text(QStringLiteral("disconnected"));
+        GameSpeed::setRoomSpeedActive(false);
+        m_myPlayerId.reset();
+        notify();
+        return;
+    }
+    m_isConnecting = false;
+    m_isReconnecting = true;
+    m_errorMessage.reset();
+    m_infoMessage = text(QStringLiteral("reconnecting"));
+    _startReconnectCountdown();
+    notify();
 }
 
-void VendralClient::dispose() {
-  if (m_disposed) return;
-  m_disposed = true;
-  _stopReconnectCountdown();
-  if (m_socket) {
-    m_socket->offAll();
-    m_socket->manager()->offAll();
-    m_socket->disconnect();
-  }
-  m_signaling.close();
-  m_activationPearls.close();
-  m_accountDeleted.close();
-  m_serverPoints.close();
-  m_spectatorJoined.close();
-  m_serverPlayerInfo.close();
-  m_friendOnline.close();
-  m_friendInvite.close();
-  m_friendRequest.close();
-  m_noteReceived.close();
-  m_gameFinished.close();
-  QObject::disconnect(this, &VendralClient::changed, nullptr, nullptr);
+void VendralClient::onReconnectAttempt()
+{
+    if (!m_room)
+        return;
+    m_isConnecting = false;
+    m_isReconnecting = true;
+    m_errorMessage.reset();
+    m_infoMessage = text(QStringLiteral("reconnecting"));
+    _startReconnectCountdown();
+    notify();
+}
+
+void VendralClient::onReconnect(EventSocket* socket)
+{
+    m_isReconnecting = false;
+    _stopReconnectCountdown();
+    const QString id = socket->id();
+    m_myPlayerId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
+    notify();
+}
+
+void VendralClient::onReconnectError()
+{
+    if (!m_isReconnecting)
+        return;
+    m_infoMessage = text(QStringLiteral("reconnecting"));
+    notify();
+}
+
+void VendralClient::disconnect()
+{
+    _stopReconnectCountdown();
+    teardownSocket();
+    m_myPlayerId.reset();
+    m_room.reset();
+    GameSpeed::setRoomSpeedActive(false);
+    m_roomQueue.clear();
+    m_friends.clear();
+    m_incomingRequests.clear();
+    m_outgoingRequests.clear();
+    m_notes.clear();
+    m_sentNotes.clear();
+    m_unreadCount = 0;
+    m_isConnecting = false;
+    m_isReconnecting = false;
+    m_infoMessage.reset();
+    m_errorMessage.reset();
+    notify();
+}
+
+void VendralClient::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    _stopReconnectCountdown();
+    if (m_socket) {
+        m_socket->offAll();
+        m_socket->manager()->offAll();
+        m_socket->disconnect();
+    }
+    m_signaling.close();
+    m_activationPearls.close();
+    m_accountDeleted.close();
+    m_serverPoints.close();
+    m_spectatorJoined.close();
+    m_serverPlayerInfo.close();
+    m_friendOnline.close();
+    m_friendInvite.close();
+    m_friendRequest.close();
+    m_noteReceived.close();
+    m_gameFinished.close();
+    QObject::disconnect(this, &VendralClient::changed, nullptr, nullptr);
 }

@@ -12,288 +12,392 @@ namespace {
 
 constexpr qint64 kAddBotCheckMs = 2000;
 
-QJsonArray idArray(const QList<int>& ids) {
-  QJsonArray out;
-  for (int id : ids) out.append(id);
-  return out;
+QJsonArray idArray(const QList<int>& ids)
+{
+    QJsonArray out;
+    for (int id : ids)
+        out.append(id);
+    return out;
 }
 
-int botCount(const RoomPtr& room) {
-  if (!room) return 0;
-  int n = 0;
-  for (const auto& p : room->players)
-    if (p && p->isBot) ++n;
-  return n;
+int botCount(const RoomPtr& room)
+{
+    if (!room)
+        return 0;
+    int n = 0;
+    for (const auto& p : room->players)
+        if (p && p->isBot)
+            ++n;
+    return n;
 }
 
-}  // namespace
+} // namespace
 
-void VendralClient::send(const QString& event) {
-  if (!m_socket) return;
-  m_socket->emitEvent(event);
+void VendralClient::send(const QString& event)
+{
+    if (!m_socket)
+        return;
+    m_socket->emitEvent(event);
 }
 
-void VendralClient::send(const QString& event, const QJsonValue& payload) {
-  if (!m_socket) return;
-  m_socket->emitEvent(event, QJsonArray{payload});
+void VendralClient::send(const QString& event, const QJsonValue& payload)
+{
+    if (!m_socket)
+        return;
+    m_socket->emitEvent(event, QJsonArray{payload});
 }
 
 // --- Rooms and lobby ----------------------------------------------------------
 
-void VendralClient::syncRoom() { send(QStringLiteral("room:sync")); }
-
-void VendralClient::joinRoom(const QString& roomCode) {
-  send(QStringLiteral("room:join"), QJsonObject{{QStringLiteral("roomCode"), roomCode}});
+void VendralClient::syncRoom()
+{
+    send(QStringLiteral("room:sync"));
 }
 
-void VendralClient::createRoom(bool isPublic, int maxPlayers) {
-  send(QStringLiteral("room:create"), QJsonObject{{QStringLiteral("isPublic"), isPublic},
-                                                  {QStringLiteral("maxPlayers"), maxPlayers},
-                                                  {QStringLiteral("speedFactor"), GameSpeed::personal()}});
+void VendralClient::joinRoom(const QString& roomCode)
+{
+    send(QStringLiteral("room:join"), QJsonObject{{QStringLiteral("roomCode"), roomCode}});
 }
 
-void VendralClient::leaveRoom() {
-  send(QStringLiteral("room:leave"));
-  m_isReconnecting = false;
-  _stopReconnectCountdown();
-  m_roomQueue.clear();
-  m_room.reset();
-  GameSpeed::setRoomSpeedActive(false);
-  notify();
+void VendralClient::createRoom(bool isPublic, int maxPlayers)
+{
+    send(QStringLiteral("room:create"), QJsonObject{{QStringLiteral("isPublic"), isPublic},
+                                                    {QStringLiteral("maxPlayers"), maxPlayers},
+                                                    {QStringLiteral("speedFactor"), GameSpeed::personal()}});
 }
 
-void VendralClient::returnToLobby() { send(QStringLiteral("room:return-lobby")); }
-
-void VendralClient::challengeSpectators() { send(QStringLiteral("room:challenge-spectators")); }
-
-void VendralClient::kickPlayer(const QString& playerId) {
-  if (infoIs(QStringLiteral("addingBot"))) {
-    m_infoMessage.reset();
-    m_expectedBotCount.reset();
+void VendralClient::leaveRoom()
+{
+    send(QStringLiteral("room:leave"));
+    m_isReconnecting = false;
+    _stopReconnectCountdown();
+    m_roomQueue.clear();
+    m_room.reset();
+    GameSpeed::setRoomSpeedActive(false);
     notify();
-  }
-  send(QStringLiteral("room:kick"), QJsonObject{{QStringLiteral("playerId"), playerId}});
 }
 
-void VendralClient::addBot(const QString& difficulty) {
-  const int players = m_room ? static_cast<int>(m_room->players.size()) : 0;
-  const int bots = botCount(m_room);
-  m_errorMessage.reset();
-  m_infoMessage = text(QStringLiteral("addingBot"));
-  m_expectedBotCount = bots + 1;
-  notify();
-  send(QStringLiteral("room:add-bot"), QJsonObject{{QStringLiteral("difficulty"), difficulty}});
-  addBotWatchdog(players, bots);
+void VendralClient::returnToLobby()
+{
+    send(QStringLiteral("room:return-lobby"));
 }
 
-void VendralClient::addBotWatchdog(int playerCount, int bots) {
-  // Real time, not the game speed: the server gets the same 2 s at any pace.
-  m_clock->callAfter(kAddBotCheckMs, this, [this, playerCount, bots] {
-    if (m_disposed || !m_room) return;
-    if (!infoIs(QStringLiteral("addingBot")) || !m_expectedBotCount) return;
-    if (botCount(m_room) >= bots + 1 || static_cast<int>(m_room->players.size()) != playerCount) return;
-    m_infoMessage.reset();
-    m_expectedBotCount.reset();
-    m_errorMessage = text(QStringLiteral("botNotAdded"));
+void VendralClient::challengeSpectators()
+{
+    send(QStringLiteral("room:challenge-spectators"));
+}
+
+void VendralClient::kickPlayer(const QString& playerId)
+{
+    if (infoIs(QStringLiteral("addingBot"))) {
+        m_infoMessage.reset();
+        m_expectedBotCount.reset();
+        notify();
+    }
+    send(QStringLiteral("room:kick"), QJsonObject{{QStringLiteral("playerId"), playerId}});
+}
+
+void VendralClient::addBot(const QString& difficulty)
+{
+    const int players = m_room ? static_cast<int>(m_room->players.size()) : 0;
+    const int bots = botCount(m_room);
+    m_errorMessage.reset();
+    m_infoMessage = text(QStringLiteral("addingBot"));
+    m_expectedBotCount = bots + 1;
     notify();
-  });
+    send(QStringLiteral("room:add-bot"), QJsonObject{{QStringLiteral("difficulty"), difficulty}});
+    addBotWatchdog(players, bots);
 }
 
-void VendralClient::setRoomSpeed(double speedFactor) {
-  send(QStringLiteral("room:set-speed"), QJsonObject{{QStringLiteral("speedFactor"), speedFactor}});
+void VendralClient::addBotWatchdog(int playerCount, int bots)
+{
+    // Real time, not the game speed: the server gets the same 2 s at any pace.
+    m_clock->callAfter(kAddBotCheckMs, this, [this, playerCount, bots] {
+        if (m_disposed || !m_room)
+            return;
+        if (!infoIs(QStringLiteral("addingBot")) || !m_expectedBotCount)
+            return;
+        if (botCount(m_room) >= bots + 1 || static_cast<int>(m_room->players.size()) != playerCount)
+            return;
+        m_infoMessage.reset();
+        m_expectedBotCount.reset();
+        m_errorMessage = text(QStringLiteral("botNotAdded"));
+        notify();
+    });
 }
 
-void VendralClient::startGame() { send(QStringLiteral("game:start")); }
+void VendralClient::setRoomSpeed(double speedFactor)
+{
+    send(QStringLiteral("room:set-speed"), QJsonObject{{QStringLiteral("speedFactor"), speedFactor}});
+}
 
-void VendralClient::rollDice() { send(QStringLiteral("player:roll-dice")); }
+void VendralClient::startGame()
+{
+    send(QStringLiteral("game:start"));
+}
 
-void VendralClient::toggleReady(std::optional<bool> ready) {
-  QJsonObject payload;
-  if (ready) payload.insert(QStringLiteral("ready"), *ready);
-  send(QStringLiteral("player:toggle-ready"), payload);
+void VendralClient::rollDice()
+{
+    send(QStringLiteral("player:roll-dice"));
+}
+
+void VendralClient::toggleReady(std::optional<bool> ready)
+{
+    QJsonObject payload;
+    if (ready)
+        payload.insert(QStringLiteral("ready"), *ready);
+    send(QStringLiteral("player:toggle-ready"), payload);
 }
 
 // --- Turn actions -------------------------------------------------------------
 
-void VendralClient::takePearl(int index) {
-  send(QStringLiteral("turn:take-pearl"),
-       QJsonObject{{QStringLiteral("source"), QStringLiteral("display")}, {QStringLiteral("index"), index}});
+void VendralClient::takePearl(int index)
+{
+    send(QStringLiteral("turn:take-pearl"), QJsonObject{{QStringLiteral("source"), QStringLiteral("display")},
+                                                        {QStringLiteral("index"), index}});
 }
 
-void VendralClient::takePearlFromDeck() {
-  send(QStringLiteral("turn:take-pearl"), QJsonObject{{QStringLiteral("source"), QStringLiteral("deck")}});
+void VendralClient::takePearlFromDeck()
+{
+    send(QStringLiteral("turn:take-pearl"), QJsonObject{{QStringLiteral("source"), QStringLiteral("deck")}});
 }
 
-void VendralClient::refreshPearls() { send(QStringLiteral("turn:refresh-pearls")); }
-
-void VendralClient::takeCharacter(int index) {
-  send(QStringLiteral("turn:take-character"),
-       QJsonObject{{QStringLiteral("source"), QStringLiteral("display")}, {QStringLiteral("index"), index}});
+void VendralClient::refreshPearls()
+{
+    send(QStringLiteral("turn:refresh-pearls"));
 }
 
-void VendralClient::takeCharacterFromDeck() {
-  send(QStringLiteral("turn:take-character"), QJsonObject{{QStringLiteral("source"), QStringLiteral("deck")}});
+void VendralClient::takeCharacter(int index)
+{
+    send(
+        QStringLiteral("turn:take-character"),
+        QJsonObject{{QStringLiteral("source"), QStringLiteral("display")}, {QStringLiteral("index"), index}});
 }
 
-void VendralClient::activateCharacter(int portalIndex, const QMap<int, int>& adjustments, const QList<int>& cardIds,
-                                      const std::optional<QJsonObject>& redTarget,
-                                      const std::optional<QString>& targetPlayerId) {
-  QJsonObject adjusted;
-  for (auto it = adjustments.constBegin(); it != adjustments.constEnd(); ++it)
-    adjusted.insert(QString::number(it.key()), it.value());
-  // QJsonObject keeps its keys sorted, so the wire order is the serialiser's;
-  // the server reads the keys by name.
-  QJsonObject payload{{QStringLiteral("portalIndex"), portalIndex},
-                      {QStringLiteral("targetPlayerId"),
-                       targetPlayerId ? QJsonValue(*targetPlayerId) : QJsonValue(QJsonValue::Null)},
-                      {QStringLiteral("cardIds"), idArray(cardIds)},
-                      {QStringLiteral("adjustments"), adjusted}};
-  if (redTarget) payload.insert(QStringLiteral("redTarget"), *redTarget);
-  send(QStringLiteral("turn:activate-character"), payload);
+void VendralClient::takeCharacterFromDeck()
+{
+    send(QStringLiteral("turn:take-character"),
+         QJsonObject{{QStringLiteral("source"), QStringLiteral("deck")}});
 }
 
-void VendralClient::passAction() { send(QStringLiteral("turn:pass-action")); }
+void VendralClient::activateCharacter(int portalIndex, const QMap<int, int>& adjustments,
+                                      const QList<int>& cardIds, const std::optional<QJsonObject>& redTarget,
+                                      const std::optional<QString>& targetPlayerId)
+{
+    QJsonObject adjusted;
+    for (auto it = adjustments.constBegin(); it != adjustments.constEnd(); ++it)
+        adjusted.insert(QString::number(it.key()), it.value());
+    // QJsonObject keeps its keys sorted, so the wire order is the serialiser's;
+    // the server reads the keys by name.
+    QJsonObject payload{{QStringLiteral("portalIndex"), portalIndex},
+                        {QStringLiteral("targetPlayerId"),
+                         targetPlayerId ? QJsonValue(*targetPlayerId) : QJsonValue(QJsonValue::Null)},
+                        {QStringLiteral("cardIds"), idArray(cardIds)},
+                        {QStringLiteral("adjustments"), adjusted}};
+    if (redTarget)
+        payload.insert(QStringLiteral("redTarget"), *redTarget);
+    send(QStringLiteral("turn:activate-character"), payload);
+}
 
-void VendralClient::endTurn() { send(QStringLiteral("turn:end")); }
+void VendralClient::passAction()
+{
+    send(QStringLiteral("turn:pass-action"));
+}
 
-void VendralClient::discardHand(const QList<int>& cardIds) {
-  send(QStringLiteral("turn:discard-hand"), QJsonObject{{QStringLiteral("cardIds"), idArray(cardIds)}});
+void VendralClient::endTurn()
+{
+    send(QStringLiteral("turn:end"));
+}
+
+void VendralClient::discardHand(const QList<int>& cardIds)
+{
+    send(QStringLiteral("turn:discard-hand"), QJsonObject{{QStringLiteral("cardIds"), idArray(cardIds)}});
 }
 
 // --- Abilities ----------------------------------------------------------------
 
-void VendralClient::redrawHand(const QList<int>& cardIds) {
-  send(QStringLiteral("ability:redraw-hand"), QJsonObject{{QStringLiteral("cardIds"), idArray(cardIds)}});
+void VendralClient::redrawHand(const QList<int>& cardIds)
+{
+    send(QStringLiteral("ability:redraw-hand"), QJsonObject{{QStringLiteral("cardIds"), idArray(cardIds)}});
 }
 
-void VendralClient::confirmRedrawAll(bool confirm) {
-  send(QStringLiteral("ability:confirm-redraw-all"), QJsonObject{{QStringLiteral("confirm"), confirm}});
+void VendralClient::confirmRedrawAll(bool confirm)
+{
+    send(QStringLiteral("ability:confirm-redraw-all"), QJsonObject{{QStringLiteral("confirm"), confirm}});
 }
 
-void VendralClient::peekCharacter() {
-  m_peekPending = true;
-  notify();
-  send(QStringLiteral("ability:peek-character"));
+void VendralClient::peekCharacter()
+{
+    m_peekPending = true;
+    notify();
+    send(QStringLiteral("ability:peek-character"));
 }
 
-void VendralClient::clearPeekedCharacter(int cardId) {
-  if (m_peekedCharacter && m_peekedCharacter->id == cardId) m_peekedCharacter.reset();
-  m_peekPending = false;
-  notify();
+void VendralClient::clearPeekedCharacter(int cardId)
+{
+    if (m_peekedCharacter && m_peekedCharacter->id == cardId)
+        m_peekedCharacter.reset();
+    m_peekPending = false;
+    notify();
 }
 
-void VendralClient::swapPortal(int portalIndex, int displayIndex) {
-  send(QStringLiteral("ability:swap-portal"),
-       QJsonObject{{QStringLiteral("portalIndex"), portalIndex}, {QStringLiteral("displayIndex"), displayIndex}});
+void VendralClient::swapPortal(int portalIndex, int displayIndex)
+{
+    send(QStringLiteral("ability:swap-portal"), QJsonObject{{QStringLiteral("portalIndex"), portalIndex},
+                                                            {QStringLiteral("displayIndex"), displayIndex}});
 }
 
 void VendralClient::selectPortalOpponent(const QString& playerId, std::optional<int> index,
-                                         const std::optional<QString>& source) {
-  QJsonObject payload{{QStringLiteral("playerId"), playerId}};
-  if (source) payload.insert(QStringLiteral("source"), *source);
-  if (index) payload.insert(QStringLiteral("index"), *index);
-  send(QStringLiteral("ability:select-portal-opponent"), payload);
+                                         const std::optional<QString>& source)
+{
+    QJsonObject payload{{QStringLiteral("playerId"), playerId}};
+    if (source)
+        payload.insert(QStringLiteral("source"), *source);
+    if (index)
+        payload.insert(QStringLiteral("index"), *index);
+    send(QStringLiteral("ability:select-portal-opponent"), payload);
 }
 
-void VendralClient::setMindWitchPeekTarget(const std::optional<QString>& playerId) {
-  QJsonObject payload;
-  if (playerId) payload.insert(QStringLiteral("playerId"), *playerId);
-  payload.insert(QStringLiteral("scoped"), true);
-  send(QStringLiteral("ability:mind-witch-peek-target"), payload);
+void VendralClient::setMindWitchPeekTarget(const std::optional<QString>& playerId)
+{
+    QJsonObject payload;
+    if (playerId)
+        payload.insert(QStringLiteral("playerId"), *playerId);
+    payload.insert(QStringLiteral("scoped"), true);
+    send(QStringLiteral("ability:mind-witch-peek-target"), payload);
 }
 
-void VendralClient::clearMindWitchPeekTarget() {
-  send(QStringLiteral("ability:mind-witch-peek-target"), QJsonObject{{QStringLiteral("scoped"), false}});
+void VendralClient::clearMindWitchPeekTarget()
+{
+    send(QStringLiteral("ability:mind-witch-peek-target"), QJsonObject{{QStringLiteral("scoped"), false}});
 }
 
 // --- Chat and voice -------------------------------------------------------------
 
-void VendralClient::sendChat(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty()) return;
-  send(QStringLiteral("chat:send"), QJsonObject{{QStringLiteral("text"), trimmed}});
+void VendralClient::sendChat(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    send(QStringLiteral("chat:send"), QJsonObject{{QStringLiteral("text"), trimmed}});
 }
 
-void VendralClient::sendSignaling(const QString& targetId, const QJsonObject& data) {
-  send(QStringLiteral("voice:signaling"), QJsonObject{{QStringLiteral("targetId"), targetId}, {QStringLiteral("data"), data}});
+void VendralClient::sendSignaling(const QString& targetId, const QJsonObject& data)
+{
+    send(QStringLiteral("voice:signaling"),
+         QJsonObject{{QStringLiteral("targetId"), targetId}, {QStringLiteral("data"), data}});
 }
 
 // --- Friends, notes, rankings, account -----------------------------------------
 
-void VendralClient::fetchFriendList() { send(QStringLiteral("friend:list")); }
-
-void VendralClient::requestFriend(const QString& targetUserId) {
-  send(QStringLiteral("friend:request"), QJsonObject{{QStringLiteral("targetUserId"), targetUserId}});
+void VendralClient::fetchFriendList()
+{
+    send(QStringLiteral("friend:list"));
 }
 
-void VendralClient::acceptFriend(const QString& fromUserId) {
-  send(QStringLiteral("friend:accept"), QJsonObject{{QStringLiteral("fromUserId"), fromUserId}});
+void VendralClient::requestFriend(const QString& targetUserId)
+{
+    send(QStringLiteral("friend:request"), QJsonObject{{QStringLiteral("targetUserId"), targetUserId}});
 }
 
-void VendralClient::rejectFriend(const QString& fromUserId) {
-  send(QStringLiteral("friend:reject"), QJsonObject{{QStringLiteral("fromUserId"), fromUserId}});
+void VendralClient::acceptFriend(const QString& fromUserId)
+{
+    send(QStringLiteral("friend:accept"), QJsonObject{{QStringLiteral("fromUserId"), fromUserId}});
 }
 
-void VendralClient::cancelFriend(const QString& targetUserId) {
-  send(QStringLiteral("friend:cancel"), QJsonObject{{QStringLiteral("targetUserId"), targetUserId}});
+void VendralClient::rejectFriend(const QString& fromUserId)
+{
+    send(QStringLiteral("friend:reject"), QJsonObject{{QStringLiteral("fromUserId"), fromUserId}});
 }
 
-void VendralClient::removeFriend(const QString& friendUserId) {
-  send(QStringLiteral("friend:remove"), QJsonObject{{QStringLiteral("friendUserId"), friendUserId}});
+void VendralClient::cancelFriend(const QString& targetUserId)
+{
+    send(QStringLiteral("friend:cancel"), QJsonObject{{QStringLiteral("targetUserId"), targetUserId}});
 }
 
-void VendralClient::inviteFriend(const QString& friendUserId) {
-  send(QStringLiteral("friend:invite"), QJsonObject{{QStringLiteral("friendUserId"), friendUserId}});
+void VendralClient::removeFriend(const QString& friendUserId)
+{
+    send(QStringLiteral("friend:remove"), QJsonObject{{QStringLiteral("friendUserId"), friendUserId}});
 }
 
-void VendralClient::fetchNotes() { send(QStringLiteral("note:list")); }
-
-void VendralClient::sendNote(const QString& toUserId, const QString& body) {
-  send(QStringLiteral("note:send"), QJsonObject{{QStringLiteral("toUserId"), toUserId}, {QStringLiteral("body"), body}});
+void VendralClient::inviteFriend(const QString& friendUserId)
+{
+    send(QStringLiteral("friend:invite"), QJsonObject{{QStringLiteral("friendUserId"), friendUserId}});
 }
 
-void VendralClient::deleteNote(int noteId) {
-  send(QStringLiteral("note:delete"), QJsonObject{{QStringLiteral("noteId"), noteId}});
+void VendralClient::fetchNotes()
+{
+    send(QStringLiteral("note:list"));
 }
 
-void VendralClient::markNoteRead(int noteId) {
-  send(QStringLiteral("note:read"), QJsonObject{{QStringLiteral("noteId"), noteId}});
+void VendralClient::sendNote(const QString& toUserId, const QString& body)
+{
+    send(QStringLiteral("note:send"),
+         QJsonObject{{QStringLiteral("toUserId"), toUserId}, {QStringLiteral("body"), body}});
 }
 
-void VendralClient::markAllNotesRead() {
-  send(QStringLiteral("note:read"), QJsonObject{{QStringLiteral("noteId"), QStringLiteral("all")}});
+void VendralClient::deleteNote(int noteId)
+{
+    send(QStringLiteral("note:delete"), QJsonObject{{QStringLiteral("noteId"), noteId}});
 }
 
-void VendralClient::fetchRankings() {
-  m_infoMessage = text(QStringLiteral("fetchingRankings"));
-  // The screen that asks is still being built; it hears of the change next.
-  QPointer<VendralClient> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (self && !self->m_disposed) self->notify();
-  });
-  send(QStringLiteral("ranking:get"));
+void VendralClient::markNoteRead(int noteId)
+{
+    send(QStringLiteral("note:read"), QJsonObject{{QStringLiteral("noteId"), noteId}});
 }
 
-void VendralClient::fetchMyPoints() { send(QStringLiteral("player:get-info")); }
-
-void VendralClient::updateProfile(const QString& name, const std::optional<QString>& photoUrl) {
-  if (!m_socket || !m_socket->connected()) return;
-  send(QStringLiteral("profile:update"),
-       QJsonObject{{QStringLiteral("name"), name},
-                   {QStringLiteral("photoUrl"), photoUrl ? QJsonValue(*photoUrl) : QJsonValue(QJsonValue::Null)}});
+void VendralClient::markAllNotesRead()
+{
+    send(QStringLiteral("note:read"), QJsonObject{{QStringLiteral("noteId"), QStringLiteral("all")}});
 }
 
-void VendralClient::deleteAccount() { send(QStringLiteral("account:delete")); }
+void VendralClient::fetchRankings()
+{
+    m_infoMessage = text(QStringLiteral("fetchingRankings"));
+    // The screen that asks is still being built; it hears of the change next.
+    QPointer<VendralClient> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->m_disposed)
+            self->notify();
+    });
+    send(QStringLiteral("ranking:get"));
+}
 
-FriendRelation VendralClient::friendRelationFor(const std::optional<QString>& userId) const {
-  if (!userId || userId->isEmpty()) return FriendRelation::None;
-  auto holds = [&](const QList<FriendProfilePtr>& list) {
-    for (const auto& f : list)
-      if (f && f->userId == *userId) return true;
-    return false;
-  };
-  if (holds(m_friends)) return FriendRelation::Friend;
-  if (holds(m_outgoingRequests)) return FriendRelation::Outgoing;
-  if (holds(m_incomingRequests)) return FriendRelation::Incoming;
-  return FriendRelation::None;
+void VendralClient::fetchMyPoints()
+{
+    send(QStringLiteral("player:get-info"));
+}
+
+void VendralClient::updateProfile(const QString& name, const std::optional<QString>& photoUrl)
+{
+    if (!m_socket || !m_socket->connected())
+        return;
+    send(QStringLiteral("profile:update"),
+         QJsonObject{
+             {QStringLiteral("name"), name},
+             {QStringLiteral("photoUrl"), photoUrl ? QJsonValue(*photoUrl) : QJsonValue(QJsonValue::Null)}});
+}
+
+void VendralClient::deleteAccount()
+{
+    send(QStringLiteral("account:delete"));
+}
+
+FriendRelation VendralClient::friendRelationFor(const std::optional<QString>& userId) const
+{
+    if (!userId || userId->isEmpty())
+        return FriendRelation::None;
+    auto holds = [&](const QList<FriendProfilePtr>& list) {
+        for (const auto& f : list)
+            if (f && f->userId == *userId)
+                return true;
+        return false;
+    };
+    if (holds(m_friends))
+        return FriendRelation::Friend;
+    if (holds(m_outgoingRequests))
+        return FriendRelation::Outgoing;
+    if (holds(m_incomingRequests))
+        return FriendRelation::Incoming;
+    return FriendRelation::None;
 }

@@ -35,8 +35,8 @@ Store& store()
 // (or a bug report) still has it; the application goes on with defaults.
 void keepAside(const QString& path, const QString& why)
 {
-    const QString aside = path + QStringLiteral(".broken-")
-                          + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QString aside = path + QStringLiteral(".broken-") +
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     if (QFile::rename(path, aside)) {
         qWarning().noquote() << "WebStorage: settings file" << path << why << "- kept aside as" << aside
                              << "and starting with defaults";
@@ -65,7 +65,9 @@ QJsonObject readFile(const QString& path)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        keepAside(path, QStringLiteral("is not valid JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
+        keepAside(
+            path,
+            QStringLiteral("is not valid JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
         return {};
     }
     if (!document.isObject()) {
@@ -96,18 +98,21 @@ bool writeFile(const QJsonObject& next)
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
-        qWarning().noquote() << "WebStorage: cannot make the folder" << folder << "; the setting is not saved";
+        qWarning().noquote() << "WebStorage: cannot make the folder" << folder
+                             << "; the setting is not saved";
         return false;
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qWarning().noquote() << "WebStorage: cannot write" << path << "(" + file.errorString() + "); the setting is not saved";
+        qWarning().noquote() << "WebStorage: cannot write" << path
+                             << "(" + file.errorString() + "); the setting is not saved";
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(next).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
-        qWarning().noquote() << "WebStorage: cannot write" << path << "(" + file.errorString() + "); the setting is not saved";
+        qWarning().noquote() << "WebStorage: cannot write" << path
+                             << "(" + file.errorString() + "); the setting is not saved";
         return false;
     }
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -128,7 +133,7 @@ void put(const QString& key, const QJsonValue& value)
         store().values = next;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QString> WebStorage::getString(const QString& key)
 {
@@ -154,9 +159,15 @@ std::optional<double> WebStorage::getDouble(const QString& key)
     return value.toDouble();
 }
 
-void WebStorage::setString(const QString& key, const QString& value) { put(key, QJsonValue(value)); }
+void WebStorage::setString(const QString& key, const QString& value)
+{
+    put(key, QJsonValue(value));
+}
 
-void WebStorage::setBool(const QString& key, bool value) { put(key, QJsonValue(value)); }
+void WebStorage::setBool(const QString& key, bool value)
+{
+    put(key, QJsonValue(value));
+}
 
 void WebStorage::setDouble(const QString& key, double value)
 {
@@ -167,7 +178,10 @@ void WebStorage::setDouble(const QString& key, double value)
     put(key, QJsonValue(value));
 }
 
-void WebStorage::remove(const QString& key) { put(key, QJsonValue(QJsonValue::Undefined)); }
+void WebStorage::remove(const QString& key)
+{
+    put(key, QJsonValue(QJsonValue::Undefined));
+}
 
 QString WebStorage::filePath()
 {

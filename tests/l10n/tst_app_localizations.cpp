@@ -11,25 +11,28 @@ class TestAppLocalizations : public QObject {
 private slots:
     void resolve_data()
     {
-        QTest::addColumn<QString>("forced");  // "<none>" for no forced language
+        QTest::addColumn<QString>("forced"); // "<none>" for no forced language
         QTest::addColumn<QStringList>("system");
         QTest::addColumn<QString>("expected");
         const QString none = QStringLiteral("<none>");
         QTest::newRow("French only") << none << QStringList{QStringLiteral("fr-FR")} << QStringLiteral("ko");
-        QTest::newRow("French then English") << none << QStringList{QStringLiteral("fr"), QStringLiteral("en-US")}
-                                             << QStringLiteral("en");
-        QTest::newRow("Japanese of Japan") << none << QStringList{QStringLiteral("ja-JP")} << QStringLiteral("ja");
-        QTest::newRow("British English") << none << QStringList{QStringLiteral("en_GB")} << QStringLiteral("en");
+        QTest::newRow("French then English")
+            << none << QStringList{QStringLiteral("fr"), QStringLiteral("en-US")} << QStringLiteral("en");
+        QTest::newRow("Japanese of Japan")
+            << none << QStringList{QStringLiteral("ja-JP")} << QStringLiteral("ja");
+        QTest::newRow("British English")
+            << none << QStringList{QStringLiteral("en_GB")} << QStringLiteral("en");
         QTest::newRow("Chinese of Taiwan, traditional script")
             << none << QStringList{QStringLiteral("zh-Hant-TW")} << QStringLiteral("zh");
-        QTest::newRow("Korean of Korea") << none << QStringList{QStringLiteral("ko-KR")} << QStringLiteral("ko");
+        QTest::newRow("Korean of Korea")
+            << none << QStringList{QStringLiteral("ko-KR")} << QStringLiteral("ko");
         QTest::newRow("no system languages") << none << QStringList{} << QStringLiteral("ko");
-        QTest::newRow("forced ja over English") << QStringLiteral("ja") << QStringList{QStringLiteral("en")}
-                                                << QStringLiteral("ja");
-        QTest::newRow("forced French ignores the system") << QStringLiteral("fr") << QStringList{QStringLiteral("en")}
-                                                          << QStringLiteral("ko");
-        QTest::newRow("forced empty follows the system") << QString() << QStringList{QStringLiteral("en")}
-                                                         << QStringLiteral("en");
+        QTest::newRow("forced ja over English")
+            << QStringLiteral("ja") << QStringList{QStringLiteral("en")} << QStringLiteral("ja");
+        QTest::newRow("forced French ignores the system")
+            << QStringLiteral("fr") << QStringList{QStringLiteral("en")} << QStringLiteral("ko");
+        QTest::newRow("forced empty follows the system")
+            << QString() << QStringList{QStringLiteral("en")} << QStringLiteral("en");
         QTest::newRow("upper-case code") << none << QStringList{QStringLiteral("JA")} << QStringLiteral("ja");
     }
     void resolve()
@@ -48,9 +51,11 @@ private slots:
         QTest::addColumn<QString>("localeName");
         QTest::addColumn<int>("language");
         QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("en") << int(AppLanguage::English);
-        QTest::newRow("ja-JP") << QStringLiteral("ja-JP") << QStringLiteral("ja") << int(AppLanguage::Japanese);
+        QTest::newRow("ja-JP") << QStringLiteral("ja-JP") << QStringLiteral("ja")
+                               << int(AppLanguage::Japanese);
         QTest::newRow("ko") << QStringLiteral("ko") << QStringLiteral("ko") << int(AppLanguage::Korean);
-        QTest::newRow("zh-Hant-TW") << QStringLiteral("zh-Hant-TW") << QStringLiteral("zh") << int(AppLanguage::Chinese);
+        QTest::newRow("zh-Hant-TW") << QStringLiteral("zh-Hant-TW") << QStringLiteral("zh")
+                                    << int(AppLanguage::Chinese);
     }
     void lookup()
     {
@@ -77,8 +82,8 @@ private slots:
 
     void supportedOrderStartsWithKorean()
     {
-        QCOMPARE(supportedLanguageCodes(),
-                 (QStringList{QStringLiteral("ko"), QStringLiteral("en"), QStringLiteral("ja"), QStringLiteral("zh")}));
+        QCOMPARE(supportedLanguageCodes(), (QStringList{QStringLiteral("ko"), QStringLiteral("en"),
+                                                        QStringLiteral("ja"), QStringLiteral("zh")}));
     }
 
     void pickText_data()
@@ -88,16 +93,17 @@ private slots:
         QTest::addColumn<QString>("koEn");
         QTest::newRow("ko") << QStringLiteral("ko") << QStringLiteral("KO") << QStringLiteral("KO");
         QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("EN") << QStringLiteral("EN");
-        QTest::newRow("ja shows Korean for a Korean/English text") << QStringLiteral("ja") << QStringLiteral("JA")
-                                                                   << QStringLiteral("KO");
-        QTest::newRow("zh shows Korean for a Korean/English text") << QStringLiteral("zh") << QStringLiteral("ZH")
-                                                                   << QStringLiteral("KO");
+        QTest::newRow("ja shows Korean for a Korean/English text")
+            << QStringLiteral("ja") << QStringLiteral("JA") << QStringLiteral("KO");
+        QTest::newRow("zh shows Korean for a Korean/English text")
+            << QStringLiteral("zh") << QStringLiteral("ZH") << QStringLiteral("KO");
     }
     void pickText()
     {
         QFETCH(QString, locale);
         const AppLocalizationsPtr l10n = lookupAppLocalizations(locale);
-        const LocalizedText text{QStringLiteral("KO"), QStringLiteral("EN"), QStringLiteral("JA"), QStringLiteral("ZH")};
+        const LocalizedText text{QStringLiteral("KO"), QStringLiteral("EN"), QStringLiteral("JA"),
+                                 QStringLiteral("ZH")};
         QTEST(::pickText(*l10n, text), "four");
         QTEST(::pickText(*l10n, text.ko, text.en, text.ja, text.zh), "four");
         QTEST(pickKoEn(*l10n, QStringLiteral("KO"), QStringLiteral("EN")), "koEn");
@@ -129,10 +135,10 @@ private slots:
         scope.follow(QStringLiteral("ko"), {});
         QSignalSpy spy(&scope, &LocalizationScope::changed);
 
-        scope.follow(QStringLiteral("ko"), {QStringLiteral("en")});       // still Korean
-        scope.follow(QStringLiteral("fr"), {QStringLiteral("en")});       // unsupported forced: Korean
-        scope.setCurrent(lookupAppLocalizations(QStringLiteral("ko-KR")));  // a new object, same language
-        scope.setCurrent(nullptr);                                          // ignored
+        scope.follow(QStringLiteral("ko"), {QStringLiteral("en")});        // still Korean
+        scope.follow(QStringLiteral("fr"), {QStringLiteral("en")});        // unsupported forced: Korean
+        scope.setCurrent(lookupAppLocalizations(QStringLiteral("ko-KR"))); // a new object, same language
+        scope.setCurrent(nullptr);                                         // ignored
         QCOMPARE(spy.count(), 0);
         QCOMPARE(scope.current().localeName(), QStringLiteral("ko"));
 

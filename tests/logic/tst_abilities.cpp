@@ -329,8 +329,8 @@ void addKoEn(const char* name, const QString& code, const QString& ko, const QSt
     }
 }
 
-CharacterCard cardWith(std::optional<QString> red, std::optional<QString> blue, std::optional<QJsonObject> wild,
-                       std::optional<QString> special)
+CharacterCard cardWith(std::optional<QString> red, std::optional<QString> blue,
+                       std::optional<QJsonObject> wild, std::optional<QString> special)
 {
     return CharacterCard{.redAbility = std::move(red),
                          .blueAbility = std::move(blue),
@@ -338,7 +338,7 @@ CharacterCard cardWith(std::optional<QString> red, std::optional<QString> blue, 
                          .wildPearl = std::move(wild)};
 }
 
-}  // namespace
+} // namespace
 
 class TestAbilities : public QObject {
     Q_OBJECT
@@ -361,8 +361,10 @@ private slots:
         addKoEn("custom sum, count the payment refuses", u"sumCustom:20:15"_s, u"합계 15인 20장"_s,
                 u"Sum 15 (20 cards)"_s);
         addKoEn("custom sum, spaces around", u" sumCustom:2:9 "_s, u"합계 9인 2장"_s, u"Sum 9 (2 cards)"_s);
-        addKoEn("custom sum, leading zeros", u"sumCustom:03:015"_s, u"합계 15인 3장"_s, u"Sum 15 (3 cards)"_s);
-        addKoEn("custom sum, count too long", u"sumCustom:99999999999999999999:15"_s, u"합계 15"_s, u"Sum 15"_s);
+        addKoEn("custom sum, leading zeros", u"sumCustom:03:015"_s, u"합계 15인 3장"_s,
+                u"Sum 15 (3 cards)"_s);
+        addKoEn("custom sum, count too long", u"sumCustom:99999999999999999999:15"_s, u"합계 15"_s,
+                u"Sum 15"_s);
         addKoEn("custom sum, sum too long", u"sumCustom:3:99999999999999999999"_s, u"합계 0인 3장"_s,
                 u"Sum 0 (3 cards)"_s);
 
@@ -423,40 +425,46 @@ private slots:
         const QJsonObject fixed5{{u"type"_s, u"fixed"_s}, {u"value"_s, 5}};
 
         for (const char* language : kLanguages)
-            QTest::addRow("nothing/%s", language) << QString::fromLatin1(language) << none << none << noWild << none
-                                                  << QString();
+            QTest::addRow("nothing/%s", language)
+                << QString::fromLatin1(language) << none << none << noWild << none << QString();
 
         QTest::newRow("red only/en") << u"en"_s << red("reclaimPearl") << none << noWild << none
                                      << u"Red: Reclaim 1 used Pearl"_s;
-        QTest::newRow("red and blue/en") << u"en"_s << red("reclaimPearl") << red("handLimitPlusOne") << noWild
-                                         << none << u"Red: Reclaim 1 used Pearl · Blue: Hand Limit +1"_s;
-        QTest::newRow("red and blue/ko") << u"ko"_s << red("reclaimPearl") << red("handLimitPlusOne") << noWild
-                                         << none << u"일시효과: 사용 진주 1장 회수 · 상시효과: 손패 제한 +1"_s;
+        QTest::newRow("red and blue/en")
+            << u"en"_s << red("reclaimPearl") << red("handLimitPlusOne") << noWild << none
+            << u"Red: Reclaim 1 used Pearl · Blue: Hand Limit +1"_s;
+        QTest::newRow("red and blue/ko")
+            << u"ko"_s << red("reclaimPearl") << red("handLimitPlusOne") << noWild << none
+            << u"일시효과: 사용 진주 1장 회수 · 상시효과: 손패 제한 +1"_s;
         // The prefixes are Korean in Japanese and Chinese, the titles their own.
-        QTest::newRow("red and blue/ja") << u"ja"_s << red("reclaimPearl") << red("handLimitPlusOne") << noWild
-                                         << none << u"일시효과: 使用済み真珠1枚回収 · 상시효과: 手札上限+1"_s;
-        QTest::newRow("red and blue/zh") << u"zh"_s << red("reclaimPearl") << red("handLimitPlusOne") << noWild
-                                         << none << u"일시효과: 回收1张已用珍珠 · 상시효과: 手牌上限+1"_s;
-        QTest::newRow("Korean-only title/ja") << u"ja"_s << none << red("redrawAllAtTurnEnd") << noWild << none
-                                              << u"상시효과: 턴 종료 시 손패 전체 교체"_s;
-        QTest::newRow("unknown codes/en") << u"en"_s << red("futureRed") << red("futureBlue") << noWild << none
-                                          << u"Red: futureRed · Blue: futureBlue"_s;
-        QTest::newRow("unknown code/zh") << u"zh"_s << red("futureRed") << none << noWild << none
-                                         << u"일시효과: futureRed"_s;
+        QTest::newRow("red and blue/ja")
+            << u"ja"_s << red("reclaimPearl") << red("handLimitPlusOne") << noWild << none
+            << u"일시효과: 使用済み真珠1枚回収 · 상시효과: 手札上限+1"_s;
+        QTest::newRow("red and blue/zh")
+            << u"zh"_s << red("reclaimPearl") << red("handLimitPlusOne") << noWild << none
+            << u"일시효과: 回收1张已用珍珠 · 상시효과: 手牌上限+1"_s;
+        QTest::newRow("Korean-only title/ja") << u"ja"_s << none << red("redrawAllAtTurnEnd") << noWild
+                                              << none << u"상시효과: 턴 종료 시 손패 전체 교체"_s;
+        QTest::newRow("unknown codes/en") << u"en"_s << red("futureRed") << red("futureBlue") << noWild
+                                          << none << u"Red: futureRed · Blue: futureBlue"_s;
+        QTest::newRow("unknown code/zh")
+            << u"zh"_s << red("futureRed") << none << noWild << none << u"일시효과: futureRed"_s;
         QTest::newRow("empty code/en") << u"en"_s << red("") << none << noWild << none << u"Red: "_s;
 
-        QTest::newRow("fixed wild pearl/en") << u"en"_s << none << none << std::optional(fixed5) << none
-                                             << u"Permanent \"5\" pearl"_s;
+        QTest::newRow("fixed wild pearl/en")
+            << u"en"_s << none << none << std::optional(fixed5) << none << u"Permanent \"5\" pearl"_s;
         for (const char* language : {"ko", "ja", "zh"})
-            QTest::addRow("fixed wild pearl/%s", language) << QString::fromLatin1(language) << none << none
-                                                           << std::optional(fixed5) << none
-                                                           << u"상시효과: \"5\" 진주 카드 소지"_s;
+            QTest::addRow("fixed wild pearl/%s", language)
+                << QString::fromLatin1(language) << none << none << std::optional(fixed5) << none
+                << u"상시효과: \"5\" 진주 카드 소지"_s;
         QTest::newRow("fixed wild pearl, real value/en")
-            << u"en"_s << none << none << std::optional(QJsonObject{{u"type"_s, u"fixed"_s}, {u"value"_s, 3.0}})
-            << none << u"Permanent \"3\" pearl"_s;
+            << u"en"_s << none << none
+            << std::optional(QJsonObject{{u"type"_s, u"fixed"_s}, {u"value"_s, 3.0}}) << none
+            << u"Permanent \"3\" pearl"_s;
         QTest::newRow("fixed wild pearl, text value/en")
-            << u"en"_s << none << none << std::optional(QJsonObject{{u"type"_s, u"fixed"_s}, {u"value"_s, u"7"_s}})
-            << none << u"Permanent \"7\" pearl"_s;
+            << u"en"_s << none << none
+            << std::optional(QJsonObject{{u"type"_s, u"fixed"_s}, {u"value"_s, u"7"_s}}) << none
+            << u"Permanent \"7\" pearl"_s;
         QTest::newRow("fixed wild pearl without value/en")
             << u"en"_s << none << none << std::optional(QJsonObject{{u"type"_s, u"fixed"_s}}) << none
             << u"Permanent \"null\" pearl"_s;
@@ -467,33 +475,34 @@ private slots:
 
         const QJsonObject any{{u"type"_s, u"any"_s}};
         const QJsonObject choice{{u"type"_s, u"choice"_s}, {u"values"_s, QJsonArray{1, 7}}};
-        QTest::newRow("any wild pearl/en") << u"en"_s << none << none << std::optional(any) << none
-                                           << u"Permanent wildcard"_s;
-        QTest::newRow("choice wild pearl/en") << u"en"_s << none << none << std::optional(choice) << none
-                                              << u"Permanent wildcard"_s;
-        QTest::newRow("wild pearl without type/en") << u"en"_s << none << none << std::optional(QJsonObject{})
-                                                    << none << u"Permanent wildcard"_s;
+        QTest::newRow("any wild pearl/en")
+            << u"en"_s << none << none << std::optional(any) << none << u"Permanent wildcard"_s;
+        QTest::newRow("choice wild pearl/en")
+            << u"en"_s << none << none << std::optional(choice) << none << u"Permanent wildcard"_s;
+        QTest::newRow("wild pearl without type/en")
+            << u"en"_s << none << none << std::optional(QJsonObject{}) << none << u"Permanent wildcard"_s;
         QTest::newRow("wild pearl, type not a text/en")
             << u"en"_s << none << none << std::optional(QJsonObject{{u"type"_s, 1}, {u"value"_s, 5}}) << none
             << u"Permanent wildcard"_s;
         for (const char* language : {"ko", "ja", "zh"})
-            QTest::addRow("any wild pearl/%s", language) << QString::fromLatin1(language) << none << none
-                                                         << std::optional(any) << none
-                                                         << u"상시효과: \"?\"(와일드카드) 소지"_s;
+            QTest::addRow("any wild pearl/%s", language)
+                << QString::fromLatin1(language) << none << none << std::optional(any) << none
+                << u"상시효과: \"?\"(와일드카드) 소지"_s;
 
         QTest::newRow("special/en") << u"en"_s << none << none << noWild << red("willOWisp") << u"Special"_s;
         for (const char* language : {"ko", "ja", "zh"})
-            QTest::addRow("special/%s", language) << QString::fromLatin1(language) << none << none << noWild
-                                                  << red("willOWisp") << u"특수"_s;
+            QTest::addRow("special/%s", language)
+                << QString::fromLatin1(language) << none << none << noWild << red("willOWisp") << u"특수"_s;
         QTest::newRow("other special/en") << u"en"_s << none << none << noWild << red("goblin") << QString();
 
-        QTest::newRow("everything/en") << u"en"_s << red("gainThreeActions") << red("wildPearlDwarf")
-                                       << std::optional(choice) << red("willOWisp")
-                                       << u"Red: Gain 3 Actions · Blue: Bonus Pearl (1–7) · Permanent wildcard · Special"_s;
-        QTest::newRow("everything/ko") << u"ko"_s << red("gainThreeActions") << red("wildPearl3")
-                                       << std::optional(QJsonObject{{u"type"_s, u"fixed"_s}, {u"value"_s, 3}})
-                                       << red("willOWisp")
-                                       << u"일시효과: 즉시 행동 3회 · 상시효과: 보너스 진주 (3) · 상시효과: \"3\" 진주 카드 소지 · 특수"_s;
+        QTest::newRow("everything/en")
+            << u"en"_s << red("gainThreeActions") << red("wildPearlDwarf") << std::optional(choice)
+            << red("willOWisp")
+            << u"Red: Gain 3 Actions · Blue: Bonus Pearl (1–7) · Permanent wildcard · Special"_s;
+        QTest::newRow("everything/ko")
+            << u"ko"_s << red("gainThreeActions") << red("wildPearl3")
+            << std::optional(QJsonObject{{u"type"_s, u"fixed"_s}, {u"value"_s, 3}}) << red("willOWisp")
+            << u"일시효과: 즉시 행동 3회 · 상시효과: 보너스 진주 (3) · 상시효과: \"3\" 진주 카드 소지 · 특수"_s;
     }
     void abilityLabels()
     {
@@ -503,14 +512,16 @@ private slots:
         QFETCH(std::optional<QJsonObject>, wild);
         QFETCH(std::optional<QString>, special);
         QFETCH(QString, expected);
-        QCOMPARE(abilityLabel(cardWith(red, blue, wild, special), *lookupAppLocalizations(language)), expected);
+        QCOMPARE(abilityLabel(cardWith(red, blue, wild, special), *lookupAppLocalizations(language)),
+                 expected);
     }
 
     void labelsOfAReadCard()
     {
-        const CharacterPtr card = CharacterCard::fromMap(QJsonObject{{u"costType"_s, u"twoPairs"_s},
-                                                                     {u"redAbility"_s, u"peekOpponentHand"_s},
-                                                                     {u"wildPearl"_s, QJsonObject{{u"type"_s, u"any"_s}}}});
+        const CharacterPtr card =
+            CharacterCard::fromMap(QJsonObject{{u"costType"_s, u"twoPairs"_s},
+                                               {u"redAbility"_s, u"peekOpponentHand"_s},
+                                               {u"wildPearl"_s, QJsonObject{{u"type"_s, u"any"_s}}}});
         const AppLocalizationsEn en;
         QCOMPARE(costLabel(*card, en), u"Two pairs"_s);
         QCOMPARE(abilityLabel(*card, en), u"Red: Take 1 from Opponent Hand · Permanent wildcard"_s);

@@ -69,8 +69,7 @@ PlayerPtr seat(int diamonds, const QStringList& abilities = {}, const QJsonArray
         activated.append(character("seq2", ability));
     for (const QJsonValue& wild : wilds)
         activated.append(character("seq2", {}, wild.toObject()));
-    return std::make_shared<const PlayerState>(
-        PlayerState{.activated = activated, .diamonds = diamonds});
+    return std::make_shared<const PlayerState>(PlayerState{.activated = activated, .diamonds = diamonds});
 }
 
 const QString kMinus = QStringLiteral("diamondMinusOne");
@@ -115,91 +114,171 @@ private slots:
         const QJsonArray noWilds;
 
         // Diamond steps.
-        QTest::newRow("-1 with diamondMinusOne") << "seq345" << Values{3, 4, 6} << Values{0, 0, -1} << 1 << QStringList{kMinus} << noWilds << true;
-        QTest::newRow("-1 without diamondMinusOne") << "seq345" << Values{3, 4, 6} << Values{0, 0, -1} << 1 << none << noWilds << false;
-        QTest::newRow("-1 with no diamond") << "seq345" << Values{3, 4, 6} << Values{0, 0, -1} << 0 << QStringList{kMinus} << noWilds << false;
-        QTest::newRow("3, 4, 4 unadjusted") << "seq345" << Values{3, 4, 4} << Values{} << 1 << none << noWilds << false;
-        QTest::newRow("3, 4, 4 third +1") << "seq345" << Values{3, 4, 4} << Values{0, 0, 1} << 1 << none << noWilds << true;
-        QTest::newRow("+1 with no diamond") << "seq345" << Values{3, 4, 4} << Values{0, 0, 1} << 0 << none << noWilds << false;
-        QTest::newRow("two steps, one diamond") << "seq345" << Values{2, 4, 4} << Values{1, 0, 1} << 1 << none << noWilds << false;
-        QTest::newRow("two steps, two diamonds") << "seq345" << Values{2, 4, 4} << Values{1, 0, 1} << 2 << none << noWilds << true;
-        QTest::newRow("+1 on an 8 leaves 1..8") << "sumCards10" << Values{1, 8} << Values{0, 1} << 5 << none << noWilds << false;
-        QTest::newRow("-1 on a 1 leaves 1..8") << "sumCards10" << Values{1, 8, 2} << Values{-1, 0, 0} << 5 << QStringList{kMinus} << noWilds << false;
-        QTest::newRow("step +2") << "seq345" << Values{3, 4, 3} << Values{0, 0, 2} << 5 << none << noWilds << false;
-        QTest::newRow("step -2") << "seq345" << Values{3, 4, 7} << Values{0, 0, -2} << 5 << QStringList{kMinus} << noWilds << false;
-        QTest::newRow("many diamonds, no overflow") << "seq345" << Values{3, 4, 4} << Values{0, 0, 1} << INT_MAX << none << noWilds << true;
+        QTest::newRow("-1 with diamondMinusOne")
+            << "seq345" << Values{3, 4, 6} << Values{0, 0, -1} << 1 << QStringList{kMinus} << noWilds << true;
+        QTest::newRow("-1 without diamondMinusOne")
+            << "seq345" << Values{3, 4, 6} << Values{0, 0, -1} << 1 << none << noWilds << false;
+        QTest::newRow("-1 with no diamond") << "seq345" << Values{3, 4, 6} << Values{0, 0, -1} << 0
+                                            << QStringList{kMinus} << noWilds << false;
+        QTest::newRow("3, 4, 4 unadjusted")
+            << "seq345" << Values{3, 4, 4} << Values{} << 1 << none << noWilds << false;
+        QTest::newRow("3, 4, 4 third +1")
+            << "seq345" << Values{3, 4, 4} << Values{0, 0, 1} << 1 << none << noWilds << true;
+        QTest::newRow("+1 with no diamond")
+            << "seq345" << Values{3, 4, 4} << Values{0, 0, 1} << 0 << none << noWilds << false;
+        QTest::newRow("two steps, one diamond")
+            << "seq345" << Values{2, 4, 4} << Values{1, 0, 1} << 1 << none << noWilds << false;
+        QTest::newRow("two steps, two diamonds")
+            << "seq345" << Values{2, 4, 4} << Values{1, 0, 1} << 2 << none << noWilds << true;
+        QTest::newRow("+1 on an 8 leaves 1..8")
+            << "sumCards10" << Values{1, 8} << Values{0, 1} << 5 << none << noWilds << false;
+        QTest::newRow("-1 on a 1 leaves 1..8") << "sumCards10" << Values{1, 8, 2} << Values{-1, 0, 0} << 5
+                                               << QStringList{kMinus} << noWilds << false;
+        QTest::newRow("step +2") << "seq345" << Values{3, 4, 3} << Values{0, 0, 2} << 5 << none << noWilds
+                                 << false;
+        QTest::newRow("step -2") << "seq345" << Values{3, 4, 7} << Values{0, 0, -2} << 5
+                                 << QStringList{kMinus} << noWilds << false;
+        QTest::newRow("many diamonds, no overflow")
+            << "seq345" << Values{3, 4, 4} << Values{0, 0, 1} << INT_MAX << none << noWilds << true;
 
         // Twos as diamonds.
-        QTest::newRow("a 2 pays the step") << "seq345" << Values{3, 4, 4, 2} << Values{0, 0, 1, 0} << 0 << QStringList{kTwos} << noWilds << true;
-        QTest::newRow("a 2 pays nothing without the ability") << "seq345" << Values{3, 4, 4, 2} << Values{0, 0, 1, 0} << 0 << none << noWilds << false;
-        QTest::newRow("two 2s are still one diamond") << "seq345" << Values{3, 4, 4, 2, 2} << Values{0, 0, 1, 0, 0} << 0 << QStringList{kTwos} << noWilds << false;
-        QTest::newRow("2s kept as values first") << "seq22" << Values{2, 2} << Values{} << 0 << QStringList{kTwos} << noWilds << true;
-        QTest::newRow("a 3 stepped to 2 is a 2") << "seq345" << Values{3, 4, 4, 3} << Values{0, 0, 1, -1} << 1 << QStringList{kTwos, kMinus} << noWilds << true;
-        QTest::newRow("a 2 stepped to 3 is no 2") << "seq345" << Values{3, 4, 4, 2} << Values{0, 0, 1, 1} << 1 << QStringList{kTwos} << noWilds << false;
+        QTest::newRow("a 2 pays the step") << "seq345" << Values{3, 4, 4, 2} << Values{0, 0, 1, 0} << 0
+                                           << QStringList{kTwos} << noWilds << true;
+        QTest::newRow("a 2 pays nothing without the ability")
+            << "seq345" << Values{3, 4, 4, 2} << Values{0, 0, 1, 0} << 0 << none << noWilds << false;
+        QTest::newRow("two 2s are still one diamond")
+            << "seq345" << Values{3, 4, 4, 2, 2} << Values{0, 0, 1, 0, 0} << 0 << QStringList{kTwos}
+            << noWilds << false;
+        QTest::newRow("2s kept as values first")
+            << "seq22" << Values{2, 2} << Values{} << 0 << QStringList{kTwos} << noWilds << true;
+        QTest::newRow("a 3 stepped to 2 is a 2") << "seq345" << Values{3, 4, 4, 3} << Values{0, 0, 1, -1} << 1
+                                                 << QStringList{kTwos, kMinus} << noWilds << true;
+        QTest::newRow("a 2 stepped to 3 is no 2") << "seq345" << Values{3, 4, 4, 2} << Values{0, 0, 1, 1} << 1
+                                                  << QStringList{kTwos} << noWilds << false;
 
         // The extra diamond of seq222Diamond.
-        QTest::newRow("seq222Diamond, no diamond") << "seq222Diamond" << Values{2, 2, 2} << Values{} << 0 << none << noWilds << false;
-        QTest::newRow("seq222Diamond, one diamond") << "seq222Diamond" << Values{2, 2, 2} << Values{} << 1 << none << noWilds << true;
-        QTest::newRow("seq222Diamond, a fourth 2 as the diamond") << "seq222Diamond" << Values{2, 2, 2, 2} << Values{} << 0 << QStringList{kTwos} << noWilds << true;
-        QTest::newRow("seq222Diamond, step and extra") << "seq222Diamond" << Values{2, 2, 1} << Values{0, 0, 1} << 1 << none << noWilds << false;
-        QTest::newRow("seq222Diamond, step and extra paid") << "seq222Diamond" << Values{2, 2, 1} << Values{0, 0, 1} << 2 << none << noWilds << true;
-        QTest::newRow("seq222Diamond with white space") << " seq222Diamond " << Values{2, 2, 2} << Values{} << 0 << none << noWilds << false;
+        QTest::newRow("seq222Diamond, no diamond")
+            << "seq222Diamond" << Values{2, 2, 2} << Values{} << 0 << none << noWilds << false;
+        QTest::newRow("seq222Diamond, one diamond")
+            << "seq222Diamond" << Values{2, 2, 2} << Values{} << 1 << none << noWilds << true;
+        QTest::newRow("seq222Diamond, a fourth 2 as the diamond")
+            << "seq222Diamond" << Values{2, 2, 2, 2} << Values{} << 0 << QStringList{kTwos} << noWilds
+            << true;
+        QTest::newRow("seq222Diamond, step and extra")
+            << "seq222Diamond" << Values{2, 2, 1} << Values{0, 0, 1} << 1 << none << noWilds << false;
+        QTest::newRow("seq222Diamond, step and extra paid")
+            << "seq222Diamond" << Values{2, 2, 1} << Values{0, 0, 1} << 2 << none << noWilds << true;
+        QTest::newRow("seq222Diamond with white space")
+            << " seq222Diamond " << Values{2, 2, 2} << Values{} << 0 << none << noWilds << false;
 
         // Wild pearls.
-        QTest::newRow("wild pearl stays out") << "seq33" << Values{3, 3} << Values{} << 0 << none << QJsonArray{fixedWild(5)} << true;
-        QTest::newRow("fixed wild completes") << "seq345" << Values{3, 4} << Values{} << 0 << none << QJsonArray{fixedWild(5)} << true;
-        QTest::newRow("choice 1/8 cannot be 5") << "seq345" << Values{3, 4} << Values{} << 0 << none << QJsonArray{choiceWild({1, 8})} << false;
-        QTest::newRow("choice with a 5") << "seq345" << Values{3, 4} << Values{} << 0 << none << QJsonArray{choiceWild({1, 5.9, "x"})} << true;
-        QTest::newRow("no pearls, wild any") << "seq2" << Values{} << Values{} << 0 << none << QJsonArray{anyWild()} << true;
-        QTest::newRow("no pearls, nothing") << "seq2" << Values{} << Values{} << 0 << none << noWilds << false;
-        QTest::newRow("two any wild pearls") << "seq88" << Values{} << Values{} << 0 << none << QJsonArray{anyWild(), anyWild()} << true;
-        QTest::newRow("wild pearls together") << "sumCards20" << Values{} << Values{} << 0 << none << QJsonArray{fixedWild(8), fixedWild(7), choiceWild({5, 1})} << true;
-        QTest::newRow("one wild pearl, one value") << "seq55" << Values{} << Values{} << 0 << none << QJsonArray{fixedWild(5)} << false;
-        QTest::newRow("wild with a step's help") << "seq345" << Values{3, 3} << Values{0, 1} << 1 << none << QJsonArray{fixedWild(5)} << true;
+        QTest::newRow("wild pearl stays out")
+            << "seq33" << Values{3, 3} << Values{} << 0 << none << QJsonArray{fixedWild(5)} << true;
+        QTest::newRow("fixed wild completes")
+            << "seq345" << Values{3, 4} << Values{} << 0 << none << QJsonArray{fixedWild(5)} << true;
+        QTest::newRow("choice 1/8 cannot be 5")
+            << "seq345" << Values{3, 4} << Values{} << 0 << none << QJsonArray{choiceWild({1, 8})} << false;
+        QTest::newRow("choice with a 5") << "seq345" << Values{3, 4} << Values{} << 0 << none
+                                         << QJsonArray{choiceWild({1, 5.9, "x"})} << true;
+        QTest::newRow("no pearls, wild any")
+            << "seq2" << Values{} << Values{} << 0 << none << QJsonArray{anyWild()} << true;
+        QTest::newRow("no pearls, nothing")
+            << "seq2" << Values{} << Values{} << 0 << none << noWilds << false;
+        QTest::newRow("two any wild pearls")
+            << "seq88" << Values{} << Values{} << 0 << none << QJsonArray{anyWild(), anyWild()} << true;
+        QTest::newRow("wild pearls together")
+            << "sumCards20" << Values{} << Values{} << 0 << none
+            << QJsonArray{fixedWild(8), fixedWild(7), choiceWild({5, 1})} << true;
+        QTest::newRow("one wild pearl, one value")
+            << "seq55" << Values{} << Values{} << 0 << none << QJsonArray{fixedWild(5)} << false;
+        QTest::newRow("wild with a step's help")
+            << "seq345" << Values{3, 3} << Values{0, 1} << 1 << none << QJsonArray{fixedWild(5)} << true;
 
         // Threes as any value.
-        QTest::newRow("threesAsAny: 3, 3 is not 1, 8") << "seq18" << Values{3, 3} << Values{} << 0 << QStringList{kThrees} << noWilds << false;
-        QTest::newRow("threesAsAny: 3, 8 is 1, 8") << "seq18" << Values{3, 8} << Values{} << 0 << QStringList{kThrees} << noWilds << true;
-        QTest::newRow("threesAsAny: one 3 at most") << "seq345" << Values{3, 3, 3} << Values{} << 0 << QStringList{kThrees} << noWilds << false;
-        QTest::newRow("threesAsAny: 3, 3, 5 as a run") << "straight3" << Values{3, 3, 5} << Values{} << 0 << QStringList{kThrees} << noWilds << true;
-        QTest::newRow("threesAsAny: a stepped 3") << "seq18" << Values{4, 8} << Values{-1, 0} << 1 << QStringList{kThrees, kMinus} << noWilds << true;
-        QTest::newRow("threesAsAny + wild 3: hand 3 stays") << "seq18" << Values{3, 8} << Values{} << 0 << QStringList{kThrees} << QJsonArray{fixedWild(3)} << false;
-        QTest::newRow("threesAsAny + wild 3: wild is any") << "seq18" << Values{8} << Values{} << 0 << QStringList{kThrees} << QJsonArray{fixedWild(3)} << true;
-        QTest::newRow("threesAsAny + wild 3: wild may stay out") << "seq33" << Values{3, 3} << Values{} << 0 << QStringList{kThrees} << QJsonArray{fixedWild(3)} << true;
-        QTest::newRow("wild 3 without threesAsAny") << "seq18" << Values{8} << Values{} << 0 << none << QJsonArray{fixedWild(3)} << false;
+        QTest::newRow("threesAsAny: 3, 3 is not 1, 8")
+            << "seq18" << Values{3, 3} << Values{} << 0 << QStringList{kThrees} << noWilds << false;
+        QTest::newRow("threesAsAny: 3, 8 is 1, 8")
+            << "seq18" << Values{3, 8} << Values{} << 0 << QStringList{kThrees} << noWilds << true;
+        QTest::newRow("threesAsAny: one 3 at most")
+            << "seq345" << Values{3, 3, 3} << Values{} << 0 << QStringList{kThrees} << noWilds << false;
+        QTest::newRow("threesAsAny: 3, 3, 5 as a run")
+            << "straight3" << Values{3, 3, 5} << Values{} << 0 << QStringList{kThrees} << noWilds << true;
+        QTest::newRow("threesAsAny: a stepped 3") << "seq18" << Values{4, 8} << Values{-1, 0} << 1
+                                                  << QStringList{kThrees, kMinus} << noWilds << true;
+        QTest::newRow("threesAsAny + wild 3: hand 3 stays")
+            << "seq18" << Values{3, 8} << Values{} << 0 << QStringList{kThrees} << QJsonArray{fixedWild(3)}
+            << false;
+        QTest::newRow("threesAsAny + wild 3: wild is any")
+            << "seq18" << Values{8} << Values{} << 0 << QStringList{kThrees} << QJsonArray{fixedWild(3)}
+            << true;
+        QTest::newRow("threesAsAny + wild 3: wild may stay out")
+            << "seq33" << Values{3, 3} << Values{} << 0 << QStringList{kThrees} << QJsonArray{fixedWild(3)}
+            << true;
+        QTest::newRow("wild 3 without threesAsAny")
+            << "seq18" << Values{8} << Values{} << 0 << none << QJsonArray{fixedWild(3)} << false;
 
         // Ones as eights.
-        QTest::newRow("onesAsEights: 1, 1 as 8, 8") << "seq88" << Values{1, 1} << Values{} << 0 << QStringList{kOnes} << noWilds << true;
-        QTest::newRow("onesAsEights: 1, 1 as 1, 8") << "seq18" << Values{1, 1} << Values{} << 0 << QStringList{kOnes} << noWilds << true;
-        QTest::newRow("onesAsEights: 1, 1, 1, 1 as 1, 1, 8, 8") << "seq1188" << Values{1, 1, 1, 1} << Values{} << 0 << QStringList{kOnes} << noWilds << true;
-        QTest::newRow("without onesAsEights") << "seq88" << Values{1, 1} << Values{} << 0 << none << noWilds << false;
-        QTest::newRow("onesAsEights: a stepped 1") << "seq88" << Values{8, 2} << Values{0, -1} << 1 << QStringList{kOnes, kMinus} << noWilds << true;
-        QTest::newRow("onesAsEights: wild 1 may be 8") << "seq88" << Values{8} << Values{} << 0 << QStringList{kOnes} << QJsonArray{fixedWild(1)} << true;
-        QTest::newRow("wild 1 without onesAsEights") << "seq88" << Values{8} << Values{} << 0 << none << QJsonArray{fixedWild(1)} << false;
-        QTest::newRow("onesAsEights in a sum") << "sumCards10" << Values{1, 1, 1} << Values{} << 0 << QStringList{kOnes} << noWilds << true;
+        QTest::newRow("onesAsEights: 1, 1 as 8, 8")
+            << "seq88" << Values{1, 1} << Values{} << 0 << QStringList{kOnes} << noWilds << true;
+        QTest::newRow("onesAsEights: 1, 1 as 1, 8")
+            << "seq18" << Values{1, 1} << Values{} << 0 << QStringList{kOnes} << noWilds << true;
+        QTest::newRow("onesAsEights: 1, 1, 1, 1 as 1, 1, 8, 8")
+            << "seq1188" << Values{1, 1, 1, 1} << Values{} << 0 << QStringList{kOnes} << noWilds << true;
+        QTest::newRow("without onesAsEights")
+            << "seq88" << Values{1, 1} << Values{} << 0 << none << noWilds << false;
+        QTest::newRow("onesAsEights: a stepped 1")
+            << "seq88" << Values{8, 2} << Values{0, -1} << 1 << QStringList{kOnes, kMinus} << noWilds << true;
+        QTest::newRow("onesAsEights: wild 1 may be 8")
+            << "seq88" << Values{8} << Values{} << 0 << QStringList{kOnes} << QJsonArray{fixedWild(1)}
+            << true;
+        QTest::newRow("wild 1 without onesAsEights")
+            << "seq88" << Values{8} << Values{} << 0 << none << QJsonArray{fixedWild(1)} << false;
+        QTest::newRow("onesAsEights in a sum")
+            << "sumCards10" << Values{1, 1, 1} << Values{} << 0 << QStringList{kOnes} << noWilds << true;
 
         // Sums over many pearls.
-        QTest::newRow("custom sum, any count") << "sumCustom:0:24" << Values{4, 4, 4, 4, 4, 3} << Values{0, 0, 0, 0, 0, 1} << 1 << none << noWilds << true;
-        QTest::newRow("custom sum, exact count") << "sumCustom:4:12" << Values{3, 3, 3} << Values{} << 0 << none << QJsonArray{choiceWild({2, 3})} << true;
-        QTest::newRow("custom sum, count short") << "sumCustom:4:12" << Values{3, 3, 3} << Values{} << 0 << none << noWilds << false;
-        QTest::newRow("sum with a 2 as diamond") << "sumCards10" << Values{5, 4, 2} << Values{0, 1, 0} << 0 << QStringList{kTwos} << noWilds << true;
-        QTest::newRow("sum with a 3 as any") << "sumThree10" << Values{3, 3, 1} << Values{} << 0 << QStringList{kThrees} << noWilds << true;
-        QTest::newRow("sum: one 3 as any at most") << "sumThree10" << Values{3, 3, 3} << Values{} << 0 << QStringList{kThrees} << noWilds << true;
-        QTest::newRow("sum: not two 3s as any") << "sumCards20" << Values{3, 3, 3} << Values{} << 0 << QStringList{kThrees} << noWilds << false;
-        QTest::newRow("sumCards20: two 3s would be needed") << "sumCards20" << Values{3, 3, 8} << Values{} << 0 << QStringList{kThrees} << noWilds << false;
+        QTest::newRow("custom sum, any count") << "sumCustom:0:24" << Values{4, 4, 4, 4, 4, 3}
+                                               << Values{0, 0, 0, 0, 0, 1} << 1 << none << noWilds << true;
+        QTest::newRow("custom sum, exact count") << "sumCustom:4:12" << Values{3, 3, 3} << Values{} << 0
+                                                 << none << QJsonArray{choiceWild({2, 3})} << true;
+        QTest::newRow("custom sum, count short")
+            << "sumCustom:4:12" << Values{3, 3, 3} << Values{} << 0 << none << noWilds << false;
+        QTest::newRow("sum with a 2 as diamond") << "sumCards10" << Values{5, 4, 2} << Values{0, 1, 0} << 0
+                                                 << QStringList{kTwos} << noWilds << true;
+        QTest::newRow("sum with a 3 as any")
+            << "sumThree10" << Values{3, 3, 1} << Values{} << 0 << QStringList{kThrees} << noWilds << true;
+        QTest::newRow("sum: one 3 as any at most")
+            << "sumThree10" << Values{3, 3, 3} << Values{} << 0 << QStringList{kThrees} << noWilds << true;
+        QTest::newRow("sum: not two 3s as any")
+            << "sumCards20" << Values{3, 3, 3} << Values{} << 0 << QStringList{kThrees} << noWilds << false;
+        QTest::newRow("sumCards20: two 3s would be needed")
+            << "sumCards20" << Values{3, 3, 8} << Values{} << 0 << QStringList{kThrees} << noWilds << false;
 
         // Bad input.
-        QTest::newRow("hidden pearl, stepped up") << "seq11" << Values{1, 0} << Values{0, 1} << 1 << none << noWilds << false;
-        QTest::newRow("hidden pearl in a sum") << "sumCustom:0:5" << Values{5, 0} << Values{} << 0 << none << noWilds << false;
-        QTest::newRow("negative pearl") << "sumCustom:0:5" << Values{6, -1} << Values{} << 0 << none << noWilds << false;
-        QTest::newRow("unknown code") << "seq9" << Values{4, 5} << Values{} << 9 << none << QJsonArray{anyWild()} << false;
-        QTest::newRow("empty code") << "" << Values{} << Values{} << 0 << none << QJsonArray{anyWild()} << false;
-        QTest::newRow("fixed wild without a value") << "seq22" << Values{2} << Values{} << 0 << none << QJsonArray{QJsonObject{{"type", "fixed"}}} << false;
-        QTest::newRow("fixed wild without a value stays out") << "seq2" << Values{2} << Values{} << 0 << none << QJsonArray{QJsonObject{{"type", "fixed"}}} << true;
-        QTest::newRow("fixed wild with a text value") << "seq22" << Values{2} << Values{} << 0 << none << QJsonArray{QJsonObject{{"type", "fixed"}, {"value", "2"}}} << false;
-        QTest::newRow("fixed wild 0") << "sumCustom:3:10" << Values{5, 5} << Values{} << 0 << none << QJsonArray{fixedWild(0)} << false;
-        QTest::newRow("fixed wild 9") << "sumCustom:2:14" << Values{5} << Values{} << 0 << none << QJsonArray{fixedWild(9)} << false;
-        QTest::newRow("wild of an unknown type") << "seq22" << Values{2} << Values{} << 0 << none << QJsonArray{QJsonObject{{"type", "strange"}}} << false;
+        QTest::newRow("hidden pearl, stepped up")
+            << "seq11" << Values{1, 0} << Values{0, 1} << 1 << none << noWilds << false;
+        QTest::newRow("hidden pearl in a sum")
+            << "sumCustom:0:5" << Values{5, 0} << Values{} << 0 << none << noWilds << false;
+        QTest::newRow("negative pearl")
+            << "sumCustom:0:5" << Values{6, -1} << Values{} << 0 << none << noWilds << false;
+        QTest::newRow("unknown code")
+            << "seq9" << Values{4, 5} << Values{} << 9 << none << QJsonArray{anyWild()} << false;
+        QTest::newRow("empty code") << "" << Values{} << Values{} << 0 << none << QJsonArray{anyWild()}
+                                    << false;
+        QTest::newRow("fixed wild without a value") << "seq22" << Values{2} << Values{} << 0 << none
+                                                    << QJsonArray{QJsonObject{{"type", "fixed"}}} << false;
+        QTest::newRow("fixed wild without a value stays out")
+            << "seq2" << Values{2} << Values{} << 0 << none << QJsonArray{QJsonObject{{"type", "fixed"}}}
+            << true;
+        QTest::newRow("fixed wild with a text value")
+            << "seq22" << Values{2} << Values{} << 0 << none
+            << QJsonArray{QJsonObject{{"type", "fixed"}, {"value", "2"}}} << false;
+        QTest::newRow("fixed wild 0")
+            << "sumCustom:3:10" << Values{5, 5} << Values{} << 0 << none << QJsonArray{fixedWild(0)} << false;
+        QTest::newRow("fixed wild 9")
+            << "sumCustom:2:14" << Values{5} << Values{} << 0 << none << QJsonArray{fixedWild(9)} << false;
+        QTest::newRow("wild of an unknown type") << "seq22" << Values{2} << Values{} << 0 << none
+                                                 << QJsonArray{QJsonObject{{"type", "strange"}}} << false;
     }
     void canPay()
     {
@@ -273,13 +352,17 @@ private slots:
         QTest::addColumn<QJsonObject>("wild");
         QTest::addColumn<Values>("options");
         QTest::newRow("any") << anyWild() << Values{1, 2, 3, 4, 5, 6, 7, 8};
-        QTest::newRow("any with values") << QJsonObject{{"type", "any"}, {"values", QJsonArray{2}}} << Values{1, 2, 3, 4, 5, 6, 7, 8};
+        QTest::newRow("any with values")
+            << QJsonObject{{"type", "any"}, {"values", QJsonArray{2}}} << Values{1, 2, 3, 4, 5, 6, 7, 8};
         QTest::newRow("fixed") << fixedWild(4) << Values{4};
         QTest::newRow("fixed, truncated") << QJsonObject{{"type", "fixed"}, {"value", 4.9}} << Values{4};
         QTest::newRow("choice in order") << choiceWild({8, 1}) << Values{8, 1};
-        QTest::newRow("choice truncated, non-numbers skipped") << choiceWild({2.7, "5", true, QJsonValue(), 6}) << Values{2, 6};
-        QTest::newRow("values under another type") << QJsonObject{{"type", "fixed"}, {"value", 4}, {"values", QJsonArray{7}}} << Values{7};
-        QTest::newRow("choice without a list uses value") << QJsonObject{{"type", "choice"}, {"value", 5}} << Values{5};
+        QTest::newRow("choice truncated, non-numbers skipped")
+            << choiceWild({2.7, "5", true, QJsonValue(), 6}) << Values{2, 6};
+        QTest::newRow("values under another type")
+            << QJsonObject{{"type", "fixed"}, {"value", 4}, {"values", QJsonArray{7}}} << Values{7};
+        QTest::newRow("choice without a list uses value")
+            << QJsonObject{{"type", "choice"}, {"value", 5}} << Values{5};
         QTest::newRow("fixed without value") << QJsonObject{{"type", "fixed"}} << Values{};
         QTest::newRow("text value") << QJsonObject{{"type", "fixed"}, {"value", "5"}} << Values{};
         QTest::newRow("values not a list") << QJsonObject{{"type", "choice"}, {"values", "1,8"}} << Values{};
@@ -302,8 +385,7 @@ private slots:
         for (int i = 0; i < 5; ++i)
             QCOMPARE(plain[i], wilds[i].toObject());
 
-        const QList<QJsonObject> rewritten =
-            collectActivatedWildPearls(*seat(0, {kThrees, kOnes}, wilds));
+        const QList<QJsonObject> rewritten = collectActivatedWildPearls(*seat(0, {kThrees, kOnes}, wilds));
         QCOMPARE(rewritten.size(), 5);
         QCOMPARE(rewritten[0], anyWild());
         QCOMPARE(rewritten[1], choiceWild({1, 8}));
@@ -317,13 +399,13 @@ private slots:
             collectActivatedWildPearls(*seat(0, {kThrees, "extraActionEveryTurn"}, {almostThree}));
         QCOMPARE(kept, QList<QJsonObject>{almostThree});
         QVERIFY(!paymentAbilitiesOf(*seat(0, {kThrees}, {almostThree})).fixedWildThree);
-        QVERIFY(paymentAbilitiesOf(*seat(0, {}, {QJsonObject{{"type", "fixed"}, {"value", 3.0}}})).fixedWildThree);
+        QVERIFY(paymentAbilitiesOf(*seat(0, {}, {QJsonObject{{"type", "fixed"}, {"value", 3.0}}}))
+                    .fixedWildThree);
     }
 
     void wildCombinationOrder()
     {
-        const QList<QList<int>> combinations =
-            assignWildPearlValues({fixedWild(5), choiceWild({1, 8})});
+        const QList<QList<int>> combinations = assignWildPearlValues({fixedWild(5), choiceWild({1, 8})});
         const QList<QList<int>> expected{{}, {1}, {8}, {5}, {5, 1}, {5, 8}};
         QCOMPARE(combinations, expected);
         QCOMPARE(assignWildPearlValues({}), QList<QList<int>>{{}});
@@ -412,36 +494,64 @@ private slots:
         QTest::addColumn<Steps>("expected");
         const QStringList none;
 
-        QTest::newRow("third pearl +1") << "seq345" << Values{3, 4, 4} << Steps{} << 1 << none << true << Steps{{3, 1}};
-        QTest::newRow("payable base comes back empty") << "seq345" << Values{3, 4, 5} << Steps{} << 0 << none << true << Steps{};
-        QTest::newRow("payable base comes back as set") << "seq345" << Values{3, 4, 6} << Steps{{3, -1}} << 1 << QStringList{kMinus} << true << Steps{{3, -1}};
-        QTest::newRow("steps of pearls not chosen are dropped") << "seq345" << Values{3, 4, 5} << Steps{{99, 1}} << 0 << none << true << Steps{};
-        QTest::newRow("zero steps are dropped") << "seq345" << Values{3, 4, 5} << Steps{{1, 0}} << 0 << none << true << Steps{};
-        QTest::newRow("earlier pearls stay unadjusted") << "seq345" << Values{4, 4, 5} << Steps{} << 1 << QStringList{kMinus} << true << Steps{{2, -1}};
-        QTest::newRow("later pearl first in sums too") << "sumCards10" << Values{4, 5} << Steps{} << 1 << none << true << Steps{{2, 1}};
-        QTest::newRow("+1 before -1") << "threeOdd" << Values{1, 3, 4} << Steps{} << 1 << QStringList{kMinus} << true << Steps{{3, 1}};
-        QTest::newRow("-1 when +1 does not fit") << "threeOdd" << Values{1, 3, 8} << Steps{} << 1 << QStringList{kMinus} << true << Steps{{3, -1}};
-        QTest::newRow("hand-set step completed") << "seq345" << Values{2, 4, 4} << Steps{{1, 1}} << 2 << none << true << Steps{{1, 1}, {3, 1}};
-        QTest::newRow("hand-set step kept, others around it") << "seq345" << Values{3, 4, 4} << Steps{{1, 1}} << 3 << QStringList{kMinus} << true << Steps{{1, 1}, {2, 1}, {3, -1}};
-        QTest::newRow("impossible") << "seq345" << Values{1, 1, 1} << Steps{} << 1 << none << false << Steps{};
-        QTest::newRow("not enough diamonds") << "seq345" << Values{3, 4, 4} << Steps{} << 0 << none << false << Steps{};
-        QTest::newRow("two steps, one diamond") << "seq345" << Values{2, 4, 4} << Steps{} << 1 << none << false << Steps{};
-        QTest::newRow("two steps, two diamonds") << "seq345" << Values{2, 4, 4} << Steps{} << 2 << none << true << Steps{{1, 1}, {3, 1}};
-        QTest::newRow("no -1 without the ability") << "seq345" << Values{3, 4, 6} << Steps{} << 1 << none << false << Steps{};
+        QTest::newRow("third pearl +1")
+            << "seq345" << Values{3, 4, 4} << Steps{} << 1 << none << true << Steps{{3, 1}};
+        QTest::newRow("payable base comes back empty")
+            << "seq345" << Values{3, 4, 5} << Steps{} << 0 << none << true << Steps{};
+        QTest::newRow("payable base comes back as set") << "seq345" << Values{3, 4, 6} << Steps{{3, -1}} << 1
+                                                        << QStringList{kMinus} << true << Steps{{3, -1}};
+        QTest::newRow("steps of pearls not chosen are dropped")
+            << "seq345" << Values{3, 4, 5} << Steps{{99, 1}} << 0 << none << true << Steps{};
+        QTest::newRow("zero steps are dropped")
+            << "seq345" << Values{3, 4, 5} << Steps{{1, 0}} << 0 << none << true << Steps{};
+        QTest::newRow("earlier pearls stay unadjusted")
+            << "seq345" << Values{4, 4, 5} << Steps{} << 1 << QStringList{kMinus} << true << Steps{{2, -1}};
+        QTest::newRow("later pearl first in sums too")
+            << "sumCards10" << Values{4, 5} << Steps{} << 1 << none << true << Steps{{2, 1}};
+        QTest::newRow("+1 before -1")
+            << "threeOdd" << Values{1, 3, 4} << Steps{} << 1 << QStringList{kMinus} << true << Steps{{3, 1}};
+        QTest::newRow("-1 when +1 does not fit")
+            << "threeOdd" << Values{1, 3, 8} << Steps{} << 1 << QStringList{kMinus} << true << Steps{{3, -1}};
+        QTest::newRow("hand-set step completed")
+            << "seq345" << Values{2, 4, 4} << Steps{{1, 1}} << 2 << none << true << Steps{{1, 1}, {3, 1}};
+        QTest::newRow("hand-set step kept, others around it")
+            << "seq345" << Values{3, 4, 4} << Steps{{1, 1}} << 3 << QStringList{kMinus} << true
+            << Steps{{1, 1}, {2, 1}, {3, -1}};
+        QTest::newRow("impossible") << "seq345" << Values{1, 1, 1} << Steps{} << 1 << none << false
+                                    << Steps{};
+        QTest::newRow("not enough diamonds")
+            << "seq345" << Values{3, 4, 4} << Steps{} << 0 << none << false << Steps{};
+        QTest::newRow("two steps, one diamond")
+            << "seq345" << Values{2, 4, 4} << Steps{} << 1 << none << false << Steps{};
+        QTest::newRow("two steps, two diamonds")
+            << "seq345" << Values{2, 4, 4} << Steps{} << 2 << none << true << Steps{{1, 1}, {3, 1}};
+        QTest::newRow("no -1 without the ability")
+            << "seq345" << Values{3, 4, 6} << Steps{} << 1 << none << false << Steps{};
         // The step test counts the seat's own diamonds only, so a 2 that could pay the
         // step does not let the search set it (the player can still set it by hand).
-        QTest::newRow("a 2 does not let the search step") << "seq345" << Values{3, 4, 4, 2} << Steps{} << 0 << QStringList{kTwos} << false << Steps{};
+        QTest::newRow("a 2 does not let the search step")
+            << "seq345" << Values{3, 4, 4, 2} << Steps{} << 0 << QStringList{kTwos} << false << Steps{};
         // With the extra diamond of seq222Diamond the budget, which counts the 2s, decides.
-        QTest::newRow("the 2s widen the budget") << "seq222Diamond" << Values{2, 2, 1, 2} << Steps{} << 1 << QStringList{kTwos} << true << Steps{{3, 1}};
-        QTest::newRow("no 2s, no budget") << "seq222Diamond" << Values{2, 2, 1, 2} << Steps{} << 1 << none << false << Steps{};
-        QTest::newRow("seq222Diamond without a diamond") << "seq222Diamond" << Values{2, 2, 2} << Steps{} << 0 << none << false << Steps{};
-        QTest::newRow("seq222Diamond with a diamond") << "seq222Diamond" << Values{2, 2, 2} << Steps{} << 1 << none << true << Steps{};
-        QTest::newRow("seq222Diamond step and extra") << "seq222Diamond" << Values{2, 2, 1} << Steps{} << 2 << none << true << Steps{{3, 1}};
-        QTest::newRow("seq222Diamond step without extra") << "seq222Diamond" << Values{2, 2, 1} << Steps{} << 1 << none << false << Steps{};
-        QTest::newRow("an 8 is not raised") << "seq18" << Values{1, 8} << Steps{{2, 1}} << 5 << none << false << Steps{};
-        QTest::newRow("invalid hand-set step") << "seq345" << Values{3, 4, 3} << Steps{{3, 2}} << 5 << none << false << Steps{};
-        QTest::newRow("hand-set -1 without the ability") << "seq345" << Values{3, 4, 6} << Steps{{3, -1}} << 5 << none << false << Steps{};
-        QTest::newRow("hidden pearl") << "seq345" << Values{3, 4, 0} << Steps{} << 5 << none << false << Steps{};
+        QTest::newRow("the 2s widen the budget") << "seq222Diamond" << Values{2, 2, 1, 2} << Steps{} << 1
+                                                 << QStringList{kTwos} << true << Steps{{3, 1}};
+        QTest::newRow("no 2s, no budget")
+            << "seq222Diamond" << Values{2, 2, 1, 2} << Steps{} << 1 << none << false << Steps{};
+        QTest::newRow("seq222Diamond without a diamond")
+            << "seq222Diamond" << Values{2, 2, 2} << Steps{} << 0 << none << false << Steps{};
+        QTest::newRow("seq222Diamond with a diamond")
+            << "seq222Diamond" << Values{2, 2, 2} << Steps{} << 1 << none << true << Steps{};
+        QTest::newRow("seq222Diamond step and extra")
+            << "seq222Diamond" << Values{2, 2, 1} << Steps{} << 2 << none << true << Steps{{3, 1}};
+        QTest::newRow("seq222Diamond step without extra")
+            << "seq222Diamond" << Values{2, 2, 1} << Steps{} << 1 << none << false << Steps{};
+        QTest::newRow("an 8 is not raised")
+            << "seq18" << Values{1, 8} << Steps{{2, 1}} << 5 << none << false << Steps{};
+        QTest::newRow("invalid hand-set step")
+            << "seq345" << Values{3, 4, 3} << Steps{{3, 2}} << 5 << none << false << Steps{};
+        QTest::newRow("hand-set -1 without the ability")
+            << "seq345" << Values{3, 4, 6} << Steps{{3, -1}} << 5 << none << false << Steps{};
+        QTest::newRow("hidden pearl")
+            << "seq345" << Values{3, 4, 0} << Steps{} << 5 << none << false << Steps{};
         QTest::newRow("unknown code") << "seq9" << Values{8} << Steps{} << 5 << none << false << Steps{};
         QTest::newRow("no pearls") << "seq2" << Values{} << Steps{} << 5 << none << false << Steps{};
     }
@@ -457,15 +567,13 @@ private slots:
         const CharacterPtr card = character(cost);
         const PlayerPtr player = seat(diamonds, abilities);
         const QList<PearlPtr> chosen = pearlsOf(pearls);
-        const std::optional<Steps> result =
-            findAutomaticDiamondAdjustments(card, player, chosen, handSet);
+        const std::optional<Steps> result = findAutomaticDiamondAdjustments(card, player, chosen, handSet);
         QCOMPARE(result.has_value(), found);
         if (result) {
             QCOMPARE(*result, expected);
             QVERIFY(canPayActivationCost(card, player, chosen, *result));
         }
-        const std::optional<Steps> reference =
-            referenceAutomaticAdjustments(*card, *player, chosen, handSet);
+        const std::optional<Steps> reference = referenceAutomaticAdjustments(*card, *player, chosen, handSet);
         QCOMPARE(reference.has_value(), found);
         if (reference)
             QCOMPARE(*reference, expected);
@@ -477,7 +585,7 @@ private slots:
         const QList<PearlPtr> twice{pearl(1, 3), pearl(2, 4), pearl(2, 4)};
         const std::optional<Steps> steps =
             findAutomaticDiamondAdjustments(character("seq345"), seat(2), twice, {});
-        QVERIFY(!steps);  // 3, 5, 5 or 3, 4, 4: never 3, 4, 5
+        QVERIFY(!steps); // 3, 5, 5 or 3, 4, 4: never 3, 4, 5
         QVERIFY(!canPayActivationCost(character("seq345"), seat(2), twice, {{2, 1}}));
         QVERIFY(canPayActivationCost(character("sumCustom:3:13"), seat(2), twice, {{2, 1}}));
     }
@@ -487,16 +595,23 @@ private slots:
     void agreesWithPlainEnumeration()
     {
         const QStringList codes = {
-            "seq2", "seq18", "seq33", "seq345", "seq1234", "seq1188", "seq45678",
-            "seq222Diamond", "anyPlus11", "triple3or6", "same2", "same3", "same4", "sumThree7",
-            "sumCards10", "sumThree10", "sumCards20", "threeEven", "threeOdd", "pairAndPair6",
-            "twoPairs", "straight3", "straight5", "sumCustom:0:9", "sumCustom:3:12",
+            "seq2",           "seq18",          "seq33",         "seq345",        "seq1234",
+            "seq1188",        "seq45678",       "seq222Diamond", "anyPlus11",     "triple3or6",
+            "same2",          "same3",          "same4",         "sumThree7",     "sumCards10",
+            "sumThree10",     "sumCards20",     "threeEven",     "threeOdd",      "pairAndPair6",
+            "twoPairs",       "straight3",      "straight5",     "sumCustom:0:9", "sumCustom:3:12",
             "sumCustom:2:16", "sumCustom:0:14", "sumCustom:5:5", "nonsense",
         };
         const QStringList abilityPool = {kMinus, kTwos, kThrees, kOnes};
         const QList<QJsonObject> wildPool = {
-            fixedWild(3), fixedWild(1), fixedWild(5), anyWild(), choiceWild({1, 8}),
-            choiceWild({2, 6, "x"}), QJsonObject{{"type", "fixed"}}, fixedWild(9),
+            fixedWild(3),
+            fixedWild(1),
+            fixedWild(5),
+            anyWild(),
+            choiceWild({1, 8}),
+            choiceWild({2, 6, "x"}),
+            QJsonObject{{"type", "fixed"}},
+            fixedWild(9),
         };
         QRandomGenerator random(20261215);
         int payable = 0;
@@ -549,10 +664,8 @@ private slots:
             QVERIFY2(canPayActivationCost(card, player, chosen, map) == expected, qPrintable(what));
             payable += expected ? 1 : 0;
 
-            const std::optional<Steps> plain =
-                referenceAutomaticAdjustments(*card, *player, chosen, map);
-            const std::optional<Steps> bounded =
-                findAutomaticDiamondAdjustments(card, player, chosen, map);
+            const std::optional<Steps> plain = referenceAutomaticAdjustments(*card, *player, chosen, map);
+            const std::optional<Steps> bounded = findAutomaticDiamondAdjustments(card, player, chosen, map);
             QVERIFY2(plain.has_value() == bounded.has_value(), qPrintable(what));
             if (plain)
                 QVERIFY2(*plain == *bounded, qPrintable(what));
@@ -588,10 +701,10 @@ private slots:
         QVERIFY(canPayActivationCost(character("sumCustom:12:80"), seat(0, {}, manyWilds),
                                      pearlsOf(Values(6, 8)), {}));
         // A long sum: 79 ones, one of them raised, with every ability on.
-        QVERIFY(canPayActivationCost(character("sumCustom:0:80"), seat(1, everything),
-                                     pearlsOf(ones), stepsOf({1})));
-        const std::optional<Steps> raised =
-            findAutomaticDiamondAdjustments(character("sumCustom:0:80"), seat(3, everything), pearlsOf(ones), {});
+        QVERIFY(canPayActivationCost(character("sumCustom:0:80"), seat(1, everything), pearlsOf(ones),
+                                     stepsOf({1})));
+        const std::optional<Steps> raised = findAutomaticDiamondAdjustments(
+            character("sumCustom:0:80"), seat(3, everything), pearlsOf(ones), {});
         QVERIFY(raised);
         QCOMPARE(*raised, Steps({{79, 1}}));
         // Twelve 5s to 72 needs all twelve raised: found straight away.
@@ -619,8 +732,8 @@ private slots:
 
     void paymentRecord()
     {
-        const ActivationPayment payment{.cardIds = {4, 9}, .adjustments = {{9, -1}},
-                                        .redTarget = QJsonObject{{"pearlId", 12}}};
+        const ActivationPayment payment{
+            .cardIds = {4, 9}, .adjustments = {{9, -1}}, .redTarget = QJsonObject{{"pearlId", 12}}};
         QCOMPARE(payment.cardIds, QList<int>({4, 9}));
         QCOMPARE(payment.adjustments.value(9), -1);
         QCOMPARE(payment.redTarget->value("pearlId").toInt(), 12);

@@ -41,17 +41,18 @@ inline bool referenceCanPay(const CharacterCard& card, const PlayerState& seat,
     for (const PearlPaymentMode& mode :
          assignPearlPaymentModes(adjusted, options, abilities.twosAsDiamonds)) {
         for (const QList<int>& combination : combinations) {
-            if (qint64(seat.diamonds) + mode.diamondsFromTwos >= stepCost + extra
-                && matchesAdjustedActivationCost(card.costType, mode.values, combination))
+            if (qint64(seat.diamonds) + mode.diamondsFromTwos >= stepCost + extra &&
+                matchesAdjustedActivationCost(card.costType, mode.values, combination))
                 return true;
         }
     }
     return false;
 }
 
-inline std::optional<DiamondAdjustments> referenceAutomaticAdjustments(
-    const CharacterCard& card, const PlayerState& seat, const QList<PearlPtr>& selected,
-    const DiamondAdjustments& handSet)
+inline std::optional<DiamondAdjustments> referenceAutomaticAdjustments(const CharacterCard& card,
+                                                                       const PlayerState& seat,
+                                                                       const QList<PearlPtr>& selected,
+                                                                       const DiamondAdjustments& handSet)
 {
     QSet<int> chosen;
     for (const PearlPtr& pearl : selected)
@@ -95,8 +96,8 @@ inline std::optional<DiamondAdjustments> referenceAutomaticAdjustments(
                 return;
             if (step == -1 && !abilities.diamondMinusOne)
                 continue;
-            if (!canSelectDiamondAdjustment(seat.diamonds, abilities.diamondMinusOne, 0, step,
-                                            pearl.value, usedSoFar))
+            if (!canSelectDiamondAdjustment(seat.diamonds, abilities.diamondMinusOne, 0, step, pearl.value,
+                                            usedSoFar))
                 continue;
             map.insert(pearl.id, step);
             visit(index + 1, usedSoFar + 1);

@@ -9,12 +9,13 @@ namespace {
 
 // Every named code the matcher knows, in its table order.
 const QStringList kNamedCodes = {
-    "seq2", "seq11", "seq12", "seq18", "seq22", "seq33", "seq44", "seq55", "seq66", "seq77",
-    "seq333", "seq345", "seq357", "seq567", "seq1234", "seq1357", "seq1188", "seq2468",
-    "seq6688", "seq7788", "seq7777", "seq8888", "seq88", "seq1111", "seq45678",
-    "seq222Diamond", "anyPlus11", "triple3or6", "triple4or5", "same2", "same3", "same4",
-    "same5", "sumThree7", "sumCards10", "sumThree10", "sumCards20", "threeEven", "threeOdd",
-    "pairAndPair6", "twoPairs", "straight5", "straight3",
+    "seq2",       "seq11",      "seq12",     "seq18",    "seq22",         "seq33",     "seq44",
+    "seq55",      "seq66",      "seq77",     "seq333",   "seq345",        "seq357",    "seq567",
+    "seq1234",    "seq1357",    "seq1188",   "seq2468",  "seq6688",       "seq7788",   "seq7777",
+    "seq8888",    "seq88",      "seq1111",   "seq45678", "seq222Diamond", "anyPlus11", "triple3or6",
+    "triple4or5", "same2",      "same3",     "same4",    "same5",         "sumThree7", "sumCards10",
+    "sumThree10", "sumCards20", "threeEven", "threeOdd", "pairAndPair6",  "twoPairs",  "straight5",
+    "straight3",
 };
 
 // Calls `visit` with every multiset of values 1..8 of the given size, ascending.
@@ -173,7 +174,8 @@ private slots:
         QTest::newRow("white space inside") << "sumCustom: 2:9" << L{4, 5} << L{} << false;
         QTest::newRow("sign") << "sumCustom:+2:9" << L{4, 5} << L{} << false;
         QTest::newRow("third group") << "sumCustom:2:9:1" << L{4, 5} << L{} << false;
-        QTest::newRow("group too long for an int") << "sumCustom:2:99999999999999999999" << L{4, 5} << L{} << false;
+        QTest::newRow("group too long for an int")
+            << "sumCustom:2:99999999999999999999" << L{4, 5} << L{} << false;
     }
     void customSums() { checkRow(); }
 
@@ -266,8 +268,8 @@ private slots:
 
     void listTests()
     {
-        QVERIFY(hasStraight({1, 2, 2, 3}, 3));      // distinct values 1, 2, 3
-        QVERIFY(hasStraight({7, 1, 3, 4, 5}, 3));   // a window inside
+        QVERIFY(hasStraight({1, 2, 2, 3}, 3));    // distinct values 1, 2, 3
+        QVERIFY(hasStraight({7, 1, 3, 4, 5}, 3)); // a window inside
         QVERIFY(!hasStraight({1, 2, 4, 5}, 3));
         QVERIFY(!hasStraight({1, 2}, 3));
         QVERIFY(!hasStraight({}, 0));
@@ -278,7 +280,7 @@ private slots:
         QVERIFY(hasPairAndSixes({6, 1, 6, 1}));
         QVERIFY(!hasPairAndSixes({6, 6, 6, 1}));
         QVERIFY(!hasPairAndSixes({6, 1, 1, 1}));
-        QVERIFY(hasSumExactly({5, 1, 4}, 9, 2));    // 5 + 4 by position
+        QVERIFY(hasSumExactly({5, 1, 4}, 9, 2)); // 5 + 4 by position
         QVERIFY(!hasSumExactly({5, 1, 4}, 9, 3));
         QVERIFY(hasSumExactly({}, 0, 0));
         QVERIFY(!hasSumExactly({3}, 3, 0));

@@ -33,7 +33,7 @@ LogEntryPtr entryWith(const QString& key, const QJsonObject& params)
     return std::make_shared<const LogEntry>(LogEntry{key, params, std::nullopt});
 }
 
-}  // namespace
+} // namespace
 
 class TestGameLogDiff : public QObject {
     Q_OBJECT
@@ -89,7 +89,8 @@ private slots:
     void parametersCompareByTextForm()
     {
         const LogEntryPtr five = entryWith(u"logDiceRoll"_s, {{u"name"_s, u"Mina"_s}, {u"val"_s, 5}});
-        const LogEntryPtr fiveAsText = entryWith(u"logDiceRoll"_s, {{u"name"_s, u"Mina"_s}, {u"val"_s, u"5"_s}});
+        const LogEntryPtr fiveAsText =
+            entryWith(u"logDiceRoll"_s, {{u"name"_s, u"Mina"_s}, {u"val"_s, u"5"_s}});
         const LogEntryPtr other = entryWith(u"logGameStarted"_s, {});
         const LogEntryPtr fresh = entryWith(u"logFinalRound"_s, {});
 
@@ -135,7 +136,8 @@ private slots:
         const LogEntryPtr hello = raw(u"hello"_s);
         const LogEntryPtr bye = raw(u"bye"_s);
         const LogEntryPtr later = raw(u"later"_s);
-        QCOMPARE(diffSince(GameLog{hello, bye}, GameLog{later, raw(u"hello"_s), raw(u"bye"_s)}), (GameLog{later}));
+        QCOMPARE(diffSince(GameLog{hello, bye}, GameLog{later, raw(u"hello"_s), raw(u"bye"_s)}),
+                 (GameLog{later}));
         // Same lines in another order: only the newest old line is found again.
         QCOMPARE(diffSince(GameLog{hello, bye}, GameLog{bye, raw(u"hello"_s)}), (GameLog{bye}));
         QCOMPARE(diffSince(GameLog{hello, bye}, GameLog{raw(u"HELLO"_s)}), GameLog{});

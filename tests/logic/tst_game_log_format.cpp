@@ -100,7 +100,8 @@ const ExpectedLine kLines[] = {
     {u"logActionPass", "en", u"Mina passed an action."},
     {u"logActionPass", "ja", u"Minaがアクションをパスしました。"},
     {u"logActionPass", "zh", u"Mina跳过了一个行动。"},
-    {u"logWinner12pts", "ko", u"Mina 님이 12점에 도달했습니다. 현재 라운드 종료 후 마지막 라운드가 진행됩니다."},
+    {u"logWinner12pts", "ko",
+     u"Mina 님이 12점에 도달했습니다. 현재 라운드 종료 후 마지막 라운드가 진행됩니다."},
     {u"logWinner12pts", "en", u"Mina reached 12 points. Final round will begin after this round."},
     {u"logWinner12pts", "ja", u"Minaが12点に到達しました。このラウンド後に最終ラウンドが始まります。"},
     {u"logWinner12pts", "zh", u"Mina达到了12分。本轮结束后将进入最终轮。"},
@@ -117,8 +118,10 @@ const ExpectedLine kLines[] = {
     {u"logReturnLobby", "ja", u"ゲームが終了し、ロビーに戻りました。"},
     {u"logReturnLobby", "zh", u"游戏结束，已返回大厅。"},
     {u"logChallengeSpectators", "ko", u"컴퓨터 플레이어를 모두 내보내고 관전자와 새 게임을 시작합니다."},
-    {u"logChallengeSpectators", "en", u"Removed all computer players and started a new game with the spectators."},
-    {u"logChallengeSpectators", "ja", u"コンピュータープレイヤーを全員退出させ、観戦者と新しいゲームを開始します。"},
+    {u"logChallengeSpectators", "en",
+     u"Removed all computer players and started a new game with the spectators."},
+    {u"logChallengeSpectators", "ja",
+     u"コンピュータープレイヤーを全員退出させ、観戦者と新しいゲームを開始します。"},
     {u"logChallengeSpectators", "zh", u"已请出所有电脑玩家，与观战者开始新的一局。"},
     {u"logNewHost", "ko", u"Mina 님이 새 방장이 되었습니다."},
     {u"logNewHost", "en", u"Mina is the new host."},
@@ -160,8 +163,10 @@ const ExpectedLine kLines[] = {
     {u"logActionGivePortal", "en", u"Mina placed 7 on Jun's portal."},
     {u"logActionGivePortal", "ja", u"MinaがJunのポータルに7を置きました。"},
     {u"logActionGivePortal", "zh", u"Mina将7放到了Jun的传送门上。"},
-    {u"logAbilityPortalFull", "ko", u"Mina 님의 포털 배치 효과: 상대 포털이 모두 차 있어 발동되지 않았습니다."},
-    {u"logAbilityPortalFull", "en", u"Mina's portal placement effect did not trigger: all opponent portals are full."},
+    {u"logAbilityPortalFull", "ko",
+     u"Mina 님의 포털 배치 효과: 상대 포털이 모두 차 있어 발동되지 않았습니다."},
+    {u"logAbilityPortalFull", "en",
+     u"Mina's portal placement effect did not trigger: all opponent portals are full."},
     {u"logAbilityPortalFull", "ja", u"Minaのポータル配置効果は発動しませんでした（相手のポータルが満杯）。"},
     {u"logAbilityPortalFull", "zh", u"Mina的传送门放置效果未触发：对手传送门已满。"},
     {u"logActionStealPearl", "ko", u"Mina 님이 Jun 님의 손패에서 진주 카드 7을(를) 가져왔습니다."},
@@ -170,11 +175,14 @@ const ExpectedLine kLines[] = {
     {u"logActionStealPearl", "zh", u"Mina从Jun的手牌中夺取了珍珠7。"},
 };
 
-LogEntry keyed(const QString& key, const QJsonObject& params) { return LogEntry{key, params, std::nullopt}; }
+LogEntry keyed(const QString& key, const QJsonObject& params)
+{
+    return LogEntry{key, params, std::nullopt};
+}
 
 const QJsonObject kParams{{u"name"_s, u"Mina"_s}, {u"val"_s, 7}, {u"target"_s, u"Jun"_s}};
 
-}  // namespace
+} // namespace
 
 class TestGameLogFormat : public QObject {
     Q_OBJECT
@@ -223,9 +231,10 @@ private slots:
         const QString diceKey = u"logDiceRoll"_s;
         for (const char* language : {"ko", "en", "ja", "zh"}) {
             const QString lang = QString::fromLatin1(language);
-            QTest::addRow("text item/%s", language) << QJsonValue(u"Welcome, 플레이어 {name}!"_s) << lang
-                                                   << u"Welcome, 플레이어 {name}!"_s;
-            QTest::addRow("map without key/%s", language) << QJsonValue(QJsonObject{}) << lang << u"unknown"_s;
+            QTest::addRow("text item/%s", language)
+                << QJsonValue(u"Welcome, 플레이어 {name}!"_s) << lang << u"Welcome, 플레이어 {name}!"_s;
+            QTest::addRow("map without key/%s", language)
+                << QJsonValue(QJsonObject{}) << lang << u"unknown"_s;
             QTest::addRow("null item/%s", language) << QJsonValue() << lang << u"unknown"_s;
             QTest::addRow("number item/%s", language) << QJsonValue(42) << lang << u"unknown"_s;
             QTest::addRow("list item/%s", language) << QJsonValue(QJsonArray{1, 2}) << lang << u"unknown"_s;
@@ -239,20 +248,22 @@ private slots:
 
         // Missing parameters become empty texts; nothing is dropped around them.
         QTest::newRow("dice roll without val")
-            << QJsonValue(QJsonObject{{u"key"_s, diceKey}, {u"params"_s, QJsonObject{{u"name"_s, u"Mina"_s}}}})
+            << QJsonValue(
+                   QJsonObject{{u"key"_s, diceKey}, {u"params"_s, QJsonObject{{u"name"_s, u"Mina"_s}}}})
             << u"en"_s << u"Mina rolled a ."_s;
-        QTest::newRow("dice roll without params")
-            << QJsonValue(QJsonObject{{u"key"_s, diceKey}}) << u"ko"_s << u" 님이 주사위를 굴려 이(가) 나왔습니다."_s;
-        QTest::newRow("null params")
-            << QJsonValue(QJsonObject{{u"key"_s, diceKey}, {u"params"_s, QJsonValue()}}) << u"en"_s
-            << u" rolled a ."_s;
+        QTest::newRow("dice roll without params") << QJsonValue(QJsonObject{{u"key"_s, diceKey}}) << u"ko"_s
+                                                  << u" 님이 주사위를 굴려 이(가) 나왔습니다."_s;
+        QTest::newRow("null params") << QJsonValue(
+                                            QJsonObject{{u"key"_s, diceKey}, {u"params"_s, QJsonValue()}})
+                                     << u"en"_s << u" rolled a ."_s;
         QTest::newRow("null name")
             << QJsonValue(QJsonObject{{u"key"_s, diceKey},
                                       {u"params"_s, QJsonObject{{u"name"_s, QJsonValue()}, {u"val"_s, 4}}}})
             << u"en"_s << u" rolled a 4."_s;
         QTest::newRow("steal without target")
-            << QJsonValue(QJsonObject{{u"key"_s, u"logActionSteal"_s},
-                                      {u"params"_s, QJsonObject{{u"name"_s, u"Mina"_s}, {u"val"_s, u"Owl"_s}}}})
+            << QJsonValue(
+                   QJsonObject{{u"key"_s, u"logActionSteal"_s},
+                               {u"params"_s, QJsonObject{{u"name"_s, u"Mina"_s}, {u"val"_s, u"Owl"_s}}}})
             << u"zh"_s << u"Mina夺取并激活了的Owl。"_s;
 
         // Numbers are shown in decimal, whole ones without a fraction.
@@ -265,13 +276,15 @@ private slots:
                                       {u"params"_s, QJsonObject{{u"name"_s, u"Jun"_s}, {u"val"_s, 2.5}}}})
             << u"en"_s << u"Jun gained 2.5 extra actions."_s;
         QTest::newRow("number as name")
-            << QJsonValue(QJsonObject{{u"key"_s, u"logNewHost"_s}, {u"params"_s, QJsonObject{{u"name"_s, 12}}}})
+            << QJsonValue(
+                   QJsonObject{{u"key"_s, u"logNewHost"_s}, {u"params"_s, QJsonObject{{u"name"_s, 12}}}})
             << u"ja"_s << u"12が新しいホストになりました。"_s;
 
         // A name that looks like a slot is shown as typed and never filled in.
         QTest::newRow("name holding a slot")
-            << QJsonValue(QJsonObject{{u"key"_s, diceKey},
-                                      {u"params"_s, QJsonObject{{u"name"_s, u"{val}{target}"_s}, {u"val"_s, 6}}}})
+            << QJsonValue(
+                   QJsonObject{{u"key"_s, diceKey},
+                               {u"params"_s, QJsonObject{{u"name"_s, u"{val}{target}"_s}, {u"val"_s, 6}}}})
             << u"en"_s << u"{val}{target} rolled a 6."_s;
         QTest::newRow("keys without parameters ignore extra ones")
             << QJsonValue(QJsonObject{{u"key"_s, u"logFinalRound"_s}, {u"params"_s, kParams}}) << u"en"_s
@@ -306,8 +319,10 @@ private slots:
         const QJsonObject params{{u"name"_s, u"You"_s}, {u"val"_s, u"Owl"_s}};
         QCOMPARE(formatLogEntry(keyed(u"logGameStarted"_s, {}), en),
                  u"Game started. Each player takes 3 actions per turn."_s);
-        QCOMPARE(formatLogEntry(keyed(u"logActionTakeDisplay"_s, params), en), u"You took a Pearl Owl from the market."_s);
-        QCOMPARE(formatLogEntry(keyed(u"logActionTakeChar"_s, params), en), u"You placed Owl into their portal."_s);
+        QCOMPARE(formatLogEntry(keyed(u"logActionTakeDisplay"_s, params), en),
+                 u"You took a Pearl Owl from the market."_s);
+        QCOMPARE(formatLogEntry(keyed(u"logActionTakeChar"_s, params), en),
+                 u"You placed Owl into their portal."_s);
         QCOMPARE(formatLogEntry(keyed(u"logActionActivate"_s, params), en), u"You activated Owl."_s);
     }
 };

@@ -128,8 +128,8 @@ private slots:
         QCOMPARE(costOnly.costType, QStringLiteral("seq345"));
         const auto full = std::make_shared<const CharacterCard>(
             7, QStringLiteral("hatter"), QStringLiteral("Mad Hatter"), QStringLiteral("sumThree10"), 3, 1,
-            std::nullopt, QStringLiteral("swapBeforeFirstAction"), std::nullopt,
-            QJsonObject{{"type", "any"}}, false, QStringLiteral("assets/scans/characters/hatter.webp"));
+            std::nullopt, QStringLiteral("swapBeforeFirstAction"), std::nullopt, QJsonObject{{"type", "any"}},
+            false, QStringLiteral("assets/scans/characters/hatter.webp"));
         QCOMPARE(full->blueAbility, std::optional<QString>(QStringLiteral("swapBeforeFirstAction")));
         QCOMPARE(full->wildPearl->value("type").toString(), QStringLiteral("any"));
     }

@@ -51,7 +51,7 @@ QJsonObject describe(const SentNote& n)
 
 QJsonObject describe(const RankingEntry& r)
 {
-    QJsonObject o{{"playerName", r.playerName}, {"wins", r.wins},     {"losses", r.losses},
+    QJsonObject o{{"playerName", r.playerName}, {"wins", r.wins},           {"losses", r.losses},
                   {"totalScore", r.totalScore}, {"highScore", r.highScore}, {"gamesPlayed", r.gamesPlayed},
                   {"points", r.points}};
     put(o, "photoUrl", r.photoUrl);
@@ -190,7 +190,8 @@ private slots:
 
     void recordsBuildDirectly()
     {
-        const auto invite = std::make_shared<const FriendInvite>(FriendInvite{.roomCode = QStringLiteral("AB12")});
+        const auto invite =
+            std::make_shared<const FriendInvite>(FriendInvite{.roomCode = QStringLiteral("AB12")});
         QCOMPARE(invite->fromName, QStringLiteral("Player"));
         QVERIFY(!invite->canJoin);
         const RankingEntry row{.wins = 3};

@@ -8,7 +8,8 @@
 
 namespace {
 
-LogEntryPtr entry(const QString& key, const QJsonObject& params = {}, std::optional<QString> text = std::nullopt)
+LogEntryPtr entry(const QString& key, const QJsonObject& params = {},
+                  std::optional<QString> text = std::nullopt)
 {
     return std::make_shared<const LogEntry>(LogEntry{.key = key, .params = params, .text = std::move(text)});
 }
@@ -26,19 +27,21 @@ private slots:
         QTest::addColumn<QJsonValue>("item");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QJsonObject>("params");
-        QTest::addColumn<QJsonValue>("text");  // undefined for none
+        QTest::addColumn<QJsonValue>("text"); // undefined for none
 
         const QJsonValue none(QJsonValue::Undefined);
-        QTest::newRow("text is raw") << QJsonValue("Ana left.") << "raw" << QJsonObject{} << QJsonValue("Ana left.");
+        QTest::newRow("text is raw") << QJsonValue("Ana left.") << "raw" << QJsonObject{}
+                                     << QJsonValue("Ana left.");
         QTest::newRow("empty text is raw") << QJsonValue("") << "raw" << QJsonObject{} << QJsonValue("");
-        QTest::newRow("keyed map") << QJsonValue(QJsonObject{{"key", "logReadyOn"}, {"params", QJsonObject{{"name", "Ana"}}}})
+        QTest::newRow("keyed map") << QJsonValue(QJsonObject{{"key", "logReadyOn"},
+                                                             {"params", QJsonObject{{"name", "Ana"}}}})
                                    << "logReadyOn" << QJsonObject{{"name", "Ana"}} << none;
-        QTest::newRow("map without key") << QJsonValue(QJsonObject{{"params", QJsonObject{{"val", 3}}}}) << "unknown"
-                                         << QJsonObject{{"val", 3}} << none;
-        QTest::newRow("null key and params") << QJsonValue(QJsonObject{{"key", kNull}, {"params", kNull}}) << "unknown"
-                                             << QJsonObject{} << none;
-        QTest::newRow("map's text is not read") << QJsonValue(QJsonObject{{"key", "raw"}, {"text", "hi"}}) << "raw"
-                                                << QJsonObject{} << none;
+        QTest::newRow("map without key") << QJsonValue(QJsonObject{{"params", QJsonObject{{"val", 3}}}})
+                                         << "unknown" << QJsonObject{{"val", 3}} << none;
+        QTest::newRow("null key and params") << QJsonValue(QJsonObject{{"key", kNull}, {"params", kNull}})
+                                             << "unknown" << QJsonObject{} << none;
+        QTest::newRow("map's text is not read")
+            << QJsonValue(QJsonObject{{"key", "raw"}, {"text", "hi"}}) << "raw" << QJsonObject{} << none;
         QTest::newRow("null") << kNull << "unknown" << QJsonObject{} << none;
         QTest::newRow("number") << QJsonValue(42) << "unknown" << QJsonObject{} << none;
         QTest::newRow("flag") << QJsonValue(true) << "unknown" << QJsonObject{} << none;
@@ -67,7 +70,8 @@ private slots:
         QTest::addColumn<QString>("failingKey");
         QTest::newRow("key a number") << QJsonValue(QJsonObject{{"key", 3}}) << "key";
         QTest::newRow("key a flag") << QJsonValue(QJsonObject{{"key", true}}) << "key";
-        QTest::newRow("params a list") << QJsonValue(QJsonObject{{"key", "x"}, {"params", QJsonArray{}}}) << "params";
+        QTest::newRow("params a list")
+            << QJsonValue(QJsonObject{{"key", "x"}, {"params", QJsonArray{}}}) << "params";
         QTest::newRow("params a text") << QJsonValue(QJsonObject{{"params", "name=Ana"}}) << "params";
     }
 
@@ -102,9 +106,11 @@ private slots:
         QTest::addColumn<bool>("bMatchesA");
 
         const QJsonObject ana{{"name", "Ana"}, {"val", 3}};
-        QTest::newRow("same key and params") << entry("logDiceRoll", ana) << entry("logDiceRoll", ana) << true << true;
+        QTest::newRow("same key and params")
+            << entry("logDiceRoll", ana) << entry("logDiceRoll", ana) << true << true;
         QTest::newRow("parameter order does not matter")
-            << entry("logDiceRoll", {{"val", 3}, {"name", "Ana"}}) << entry("logDiceRoll", ana) << true << true;
+            << entry("logDiceRoll", {{"val", 3}, {"name", "Ana"}}) << entry("logDiceRoll", ana) << true
+            << true;
         QTest::newRow("other key") << entry("logDiceRoll", ana) << entry("logTurnMsg", ana) << false << false;
         QTest::newRow("number and its text match")
             << entry("logDiceRoll", {{"val", 5}}) << entry("logDiceRoll", {{"val", "5"}}) << true << true;
@@ -114,7 +120,8 @@ private slots:
             << entry("logDiceRoll", {{"val", 2.5}}) << entry("logDiceRoll", {{"val", "2.5"}}) << true << true;
         QTest::newRow("flag and its text match")
             << entry("x", {{"val", true}}) << entry("x", {{"val", "true"}}) << true << true;
-        QTest::newRow("different value") << entry("x", {{"val", 5}}) << entry("x", {{"val", 6}}) << false << false;
+        QTest::newRow("different value")
+            << entry("x", {{"val", 5}}) << entry("x", {{"val", 6}}) << false << false;
         QTest::newRow("more params") << entry("x", {{"name", "A"}}) << entry("x", {{"name", "A"}, {"val", 1}})
                                      << false << false;
         QTest::newRow("same count, other names")
@@ -125,12 +132,15 @@ private slots:
         QTest::newRow("null here, text null there")
             << entry("x", {{"name", kNull}}) << entry("x", {{"name", "null"}}) << true << false;
         QTest::newRow("raw texts equal") << entry("raw", {}, "hi") << entry("raw", {}, "hi") << true << true;
-        QTest::newRow("raw texts differ") << entry("raw", {}, "hi") << entry("raw", {}, "ho") << false << false;
-        QTest::newRow("no text and empty text differ") << entry("raw", {}, std::nullopt) << entry("raw", {}, "")
-                                                       << false << false;
-        QTest::newRow("no params, no text") << entry("logGameStarted") << entry("logGameStarted") << true << true;
+        QTest::newRow("raw texts differ")
+            << entry("raw", {}, "hi") << entry("raw", {}, "ho") << false << false;
+        QTest::newRow("no text and empty text differ")
+            << entry("raw", {}, std::nullopt) << entry("raw", {}, "") << false << false;
+        QTest::newRow("no params, no text")
+            << entry("logGameStarted") << entry("logGameStarted") << true << true;
         QTest::newRow("nested values by their JSON")
-            << entry("x", {{"val", QJsonArray{1, "a"}}}) << entry("x", {{"val", QJsonArray{1, "a"}}}) << true << true;
+            << entry("x", {{"val", QJsonArray{1, "a"}}}) << entry("x", {{"val", QJsonArray{1, "a"}}}) << true
+            << true;
     }
 
     void matches()
@@ -142,15 +152,13 @@ private slots:
         QTEST(a->matches(b), "aMatchesB");
     }
 
-    void matchesNullPointerIsFalse()
-    {
-        QVERIFY(!entry("x")->matches(LogEntryPtr{}));
-    }
+    void matchesNullPointerIsFalse() { QVERIFY(!entry("x")->matches(LogEntryPtr{})); }
 
     void readEntriesMatchAcrossRooms()
     {
         // The same server item read twice gives two objects that match each other.
-        const QJsonValue item(QJsonObject{{"key", "logActionTakeDisplay"}, {"params", QJsonObject{{"name", "Ana"}, {"val", 4}}}});
+        const QJsonValue item(QJsonObject{{"key", "logActionTakeDisplay"},
+                                          {"params", QJsonObject{{"name", "Ana"}, {"val", 4}}}});
         const LogEntryPtr first = LogEntry::fromMixed(item);
         const LogEntryPtr second = LogEntry::fromMixed(item);
         QVERIFY(first != second);

@@ -128,26 +128,16 @@ private slots:
     {
         addTableColumns();
         addRows({
-            {"roomCode", Rule::Text, QString()},
-            {"maxPlayers", Rule::Whole, 5},
-            {"speedFactor", Rule::Real, 1.0},
-            {"phase", Rule::Text, QStringLiteral("lobby")},
-            {"hostId", Rule::Text, QString()},
-            {"marketPearls", Rule::SlotList},
-            {"marketCharacters", Rule::SlotList},
-            {"players", Rule::RecordList},
-            {"turn", Rule::Record, defaultTurn()},
-            {"chat", Rule::RecordList},
-            {"pearlDeckCount", Rule::Whole, 0},
-            {"characterDeckCount", Rule::Whole, 0},
-            {"pearlDiscardCount", Rule::Whole, 0},
-            {"isSpectator", Rule::Flag, false},
-            {"spectatorCount", Rule::Whole, 0},
-            {"spectators", Rule::RecordList},
-            {"isPublic", Rule::CheckedFlag},
-            {"characterDiscardCount", Rule::CheckedWhole},
-            {"deckOwnerUserId", Rule::CheckedText},
-            {"deckExtensionCount", Rule::CheckedWhole},
+            {"roomCode", Rule::Text, QString()},    {"maxPlayers", Rule::Whole, 5},
+            {"speedFactor", Rule::Real, 1.0},       {"phase", Rule::Text, QStringLiteral("lobby")},
+            {"hostId", Rule::Text, QString()},      {"marketPearls", Rule::SlotList},
+            {"marketCharacters", Rule::SlotList},   {"players", Rule::RecordList},
+            {"turn", Rule::Record, defaultTurn()},  {"chat", Rule::RecordList},
+            {"pearlDeckCount", Rule::Whole, 0},     {"characterDeckCount", Rule::Whole, 0},
+            {"pearlDiscardCount", Rule::Whole, 0},  {"isSpectator", Rule::Flag, false},
+            {"spectatorCount", Rule::Whole, 0},     {"spectators", Rule::RecordList},
+            {"isPublic", Rule::CheckedFlag},        {"characterDiscardCount", Rule::CheckedWhole},
+            {"deckOwnerUserId", Rule::CheckedText}, {"deckExtensionCount", Rule::CheckedWhole},
         });
         // The log takes every item; only a map with a badly typed key or parameters fails.
         const QJsonValue null(QJsonValue::Null);
@@ -157,11 +147,11 @@ private slots:
            QJsonArray{true, true, true, true, true, true});
         fails("map instead of list", "log", QJsonObject{});
         fails("key not a text", "log", QJsonArray{QJsonObject{{"key", 3}}});
-        fails("params not a map", "log", QJsonArray{QJsonObject{{"key", "logReadyOn"}, {"params", QJsonArray{}}}});
+        fails("params not a map", "log",
+              QJsonArray{QJsonObject{{"key", "logReadyOn"}, {"params", QJsonArray{}}}});
         // The turn block read from an empty map has a default turn but a real card reads.
         ok("turn with a pending portal card", "turn",
-           QJsonObject{{"pendingPortalCard", QJsonObject{{"id", 3}}}},
-           [] {
+           QJsonObject{{"pendingPortalCard", QJsonObject{{"id", 3}}}}, [] {
                QJsonObject turn = defaultTurn();
                turn.insert("pendingPortalCard", true);
                return turn;
@@ -226,14 +216,16 @@ private slots:
             {"points", Rule::OptionalWhole},
         });
         // "points" wins whenever it holds a value; "rankingPoints" is the fallback key.
-        auto pointsRow = [](const char* name, const QJsonObject& map, const QJsonValue& expected, bool fails) {
+        auto pointsRow = [](const char* name, const QJsonObject& map, const QJsonValue& expected,
+                            bool fails) {
             // A failure names the key that held the wrong value.
             const QString key = fails ? QStringLiteral("rankingPoints") : QStringLiteral("points");
             QTest::newRow(name) << map << key << expected << fails;
         };
-        pointsRow("points 0 beats rankingPoints", QJsonObject{{"points", 0}, {"rankingPoints", 120}}, 0, false);
-        pointsRow("points null falls back", QJsonObject{{"points", QJsonValue::Null}, {"rankingPoints", 120}}, 120,
+        pointsRow("points 0 beats rankingPoints", QJsonObject{{"points", 0}, {"rankingPoints", 120}}, 0,
                   false);
+        pointsRow("points null falls back", QJsonObject{{"points", QJsonValue::Null}, {"rankingPoints", 120}},
+                  120, false);
         pointsRow("only rankingPoints", QJsonObject{{"rankingPoints", 99.7}}, 99, false);
         pointsRow("neither", QJsonObject{{"rankingPoints", QJsonValue::Null}}, none(), false);
         pointsRow("rankingPoints unread when points holds a value",
@@ -324,25 +316,27 @@ private slots:
 
     void fullRoomReadsNestedRecords()
     {
-        const RoomPtr room = RoomState::fromMap(parse("{"
-            "'roomCode': 'AB12', 'maxPlayers': 4, 'speedFactor': 0.6, 'phase': 'playing', 'hostId': 's1',"
-            "'marketPearls': [null, {'id': 11, 'value': 3}, null, {'id': 12, 'value': 8, 'swap': true}],"
-            "'marketCharacters': [{'id': 21, 'name': 'Mad Hatter', 'costType': 'seq345'}, null],"
-            "'players': ["
-            "{'id': 's1', 'name': 'Ana', 'userId': 'u1', 'hand': [{'id': 1, 'value': 2}], 'score': 7,"
-            "'activated': [{'id': 30, 'blueAbility': 'onesAsEights'}]},"
-            "{'id': 's2', 'name': 'Bot', 'isBot': true, 'isCurrentTurn': true, 'handCount': 4}"
-            "],"
-            "'turn': {'currentIndex': 1, 'playerId': 's2', 'actionsLeft': 2, 'round': 3,"
-            "'pendingPortalCard': {'id': 40, 'name': 'Sprite'}, 'pendingPortalChoice': true},"
-            "'log': ['hello', {'key': 'logReadyOn', 'params': {'name': 'Ana'}}],"
-            "'chat': [{'playerId': 's1', 'name': 'Ana', 'text': 'hi', 'ts': 17}],"
-            "'pearlDeckCount': 30, 'characterDeckCount': 20, 'pearlDiscardCount': 2,"
-            "'isSpectator': false, 'spectatorCount': 1,"
-            "'spectators': [{'id': 'w1', 'name': 'Wat', 'photoUrl': 'http://127.0.0.1/p.png'}],"
-            "'isPublic': true, 'somethingNew': [1, 2, 3]"
-            "}"),
-                                                QStringLiteral("s1"));
+        const RoomPtr room = RoomState::fromMap(
+            parse(
+                "{"
+                "'roomCode': 'AB12', 'maxPlayers': 4, 'speedFactor': 0.6, 'phase': 'playing', 'hostId': 's1',"
+                "'marketPearls': [null, {'id': 11, 'value': 3}, null, {'id': 12, 'value': 8, 'swap': true}],"
+                "'marketCharacters': [{'id': 21, 'name': 'Mad Hatter', 'costType': 'seq345'}, null],"
+                "'players': ["
+                "{'id': 's1', 'name': 'Ana', 'userId': 'u1', 'hand': [{'id': 1, 'value': 2}], 'score': 7,"
+                "'activated': [{'id': 30, 'blueAbility': 'onesAsEights'}]},"
+                "{'id': 's2', 'name': 'Bot', 'isBot': true, 'isCurrentTurn': true, 'handCount': 4}"
+                "],"
+                "'turn': {'currentIndex': 1, 'playerId': 's2', 'actionsLeft': 2, 'round': 3,"
+                "'pendingPortalCard': {'id': 40, 'name': 'Sprite'}, 'pendingPortalChoice': true},"
+                "'log': ['hello', {'key': 'logReadyOn', 'params': {'name': 'Ana'}}],"
+                "'chat': [{'playerId': 's1', 'name': 'Ana', 'text': 'hi', 'ts': 17}],"
+                "'pearlDeckCount': 30, 'characterDeckCount': 20, 'pearlDiscardCount': 2,"
+                "'isSpectator': false, 'spectatorCount': 1,"
+                "'spectators': [{'id': 'w1', 'name': 'Wat', 'photoUrl': 'http://127.0.0.1/p.png'}],"
+                "'isPublic': true, 'somethingNew': [1, 2, 3]"
+                "}"),
+            QStringLiteral("s1"));
         QCOMPARE(room->roomCode, QStringLiteral("AB12"));
         QCOMPARE(room->speedFactor, 0.6);
         QVERIFY(room->inGame());
@@ -355,7 +349,8 @@ private slots:
         QVERIFY(!room->marketCharacters[1]);
         QCOMPARE(room->players.size(), 2);
         QCOMPARE(room->players[0]->hand.size(), 1);
-        QCOMPARE(room->players[0]->activated[0]->blueAbility, std::optional<QString>(QStringLiteral("onesAsEights")));
+        QCOMPARE(room->players[0]->activated[0]->blueAbility,
+                 std::optional<QString>(QStringLiteral("onesAsEights")));
         QCOMPARE(room->turn->playerId, std::optional<QString>(QStringLiteral("s2")));
         QCOMPARE(room->turn->pendingPortalCard->id, 40);
         QVERIFY(room->turn->pendingPortalChoice);
@@ -380,13 +375,12 @@ private slots:
         QTest::newRow("market slot that is a text")
             << parse("{'marketPearls': [null, 'pearl']}") << QStringLiteral("marketPearls[1]");
         QTest::newRow("null seat") << parse("{'players': [null]}") << QStringLiteral("players[0]");
-        QTest::newRow("pending portal card's name")
-            << parse("{'turn': {'pendingPortalCard': {'name': 5}}}")
-            << QStringLiteral("turn.pendingPortalCard.name");
-        QTest::newRow("wild pearl as text")
-            << parse("{'players': [{'activated': [{'wildPearl': 'any'}]}]}")
-            << QStringLiteral("players[0].activated[0].wildPearl");
-        QTest::newRow("log params") << parse("{'log': ['a', {'params': 1}]}") << QStringLiteral("log[1].params");
+        QTest::newRow("pending portal card's name") << parse("{'turn': {'pendingPortalCard': {'name': 5}}}")
+                                                    << QStringLiteral("turn.pendingPortalCard.name");
+        QTest::newRow("wild pearl as text") << parse("{'players': [{'activated': [{'wildPearl': 'any'}]}]}")
+                                            << QStringLiteral("players[0].activated[0].wildPearl");
+        QTest::newRow("log params") << parse("{'log': ['a', {'params': 1}]}")
+                                    << QStringLiteral("log[1].params");
         QTest::newRow("chat ts") << parse("{'chat': [{'ts': 'now'}]}") << QStringLiteral("chat[0].ts");
         QTest::newRow("turn as list") << parse("{'turn': []}") << QStringLiteral("turn");
         QTest::newRow("isPublic as text") << parse("{'isPublic': 'yes'}") << QStringLiteral("isPublic");
@@ -451,8 +445,8 @@ private slots:
         const PlayerPtr b = seat("s2", true);
         const PlayerPtr c = seat("s3", true);
         // The turn block names another seat; only the flags count.
-        const auto turn = std::make_shared<const TurnState>(
-            TurnState{.currentIndex = 0, .playerId = QStringLiteral("s1")});
+        const auto turn =
+            std::make_shared<const TurnState>(TurnState{.currentIndex = 0, .playerId = QStringLiteral("s1")});
         const RoomState room{.players = {a, b, c}, .turn = turn};
         QCOMPARE(room.activeTurnPlayer(), b);
         const RoomState nobody{.players = {a}, .turn = turn};
@@ -461,9 +455,10 @@ private slots:
 
     void derivedFromMapSeats()
     {
-        const RoomPtr room = RoomState::fromMap(
-            parse("{'players': [{'id': 'me'}, {'id': 'me', 'isCurrentTurn': true}, {'id': 'x', 'isCurrentTurn': true}]}"),
-            QStringLiteral("me"));
+        const RoomPtr room =
+            RoomState::fromMap(parse("{'players': [{'id': 'me'}, {'id': 'me', 'isCurrentTurn': true}, {'id': "
+                                     "'x', 'isCurrentTurn': true}]}"),
+                               QStringLiteral("me"));
         QCOMPARE(room->currentPlayer(), room->players[0]);
         QCOMPARE(room->activeTurnPlayer(), room->players[1]);
     }
@@ -477,7 +472,8 @@ private slots:
 
     void copyWithKeepsEverythingButIdAndName()
     {
-        const PlayerPtr original = PlayerState::fromMap(parse("{"
+        const PlayerPtr original = PlayerState::fromMap(parse(
+            "{"
             "'id': 's1', 'userId': 'u1', 'name': 'Ana', 'photoUrl': 'p', 'isHost': true, 'connected': false,"
             "'handCount': 2, 'handLimit': 6, 'hand': [{'id': 1, 'value': 4}, {'id': 2, 'value': 5}],"
             "'portal': [{'id': 7}], 'activated': [{'id': 8}], 'diamondCards': [{'id': 9}],"
@@ -515,8 +511,10 @@ private slots:
     void recordsBuildDirectly()
     {
         const auto pearl = std::make_shared<const PearlCard>(5, 3, false, std::nullopt);
-        const auto player = std::make_shared<const PlayerState>(PlayerState{
-            .id = QStringLiteral("me"), .name = QStringLiteral("You"), .hand = {pearl}, .isCurrentTurn = true});
+        const auto player = std::make_shared<const PlayerState>(PlayerState{.id = QStringLiteral("me"),
+                                                                            .name = QStringLiteral("You"),
+                                                                            .hand = {pearl},
+                                                                            .isCurrentTurn = true});
         const auto room = std::make_shared<const RoomState>(RoomState{
             .roomCode = QStringLiteral("PRACTICE"),
             .phase = QStringLiteral("playing"),
@@ -539,8 +537,7 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("map");
         QTest::addColumn<bool>("reads");
-        QTest::newRow("huge numbers")
-            << parse("{'maxPlayers': 1e308, 'players': []}") << false;
+        QTest::newRow("huge numbers") << parse("{'maxPlayers': 1e308, 'players': []}") << false;
         QTest::newRow("negative huge") << parse("{'pearlDeckCount': -1e20}") << false;
         QTest::newRow("int max") << parse("{'pearlDeckCount': 2147483647}") << true;
         QTest::newRow("int min") << parse("{'pearlDeckCount': -2147483648}") << true;

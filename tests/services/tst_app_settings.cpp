@@ -4,10 +4,10 @@
 #include "support/settings_test_store.h"
 
 #include <QFile>
-#include <vendral/build_config.h>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <vendral/build_config.h>
 
 class TestAppSettings : public QObject {
     Q_OBJECT
@@ -38,23 +38,26 @@ private slots:
         QVERIFY(AppSettings::showActivationPopup());
         QVERIFY(!AppSettings::forcedLocaleLanguageCode());
         QVERIFY(!AppSettings::localeNotifier().value());
-        QCOMPARE(spy.count(), 0);  // none before, none after: no change
+        QCOMPARE(spy.count(), 0); // none before, none after: no change
     }
 
     void load_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("popup");
-        QTest::addColumn<QString>("forced");  // empty: none
+        QTest::addColumn<QString>("forced"); // empty: none
         QTest::newRow("both stored") << QByteArray(R"({"show_activation_popup":false,"forced_locale":"ja"})")
                                      << false << QStringLiteral("ja");
-        QTest::newRow("empty forced locale is none") << QByteArray(R"({"forced_locale":""})") << true << QString();
+        QTest::newRow("empty forced locale is none")
+            << QByteArray(R"({"forced_locale":""})") << true << QString();
         QTest::newRow("popup not a truth value reads absent")
             << QByteArray(R"({"show_activation_popup":"false"})") << true << QString();
-        QTest::newRow("popup as 0 reads absent") << QByteArray(R"({"show_activation_popup":0})") << true << QString();
-        QTest::newRow("forced locale not a text") << QByteArray(R"({"forced_locale":1})") << true << QString();
-        QTest::newRow("hand-edited French is kept") << QByteArray(R"({"forced_locale":"fr"})") << true
-                                                    << QStringLiteral("fr");
+        QTest::newRow("popup as 0 reads absent")
+            << QByteArray(R"({"show_activation_popup":0})") << true << QString();
+        QTest::newRow("forced locale not a text")
+            << QByteArray(R"({"forced_locale":1})") << true << QString();
+        QTest::newRow("hand-edited French is kept")
+            << QByteArray(R"({"forced_locale":"fr"})") << true << QStringLiteral("fr");
     }
     void load()
     {
@@ -67,7 +70,8 @@ private slots:
         QSignalSpy spy(&AppSettings::localeNotifier(), &LocaleNotifier::changed);
         AppSettings::load();
         QCOMPARE(AppSettings::showActivationPopup(), popup);
-        const std::optional<QString> expected = forced.isEmpty() ? std::nullopt : std::optional<QString>(forced);
+        const std::optional<QString> expected =
+            forced.isEmpty() ? std::nullopt : std::optional<QString>(forced);
         QCOMPARE(AppSettings::forcedLocaleLanguageCode(), expected);
         QCOMPARE(AppSettings::localeNotifier().value(), expected);
         QCOMPARE(spy.count(), expected ? 1 : 0);
@@ -94,8 +98,9 @@ private slots:
         // The notifier is told only after the value is stored.
         std::optional<QString> storedWhenNotified;
         QObject context;
-        QObject::connect(&AppSettings::localeNotifier(), &LocaleNotifier::changed, &context,
-                         [&] { storedWhenNotified = WebStorage::getString(QStringLiteral("forced_locale")); });
+        QObject::connect(&AppSettings::localeNotifier(), &LocaleNotifier::changed, &context, [&] {
+            storedWhenNotified = WebStorage::getString(QStringLiteral("forced_locale"));
+        });
 
         AppSettings::setForcedLocaleLanguageCode(QStringLiteral("ja"));
         QCOMPARE(spy.count(), 1);
@@ -104,7 +109,7 @@ private slots:
         QCOMPARE(storedWhenNotified, std::optional<QString>(QStringLiteral("ja")));
 
         AppSettings::setForcedLocaleLanguageCode(QStringLiteral("ja"));
-        QCOMPARE(spy.count(), 1);  // same value: no change, no notification
+        QCOMPARE(spy.count(), 1); // same value: no change, no notification
 
         AppSettings::setForcedLocaleLanguageCode(QStringLiteral("en"));
         QCOMPARE(spy.count(), 2);
@@ -183,7 +188,8 @@ private slots:
         QFETCH(QString, address);
         SettingsTestStore store;
         WebStorage::setString(QStringLiteral("service_url"), address);
-        QTest::ignoreMessage(QtWarningMsg, "Endpoints: the setting service_url is not an http(s) address; ignored");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "Endpoints: the setting service_url is not an http(s) address; ignored");
         QCOMPARE(Endpoints::serviceUrl(), QUrl(QString::fromUtf8(vendral::build::kDefaultServiceUrl)));
         QTest::ignoreMessage(QtWarningMsg,
                              "Endpoints: the web service address given is not an http(s) address; ignored");
@@ -203,25 +209,29 @@ private slots:
     {
         QCOMPARE(Endpoints::join(QUrl(QStringLiteral("https://h.example")), QStringLiteral("/version")),
                  QUrl(QStringLiteral("https://h.example/version")));
-        QCOMPARE(Endpoints::join(QUrl(QStringLiteral("https://h.example/api/?x=1")), QStringLiteral("/version")),
-                 QUrl(QStringLiteral("https://h.example/api/version")));
-        QCOMPARE(Endpoints::join(QUrl(QStringLiteral("http://127.0.0.1:9/a")), QStringLiteral("auth/google/start")),
+        QCOMPARE(
+            Endpoints::join(QUrl(QStringLiteral("https://h.example/api/?x=1")), QStringLiteral("/version")),
+            QUrl(QStringLiteral("https://h.example/api/version")));
+        QCOMPARE(Endpoints::join(QUrl(QStringLiteral("http://127.0.0.1:9/a")),
+                                 QStringLiteral("auth/google/start")),
                  QUrl(QStringLiteral("http://127.0.0.1:9/a/auth/google/start")));
     }
 
     void endpointsUserAgentAndStun()
     {
         SettingsTestStore store;
-        QCOMPARE(Endpoints::userAgent(), QStringLiteral("Vendral/") + QString::fromUtf8(vendral::build::kAppVersion));
+        QCOMPARE(Endpoints::userAgent(),
+                 QStringLiteral("Vendral/") + QString::fromUtf8(vendral::build::kAppVersion));
         qputenv("VENDRAL_USER_AGENT", "Dev/1");
         QCOMPARE(Endpoints::userAgent(), QStringLiteral("Dev/1"));
         WebStorage::setString(QStringLiteral("user_agent"), QStringLiteral("Set/2\r\nX-Evil: 1"));
         QVERIFY(!Endpoints::userAgent().contains(QLatin1Char('\n')));
 
-        QCOMPARE(Endpoints::stunServers(),
-                 QString::fromUtf8(vendral::build::kDefaultStunServers).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        QCOMPARE(Endpoints::stunServers(), QString::fromUtf8(vendral::build::kDefaultStunServers)
+                                               .split(QLatin1Char(' '), Qt::SkipEmptyParts));
         WebStorage::setString(QStringLiteral("stun_servers"), QStringLiteral(" stun:a:1  stun:b:2 "));
-        QCOMPARE(Endpoints::stunServers(), (QStringList{QStringLiteral("stun:a:1"), QStringLiteral("stun:b:2")}));
+        QCOMPARE(Endpoints::stunServers(),
+                 (QStringList{QStringLiteral("stun:a:1"), QStringLiteral("stun:b:2")}));
     }
 };
 

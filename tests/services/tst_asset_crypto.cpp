@@ -12,8 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestAssetCrypto : public QObject
-{
+class TestAssetCrypto : public QObject {
     Q_OBJECT
 
 private slots:
@@ -45,7 +44,7 @@ void TestAssetCrypto::keyStreamGoldenPrefix()
 void TestAssetCrypto::keyStreamOfThisBuild()
 {
     const QByteArray& a = AssetCrypto::_expandKey();
-    QCOMPARE(&a, &AssetCrypto::_expandKey());  // made once, kept for the run
+    QCOMPARE(&a, &AssetCrypto::_expandKey()); // made once, kept for the run
     QCOMPARE(a, AssetCrypto::keyStreamFor(vendral::assets::kPassPhrase, vendral::assets::kFallbackSeed));
     QCOMPARE(int(qstrlen(vendral::assets::kPassPhrase)), 25);
 }
@@ -106,9 +105,10 @@ void TestAssetCrypto::bundleRule_data()
     const QByteArray payload("plain image bytes");
     const QByteArray prot = AssetCrypto::encryptWithHeader(payload);
     QTest::newRow("protected under scans") << "assets/scans/a.webp" << prot << payload;
-    QTest::newRow("3-byte file under scans") << "assets/scans/b.webp" << QByteArray("abc") << QByteArray("abc");
-    QTest::newRow("other magic under scans") << "assets/scans/c.webp" << QByteArray("RIFFxxxxWEBP")
-                                             << QByteArray("RIFFxxxxWEBP");
+    QTest::newRow("3-byte file under scans")
+        << "assets/scans/b.webp" << QByteArray("abc") << QByteArray("abc");
+    QTest::newRow("other magic under scans")
+        << "assets/scans/c.webp" << QByteArray("RIFFxxxxWEBP") << QByteArray("RIFFxxxxWEBP");
     QTest::newRow("magic only under scans") << "assets/scans/d.webp" << QByteArray("VRAX") << QByteArray();
     QTest::newRow("magic outside scans is kept") << "assets/icon/e.png" << prot << prot;
     QTest::newRow("sounds untouched") << "assets/sounds/f.mp3" << prot << prot;
@@ -147,9 +147,11 @@ void TestAssetCrypto::bundleFailsForWrongPhraseAndMissing()
     fx.write("assets/scans/wrong.webp", QByteArray("VRAX") + AssetCrypto::xorWith(webp, otherKey));
     fx.write("assets/scans/magic.webp", QByteArray("VRAX"));
     secureImageBundle().clearCache();
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SecureAssetBundle: cannot decode assets/scans/wrong"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("SecureAssetBundle: cannot decode assets/scans/wrong"));
     QVERIFY(secureImageBundle().loadImage("assets/scans/wrong.webp").isNull());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SecureAssetBundle: cannot decode assets/scans/magic"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("SecureAssetBundle: cannot decode assets/scans/magic"));
     QVERIFY(secureImageBundle().loadImage("assets/scans/magic.webp").isNull());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("AssetFiles: no such asset"));
     QVERIFY(!secureImageBundle().load("assets/scans/missing.webp").has_value());

@@ -4,8 +4,7 @@
 
 #include <QtTest>
 
-class TestAssetService : public QObject
-{
+class TestAssetService : public QObject {
     Q_OBJECT
 
 private slots:
@@ -56,7 +55,8 @@ void TestAssetService::isRemoteAsset_data()
     QTest::addColumn<bool>("remote");
     QTest::newRow("none") << std::optional<QString>() << false;
     QTest::newRow("empty") << std::optional<QString>(QString()) << false;
-    QTest::newRow("local path") << std::optional<QString>("assets/scans/characters/alchemist_01.webp") << false;
+    QTest::newRow("local path") << std::optional<QString>("assets/scans/characters/alchemist_01.webp")
+                                << false;
     QTest::newRow("https") << std::optional<QString>("https://cdn.example.com/a.webp") << true;
     QTest::newRow("http") << std::optional<QString>("http://cdn.example.com/a.webp") << true;
     QTest::newRow("capital scheme") << std::optional<QString>("HTTPS://cdn.example.com/a.webp") << true;
@@ -64,8 +64,10 @@ void TestAssetService::isRemoteAsset_data()
     QTest::newRow("file") << std::optional<QString>("file:///etc/passwd") << false;
     QTest::newRow("unparsable") << std::optional<QString>("http://exa mple.com/%zz") << false;
     // A web address with a space or a stray percent sign in its path is still a web address.
-    QTest::newRow("space in the path") << std::optional<QString>("https://cdn.example.com/card art.webp") << true;
-    QTest::newRow("stray percent in the path") << std::optional<QString>("https://cdn.example.com/100%.webp") << true;
+    QTest::newRow("space in the path")
+        << std::optional<QString>("https://cdn.example.com/card art.webp") << true;
+    QTest::newRow("stray percent in the path")
+        << std::optional<QString>("https://cdn.example.com/100%.webp") << true;
 }
 
 void TestAssetService::isRemoteAsset()
@@ -101,12 +103,18 @@ void TestAssetService::safeExtension_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("webp") << "https://x.test/a/card.webp" << ".webp";
-    QTest::newRow("png") << "https://x.test/card.PNG" << ".png";
-    QTest::newRow("jpg") << "https://x.test/card.jpg" << ".jpg";
-    QTest::newRow("JPEG in capitals") << "https://x.test/card.JPEG" << ".jpeg";
-    QTest::newRow("no ending") << "https://x.test/card" << ".img";
-    QTest::newRow("extension only in the query") << "https://x.test/card?f=a.png" << ".img";
+    QTest::newRow("webp") << "https://x.test/a/card.webp"
+                          << ".webp";
+    QTest::newRow("png") << "https://x.test/card.PNG"
+                         << ".png";
+    QTest::newRow("jpg") << "https://x.test/card.jpg"
+                         << ".jpg";
+    QTest::newRow("JPEG in capitals") << "https://x.test/card.JPEG"
+                                      << ".jpeg";
+    QTest::newRow("no ending") << "https://x.test/card"
+                               << ".img";
+    QTest::newRow("extension only in the query") << "https://x.test/card?f=a.png"
+                                                 << ".img";
 }
 
 void TestAssetService::safeExtension()
@@ -132,15 +140,18 @@ void TestAssetService::cacheFileNameEncodesWholeAddress()
 
 void TestAssetService::cacheFileNameOfLongAddressIsHashed()
 {
-    const QString longA = QStringLiteral("https://x.test/") + QString(300, QLatin1Char('a')) + QStringLiteral(".png");
-    const QString longB = QStringLiteral("https://x.test/") + QString(300, QLatin1Char('b')) + QStringLiteral(".png");
+    const QString longA =
+        QStringLiteral("https://x.test/") + QString(300, QLatin1Char('a')) + QStringLiteral(".png");
+    const QString longB =
+        QStringLiteral("https://x.test/") + QString(300, QLatin1Char('b')) + QStringLiteral(".png");
     const QString name = RemoteImageCache::cacheFileName(longA);
     QVERIFY(name.toUtf8().size() <= RemoteImageCache::kMaxFileNameBytes);
     QVERIFY(name.startsWith(QStringLiteral("h~")));
     QVERIFY(name.endsWith(QStringLiteral(".png")));
     QVERIFY(name != RemoteImageCache::cacheFileName(longB));
     // An address that fits keeps the plain encoding.
-    QVERIFY(!RemoteImageCache::cacheFileName(QStringLiteral("https://x.test/a.png")).startsWith(QStringLiteral("h~")));
+    QVERIFY(!RemoteImageCache::cacheFileName(QStringLiteral("https://x.test/a.png"))
+                 .startsWith(QStringLiteral("h~")));
 }
 
 QTEST_GUILESS_MAIN(TestAssetService)

@@ -9,8 +9,7 @@
 #include <cstdlib>
 
 // The shipped sound effects load from memory and play in the audio engine the program uses.
-class TestAssetSounds : public QObject
-{
+class TestAssetSounds : public QObject {
     Q_OBJECT
 
 private slots:
@@ -47,8 +46,9 @@ void TestAssetSounds::cleanupTestCase()
 void TestAssetSounds::loadsAndPlays_data()
 {
     QTest::addColumn<QString>("path");
-    for (const char* name : {"card_flip", "activate", "start", "win", "lose", "dice", "turn", "my_turn", "swap",
-                             "popup", "sad", "ticktick", "message", "online", "warning_sound", "chime"})
+    for (const char* name :
+         {"card_flip", "activate", "start", "win", "lose", "dice", "turn", "my_turn", "swap", "popup", "sad",
+          "ticktick", "message", "online", "warning_sound", "chime"})
         QTest::newRow(name) << QStringLiteral("assets/sounds/%1.mp3").arg(QLatin1String(name));
 }
 

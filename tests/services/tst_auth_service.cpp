@@ -21,13 +21,16 @@
 
 namespace {
 
-QString text8(const char* utf8) { return QString::fromUtf8(utf8); }
+QString text8(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 struct Outcome {
     bool done = false;
     SignedInUserPtr user;
-    QString authError;   // AuthException
-    QString otherError;  // anything else
+    QString authError;  // AuthException
+    QString otherError; // anything else
 };
 
 QCoro::Task<> collect(QCoro::Task<SignedInUserPtr> task, Outcome* out)
@@ -44,15 +47,16 @@ QCoro::Task<> collect(QCoro::Task<SignedInUserPtr> task, Outcome* out)
 
 QString base64Url(const QByteArray& bytes, bool keepPadding = false)
 {
-    QByteArray encoded = bytes.toBase64(QByteArray::Base64UrlEncoding
-                                        | (keepPadding ? QByteArray::KeepTrailingEquals : QByteArray::OmitTrailingEquals));
+    QByteArray encoded =
+        bytes.toBase64(QByteArray::Base64UrlEncoding |
+                       (keepPadding ? QByteArray::KeepTrailingEquals : QByteArray::OmitTrailingEquals));
     return QString::fromLatin1(encoded);
 }
 
 QString jwt(const QJsonObject& claims)
 {
-    return base64Url("{\"alg\":\"RS256\"}") + QLatin1Char('.')
-           + base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + QStringLiteral(".c2ln");
+    return base64Url("{\"alg\":\"RS256\"}") + QLatin1Char('.') +
+           base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + QStringLiteral(".c2ln");
 }
 
 struct Fetched {
@@ -62,7 +66,7 @@ struct Fetched {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
 };
 
-}  // namespace
+} // namespace
 
 // The maker's web service for these tests: "/auth/google/start" sends the browser on to
 // the loopback listener with whatever the test put in `googleAnswer`, and the state it
@@ -81,10 +85,11 @@ public:
             startQueries.append(query);
             QUrlQuery forward = googleAnswer;
             if (echoState)
-                forward.addQueryItem(QStringLiteral("state"), replaceState.isEmpty()
-                                                                  ? query.queryItemValue(QStringLiteral("state"))
-                                                                  : replaceState);
-            QUrl target(QStringLiteral("http://127.0.0.1:%1/done").arg(query.queryItemValue(QStringLiteral("port"))));
+                forward.addQueryItem(QStringLiteral("state"),
+                                     replaceState.isEmpty() ? query.queryItemValue(QStringLiteral("state"))
+                                                            : replaceState);
+            QUrl target(
+                QStringLiteral("http://127.0.0.1:%1/done").arg(query.queryItemValue(QStringLiteral("port"))));
             target.setQuery(forward);
             QHttpServerResponse response(QHttpServerResponse::StatusCode::Found);
             response.setHeader("Location", target.toEncoded());
@@ -110,13 +115,14 @@ private:
     SettingsFakeBrowser m_browser;
     std::unique_ptr<ManualClock> m_clock;
     std::unique_ptr<AuthService> m_auth;
-    QList<Fetched> m_browserPages;  // what the "browser" was shown
+    QList<Fetched> m_browserPages; // what the "browser" was shown
 
     // Plays the browser: fetches the address, following the web service's redirect.
     Fetched fetch(const QUrl& url)
     {
         QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
         QNetworkReply* reply = m_network.get(request);
         Fetched out;
         if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 5000))
@@ -145,18 +151,23 @@ private:
     }
     std::vector<std::unique_ptr<Outcome>> m_outcomes;
 
-    static void saveRaw(const QString& text) { WebStorage::setString(QStringLiteral("saved_signed_in_user"), text); }
+    static void saveRaw(const QString& text)
+    {
+        WebStorage::setString(QStringLiteral("saved_signed_in_user"), text);
+    }
 
     static QUrlQuery googleData(const QJsonObject& payload)
     {
         QUrlQuery query;
-        query.addQueryItem(QStringLiteral("data"), base64Url(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
+        query.addQueryItem(QStringLiteral("data"),
+                           base64Url(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
         return query;
     }
 
     static QUrl listenerUrl(const QUrl& opened, const QUrlQuery& query)
     {
-        QUrl url(QStringLiteral("http://127.0.0.1:%1/callback").arg(QUrlQuery(opened).queryItemValue(QStringLiteral("port"))));
+        QUrl url(QStringLiteral("http://127.0.0.1:%1/callback")
+                     .arg(QUrlQuery(opened).queryItemValue(QStringLiteral("port"))));
         url.setQuery(query);
         return url;
     }
@@ -186,27 +197,31 @@ private slots:
 
     void bestName_data()
     {
-        QTest::addColumn<QVariant>("name");   // invalid: none
-        QTest::addColumn<QVariant>("email");  // invalid: none
+        QTest::addColumn<QVariant>("name");  // invalid: none
+        QTest::addColumn<QVariant>("email"); // invalid: none
         QTest::addColumn<QString>("expected");
         const QVariant none;
         QTest::newRow("name") << QVariant(QStringLiteral("  Kim  ")) << QVariant(QStringLiteral("a@b.c"))
                               << QStringLiteral("Kim");
-        QTest::newRow("blank name, padded e-mail") << QVariant(QStringLiteral("   "))
-                                                   << QVariant(QStringLiteral("  mina@example.org "))
-                                                   << QStringLiteral("mina");
-        QTest::newRow("e-mail starting with @") << none << QVariant(QStringLiteral("@example.org"))
-                                                << QStringLiteral("@example.org");
-        QTest::newRow("e-mail without @") << none << QVariant(QStringLiteral("plainname")) << QStringLiteral("plainname");
+        QTest::newRow("blank name, padded e-mail")
+            << QVariant(QStringLiteral("   ")) << QVariant(QStringLiteral("  mina@example.org "))
+            << QStringLiteral("mina");
+        QTest::newRow("e-mail starting with @")
+            << none << QVariant(QStringLiteral("@example.org")) << QStringLiteral("@example.org");
+        QTest::newRow("e-mail without @")
+            << none << QVariant(QStringLiteral("plainname")) << QStringLiteral("plainname");
         QTest::newRow("two at signs") << none << QVariant(QStringLiteral("a@b@c")) << QStringLiteral("a");
         QTest::newRow("neither") << none << none << QStringLiteral("Anonymous");
-        QTest::newRow("empty both") << QVariant(QString()) << QVariant(QStringLiteral("  ")) << QStringLiteral("Anonymous");
+        QTest::newRow("empty both") << QVariant(QString()) << QVariant(QStringLiteral("  "))
+                                    << QStringLiteral("Anonymous");
     }
     void bestName()
     {
         QFETCH(QVariant, name);
         QFETCH(QVariant, email);
-        const auto opt = [](const QVariant& v) { return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt; };
+        const auto opt = [](const QVariant& v) {
+            return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
+        };
         QTEST(AuthService::_bestName(opt(name), opt(email)), "expected");
     }
 
@@ -215,15 +230,20 @@ private slots:
         QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("sub");
         const QString payload = base64Url("{\"sub\":\"001.abc\",\"email\":\"x@y.z\"}");
-        QTest::newRow("three parts") << QStringLiteral("h.") + payload + QStringLiteral(".s") << QStringLiteral("001.abc");
-        QTest::newRow("padding kept") << QStringLiteral("h.") + base64Url("{\"sub\":\"p\"}", true) + QStringLiteral(".s")
-                                      << QStringLiteral("p");
+        QTest::newRow("three parts") << QStringLiteral("h.") + payload + QStringLiteral(".s")
+                                     << QStringLiteral("001.abc");
+        QTest::newRow("padding kept")
+            << QStringLiteral("h.") + base64Url("{\"sub\":\"p\"}", true) + QStringLiteral(".s")
+            << QStringLiteral("p");
         QTest::newRow("two parts") << QStringLiteral("h.") + payload << QString();
         QTest::newRow("four parts") << QStringLiteral("h.") + payload + QStringLiteral(".s.t") << QString();
         QTest::newRow("not base64url") << QStringLiteral("h.@@@.s") << QString();
-        QTest::newRow("not JSON") << QStringLiteral("h.") + base64Url("nope") + QStringLiteral(".s") << QString();
-        QTest::newRow("a list") << QStringLiteral("h.") + base64Url("[1]") + QStringLiteral(".s") << QString();
-        QTest::newRow("not UTF-8") << QStringLiteral("h.") + base64Url("{\"sub\":\"\xff\"}") + QStringLiteral(".s")
+        QTest::newRow("not JSON") << QStringLiteral("h.") + base64Url("nope") + QStringLiteral(".s")
+                                  << QString();
+        QTest::newRow("a list") << QStringLiteral("h.") + base64Url("[1]") + QStringLiteral(".s")
+                                << QString();
+        QTest::newRow("not UTF-8") << QStringLiteral("h.") + base64Url("{\"sub\":\"\xff\"}") +
+                                          QStringLiteral(".s")
                                    << QString();
     }
     void parseJwtPayload()
@@ -243,7 +263,8 @@ private slots:
     void appleAuthorizeAddress()
     {
         WebStorage::setString(QStringLiteral("website_url"), QStringLiteral("https://game.example"));
-        const QUrl url = AuthService::appleAuthorizeUrl(QStringLiteral("4242:") + QString(32, QLatin1Char('a')));
+        const QUrl url =
+            AuthService::appleAuthorizeUrl(QStringLiteral("4242:") + QString(32, QLatin1Char('a')));
         QCOMPARE(url.scheme(), QStringLiteral("https"));
         QCOMPARE(url.path(), QStringLiteral("/auth/authorize"));
         const QString query = url.query(QUrl::FullyEncoded);
@@ -273,33 +294,40 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("restored");
         QTest::addColumn<bool>("keptStored");
-        QTest::newRow("complete") << text8(
-            "{\"provider\":\"Google\",\"id\":\"g1\",\"playerName\":\"Kim\",\"email\":null,\"photoUrl\":\"https://p/x.png\","
-            "\"history\":[{\"opponentName\":\"Lee\",\"scoreDifference\":3.9,\"timestamp\":\"2026-01-02T03:04:05.678\"}]}")
+        QTest::newRow("complete") << text8("{\"provider\":\"Google\",\"id\":\"g1\",\"playerName\":\"Kim\","
+                                           "\"email\":null,\"photoUrl\":\"https://p/x.png\","
+                                           "\"history\":[{\"opponentName\":\"Lee\",\"scoreDifference\":3.9,"
+                                           "\"timestamp\":\"2026-01-02T03:04:05.678\"}]}")
                                   << true << true;
-        QTest::newRow("timestamp with microseconds") << text8(
-            "{\"provider\":\"Google\",\"id\":\"g\",\"history\":[{\"timestamp\":\"2026-01-02T03:04:05.678901\"}]}")
-                                                     << true << true;
-        QTest::newRow("timestamp without fraction") << text8(
-            "{\"provider\":\"Google\",\"id\":\"g\",\"history\":[{\"timestamp\":\"2026-01-02T03:04:05\"}]}")
-                                                    << true << true;
+        QTest::newRow("timestamp with microseconds")
+            << text8("{\"provider\":\"Google\",\"id\":\"g\",\"history\":[{\"timestamp\":\"2026-01-02T03:04:"
+                     "05.678901\"}]}")
+            << true << true;
+        QTest::newRow("timestamp without fraction")
+            << text8("{\"provider\":\"Google\",\"id\":\"g\",\"history\":[{\"timestamp\":\"2026-01-02T03:04:"
+                     "05\"}]}")
+            << true << true;
         QTest::newRow("a list") << text8("[{\"provider\":\"Google\",\"id\":\"g1\"}]") << false << true;
         QTest::newRow("a number") << QStringLiteral("42") << false << true;
         QTest::newRow("not JSON") << QStringLiteral("{provider:") << false << false;
         QTest::newRow("two values") << QStringLiteral("1,2") << false << false;
         QTest::newRow("id a number") << text8("{\"provider\":\"Google\",\"id\":7}") << false << false;
-        QTest::newRow("history a text") << text8("{\"provider\":\"Google\",\"id\":\"g\",\"history\":\"x\"}") << false
-                                        << false;
-        QTest::newRow("history item not a map") << text8("{\"provider\":\"Google\",\"id\":\"g\",\"history\":[1]}")
-                                                << false << false;
-        QTest::newRow("timestamp not ISO") << text8(
-            "{\"provider\":\"Google\",\"id\":\"g\",\"history\":[{\"timestamp\":\"yesterday\"}]}") << false << false;
-        QTest::newRow("score a text") << text8(
-            "{\"provider\":\"Google\",\"id\":\"g\",\"history\":[{\"scoreDifference\":\"3\"}]}") << false << false;
-        QTest::newRow("missing id") << text8("{\"provider\":\"Google\",\"playerName\":\"Kim\"}") << false << true;
+        QTest::newRow("history a text")
+            << text8("{\"provider\":\"Google\",\"id\":\"g\",\"history\":\"x\"}") << false << false;
+        QTest::newRow("history item not a map")
+            << text8("{\"provider\":\"Google\",\"id\":\"g\",\"history\":[1]}") << false << false;
+        QTest::newRow("timestamp not ISO")
+            << text8("{\"provider\":\"Google\",\"id\":\"g\",\"history\":[{\"timestamp\":\"yesterday\"}]}")
+            << false << false;
+        QTest::newRow("score a text")
+            << text8("{\"provider\":\"Google\",\"id\":\"g\",\"history\":[{\"scoreDifference\":\"3\"}]}")
+            << false << false;
+        QTest::newRow("missing id") << text8("{\"provider\":\"Google\",\"playerName\":\"Kim\"}") << false
+                                    << true;
         QTest::newRow("empty provider") << text8("{\"provider\":\"\",\"id\":\"g\"}") << false << true;
-        QTest::newRow("null fields take defaults") << text8(
-            "{\"provider\":\"Apple\",\"id\":\"a\",\"playerName\":null,\"history\":null}") << true << true;
+        QTest::newRow("null fields take defaults")
+            << text8("{\"provider\":\"Apple\",\"id\":\"a\",\"playerName\":null,\"history\":null}") << true
+            << true;
     }
     void savedUserReading()
     {
@@ -308,7 +336,8 @@ private slots:
         QFETCH(bool, keptStored);
         saveRaw(text);
         if (!keptStored)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^AuthService: the saved user")));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression(QStringLiteral("^AuthService: the saved user")));
         const SignedInUserPtr user = m_auth->restoreSavedUser();
         QCOMPARE(bool(user), restored);
         QCOMPARE(WebStorage::getString(QStringLiteral("saved_signed_in_user")).has_value(), keptStored);
@@ -346,7 +375,7 @@ private slots:
         const SignedInUserPtr back = m_auth->restoreSavedUser();
         QVERIFY(back);
         QCOMPARE(back->playerName(), user.playerName());
-        QCOMPARE(back->points(), 100);  // points are not saved
+        QCOMPARE(back->points(), 100); // points are not saved
         QCOMPARE(back->history().at(0).timestamp, when);
         QCOMPARE(back->history().at(0).opponentName, QStringLiteral("Lee, Park"));
     }
@@ -403,20 +432,22 @@ private slots:
         QTest::addColumn<QJsonObject>("info");
         QTest::addColumn<bool>("changed");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("photo");  // empty: none
+        QTest::addColumn<QString>("photo"); // empty: none
         QTest::addColumn<int>("points");
         QTest::newRow("nothing new") << QJsonObject{{"name", "Kim"}, {"points", 100}} << false << "Kim"
                                      << "https://p/a.png" << 100;
         QTest::newRow("same photo") << QJsonObject{{"photoUrl", "https://p/a.png"}} << false << "Kim"
                                     << "https://p/a.png" << 100;
-        QTest::newRow("new name") << QJsonObject{{"name", " Mina "}} << true << "Mina" << "https://p/a.png" << 100;
+        QTest::newRow("new name") << QJsonObject{{"name", " Mina "}} << true << "Mina"
+                                  << "https://p/a.png" << 100;
         QTest::newRow("empty name keeps") << QJsonObject{{"name", "  "}, {"points", 5}} << true << "Kim"
                                           << "https://p/a.png" << 5;
-        QTest::newRow("empty photo clears") << QJsonObject{{"photoUrl", ""}} << true << "Kim" << "" << 100;
-        QTest::newRow("null photo clears") << QJsonObject{{"photoUrl", QJsonValue::Null}} << true << "Kim" << ""
-                                           << 100;
-        QTest::newRow("no photo key keeps") << QJsonObject{{"points", 120}} << true << "Kim" << "https://p/a.png"
-                                            << 120;
+        QTest::newRow("empty photo clears") << QJsonObject{{"photoUrl", ""}} << true << "Kim"
+                                            << "" << 100;
+        QTest::newRow("null photo clears") << QJsonObject{{"photoUrl", QJsonValue::Null}} << true << "Kim"
+                                           << "" << 100;
+        QTest::newRow("no photo key keeps") << QJsonObject{{"points", 120}} << true << "Kim"
+                                            << "https://p/a.png" << 120;
     }
     void syncServerProfile()
     {
@@ -438,8 +469,8 @@ private slots:
 
     void googleFreshSignIn()
     {
-        m_web->googleAnswer = googleData({{"id", "g-1"}, {"name", "  "}, {"email", "mina@example.org"},
-                                          {"photoUrl", "https://p/m.png"}});
+        m_web->googleAnswer = googleData(
+            {{"id", "g-1"}, {"name", "  "}, {"email", "mina@example.org"}, {"photoUrl", "https://p/m.png"}});
         browserFollowsLater();
         Outcome* out = start(m_auth->signInWithGoogle());
         QCOMPARE(m_browser.opened.size(), 1);
@@ -449,10 +480,12 @@ private slots:
         const QUrlQuery query(opened);
         QVERIFY(query.queryItemValue(QStringLiteral("port")).toInt() > 0);
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$"))
-                    .match(query.queryItemValue(QStringLiteral("state"))).hasMatch());
+                    .match(query.queryItemValue(QStringLiteral("state")))
+                    .hasMatch());
 
         QTRY_VERIFY(out->done);
-        QVERIFY2(out->authError.isEmpty() && out->otherError.isEmpty(), qPrintable(out->authError + out->otherError));
+        QVERIFY2(out->authError.isEmpty() && out->otherError.isEmpty(),
+                 qPrintable(out->authError + out->otherError));
         QCOMPARE(out->user->provider(), QStringLiteral("Google"));
         QCOMPARE(out->user->id(), QStringLiteral("g-1"));
         QCOMPARE(out->user->playerName(), QStringLiteral("mina"));
@@ -477,7 +510,7 @@ private slots:
     void googleSignInOfTheSavedUserKeepsNameAndHistory()
     {
         saveRaw(text8("{\"provider\":\"Google\",\"id\":\"g-1\",\"playerName\":\"Saved\",\"email\":\"old@x\","
-                               "\"photoUrl\":\"https://p/saved.png\",\"history\":[{\"opponentName\":\"Lee\"}]}"));
+                      "\"photoUrl\":\"https://p/saved.png\",\"history\":[{\"opponentName\":\"Lee\"}]}"));
         m_web->googleAnswer = googleData({{"id", "g-1"}, {"name", "Fresh"}, {"email", "new@x"}});
         browserFollowsLater();
         Outcome* out = start(m_auth->signInWithGoogle());
@@ -517,13 +550,14 @@ private slots:
         QTest::addColumn<QString>("queryText");
         QTest::addColumn<QString>("authError");
         QTest::addColumn<bool>("otherError");
-        QTest::newRow("error") << QStringLiteral("error=access_denied") << QStringLiteral("Google 로그인 실패: access_denied")
-                               << false;
+        QTest::newRow("error") << QStringLiteral("error=access_denied")
+                               << QStringLiteral("Google 로그인 실패: access_denied") << false;
         QTest::newRow("no data") << QStringLiteral("code=1") << QStringLiteral("Google 로그인 실패") << false;
         QTest::newRow("data not base64url") << QStringLiteral("data=%21%21%21") << QString() << true;
         QTest::newRow("data not JSON") << QStringLiteral("data=") + base64Url("hello") << QString() << true;
         QTest::newRow("data a list") << QStringLiteral("data=") + base64Url("[]") << QString() << true;
-        QTest::newRow("data with a number id") << QStringLiteral("data=") + base64Url("{\"id\":5}") << QString() << true;
+        QTest::newRow("data with a number id")
+            << QStringLiteral("data=") + base64Url("{\"id\":5}") << QString() << true;
     }
     void googleFailures()
     {
@@ -538,7 +572,7 @@ private slots:
         QVERIFY(!out->user);
         QCOMPARE(out->authError, authError);
         QCOMPARE(!out->otherError.isEmpty(), otherError);
-        QCOMPARE(m_auth->restoreSavedUser()->id(), QStringLiteral("keep"));  // left as it was
+        QCOMPARE(m_auth->restoreSavedUser()->id(), QStringLiteral("keep")); // left as it was
     }
 
     void requestsWithoutTheStateDoNotEndTheSignIn()
@@ -620,30 +654,40 @@ private slots:
 
     void apple_data()
     {
-        QTest::addColumn<QString>("saved");  // saved user text, or empty
+        QTest::addColumn<QString>("saved"); // saved user text, or empty
         QTest::addColumn<QJsonObject>("claims");
-        QTest::addColumn<QString>("userJson");  // the "user" parameter, or empty for none
+        QTest::addColumn<QString>("userJson"); // the "user" parameter, or empty for none
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("email");  // empty: none
+        QTest::addColumn<QString>("email"); // empty: none
         QTest::addColumn<int>("history");
-        const QString savedA = text8(
-            "{\"provider\":\"Apple\",\"id\":\"a-1\",\"playerName\":\"Saved\",\"email\":\"s@x\",\"photoUrl\":\"https://p/s.png\",\"history\":[{}]}");
-        QTest::newRow("first sign-in with the name") << QString() << QJsonObject{{"sub", "a-1"}, {"email", "j@x"}}
-                                                     << "{\"name\":{\"firstName\":\" Jin \",\"lastName\":\"Park\"}}"
-                                                     << "Jin Park" << "j@x" << 0;
+        const QString savedA = text8("{\"provider\":\"Apple\",\"id\":\"a-1\",\"playerName\":\"Saved\","
+                                     "\"email\":\"s@x\",\"photoUrl\":\"https://p/s.png\",\"history\":[{}]}");
+        QTest::newRow("first sign-in with the name")
+            << QString() << QJsonObject{{"sub", "a-1"}, {"email", "j@x"}}
+            << "{\"name\":{\"firstName\":\" Jin \",\"lastName\":\"Park\"}}"
+            << "Jin Park"
+            << "j@x" << 0;
         QTest::newRow("only a last name") << QString() << QJsonObject{{"sub", "a-1"}}
-                                          << "{\"name\":{\"firstName\":\"\",\"lastName\":\"Park\"}}" << "Park" << "" << 0;
-        QTest::newRow("no user, saved matches") << savedA << QJsonObject{{"sub", "a-1"}} << QString() << "Saved"
-                                                << "s@x" << 1;
-        QTest::newRow("no user, other id: e-mail part") << savedA << QJsonObject{{"sub", "a-2"}, {"email", "kim@x"}}
-                                                        << QString() << "kim" << "kim@x" << 0;
-        QTest::newRow("no user, nothing: Anonymous") << QString() << QJsonObject{{"sub", "a-3"}} << QString()
-                                                     << "Anonymous" << "" << 0;
+                                          << "{\"name\":{\"firstName\":\"\",\"lastName\":\"Park\"}}"
+                                          << "Park"
+                                          << "" << 0;
+        QTest::newRow("no user, saved matches")
+            << savedA << QJsonObject{{"sub", "a-1"}} << QString() << "Saved"
+            << "s@x" << 1;
+        QTest::newRow("no user, other id: e-mail part")
+            << savedA << QJsonObject{{"sub", "a-2"}, {"email", "kim@x"}} << QString() << "kim"
+            << "kim@x" << 0;
+        QTest::newRow("no user, nothing: Anonymous")
+            << QString() << QJsonObject{{"sub", "a-3"}} << QString() << "Anonymous"
+            << "" << 0;
         QTest::newRow("saved name equal to the id is not reused")
             << text8("{\"provider\":\"Apple\",\"id\":\"a-1\",\"playerName\":\"a-1\"}")
-            << QJsonObject{{"sub", "a-1"}, {"email", "me@x"}} << QString() << "me" << "me@x" << 0;
-        QTest::newRow("user not JSON") << QString() << QJsonObject{{"sub", "a-1"}, {"email", "q@x"}} << "{oops"
-                                       << "q" << "q@x" << 0;
+            << QJsonObject{{"sub", "a-1"}, {"email", "me@x"}} << QString() << "me"
+            << "me@x" << 0;
+        QTest::newRow("user not JSON")
+            << QString() << QJsonObject{{"sub", "a-1"}, {"email", "q@x"}} << "{oops"
+            << "q"
+            << "q@x" << 0;
     }
     void apple()
     {
@@ -662,7 +706,8 @@ private slots:
         QUrlQuery answer;
         answer.addQueryItem(QStringLiteral("id_token"), jwt(claims));
         if (!userJson.isEmpty())
-            answer.addQueryItem(QStringLiteral("user"), QString::fromLatin1(QUrl::toPercentEncoding(userJson)));
+            answer.addQueryItem(QStringLiteral("user"),
+                                QString::fromLatin1(QUrl::toPercentEncoding(userJson)));
         answer.addQueryItem(QStringLiteral("state"), QString::fromLatin1(QUrl::toPercentEncoding(state)));
         QUrl callback(QStringLiteral("http://127.0.0.1:%1/").arg(port));
         callback.setQuery(answer.query(QUrl::FullyEncoded), QUrl::StrictMode);
@@ -687,10 +732,11 @@ private slots:
         const QString state =
             QUrlQuery(m_browser.opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
         QUrl callback(QStringLiteral("http://127.0.0.1:%1/").arg(state.section(QLatin1Char(':'), 0, 0)));
-        callback.setQuery(QStringLiteral("id_token=") + jwt({{"sub", "a"}})
-                              + QStringLiteral("&user=%7B%22name%22%3A%7B%22firstName%22%3A%22Mary+Ann%22%7D%7D&state=")
-                              + QString::fromLatin1(QUrl::toPercentEncoding(state)),
-                          QUrl::StrictMode);
+        callback.setQuery(
+            QStringLiteral("id_token=") + jwt({{"sub", "a"}}) +
+                QStringLiteral("&user=%7B%22name%22%3A%7B%22firstName%22%3A%22Mary+Ann%22%7D%7D&state=") +
+                QString::fromLatin1(QUrl::toPercentEncoding(state)),
+            QUrl::StrictMode);
         QCOMPARE(fetch(callback).status, 200);
         QTRY_VERIFY(out->done);
         QCOMPARE(out->user->playerName(), QStringLiteral("Mary Ann"));
@@ -712,7 +758,8 @@ private slots:
         const QString state =
             QUrlQuery(m_browser.opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
         QUrl callback(QStringLiteral("http://127.0.0.1:%1/").arg(state.section(QLatin1Char(':'), 0, 0)));
-        callback.setQuery(extra + QStringLiteral("&state=") + QString::fromLatin1(QUrl::toPercentEncoding(state)),
+        callback.setQuery(extra + QStringLiteral("&state=") +
+                              QString::fromLatin1(QUrl::toPercentEncoding(state)),
                           QUrl::StrictMode);
         QCOMPARE(fetch(callback).status, 200);
         QTRY_VERIFY(out->done);
@@ -721,7 +768,7 @@ private slots:
 
     void appleRequiresTheState_data()
     {
-        QTest::addColumn<QString>("stateParam");  // "<none>" for no state at all
+        QTest::addColumn<QString>("stateParam"); // "<none>" for no state at all
         QTest::newRow("missing") << QStringLiteral("<none>");
         QTest::newRow("other") << QStringLiteral("1:00000000000000000000000000000000");
         QTest::newRow("empty") << QString();
@@ -752,7 +799,8 @@ private slots:
         Outcome* out = start(m_auth->signInWithGoogle());
         const QUrl opened = m_browser.opened.first();
         QNetworkRequest request(listenerUrl(opened, {}).adjusted(QUrl::RemovePath));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArray("application/x-www-form-urlencoded"));
         QNetworkReply* reply = m_network.post(request, QByteArray("state=x"));
         QTRY_VERIFY(reply->isFinished());
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 400);

@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(GameSpeed::factor(), 1.0);
         GameSpeed::setRoomSpeedActive(false);
         QCOMPARE(GameSpeed::factor(), 0.4);
-        QCOMPARE(GameSpeed::room(), 1.0);  // kept for later
+        QCOMPARE(GameSpeed::room(), 1.0); // kept for later
     }
 
     void roomFactorIsSnapped()
@@ -158,14 +158,14 @@ private slots:
         QTest::addColumn<QString>("en");
         QTest::addColumn<QString>("ja");
         QTest::addColumn<QString>("zh");
-        QTest::newRow("1.0") << 1.0 << QStringLiteral("보통") << QStringLiteral("Normal") << QStringLiteral("普通")
-                             << QStringLiteral("普通");
-        QTest::newRow("0.9") << 0.9 << QStringLiteral("보통") << QStringLiteral("Normal") << QStringLiteral("普通")
-                             << QStringLiteral("普通");
-        QTest::newRow("0.6") << 0.6 << QStringLiteral("빠름") << QStringLiteral("Fast") << QStringLiteral("速い")
-                             << QStringLiteral("快速");
-        QTest::newRow("0.55") << 0.55 << QStringLiteral("빠름") << QStringLiteral("Fast") << QStringLiteral("速い")
-                              << QStringLiteral("快速");
+        QTest::newRow("1.0") << 1.0 << QStringLiteral("보통") << QStringLiteral("Normal")
+                             << QStringLiteral("普通") << QStringLiteral("普通");
+        QTest::newRow("0.9") << 0.9 << QStringLiteral("보통") << QStringLiteral("Normal")
+                             << QStringLiteral("普通") << QStringLiteral("普通");
+        QTest::newRow("0.6") << 0.6 << QStringLiteral("빠름") << QStringLiteral("Fast")
+                             << QStringLiteral("速い") << QStringLiteral("快速");
+        QTest::newRow("0.55") << 0.55 << QStringLiteral("빠름") << QStringLiteral("Fast")
+                              << QStringLiteral("速い") << QStringLiteral("快速");
         QTest::newRow("0.4") << 0.4 << QStringLiteral("매우 빠름") << QStringLiteral("Very Fast")
                              << QStringLiteral("非常に速い") << QStringLiteral("极快");
     }

@@ -17,8 +17,7 @@ namespace {
 
 // A bare HTTP/1.1 server for answers QHttpServer cannot give: a body cut short, or an answer
 // held back until the test releases it.
-class RawHttpServer : public QObject
-{
+class RawHttpServer : public QObject {
     Q_OBJECT
 public:
     enum class Mode { truncate, hold, deflate };
@@ -55,16 +54,16 @@ private:
         _buffers.remove(s);
         ++_requests;
         if (_mode == Mode::truncate) {
-            s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: "
-                     + QByteArray::number(_body.size()) + "\r\n\r\n" + _body.left(_body.size() / 3));
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                     QByteArray::number(_body.size()) + "\r\n\r\n" + _body.left(_body.size() / 3));
             s->flush();
             s->disconnectFromHost();
         } else if (_mode == Mode::deflate) {
             // Content-Length counts the compressed bytes, not the image the client keeps.
             const QByteArray packed = qCompress(_body).mid(4);
             s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Encoding: deflate\r\n"
-                     "Connection: close\r\nContent-Length: "
-                     + QByteArray::number(packed.size()) + "\r\n\r\n" + packed);
+                     "Connection: close\r\nContent-Length: " +
+                     QByteArray::number(packed.size()) + "\r\n\r\n" + packed);
             s->flush();
             s->disconnectFromHost();
         } else {
@@ -73,8 +72,8 @@ private:
     }
     void answer(QTcpSocket* s)
     {
-        s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: "
-                 + QByteArray::number(_body.size()) + "\r\n\r\n" + _body);
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                 QByteArray::number(_body.size()) + "\r\n\r\n" + _body);
         s->flush();
         s->disconnectFromHost();
     }
@@ -92,10 +91,9 @@ QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
 
-}  // namespace
+} // namespace
 
-class TestRemoteImageCache : public QObject
-{
+class TestRemoteImageCache : public QObject {
     Q_OBJECT
 
 private slots:
@@ -115,7 +113,10 @@ private slots:
     void addressWithSpaceIsFetched();
 
 private:
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(_port).arg(path); }
+    QString url(const QString& path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(_port).arg(path);
+    }
 
     QHttpServer _http;
     quint16 _port = 0;
@@ -161,7 +162,8 @@ void TestRemoteImageCache::downloadWrittenAndReused()
     QTRY_VERIFY(d->isFinished());
     QVERIFY(d->file().has_value());
     // The file sits inside the cache folder under the address's name.
-    QCOMPARE(*d->file(), QDir(RemoteImageCache::cacheFolder()).filePath(RemoteImageCache::cacheFileName(address)));
+    QCOMPARE(*d->file(),
+             QDir(RemoteImageCache::cacheFolder()).filePath(RemoteImageCache::cacheFileName(address)));
     QFile file(*d->file());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), _png);
@@ -211,7 +213,8 @@ void TestRemoteImageCache::emptyCachedFileDownloadedAgain()
 {
     const QString address = url("/card.png?v=empty");
     QDir().mkpath(RemoteImageCache::cacheFolder());
-    const QString path = QDir(RemoteImageCache::cacheFolder()).filePath(RemoteImageCache::cacheFileName(address));
+    const QString path =
+        QDir(RemoteImageCache::cacheFolder()).filePath(RemoteImageCache::cacheFileName(address));
     {
         QFile empty(path);
         QVERIFY(empty.open(QIODevice::WriteOnly));
@@ -277,7 +280,7 @@ void TestRemoteImageCache::viewKeepsLastResultWhileNewPending()
     RawHttpServer raw(RawHttpServer::Mode::hold, AssetsFixture::encodedImage("png", 10, 10));
     view.setProps(raw.url("/next.png"), ImageFit::fill, std::nullopt);
     QTRY_COMPARE(raw.requests(), 1);
-    QCOMPARE(view.shown(), CachedRemoteImage::Shown::file);  // still the previous picture
+    QCOMPARE(view.shown(), CachedRemoteImage::Shown::file); // still the previous picture
     raw.release();
     QTRY_VERIFY(RemoteImageCache::get(raw.url("/next.png"))->isFinished());
     QCOMPARE(view.shown(), CachedRemoteImage::Shown::file);

@@ -27,7 +27,7 @@ QCoro::Task<> runCheck(QUrl url, QString version, UpdateService::Limits limits, 
     out->done = true;
 }
 
-}  // namespace
+} // namespace
 
 class TestUpdateService : public QObject {
     Q_OBJECT
@@ -55,9 +55,8 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        m_server.route(QStringLiteral("/version"), [this] {
-            return QHttpServerResponse("application/json", m_body, m_status);
-        });
+        m_server.route(QStringLiteral("/version"),
+                       [this] { return QHttpServerResponse("application/json", m_body, m_status); });
         m_port = m_server.listen(QHostAddress::LocalHost, 0);
         QVERIFY(m_port != 0);
     }
@@ -88,22 +87,33 @@ private slots:
         QTest::addColumn<QString>("running");
         QTest::addColumn<QString>("document");
         QTest::addColumn<bool>("older");
-        QTest::newRow("1.2 vs 1.2.0") << "1.2" << "1.2.0" << false;
-        QTest::newRow("1.2.0.5 vs 1.2.1") << "1.2.0.5" << "1.2.1" << true;
-        QTest::newRow("1.10.0 vs 1.9.9") << "1.10.0" << "1.9.9" << false;
-        QTest::newRow("2.0.0-beta vs 2.0.0") << "2.0.0-beta" << "2.0.0" << false;
-        QTest::newRow("empty vs 0.0.1") << "" << "0.0.1" << true;
-        QTest::newRow("empty vs 0") << "" << "0" << false;
-        QTest::newRow("1.2.3 vs 1.2 (longer running ignored)") << "1.2.3" << "1.2" << false;
-        QTest::newRow("1.2 vs 1.2.0.1") << "1.2" << "1.2.0.1" << true;
-        QTest::newRow("equal") << "3.1.4" << "3.1.4" << false;
-        QTest::newRow("build numbers beyond 32 bits") << "1.0.20240615123" << "1.0.20240615124" << true;
+        QTest::newRow("1.2 vs 1.2.0") << "1.2"
+                                      << "1.2.0" << false;
+        QTest::newRow("1.2.0.5 vs 1.2.1") << "1.2.0.5"
+                                          << "1.2.1" << true;
+        QTest::newRow("1.10.0 vs 1.9.9") << "1.10.0"
+                                         << "1.9.9" << false;
+        QTest::newRow("2.0.0-beta vs 2.0.0") << "2.0.0-beta"
+                                             << "2.0.0" << false;
+        QTest::newRow("empty vs 0.0.1") << ""
+                                        << "0.0.1" << true;
+        QTest::newRow("empty vs 0") << ""
+                                    << "0" << false;
+        QTest::newRow("1.2.3 vs 1.2 (longer running ignored)") << "1.2.3"
+                                                               << "1.2" << false;
+        QTest::newRow("1.2 vs 1.2.0.1") << "1.2"
+                                        << "1.2.0.1" << true;
+        QTest::newRow("equal") << "3.1.4"
+                               << "3.1.4" << false;
+        QTest::newRow("build numbers beyond 32 bits") << "1.0.20240615123"
+                                                      << "1.0.20240615124" << true;
     }
     void isOlderThan()
     {
         QFETCH(QString, running);
         QFETCH(QString, document);
-        QTEST(UpdateService::_isOlderThan(UpdateService::_parseVersion(running), UpdateService::_parseVersion(document)),
+        QTEST(UpdateService::_isOlderThan(UpdateService::_parseVersion(running),
+                                          UpdateService::_parseVersion(document)),
               "older");
     }
 
@@ -120,7 +130,8 @@ private slots:
     {
         QTest::addColumn<QString>("running");
         QTest::addColumn<int>("status");
-        const QByteArray doc = "{\"min_version\":\"1.2.0\",\"latest_version\":\"1.2.1\",\"android_url\":\"https://store.example/app\"}";
+        const QByteArray doc = "{\"min_version\":\"1.2.0\",\"latest_version\":\"1.2.1\",\"android_url\":"
+                               "\"https://store.example/app\"}";
         QTest::newRow("required") << "1.1.9" << int(UpdateStatus::Required);
         QTest::newRow("optional") << "1.2.0.5" << int(UpdateStatus::Optional);
         QTest::newRow("1.2 meets 1.2.0") << "1.2" << int(UpdateStatus::Optional);
@@ -133,13 +144,17 @@ private slots:
         QFETCH(QString, running);
         QFETCH(int, status);
         QTest::ignoreMessage(QtDebugMsg, "UpdateService: Start checking for update...");
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^UpdateService: Current version: ")));
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("UpdateService: Fetching version info from: ")
-                                                    + versionUrl().toString()));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^UpdateService: Server response body: \\{")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^UpdateService: Current version: ")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("UpdateService: Fetching version info from: ") +
+                                        versionUrl().toString()));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^UpdateService: Server response body: \\{")));
         QTest::ignoreMessage(QtDebugMsg, "UpdateService: Min version: 1.2.0, Latest version: 1.2.1");
-        const std::optional<UpdateInfo> info = check(
-            running, "{\"min_version\":\"1.2.0\",\"latest_version\":\"1.2.1\",\"android_url\":\"https://store.example/app\",\"x\":1}");
+        const std::optional<UpdateInfo> info =
+            check(running, "{\"min_version\":\"1.2.0\",\"latest_version\":\"1.2.1\",\"android_url\":\"https:/"
+                           "/store.example/app\",\"x\":1}");
         QVERIFY(info);
         QCOMPARE(int(info->status), status);
         QCOMPARE(info->storeUrl, QStringLiteral("https://store.example/app"));
@@ -157,8 +172,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no android_url") << QByteArray("{\"min_version\":\"1\",\"latest_version\":\"2\"}")
-                                        << "no \"android_url\"";
+        QTest::newRow("no android_url")
+            << QByteArray("{\"min_version\":\"1\",\"latest_version\":\"2\"}") << "no \"android_url\"";
         QTest::newRow("number min_version")
             << QByteArray("{\"min_version\":1,\"latest_version\":\"2\",\"android_url\":\"https://s\"}")
             << "\"min_version\" in the version document is not a string";
@@ -174,8 +189,8 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, reason);
         QTest::ignoreMessage(QtDebugMsg,
-                             QRegularExpression(QStringLiteral("^UpdateService: Error during check: .*")
-                                                + QRegularExpression::escape(reason)));
+                             QRegularExpression(QStringLiteral("^UpdateService: Error during check: .*") +
+                                                QRegularExpression::escape(reason)));
         QVERIFY(!check(QStringLiteral("1.0.0"), body));
     }
 
@@ -184,7 +199,8 @@ private slots:
         // The status is not examined: the body decides.
         m_status = QHttpServerResponse::StatusCode::InternalServerError;
         const std::optional<UpdateInfo> info =
-            check(QStringLiteral("1.0"), "{\"min_version\":\"1\",\"latest_version\":\"2\",\"android_url\":\"https://s\"}");
+            check(QStringLiteral("1.0"),
+                  "{\"min_version\":\"1\",\"latest_version\":\"2\",\"android_url\":\"https://s\"}");
         QVERIFY(info);
         QCOMPARE(info->status, UpdateStatus::Optional);
     }
@@ -196,19 +212,22 @@ private slots:
         const quint16 closedPort = probe.serverPort();
         probe.close();
         CheckOutcome out;
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^UpdateService: Error during check: ")));
-        runCheck(QUrl(QStringLiteral("http://127.0.0.1:%1/version").arg(closedPort)), QStringLiteral("1.0"), {}, &out);
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^UpdateService: Error during check: ")));
+        runCheck(QUrl(QStringLiteral("http://127.0.0.1:%1/version").arg(closedPort)), QStringLiteral("1.0"),
+                 {}, &out);
         QTRY_VERIFY(out.done);
         QVERIFY(!out.info);
     }
 
     void stalledServers_data()
     {
-        QTest::addColumn<QByteArray>("sent");  // what the server writes, then it goes silent
+        QTest::addColumn<QByteArray>("sent"); // what the server writes, then it goes silent
         QTest::addColumn<QString>("reason");
         QTest::newRow("never answers") << QByteArray() << "no answer within";
         QTest::newRow("stalls in the body")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n{\"min")
+            << QByteArray(
+                   "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n{\"min")
             << "did not complete within";
     }
     void stalledServers()
@@ -229,14 +248,16 @@ private slots:
             }
         });
         CheckOutcome out;
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^UpdateService: Error during check: .*") + reason));
+        QTest::ignoreMessage(
+            QtDebugMsg,
+            QRegularExpression(QStringLiteral("^UpdateService: Error during check: .*") + reason));
         QElapsedTimer elapsed;
         elapsed.start();
-        runCheck(QUrl(QStringLiteral("http://127.0.0.1:%1/version").arg(silent.serverPort())), QStringLiteral("1.0"),
-                 UpdateService::Limits{200, 300, 600}, &out);
+        runCheck(QUrl(QStringLiteral("http://127.0.0.1:%1/version").arg(silent.serverPort())),
+                 QStringLiteral("1.0"), UpdateService::Limits{200, 300, 600}, &out);
         QTRY_VERIFY_WITH_TIMEOUT(out.done, 10000);
         QVERIFY(!out.info);
-        QVERIFY(elapsed.elapsed() < 5000);  // ended by the short limits, not a default
+        QVERIFY(elapsed.elapsed() < 5000); // ended by the short limits, not a default
     }
 };
 

@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include <cmath>
-#include <unistd.h>
 #include <limits>
+#include <unistd.h>
 
 class TestWebStorage : public QObject {
     Q_OBJECT
@@ -30,7 +30,8 @@ private:
     }
     static QStringList keptAside(const QString& folder)
     {
-        return QDir(folder).entryList({QStringLiteral("settings.json.broken-*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        return QDir(folder).entryList({QStringLiteral("settings.json.broken-*")},
+                                      QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     }
 
 private slots:
@@ -58,14 +59,16 @@ private slots:
     {
         SettingsTestStore store;
         WebStorage::setString(QStringLiteral("forced_locale"), QStringLiteral("ja"));
-        WebStorage::setString(QStringLiteral("saved_signed_in_user"), QStringLiteral("{\"name\":\"한 \\\"x\\\"\"}"));
+        WebStorage::setString(QStringLiteral("saved_signed_in_user"),
+                              QStringLiteral("{\"name\":\"한 \\\"x\\\"\"}"));
         WebStorage::setBool(QStringLiteral("tutorial_seen"), true);
         WebStorage::setBool(QStringLiteral("show_activation_popup"), false);
         WebStorage::setDouble(QStringLiteral("game_speed"), 0.4);
         WebStorage::setString(QStringLiteral("empty"), QString());
 
         store.reopen();
-        QCOMPARE(WebStorage::getString(QStringLiteral("forced_locale")), std::optional<QString>(QStringLiteral("ja")));
+        QCOMPARE(WebStorage::getString(QStringLiteral("forced_locale")),
+                 std::optional<QString>(QStringLiteral("ja")));
         QCOMPARE(WebStorage::getString(QStringLiteral("saved_signed_in_user")),
                  std::optional<QString>(QStringLiteral("{\"name\":\"한 \\\"x\\\"\"}")));
         QCOMPARE(WebStorage::getBool(QStringLiteral("tutorial_seen")), std::optional<bool>(true));
@@ -84,7 +87,9 @@ private slots:
         store.reopen();
         QVERIFY(!WebStorage::getString(QStringLiteral("forced_locale")));
         QCOMPARE(WebStorage::getBool(QStringLiteral("tutorial_seen")), std::optional<bool>(true));
-        QVERIFY(!QJsonDocument::fromJson(readAll(store.path())).object().contains(QStringLiteral("forced_locale")));
+        QVERIFY(!QJsonDocument::fromJson(readAll(store.path()))
+                     .object()
+                     .contains(QStringLiteral("forced_locale")));
     }
 
     void wrongKindReadsAbsent_data()
@@ -139,7 +144,8 @@ private slots:
         writeRaw(store.path(), file);
         store.reopen();
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^WebStorage: settings file .* kept aside")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^WebStorage: settings file .* kept aside")));
         QVERIFY(!WebStorage::getDouble(QStringLiteral("game_speed")));
         const QStringList aside = keptAside(store.folder());
         QCOMPARE(aside.size(), 1);
@@ -180,7 +186,8 @@ private slots:
         SettingsTestStore store;
         QVERIFY(QDir().mkpath(store.path()));
         store.reopen();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^WebStorage: settings file .* kept aside")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^WebStorage: settings file .* kept aside")));
         QVERIFY(!WebStorage::getString(QStringLiteral("k")));
         QCOMPARE(keptAside(store.folder()).size(), 1);
         WebStorage::setString(QStringLiteral("k"), QStringLiteral("v"));
@@ -198,7 +205,7 @@ private slots:
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^WebStorage: cannot")));
         WebStorage::setString(QStringLiteral("k"), QStringLiteral("v"));
-        QVERIFY(!WebStorage::getString(QStringLiteral("k")));  // dropped, not kept in memory either
+        QVERIFY(!WebStorage::getString(QStringLiteral("k"))); // dropped, not kept in memory either
     }
 
     void unwritableFileKeepsTheOldValues()
@@ -210,7 +217,8 @@ private slots:
         QFile::setPermissions(store.folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^WebStorage: cannot write")));
         WebStorage::setString(QStringLiteral("k"), QStringLiteral("new"));
-        QFile::setPermissions(store.folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(store.folder(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(WebStorage::getString(QStringLiteral("k")), std::optional<QString>(QStringLiteral("old")));
     }
 
@@ -219,8 +227,8 @@ private slots:
         SettingsTestStore store;
         WebStorage::setString(QStringLiteral("saved_signed_in_user"), QStringLiteral("{}"));
         const QFileDevice::Permissions permissions = QFileInfo(store.path()).permissions();
-        QCOMPARE(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                                | QFileDevice::WriteOther),
+        QCOMPARE(permissions & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                QFileDevice::WriteOther),
                  QFileDevice::Permissions());
         QVERIFY(permissions & QFileDevice::ReadOwner);
         QVERIFY(permissions & QFileDevice::WriteOwner);

@@ -25,943 +25,1065 @@
 namespace {
 
 struct Seen {
-  QString name;
-  QJsonArray args;
+    QString name;
+    QJsonArray args;
 };
 
 // Records the lifecycle events of a socket and its manager, in order.
 class Recorder {
- public:
-  explicit Recorder(EventSocket* socket, const QStringList& named = {}) {
-    for (const QString& n : QStringList{"connect", "connect_error", "disconnect"} + named)
-      socket->on(n, [this, n](const QJsonArray& args) { seen.append({n, args}); });
-    for (const QString& n : QStringList{"reconnect_attempt", "reconnect", "reconnect_error", "reconnect_failed"})
-      socket->manager()->on(n, [this, n](const QJsonArray& args) { seen.append({n, args}); });
-  }
+public:
+    explicit Recorder(EventSocket* socket, const QStringList& named = {})
+    {
+        for (const QString& n : QStringList{"connect", "connect_error", "disconnect"} + named)
+            socket->on(n, [this, n](const QJsonArray& args) { seen.append({n, args}); });
+        for (const QString& n :
+             QStringList{"reconnect_attempt", "reconnect", "reconnect_error", "reconnect_failed"})
+            socket->manager()->on(n, [this, n](const QJsonArray& args) { seen.append({n, args}); });
+    }
 
-  int count(const QString& name) const {
-    int c = 0;
-    for (const Seen& s : seen) c += s.name == name;
-    return c;
-  }
-  bool waitFor(const QString& name, int n = 1, int timeoutMs = 5000) const {
-    return QTest::qWaitFor([&] { return count(name) >= n; }, timeoutMs);
-  }
-  QJsonArray last(const QString& name) const {
-    for (qsizetype i = seen.size() - 1; i >= 0; --i)
-      if (seen.at(i).name == name) return seen.at(i).args;
-    return {};
-  }
-  QList<QJsonArray> all(const QString& name) const {
-    QList<QJsonArray> out;
-    for (const Seen& s : seen)
-      if (s.name == name) out.append(s.args);
-    return out;
-  }
-  QStringList names() const {
-    QStringList out;
-    for (const Seen& s : seen) out.append(s.name);
-    return out;
-  }
+    int count(const QString& name) const
+    {
+        int c = 0;
+        for (const Seen& s : seen)
+            c += s.name == name;
+        return c;
+    }
+    bool waitFor(const QString& name, int n = 1, int timeoutMs = 5000) const
+    {
+        return QTest::qWaitFor([&] { return count(name) >= n; }, timeoutMs);
+    }
+    QJsonArray last(const QString& name) const
+    {
+        for (qsizetype i = seen.size() - 1; i >= 0; --i)
+            if (seen.at(i).name == name)
+                return seen.at(i).args;
+        return {};
+    }
+    QList<QJsonArray> all(const QString& name) const
+    {
+        QList<QJsonArray> out;
+        for (const Seen& s : seen)
+            if (s.name == name)
+                out.append(s.args);
+        return out;
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (const Seen& s : seen)
+            out.append(s.name);
+        return out;
+    }
 
-  QList<Seen> seen;
+    QList<Seen> seen;
 };
 
-QJsonObject peerConfig(const QString& transport, QJsonObject extra = {}) {
-  // The server refuses WebSocket in the polling rows, so the client has to
-  // fall back.
-  extra.insert("transports", transport == "polling" ? QJsonArray{"polling"} : QJsonArray{"polling", "websocket"});
-  return extra;
+QJsonObject peerConfig(const QString& transport, QJsonObject extra = {})
+{
+    // The server refuses WebSocket in the polling rows, so the client has to
+    // fall back.
+    extra.insert("transports",
+                 transport == "polling" ? QJsonArray{"polling"} : QJsonArray{"polling", "websocket"});
+    return extra;
 }
 
-EventSocketOptions fastOptions(const SocketIoPeerProcess& peer) {
-  EventSocketOptions o;
-  o.url = QUrl(peer.url());
-  o.reconnectionDelayMs = 40;
-  o.reconnectionDelayMaxMs = 200;
-  o.timeoutMs = 3000;
-  o.reconnectionAttempts = 30;
-  // No jitter draw: delays 40, 80, 160, 200, ...
-  o.random = [] { return 0.0; };
-  return o;
+EventSocketOptions fastOptions(const SocketIoPeerProcess& peer)
+{
+    EventSocketOptions o;
+    o.url = QUrl(peer.url());
+    o.reconnectionDelayMs = 40;
+    o.reconnectionDelayMaxMs = 200;
+    o.timeoutMs = 3000;
+    o.reconnectionAttempts = 30;
+    // No jitter draw: delays 40, 80, 160, 200, ...
+    o.random = [] { return 0.0; };
+    return o;
 }
 
-void addTransportRows() {
-  QTest::addColumn<QString>("transport");
-  QTest::newRow("websocket") << QStringLiteral("websocket");
-  QTest::newRow("polling") << QStringLiteral("polling");
+void addTransportRows()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::newRow("websocket") << QStringLiteral("websocket");
+    QTest::newRow("polling") << QStringLiteral("polling");
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Codecs and backoff, without a network.
 
 class TestEventSocketCodec : public QObject {
-  Q_OBJECT
- private slots:
-  void engineTextPackets_data();
-  void engineTextPackets();
-  void payloadReaderSplitsAcrossChunks();
-  void payloadReaderSkipsOversizePacket();
-  void socketPacketDecode_data();
-  void socketPacketDecode();
-  void socketPacketEncode();
-  void backoffFollowsSocketIo();
+    Q_OBJECT
+private slots:
+    void engineTextPackets_data();
+    void engineTextPackets();
+    void payloadReaderSplitsAcrossChunks();
+    void payloadReaderSkipsOversizePacket();
+    void socketPacketDecode_data();
+    void socketPacketDecode();
+    void socketPacketEncode();
+    void backoffFollowsSocketIo();
 };
 
-void TestEventSocketCodec::engineTextPackets_data() {
-  QTest::addColumn<QString>("frame");
-  QTest::addColumn<bool>("ok");
-  QTest::addColumn<int>("type");
-  QTest::addColumn<QString>("text");
-  QTest::newRow("open") << "0{\"sid\":\"a\"}" << true << 0 << "{\"sid\":\"a\"}";
-  QTest::newRow("ping") << "2" << true << 2 << "";
-  QTest::newRow("probe pong") << "3probe" << true << 3 << "probe";
-  QTest::newRow("message") << "42[\"x\"]" << true << 4 << "2[\"x\"]";
-  QTest::newRow("noop") << "6" << true << 6 << "";
-  QTest::newRow("empty") << "" << false << 0 << "";
-  QTest::newRow("type 7") << "7abc" << false << 0 << "";
-  QTest::newRow("letter") << "x" << false << 0 << "";
+void TestEventSocketCodec::engineTextPackets_data()
+{
+    QTest::addColumn<QString>("frame");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("open") << "0{\"sid\":\"a\"}" << true << 0 << "{\"sid\":\"a\"}";
+    QTest::newRow("ping") << "2" << true << 2 << "";
+    QTest::newRow("probe pong") << "3probe" << true << 3 << "probe";
+    QTest::newRow("message") << "42[\"x\"]" << true << 4 << "2[\"x\"]";
+    QTest::newRow("noop") << "6" << true << 6 << "";
+    QTest::newRow("empty") << "" << false << 0 << "";
+    QTest::newRow("type 7") << "7abc" << false << 0 << "";
+    QTest::newRow("letter") << "x" << false << 0 << "";
 }
 
-void TestEventSocketCodec::engineTextPackets() {
-  QFETCH(QString, frame);
-  QFETCH(bool, ok);
-  QFETCH(int, type);
-  QFETCH(QString, text);
-  QString error;
-  const auto p = EngineIoPacket::decodeText(frame, &error);
-  QCOMPARE(p.has_value(), ok);
-  if (!ok) {
-    QVERIFY(!error.isEmpty());
-    return;
-  }
-  QCOMPARE(int(p->type), type);
-  QCOMPARE(p->text, text);
-  QCOMPARE(p->encodeText(), frame);
+void TestEventSocketCodec::engineTextPackets()
+{
+    QFETCH(QString, frame);
+    QFETCH(bool, ok);
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QString error;
+    const auto p = EngineIoPacket::decodeText(frame, &error);
+    QCOMPARE(p.has_value(), ok);
+    if (!ok) {
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QCOMPARE(int(p->type), type);
+    QCOMPARE(p->text, text);
+    QCOMPARE(p->encodeText(), frame);
 }
 
-void TestEventSocketCodec::payloadReaderSplitsAcrossChunks() {
-  QList<QByteArray> packets;
-  int oversize = 0;
-  EngineIoPayloadReader reader(
-      100, [&](const QByteArray& b) { packets.append(b); }, [&](qint64) { ++oversize; });
-  const QByteArray body = "2\x1e" "42[\"a\",\"\xc3\xa9\"]\x1e" "bAQID\x1e" "6";
-  // Fed one byte at a time, the packets come out whole all the same.
-  for (char c : body) reader.feed(QByteArray(1, c));
-  reader.finish();
-  QCOMPARE(packets, (QList<QByteArray>{"2", "42[\"a\",\"\xc3\xa9\"]", "bAQID", "6"}));
-  QCOMPARE(oversize, 0);
-  const auto binary = EngineIoPacket::decodePollingPacket(packets.at(2));
-  QVERIFY(binary && binary->isBinary);
-  QCOMPARE(binary->binary, QByteArray("\x01\x02\x03"));
-  QCOMPARE(engineIoEncodePayload({EngineIoPacket::make(EngineIoPacket::Ping), EngineIoPacket::make(EngineIoPacket::Message, "x")}),
-           QByteArray("2\x1e" "4x"));
+void TestEventSocketCodec::payloadReaderSplitsAcrossChunks()
+{
+    QList<QByteArray> packets;
+    int oversize = 0;
+    EngineIoPayloadReader reader(
+        100, [&](const QByteArray& b) { packets.append(b); }, [&](qint64) { ++oversize; });
+    const QByteArray body = "2\x1e"
+                            "42[\"a\",\"\xc3\xa9\"]\x1e"
+                            "bAQID\x1e"
+                            "6";
+    // Fed one byte at a time, the packets come out whole all the same.
+    for (char c : body)
+        reader.feed(QByteArray(1, c));
+    reader.finish();
+    QCOMPARE(packets, (QList<QByteArray>{"2", "42[\"a\",\"\xc3\xa9\"]", "bAQID", "6"}));
+    QCOMPARE(oversize, 0);
+    const auto binary = EngineIoPacket::decodePollingPacket(packets.at(2));
+    QVERIFY(binary && binary->isBinary);
+    QCOMPARE(binary->binary, QByteArray("\x01\x02\x03"));
+    QCOMPARE(engineIoEncodePayload({EngineIoPacket::make(EngineIoPacket::Ping),
+                                    EngineIoPacket::make(EngineIoPacket::Message, "x")}),
+             QByteArray("2\x1e"
+                        "4x"));
 }
 
-void TestEventSocketCodec::payloadReaderSkipsOversizePacket() {
-  QList<QByteArray> packets;
-  QList<qint64> dropped;
-  EngineIoPayloadReader reader(
-      10, [&](const QByteArray& b) { packets.append(b); }, [&](qint64 n) { dropped.append(n); });
-  reader.feed("2\x1e" "4" + QByteArray(30, 'x'));
-  reader.feed(QByteArray(20, 'y') + "\x1e" "4ok");
-  reader.finish();
-  QCOMPARE(packets, (QList<QByteArray>{"2", "4ok"}));
-  QCOMPARE(dropped, (QList<qint64>{51}));
+void TestEventSocketCodec::payloadReaderSkipsOversizePacket()
+{
+    QList<QByteArray> packets;
+    QList<qint64> dropped;
+    EngineIoPayloadReader reader(
+        10, [&](const QByteArray& b) { packets.append(b); }, [&](qint64 n) { dropped.append(n); });
+    reader.feed("2\x1e"
+                "4" +
+                QByteArray(30, 'x'));
+    reader.feed(QByteArray(20, 'y') + "\x1e"
+                                      "4ok");
+    reader.finish();
+    QCOMPARE(packets, (QList<QByteArray>{"2", "4ok"}));
+    QCOMPARE(dropped, (QList<qint64>{51}));
 }
 
-void TestEventSocketCodec::socketPacketDecode_data() {
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<bool>("ok");
-  QTest::addColumn<int>("type");
-  QTest::addColumn<QString>("nsp");
-  QTest::addColumn<QString>("json");
-  QTest::newRow("connect answer") << "0{\"sid\":\"abc\"}" << true << 0 << "/" << "{\"sid\":\"abc\"}";
-  QTest::newRow("bare connect") << "0" << true << 0 << "/" << "";
-  QTest::newRow("event") << "2[\"hi\",1,{\"a\":[true,null]}]" << true << 2 << "/" << "[\"hi\",1,{\"a\":[true,null]}]";
-  QTest::newRow("event with ack id") << "212[\"hi\"]" << true << 2 << "/" << "[\"hi\"]";
-  QTest::newRow("namespace") << "2/admin,[\"hi\"]" << true << 2 << "/admin" << "[\"hi\"]";
-  QTest::newRow("disconnect") << "1" << true << 1 << "/" << "";
-  QTest::newRow("connect error") << "4{\"message\":\"no\",\"data\":{\"x\":1}}" << true << 4 << "/" << "{\"message\":\"no\",\"data\":{\"x\":1}}";
-  QTest::newRow("binary event") << "51-[\"b\",{\"_placeholder\":true,\"num\":0}]" << true << 5 << "/" << "[\"b\",{\"_placeholder\":true,\"num\":0}]";
-  QTest::newRow("not json") << "2notjson" << false << 0 << "" << "";
-  QTest::newRow("truncated json") << "2[\"hi\"" << false << 0 << "" << "";
-  QTest::newRow("two values") << "2[\"a\"],[\"b\"]" << false << 0 << "" << "";
-  QTest::newRow("unknown type") << "9[\"x\"]" << false << 0 << "" << "";
-  QTest::newRow("empty") << "" << false << 0 << "" << "";
-  QTest::newRow("empty event") << "2[]" << false << 0 << "" << "";
-  QTest::newRow("numeric name") << "2[1,2]" << false << 0 << "" << "";
-  QTest::newRow("event object") << "2{\"a\":1}" << false << 0 << "" << "";
-  QTest::newRow("disconnect payload") << "1{\"a\":1}" << false << 0 << "" << "";
-  QTest::newRow("connect array") << "0[1]" << false << 0 << "" << "";
-  QTest::newRow("bad attachments") << "5x-[\"b\"]" << false << 0 << "" << "";
+void TestEventSocketCodec::socketPacketDecode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("nsp");
+    QTest::addColumn<QString>("json");
+    QTest::newRow("connect answer") << "0{\"sid\":\"abc\"}" << true << 0 << "/"
+                                    << "{\"sid\":\"abc\"}";
+    QTest::newRow("bare connect") << "0" << true << 0 << "/"
+                                  << "";
+    QTest::newRow("event") << "2[\"hi\",1,{\"a\":[true,null]}]" << true << 2 << "/"
+                           << "[\"hi\",1,{\"a\":[true,null]}]";
+    QTest::newRow("event with ack id") << "212[\"hi\"]" << true << 2 << "/"
+                                       << "[\"hi\"]";
+    QTest::newRow("namespace") << "2/admin,[\"hi\"]" << true << 2 << "/admin"
+                               << "[\"hi\"]";
+    QTest::newRow("disconnect") << "1" << true << 1 << "/"
+                                << "";
+    QTest::newRow("connect error") << "4{\"message\":\"no\",\"data\":{\"x\":1}}" << true << 4 << "/"
+                                   << "{\"message\":\"no\",\"data\":{\"x\":1}}";
+    QTest::newRow("binary event") << "51-[\"b\",{\"_placeholder\":true,\"num\":0}]" << true << 5 << "/"
+                                  << "[\"b\",{\"_placeholder\":true,\"num\":0}]";
+    QTest::newRow("not json") << "2notjson" << false << 0 << ""
+                              << "";
+    QTest::newRow("truncated json") << "2[\"hi\"" << false << 0 << ""
+                                    << "";
+    QTest::newRow("two values") << "2[\"a\"],[\"b\"]" << false << 0 << ""
+                                << "";
+    QTest::newRow("unknown type") << "9[\"x\"]" << false << 0 << ""
+                                  << "";
+    QTest::newRow("empty") << "" << false << 0 << ""
+                           << "";
+    QTest::newRow("empty event") << "2[]" << false << 0 << ""
+                                 << "";
+    QTest::newRow("numeric name") << "2[1,2]" << false << 0 << ""
+                                  << "";
+    QTest::newRow("event object") << "2{\"a\":1}" << false << 0 << ""
+                                  << "";
+    QTest::newRow("disconnect payload") << "1{\"a\":1}" << false << 0 << ""
+                                        << "";
+    QTest::newRow("connect array") << "0[1]" << false << 0 << ""
+                                   << "";
+    QTest::newRow("bad attachments") << "5x-[\"b\"]" << false << 0 << ""
+                                     << "";
 }
 
-void TestEventSocketCodec::socketPacketDecode() {
-  QFETCH(QString, text);
-  QFETCH(bool, ok);
-  QFETCH(int, type);
-  QFETCH(QString, nsp);
-  QFETCH(QString, json);
-  QString error;
-  const auto p = EventSocketPacket::decode(text, &error);
-  QCOMPARE(p.has_value(), ok);
-  if (!ok) {
-    QVERIFY(!error.isEmpty());
-    return;
-  }
-  QCOMPARE(int(p->type), type);
-  QCOMPARE(p->nsp, nsp);
-  if (json.isEmpty()) {
-    QVERIFY(p->data.isUndefined());
-  } else {
-    const QJsonDocument expected = QJsonDocument::fromJson(json.toUtf8());
-    QCOMPARE(p->data, expected.isArray() ? QJsonValue(expected.array()) : QJsonValue(expected.object()));
-  }
+void TestEventSocketCodec::socketPacketDecode()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(int, type);
+    QFETCH(QString, nsp);
+    QFETCH(QString, json);
+    QString error;
+    const auto p = EventSocketPacket::decode(text, &error);
+    QCOMPARE(p.has_value(), ok);
+    if (!ok) {
+        QVERIFY(!error.isEmpty());
+        return;
+    }
+    QCOMPARE(int(p->type), type);
+    QCOMPARE(p->nsp, nsp);
+    if (json.isEmpty()) {
+        QVERIFY(p->data.isUndefined());
+    } else {
+        const QJsonDocument expected = QJsonDocument::fromJson(json.toUtf8());
+        QCOMPARE(p->data, expected.isArray() ? QJsonValue(expected.array()) : QJsonValue(expected.object()));
+    }
 }
 
-void TestEventSocketCodec::socketPacketEncode() {
-  EventSocketPacket connect;
-  connect.type = EventSocketPacket::Connect;
-  QCOMPARE(connect.encode(), QString("0"));
-  connect.data = QJsonObject{{"token", "t"}};
-  QCOMPARE(connect.encode(), QString("0{\"token\":\"t\"}"));
-  EventSocketPacket event;
-  event.type = EventSocketPacket::Event;
-  event.nsp = "/admin";
-  event.data = QJsonArray{"name", 1, "\u00e9\"\n"};
-  QCOMPARE(event.encode(), QString("2/admin,[\"name\",1,\"\u00e9\\\"\\n\"]"));
-  const auto back = EventSocketPacket::decode(event.encode());
-  QVERIFY(back);
-  QCOMPARE(back->data, event.data);
+void TestEventSocketCodec::socketPacketEncode()
+{
+    EventSocketPacket connect;
+    connect.type = EventSocketPacket::Connect;
+    QCOMPARE(connect.encode(), QString("0"));
+    connect.data = QJsonObject{{"token", "t"}};
+    QCOMPARE(connect.encode(), QString("0{\"token\":\"t\"}"));
+    EventSocketPacket event;
+    event.type = EventSocketPacket::Event;
+    event.nsp = "/admin";
+    event.data = QJsonArray{"name", 1, "\u00e9\"\n"};
+    QCOMPARE(event.encode(), QString("2/admin,[\"name\",1,\"\u00e9\\\"\\n\"]"));
+    const auto back = EventSocketPacket::decode(event.encode());
+    QVERIFY(back);
+    QCOMPARE(back->data, event.data);
 }
 
-void TestEventSocketCodec::backoffFollowsSocketIo() {
-  EventSocketBackoff plain(100, 1000, 0.5, [] { return 0.0; });
-  QList<int> delays;
-  for (int i = 0; i < 6; ++i) delays.append(plain.next());
-  QCOMPARE(delays, (QList<int>{100, 200, 400, 800, 1000, 1000}));
-  QCOMPARE(plain.attempts(), 6);
-  plain.reset();
-  QCOMPARE(plain.next(), 100);
+void TestEventSocketCodec::backoffFollowsSocketIo()
+{
+    EventSocketBackoff plain(100, 1000, 0.5, [] { return 0.0; });
+    QList<int> delays;
+    for (int i = 0; i < 6; ++i)
+        delays.append(plain.next());
+    QCOMPARE(delays, (QList<int>{100, 200, 400, 800, 1000, 1000}));
+    QCOMPARE(plain.attempts(), 6);
+    plain.reset();
+    QCOMPARE(plain.next(), 100);
 
-  // A draw of 0.15: deviation floor(0.15 * 0.5 * ms), added (floor(1.5) is odd).
-  EventSocketBackoff up(1000, 2000, 0.5, [] { return 0.15; });
-  QCOMPARE(up.next(), 1075);
-  QCOMPARE(up.next(), 2000);
-  // A draw of 0.25: floor(2.5) is even, so the deviation is taken off.
-  EventSocketBackoff down(1000, 2000, 0.5, [] { return 0.25; });
-  QCOMPARE(down.next(), 875);
-  QCOMPARE(down.next(), 1750);
+    // A draw of 0.15: deviation floor(0.15 * 0.5 * ms), added (floor(1.5) is odd).
+    EventSocketBackoff up(1000, 2000, 0.5, [] { return 0.15; });
+    QCOMPARE(up.next(), 1075);
+    QCOMPARE(up.next(), 2000);
+    // A draw of 0.25: floor(2.5) is even, so the deviation is taken off.
+    EventSocketBackoff down(1000, 2000, 0.5, [] { return 0.25; });
+    QCOMPARE(down.next(), 875);
+    QCOMPARE(down.next(), 1750);
 
-  // Many attempts never overflow past the cap.
-  EventSocketBackoff many(1000, 2000, 0.5);
-  for (int i = 0; i < 100; ++i) {
-    const int d = many.next();
-    QVERIFY(d >= 0 && d <= 2000);
-  }
+    // Many attempts never overflow past the cap.
+    EventSocketBackoff many(1000, 2000, 0.5);
+    for (int i = 0; i < 100; ++i) {
+        const int d = many.next();
+        QVERIFY(d >= 0 && d <= 2000);
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Against the real socket.io server.
 
 class TestEventSocket : public QObject {
-  Q_OBJECT
- private slots:
-  void handshakeCarriesQueryHeadersAndAuth_data() { addTransportRows(); }
-  void handshakeCarriesQueryHeadersAndAuth();
-  void eventsBothWays_data() { addTransportRows(); }
-  void eventsBothWays();
-  void hungUpgradeFallsBackToPolling();
-  void heartbeatKeepsConnectionAlive_data() { addTransportRows(); }
-  void heartbeatKeepsConnectionAlive();
-  void silentServerIsDropped_data() { addTransportRows(); }
-  void silentServerIsDropped();
-  void serverDisconnectEndsSession_data() { addTransportRows(); }
-  void serverDisconnectEndsSession();
-  void clientDisconnectLeavesNamespace_data() { addTransportRows(); }
-  void clientDisconnectLeavesNamespace();
-  void reconnectsAndSendsHeldEmitsInOrder_data();
-  void reconnectsAndSendsHeldEmitsInOrder();
-  void pollingRidesOutTcpCut();
-  void reconnectFailedAfterAttempts_data() { addTransportRows(); }
-  void reconnectFailedAfterAttempts();
-  void connectErrorFromServer_data() { addTransportRows(); }
-  void connectErrorFromServer();
-  void unansweredConnectTimesOut_data() { addTransportRows(); }
-  void unansweredConnectTimesOut();
-  void serverRestartedOnSamePort_data() { addTransportRows(); }
-  void serverRestartedOnSamePort();
-  void badPacketsAreDropped_data() { addTransportRows(); }
-  void badPacketsAreDropped();
-  void oversizeMessageIsDropped_data() { addTransportRows(); }
-  void oversizeMessageIsDropped();
+    Q_OBJECT
+private slots:
+    void handshakeCarriesQueryHeadersAndAuth_data() { addTransportRows(); }
+    void handshakeCarriesQueryHeadersAndAuth();
+    void eventsBothWays_data() { addTransportRows(); }
+    void eventsBothWays();
+    void hungUpgradeFallsBackToPolling();
+    void heartbeatKeepsConnectionAlive_data() { addTransportRows(); }
+    void heartbeatKeepsConnectionAlive();
+    void silentServerIsDropped_data() { addTransportRows(); }
+    void silentServerIsDropped();
+    void serverDisconnectEndsSession_data() { addTransportRows(); }
+    void serverDisconnectEndsSession();
+    void clientDisconnectLeavesNamespace_data() { addTransportRows(); }
+    void clientDisconnectLeavesNamespace();
+    void reconnectsAndSendsHeldEmitsInOrder_data();
+    void reconnectsAndSendsHeldEmitsInOrder();
+    void pollingRidesOutTcpCut();
+    void reconnectFailedAfterAttempts_data() { addTransportRows(); }
+    void reconnectFailedAfterAttempts();
+    void connectErrorFromServer_data() { addTransportRows(); }
+    void connectErrorFromServer();
+    void unansweredConnectTimesOut_data() { addTransportRows(); }
+    void unansweredConnectTimesOut();
+    void serverRestartedOnSamePort_data() { addTransportRows(); }
+    void serverRestartedOnSamePort();
+    void badPacketsAreDropped_data() { addTransportRows(); }
+    void badPacketsAreDropped();
+    void oversizeMessageIsDropped_data() { addTransportRows(); }
+    void oversizeMessageIsDropped();
 };
 
-void TestEventSocket::handshakeCarriesQueryHeadersAndAuth() {
-  QFETCH(QString, transport);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport, {{"watchRequests", true}})));
-  EventSocketOptions o = fastOptions(peer);
-  // Values with characters that query strings and forms treat specially.
-  o.query = {{"name", "  A+B & C=D/\u00e9?#  "}, {"reconnectToken", "tok123"}, {"userId", "u-1"}, {"locale", "en"}};
-  o.extraHeaders = {{"origin", "http://localhost"}, {"user-agent", "VendralTest/1.0"}, {"x-extra", "yes"}};
-  o.auth = QJsonObject{{"token", "secret-auth"}, {"n", 3}};
-  EventSocket socket(o);
-  Recorder rec(&socket);
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  QVERIFY(socket.connected());
-  QVERIFY(socket.active());
-  QCOMPARE(socket.manager()->transportName(), transport);
+void TestEventSocket::handshakeCarriesQueryHeadersAndAuth()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport, {{"watchRequests", true}})));
+    EventSocketOptions o = fastOptions(peer);
+    // Values with characters that query strings and forms treat specially.
+    o.query = {{"name", "  A+B & C=D/\u00e9?#  "},
+               {"reconnectToken", "tok123"},
+               {"userId", "u-1"},
+               {"locale", "en"}};
+    o.extraHeaders = {{"origin", "http://localhost"}, {"user-agent", "VendralTest/1.0"}, {"x-extra", "yes"}};
+    o.auth = QJsonObject{{"token", "secret-auth"}, {"n", 3}};
+    EventSocket socket(o);
+    Recorder rec(&socket);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    QVERIFY(socket.connected());
+    QVERIFY(socket.active());
+    QCOMPARE(socket.manager()->transportName(), transport);
 
-  const auto conn = peer.waitFor("connection");
-  QVERIFY(conn);
-  QCOMPARE(conn->value("transport").toString(), transport);
-  QCOMPARE(conn->value("id").toString(), socket.id());
-  // The caller's parameters first, in their order, then Engine.IO's own.
-  const QJsonObject query = conn->value("query").toObject();
-  QCOMPARE(query.value("name").toString(), QString("  A+B & C=D/\u00e9?#  "));
-  QCOMPARE(query.value("reconnectToken").toString(), QString("tok123"));
-  QCOMPARE(query.value("userId").toString(), QString("u-1"));
-  QCOMPARE(query.value("locale").toString(), QString("en"));
-  const QString url = conn->value("url").toString();
-  QStringList keys;
-  for (const QString& pair : url.mid(url.indexOf('?') + 1).split('&')) keys.append(pair.section('=', 0, 0));
-  QCOMPARE(keys.mid(0, 6), (QStringList{"name", "reconnectToken", "userId", "locale", "EIO", "transport"}));
-  QCOMPARE(conn->value("auth").toObject(), (QJsonObject{{"token", "secret-auth"}, {"n", 3}}));
+    const auto conn = peer.waitFor("connection");
+    QVERIFY(conn);
+    QCOMPARE(conn->value("transport").toString(), transport);
+    QCOMPARE(conn->value("id").toString(), socket.id());
+    // The caller's parameters first, in their order, then Engine.IO's own.
+    const QJsonObject query = conn->value("query").toObject();
+    QCOMPARE(query.value("name").toString(), QString("  A+B & C=D/\u00e9?#  "));
+    QCOMPARE(query.value("reconnectToken").toString(), QString("tok123"));
+    QCOMPARE(query.value("userId").toString(), QString("u-1"));
+    QCOMPARE(query.value("locale").toString(), QString("en"));
+    const QString url = conn->value("url").toString();
+    QStringList keys;
+    for (const QString& pair : url.mid(url.indexOf('?') + 1).split('&'))
+        keys.append(pair.section('=', 0, 0));
+    QCOMPARE(keys.mid(0, 6), (QStringList{"name", "reconnectToken", "userId", "locale", "EIO", "transport"}));
+    QCOMPARE(conn->value("auth").toObject(), (QJsonObject{{"token", "secret-auth"}, {"n", 3}}));
 
-  // Every request of the transport carries the headers, the first as much as
-  // the polls and posts after it.
-  socket.emitEvent("ping-me", {1});
-  QVERIFY(peer.waitFor("event"));
-  QList<QJsonObject> requests = peer.reports("request") + peer.reports("upgrade");
-  QVERIFY(!requests.isEmpty());
-  for (const QJsonObject& r : requests) {
-    const QJsonObject h = r.value("headers").toObject();
-    QCOMPARE(h.value("origin").toString(), QString("http://localhost"));
-    QCOMPARE(h.value("user-agent").toString(), QString("VendralTest/1.0"));
-    QCOMPARE(h.value("x-extra").toString(), QString("yes"));
-  }
-  if (transport == "websocket") {
-    QCOMPARE(peer.reports("upgrade").size(), 1);
-    QCOMPARE(peer.reports("request").size(), 0);
-  } else {
-    int posts = 0;
-    for (const QJsonObject& r : requests) posts += r.value("method") == "POST";
-    QVERIFY(posts >= 1);
-  }
+    // Every request of the transport carries the headers, the first as much as
+    // the polls and posts after it.
+    socket.emitEvent("ping-me", {1});
+    QVERIFY(peer.waitFor("event"));
+    QList<QJsonObject> requests = peer.reports("request") + peer.reports("upgrade");
+    QVERIFY(!requests.isEmpty());
+    for (const QJsonObject& r : requests) {
+        const QJsonObject h = r.value("headers").toObject();
+        QCOMPARE(h.value("origin").toString(), QString("http://localhost"));
+        QCOMPARE(h.value("user-agent").toString(), QString("VendralTest/1.0"));
+        QCOMPARE(h.value("x-extra").toString(), QString("yes"));
+    }
+    if (transport == "websocket") {
+        QCOMPARE(peer.reports("upgrade").size(), 1);
+        QCOMPARE(peer.reports("request").size(), 0);
+    } else {
+        int posts = 0;
+        for (const QJsonObject& r : requests)
+            posts += r.value("method") == "POST";
+        QVERIFY(posts >= 1);
+    }
 }
 
-void TestEventSocket::eventsBothWays() {
-  QFETCH(QString, transport);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport)));
-  EventSocket socket(fastOptions(peer));
-  Recorder rec(&socket, {"echo", "push"});
-  QList<int> order;
-  socket.on("push", [&](const QJsonArray&) { order.append(1); });
-  const EventSocketHandlerId second = socket.on("push", [&](const QJsonArray&) { order.append(2); });
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
+void TestEventSocket::eventsBothWays()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    EventSocket socket(fastOptions(peer));
+    Recorder rec(&socket, {"echo", "push"});
+    QList<int> order;
+    socket.on("push", [&](const QJsonArray&) { order.append(1); });
+    const EventSocketHandlerId second = socket.on("push", [&](const QJsonArray&) { order.append(2); });
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
 
-  const QJsonArray args{1, "two", QJsonObject{{"three", 3}, {"nested", QJsonArray{true, QJsonValue()}}}, QJsonArray{4.5}, QJsonValue(), false,
-                        "\u00ed\u4e2d\U0001F600"};
-  socket.emitEvent("echo", args);
-  const auto ev = peer.waitFor("event");
-  QVERIFY(ev);
-  QCOMPARE(ev->value("name").toString(), QString("echo"));
-  QCOMPARE(ev->value("args").toArray(), args);
-  QVERIFY(rec.waitFor("echo"));
-  QCOMPARE(rec.last("echo"), args);
-
-  QVERIFY(peer.request("emit", {{"name", "push"}, {"args", QJsonArray{QJsonObject{{"room", "R1"}}, 7}}}));
-  QVERIFY(rec.waitFor("push"));
-  QCOMPARE(rec.last("push"), (QJsonArray{QJsonObject{{"room", "R1"}}, 7}));
-  QCOMPARE(order, (QList<int>{1, 2}));
-
-  // Removing one handler leaves the others; removing by name removes them all.
-  QVERIFY(socket.off("push", second));
-  QVERIFY(peer.request("emit", {{"name", "push"}, {"args", QJsonArray{}}}));
-  QVERIFY(rec.waitFor("push", 2));
-  QCOMPARE(order, (QList<int>{1, 2, 1}));
-  QCOMPARE(socket.off("push"), 2);
-  QVERIFY(peer.request("emit", {{"name", "push"}, {"args", QJsonArray{}}}));
-  QVERIFY(peer.request("emit", {{"name", "echo"}, {"args", QJsonArray{"sync"}}}));
-  QVERIFY(rec.waitFor("echo", 2));
-  QCOMPARE(rec.count("push"), 2);
-  QCOMPARE(order.size(), 3);
-}
-
-
-void TestEventSocket::hungUpgradeFallsBackToPolling() {
-  // The WebSocket handshake is swallowed (no answer at all): polling still
-  // gets through within the attempt.
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig("polling", {{"watchRequests", true}, {"holdUpgrades", true}})));
-  EventSocketOptions o = fastOptions(peer);
-  o.timeoutMs = 1000;
-  EventSocket socket(o);
-  Recorder rec(&socket);
-  socket.connect();
-  QVERIFY(rec.waitFor("connect", 1, 3000));
-  QCOMPARE(socket.manager()->transportName(), QString("polling"));
-  QCOMPARE(rec.count("connect_error"), 0);
-  QCOMPARE(peer.reports("upgrade").size(), 1);
-}
-
-void TestEventSocket::heartbeatKeepsConnectionAlive() {
-  QFETCH(QString, transport);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 80}, {"pingTimeout", 120}})));
-  EventSocket socket(fastOptions(peer));
-  Recorder rec(&socket);
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  const QString id = socket.id();
-  // Several times pingInterval + pingTimeout: every ping is answered.
-  QTest::qWait(1000);
-  QVERIFY(peer.reports("pong").size() >= 6);
-  QVERIFY(socket.connected());
-  QCOMPARE(socket.id(), id);
-  QCOMPARE(rec.count("disconnect"), 0);
-  QCOMPARE(rec.count("reconnect_attempt"), 0);
-  QVERIFY(!peer.has("disconnect"));
-}
-
-void TestEventSocket::silentServerIsDropped() {
-  QFETCH(QString, transport);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 100}, {"pingTimeout", 100}})));
-  EventSocket socket(fastOptions(peer));
-  Recorder rec(&socket);
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  const QString first = socket.id();
-  // The connection stays open but nothing comes any more: no ping, no data.
-  QVERIFY(peer.request("stall"));
-  QElapsedTimer t;
-  t.start();
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: no word from the server"));
-  QVERIFY(rec.waitFor("disconnect", 1, 3000));
-  QCOMPARE(rec.last("disconnect"), QJsonArray{"ping timeout"});
-  QVERIFY(t.elapsed() < 1500);
-  // The manager comes back on a fresh connection (the stall was for the old one).
-  QVERIFY(rec.waitFor("reconnect", 1, 3000));
-  QVERIFY(rec.waitFor("connect", 2, 3000));
-  QVERIFY(socket.connected());
-  QVERIFY(socket.id() != first);
-}
-
-void TestEventSocket::serverDisconnectEndsSession() {
-  QFETCH(QString, transport);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport)));
-  EventSocket socket(fastOptions(peer));
-  Recorder rec(&socket);
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  QVERIFY(peer.request("disconnect"));
-  QVERIFY(rec.waitFor("disconnect"));
-  QCOMPARE(rec.last("disconnect"), QJsonArray{"io server disconnect"});
-  QVERIFY(!socket.connected());
-  QVERIFY(!socket.active());
-  QVERIFY(socket.id().isEmpty());
-  // The server's word is final: no reconnection of its own.
-  QTest::qWait(300);
-  QCOMPARE(rec.count("reconnect_attempt"), 0);
-  QCOMPARE(peer.reports("connection").size(), 1);
-  // Emits now wait for a connect() of the caller's, which brings them along.
-  socket.emitEvent("after", {1});
-  QCOMPARE(socket.pendingEmits(), 1);
-  socket.connect();
-  QVERIFY(rec.waitFor("connect", 2));
-  const auto ev = peer.waitFor("event");
-  QVERIFY(ev);
-  QCOMPARE(ev->value("name").toString(), QString("after"));
-  QCOMPARE(ev->value("id").toString(), socket.id());
-}
-
-void TestEventSocket::clientDisconnectLeavesNamespace() {
-  QFETCH(QString, transport);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport)));
-  EventSocket socket(fastOptions(peer));
-  Recorder rec(&socket);
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  socket.disconnect();
-  QCOMPARE(rec.last("disconnect"), QJsonArray{"io client disconnect"});
-  QVERIFY(!socket.connected());
-  QVERIFY(!socket.active());
-  const auto gone = peer.waitFor("disconnect");
-  QVERIFY(gone);
-  QCOMPARE(gone->value("reason").toString(), QString("client namespace disconnect"));
-  // Held emits are dropped with the session; nothing reconnects.
-  socket.emitEvent("later");
-  QCOMPARE(socket.pendingEmits(), 1);
-  socket.disconnect();
-  QCOMPARE(socket.pendingEmits(), 0);
-  QTest::qWait(200);
-  QCOMPARE(rec.count("reconnect_attempt"), 0);
-  QCOMPARE(rec.count("disconnect"), 1);
-}
-
-void TestEventSocket::reconnectsAndSendsHeldEmitsInOrder_data() {
-  QTest::addColumn<QString>("transport");
-  QTest::addColumn<QString>("how");
-  QTest::addColumn<QString>("reason");
-  QTest::newRow("websocket, session closed") << "websocket" << "drop" << "transport close";
-  QTest::newRow("websocket, TCP cut") << "websocket" << "cut" << "transport error";
-  QTest::newRow("polling, session closed") << "polling" << "drop" << "transport close";
-  // A cut between two polls is not a loss for polling (the next request opens
-  // a new connection to the same session); see pollingRidesOutTcpCut.
-}
-
-void TestEventSocket::pollingRidesOutTcpCut() {
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig("polling", {{"pingInterval", 100}, {"pingTimeout", 200}})));
-  EventSocket socket(fastOptions(peer));
-  Recorder rec(&socket, {"echo"});
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  const QString id = socket.id();
-  QVERIFY(peer.request("cut"));
-  QVERIFY(peer.request("cut"));
-  QTest::qWait(500);
-  socket.emitEvent("echo", {"after cut"});
-  QVERIFY(rec.waitFor("echo"));
-  QCOMPARE(rec.last("echo"), QJsonArray{"after cut"});
-  // Either the session lived on, or it was lost and found again; never stuck.
-  QVERIFY(socket.connected());
-  if (rec.count("disconnect") == 0) QCOMPARE(socket.id(), id);
-}
-
-void TestEventSocket::reconnectsAndSendsHeldEmitsInOrder() {
-  QFETCH(QString, transport);
-  QFETCH(QString, how);
-  QFETCH(QString, reason);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport)));
-  EventSocket socket(fastOptions(peer));
-  Recorder rec(&socket);
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  const QString first = socket.id();
-  // Emits made the moment the connection is lost, and while the manager
-  // retries, are held in order.
-  socket.on("disconnect", [&](const QJsonArray&) {
-    for (int i = 1; i <= 3; ++i) socket.emitEvent("held", {i});
-  });
-  socket.manager()->on("reconnect_attempt", [&](const QJsonArray& args) {
-    socket.emitEvent("held", {100 + args.at(0).toInt()});
-  });
-  QVERIFY(peer.request(how));
-  QVERIFY(rec.waitFor("disconnect"));
-  QCOMPARE(rec.last("disconnect"), QJsonArray{reason});
-  QVERIFY(rec.waitFor("connect", 2));
-  QVERIFY(socket.connected());
-  QVERIFY(socket.id() != first);
-  QCOMPARE(rec.count("reconnect"), 1);
-  const int attempts = rec.count("reconnect_attempt");
-  QVERIFY(attempts >= 1);
-  QCOMPARE(rec.last("reconnect"), QJsonArray{attempts});
-  // "reconnect" comes with the id already known, before "connect".
-  const QStringList names = rec.names();
-  QVERIFY(names.lastIndexOf("reconnect") < names.lastIndexOf("connect"));
-
-  QJsonArray expected{1, 2, 3};
-  for (int a = 1; a <= attempts; ++a) expected.append(100 + a);
-  QJsonArray got;
-  while (got.size() < expected.size()) {
+    const QJsonArray args{1,
+                          "two",
+                          QJsonObject{{"three", 3}, {"nested", QJsonArray{true, QJsonValue()}}},
+                          QJsonArray{4.5},
+                          QJsonValue(),
+                          false,
+                          "\u00ed\u4e2d\U0001F600"};
+    socket.emitEvent("echo", args);
     const auto ev = peer.waitFor("event");
     QVERIFY(ev);
+    QCOMPARE(ev->value("name").toString(), QString("echo"));
+    QCOMPARE(ev->value("args").toArray(), args);
+    QVERIFY(rec.waitFor("echo"));
+    QCOMPARE(rec.last("echo"), args);
+
+    QVERIFY(peer.request("emit", {{"name", "push"}, {"args", QJsonArray{QJsonObject{{"room", "R1"}}, 7}}}));
+    QVERIFY(rec.waitFor("push"));
+    QCOMPARE(rec.last("push"), (QJsonArray{QJsonObject{{"room", "R1"}}, 7}));
+    QCOMPARE(order, (QList<int>{1, 2}));
+
+    // Removing one handler leaves the others; removing by name removes them all.
+    QVERIFY(socket.off("push", second));
+    QVERIFY(peer.request("emit", {{"name", "push"}, {"args", QJsonArray{}}}));
+    QVERIFY(rec.waitFor("push", 2));
+    QCOMPARE(order, (QList<int>{1, 2, 1}));
+    QCOMPARE(socket.off("push"), 2);
+    QVERIFY(peer.request("emit", {{"name", "push"}, {"args", QJsonArray{}}}));
+    QVERIFY(peer.request("emit", {{"name", "echo"}, {"args", QJsonArray{"sync"}}}));
+    QVERIFY(rec.waitFor("echo", 2));
+    QCOMPARE(rec.count("push"), 2);
+    QCOMPARE(order.size(), 3);
+}
+
+void TestEventSocket::hungUpgradeFallsBackToPolling()
+{
+    // The WebSocket handshake is swallowed (no answer at all): polling still
+    // gets through within the attempt.
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig("polling", {{"watchRequests", true}, {"holdUpgrades", true}})));
+    EventSocketOptions o = fastOptions(peer);
+    o.timeoutMs = 1000;
+    EventSocket socket(o);
+    Recorder rec(&socket);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect", 1, 3000));
+    QCOMPARE(socket.manager()->transportName(), QString("polling"));
+    QCOMPARE(rec.count("connect_error"), 0);
+    QCOMPARE(peer.reports("upgrade").size(), 1);
+}
+
+void TestEventSocket::heartbeatKeepsConnectionAlive()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 80}, {"pingTimeout", 120}})));
+    EventSocket socket(fastOptions(peer));
+    Recorder rec(&socket);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    const QString id = socket.id();
+    // Several times pingInterval + pingTimeout: every ping is answered.
+    QTest::qWait(1000);
+    QVERIFY(peer.reports("pong").size() >= 6);
+    QVERIFY(socket.connected());
+    QCOMPARE(socket.id(), id);
+    QCOMPARE(rec.count("disconnect"), 0);
+    QCOMPARE(rec.count("reconnect_attempt"), 0);
+    QVERIFY(!peer.has("disconnect"));
+}
+
+void TestEventSocket::silentServerIsDropped()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 100}, {"pingTimeout", 100}})));
+    EventSocket socket(fastOptions(peer));
+    Recorder rec(&socket);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    const QString first = socket.id();
+    // The connection stays open but nothing comes any more: no ping, no data.
+    QVERIFY(peer.request("stall"));
+    QElapsedTimer t;
+    t.start();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: no word from the server"));
+    QVERIFY(rec.waitFor("disconnect", 1, 3000));
+    QCOMPARE(rec.last("disconnect"), QJsonArray{"ping timeout"});
+    QVERIFY(t.elapsed() < 1500);
+    // The manager comes back on a fresh connection (the stall was for the old one).
+    QVERIFY(rec.waitFor("reconnect", 1, 3000));
+    QVERIFY(rec.waitFor("connect", 2, 3000));
+    QVERIFY(socket.connected());
+    QVERIFY(socket.id() != first);
+}
+
+void TestEventSocket::serverDisconnectEndsSession()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    EventSocket socket(fastOptions(peer));
+    Recorder rec(&socket);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    QVERIFY(peer.request("disconnect"));
+    QVERIFY(rec.waitFor("disconnect"));
+    QCOMPARE(rec.last("disconnect"), QJsonArray{"io server disconnect"});
+    QVERIFY(!socket.connected());
+    QVERIFY(!socket.active());
+    QVERIFY(socket.id().isEmpty());
+    // The server's word is final: no reconnection of its own.
+    QTest::qWait(300);
+    QCOMPARE(rec.count("reconnect_attempt"), 0);
+    QCOMPARE(peer.reports("connection").size(), 1);
+    // Emits now wait for a connect() of the caller's, which brings them along.
+    socket.emitEvent("after", {1});
+    QCOMPARE(socket.pendingEmits(), 1);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect", 2));
+    const auto ev = peer.waitFor("event");
+    QVERIFY(ev);
+    QCOMPARE(ev->value("name").toString(), QString("after"));
     QCOMPARE(ev->value("id").toString(), socket.id());
-    got.append(ev->value("args").toArray().at(0));
-  }
-  QCOMPARE(got, expected);
-  QCOMPARE(socket.pendingEmits(), 0);
 }
 
-void TestEventSocket::reconnectFailedAfterAttempts() {
-  QFETCH(QString, transport);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport)));
-  EventSocketOptions o = fastOptions(peer);
-  o.reconnectionAttempts = 3;
-  o.reconnectionDelayMs = 30;
-  o.reconnectionDelayMaxMs = 100;
-  EventSocket socket(o);
-  Recorder rec(&socket);
-  QList<qint64> attemptTimes;
-  QElapsedTimer clock;
-  socket.manager()->on("reconnect_attempt", [&](const QJsonArray&) { attemptTimes.append(clock.elapsed()); });
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  rec.seen.clear();
-  clock.start();
-  peer.kill();
-  // Three refused attempts take well under a second; the wait is long only
-  // so that a machine busy with the other tests still gets there.
-  QVERIFY(rec.waitFor("reconnect_failed", 1, 15000));
-  QTest::qWait(300);
-  QCOMPARE(rec.count("reconnect_failed"), 1);
-  QCOMPARE(rec.count("reconnect_attempt"), 3);
-  QCOMPARE(rec.count("reconnect_error"), 3);
-  QCOMPARE(rec.count("connect_error"), 3);
-  QCOMPARE(rec.count("reconnect"), 0);
-  QVERIFY(!socket.active());
-  QCOMPARE(rec.all("reconnect_attempt"), (QList<QJsonArray>{{1}, {2}, {3}}));
-  // Each failed attempt: "connect_error", then "reconnect_error"; the end last.
-  QCOMPARE(rec.names(), (QStringList{"disconnect", "reconnect_attempt", "connect_error", "reconnect_error",
-                                     "reconnect_attempt", "connect_error", "reconnect_error", "reconnect_attempt",
-                                     "connect_error", "reconnect_error", "reconnect_failed"}));
-  // Backoff without jitter: 30, 60, 100 (capped) after each loss.
-  QCOMPARE(attemptTimes.size(), 3);
-  QVERIFY(attemptTimes.at(0) >= 25);
-  QVERIFY(attemptTimes.at(1) - attemptTimes.at(0) >= 55);
-  QVERIFY(attemptTimes.at(2) - attemptTimes.at(1) >= 95);
-  QVERIFY(!socket.connected());
+void TestEventSocket::clientDisconnectLeavesNamespace()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    EventSocket socket(fastOptions(peer));
+    Recorder rec(&socket);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    socket.disconnect();
+    QCOMPARE(rec.last("disconnect"), QJsonArray{"io client disconnect"});
+    QVERIFY(!socket.connected());
+    QVERIFY(!socket.active());
+    const auto gone = peer.waitFor("disconnect");
+    QVERIFY(gone);
+    QCOMPARE(gone->value("reason").toString(), QString("client namespace disconnect"));
+    // Held emits are dropped with the session; nothing reconnects.
+    socket.emitEvent("later");
+    QCOMPARE(socket.pendingEmits(), 1);
+    socket.disconnect();
+    QCOMPARE(socket.pendingEmits(), 0);
+    QTest::qWait(200);
+    QCOMPARE(rec.count("reconnect_attempt"), 0);
+    QCOMPARE(rec.count("disconnect"), 1);
 }
 
-void TestEventSocket::connectErrorFromServer() {
-  QFETCH(QString, transport);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport)));
-  QVERIFY(peer.request("setReject", {{"message", "not allowed"}, {"data", QJsonObject{{"code", 42}}}}));
-  EventSocketOptions o = fastOptions(peer);
-  o.auth = QJsonObject{{"token", "bad"}};
-  EventSocket socket(o);
-  Recorder rec(&socket);
-  QSignalSpy errors(&socket, &EventSocket::connectError);
-  socket.connect();
-  QVERIFY(rec.waitFor("connect_error"));
-  QCOMPARE(rec.last("connect_error"), (QJsonArray{"not allowed", QJsonObject{{"code", 42}}}));
-  QCOMPARE(errors.size(), 1);
-  QCOMPARE(errors.at(0).at(0).toString(), QString("not allowed"));
-  QCOMPARE(errors.at(0).at(1).toJsonValue(), QJsonValue(QJsonObject{{"code", 42}}));
-  const auto rejected = peer.waitFor("rejected");
-  QVERIFY(rejected);
-  QCOMPARE(rejected->value("auth").toObject(), (QJsonObject{{"token", "bad"}}));
-  QVERIFY(!socket.active());
-  // A refusal is not retried by the manager.
-  QTest::qWait(300);
-  QCOMPARE(rec.count("reconnect_attempt"), 0);
-  QCOMPARE(rec.count("connect_error"), 1);
-  // Once the server lets it in, a new connect() works.
-  QVERIFY(peer.request("setReject", {{"count", 0}}));
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  QVERIFY(socket.connected());
+void TestEventSocket::reconnectsAndSendsHeldEmitsInOrder_data()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("websocket, session closed") << "websocket"
+                                               << "drop"
+                                               << "transport close";
+    QTest::newRow("websocket, TCP cut") << "websocket"
+                                        << "cut"
+                                        << "transport error";
+    QTest::newRow("polling, session closed") << "polling"
+                                             << "drop"
+                                             << "transport close";
+    // A cut between two polls is not a loss for polling (the next request opens
+    // a new connection to the same session); see pollingRidesOutTcpCut.
 }
 
-void TestEventSocket::unansweredConnectTimesOut() {
-  QFETCH(QString, transport);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport)));
-  QVERIFY(peer.request("holdConnect", {{"on", true}}));
-  EventSocketOptions o = fastOptions(peer);
-  o.timeoutMs = 400;
-  EventSocket socket(o);
-  Recorder rec(&socket);
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: connection attempt timed out"));
-  socket.connect();
-  QVERIFY(rec.waitFor("connect_error", 1, 3000));
-  QCOMPARE(rec.all("connect_error").first(), QJsonArray{"timeout"});
-  QVERIFY(peer.waitFor("connect_held"));
-  // The manager retries; once the server answers again the socket gets in.
-  QVERIFY(peer.request("holdConnect", {{"on", false}}));
-  QVERIFY(rec.waitFor("connect", 1, 5000));
-  QVERIFY(socket.connected());
-  QVERIFY(rec.count("reconnect_attempt") >= 1);
-  QCOMPARE(rec.count("reconnect"), 1);
+void TestEventSocket::pollingRidesOutTcpCut()
+{
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig("polling", {{"pingInterval", 100}, {"pingTimeout", 200}})));
+    EventSocket socket(fastOptions(peer));
+    Recorder rec(&socket, {"echo"});
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    const QString id = socket.id();
+    QVERIFY(peer.request("cut"));
+    QVERIFY(peer.request("cut"));
+    QTest::qWait(500);
+    socket.emitEvent("echo", {"after cut"});
+    QVERIFY(rec.waitFor("echo"));
+    QCOMPARE(rec.last("echo"), QJsonArray{"after cut"});
+    // Either the session lived on, or it was lost and found again; never stuck.
+    QVERIFY(socket.connected());
+    if (rec.count("disconnect") == 0)
+        QCOMPARE(socket.id(), id);
 }
 
-void TestEventSocket::serverRestartedOnSamePort() {
-  QFETCH(QString, transport);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport)));
-  EventSocketOptions o = fastOptions(peer);
-  // With the fallback allowed, a server that comes back between an attempt's
-  // refused WebSocket and its polling try is reached over polling: the
-  // WebSocket row would then not test WebSocket.
-  if (transport == "websocket") o.transports = {"websocket"};
-  EventSocket socket(o);
-  Recorder rec(&socket);
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  const quint16 port = peer.port();
-  peer.kill();
-  QVERIFY(rec.waitFor("disconnect", 1, 15000));
-  socket.emitEvent("while-down", {"x"});
-  // Let a few attempts fail against the closed port.
-  QVERIFY(rec.waitFor("reconnect_error", 2, 15000));
-  QJsonObject config = peerConfig(transport);
-  config.insert("port", port);
-  QVERIFY(peer.start(config));
-  QCOMPARE(peer.port(), port);
-  QVERIFY(rec.waitFor("connect", 2, 15000));
-  QVERIFY(socket.connected());
-  const auto conn = peer.waitFor("connection");
-  QVERIFY(conn);
-  QCOMPARE(conn->value("id").toString(), socket.id());
-  QCOMPARE(conn->value("transport").toString(), transport);
-  const auto ev = peer.waitFor("event");
-  QVERIFY(ev);
-  QCOMPARE(ev->value("name").toString(), QString("while-down"));
+void TestEventSocket::reconnectsAndSendsHeldEmitsInOrder()
+{
+    QFETCH(QString, transport);
+    QFETCH(QString, how);
+    QFETCH(QString, reason);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    EventSocket socket(fastOptions(peer));
+    Recorder rec(&socket);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    const QString first = socket.id();
+    // Emits made the moment the connection is lost, and while the manager
+    // retries, are held in order.
+    socket.on("disconnect", [&](const QJsonArray&) {
+        for (int i = 1; i <= 3; ++i)
+            socket.emitEvent("held", {i});
+    });
+    socket.manager()->on("reconnect_attempt", [&](const QJsonArray& args) {
+        socket.emitEvent("held", {100 + args.at(0).toInt()});
+    });
+    QVERIFY(peer.request(how));
+    QVERIFY(rec.waitFor("disconnect"));
+    QCOMPARE(rec.last("disconnect"), QJsonArray{reason});
+    QVERIFY(rec.waitFor("connect", 2));
+    QVERIFY(socket.connected());
+    QVERIFY(socket.id() != first);
+    QCOMPARE(rec.count("reconnect"), 1);
+    const int attempts = rec.count("reconnect_attempt");
+    QVERIFY(attempts >= 1);
+    QCOMPARE(rec.last("reconnect"), QJsonArray{attempts});
+    // "reconnect" comes with the id already known, before "connect".
+    const QStringList names = rec.names();
+    QVERIFY(names.lastIndexOf("reconnect") < names.lastIndexOf("connect"));
+
+    QJsonArray expected{1, 2, 3};
+    for (int a = 1; a <= attempts; ++a)
+        expected.append(100 + a);
+    QJsonArray got;
+    while (got.size() < expected.size()) {
+        const auto ev = peer.waitFor("event");
+        QVERIFY(ev);
+        QCOMPARE(ev->value("id").toString(), socket.id());
+        got.append(ev->value("args").toArray().at(0));
+    }
+    QCOMPARE(got, expected);
+    QCOMPARE(socket.pendingEmits(), 0);
 }
 
-void TestEventSocket::badPacketsAreDropped() {
-  QFETCH(QString, transport);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport)));
-  EventSocket socket(fastOptions(peer));
-  Recorder rec(&socket, {"ok", "x"});
-  int connects = 0;
-  socket.on("connect", [&](const QJsonArray&) { ++connects; });
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-
-  const QStringList raw = {
-      "2notjson",                                      // payload is not JSON
-      "9[\"x\"]",                                      // unknown Socket.IO type
-      "2[]",                                           // event without a name
-      "2[1,2]",                                        // name is not a text
-      "2{\"x\":1}",                                    // payload of the wrong kind
-      "2/other,[\"x\"]",                               // another namespace
-      "3[\"ack\"]",                                    // acknowledgement nobody asked for
-      "0{\"sid\":\"again\"}",                          // second CONNECT answer
-      "2[\"connect\"]",                                // a reserved name as an event
-      "",                                              // empty message
-  };
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*payload is not JSON"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*unknown packet type"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*EVENT payload"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*EVENT payload"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*EVENT payload"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a packet for namespace \"?/other"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped an acknowledgement"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped an unexpected CONNECT answer"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped event \"?connect"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*empty packet"));
-  for (const QString& r : raw) QVERIFY(peer.request("raw", {{"data", r}}));
-  // Engine.IO packets a client never expects after the handshake.
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped an unexpected packet of type 5"));
-  QVERIFY(peer.request("rawPacket", {{"type", "upgrade"}}));
-  QVERIFY(peer.request("rawPacket", {{"type", "noop"}}));
-  // A binary event: its header and its attachment are both dropped.
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a binary packet"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a binary message"));
-  QVERIFY(peer.request("emitBinary", {{"name", "x"}}));
-  if (transport == "websocket") {
-    // Frames that are not Engine.IO packets at all.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed WebSocket frame: unknown packet type"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed WebSocket frame: empty packet"));
-    QVERIFY(peer.request("rawFrame", {{"data", "zzz"}}));
-    QVERIFY(peer.request("rawFrame", {{"data", ""}}));
-  }
-  QVERIFY(peer.request("emit", {{"name", "ok"}, {"args", QJsonArray{"still here"}}}));
-  QVERIFY(rec.waitFor("ok"));
-  QCOMPARE(rec.last("ok"), QJsonArray{"still here"});
-  QCOMPARE(rec.count("x"), 0);
-  QCOMPARE(connects, 1);
-  QCOMPARE(rec.count("disconnect"), 0);
-  QVERIFY(socket.connected());
-  // And the way back still works.
-  socket.emitEvent("echo", {"back"});
-  QVERIFY(peer.waitFor("event"));
+void TestEventSocket::reconnectFailedAfterAttempts()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    EventSocketOptions o = fastOptions(peer);
+    o.reconnectionAttempts = 3;
+    o.reconnectionDelayMs = 30;
+    o.reconnectionDelayMaxMs = 100;
+    EventSocket socket(o);
+    Recorder rec(&socket);
+    QList<qint64> attemptTimes;
+    QElapsedTimer clock;
+    socket.manager()->on("reconnect_attempt",
+                         [&](const QJsonArray&) { attemptTimes.append(clock.elapsed()); });
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    rec.seen.clear();
+    clock.start();
+    peer.kill();
+    // Three refused attempts take well under a second; the wait is long only
+    // so that a machine busy with the other tests still gets there.
+    QVERIFY(rec.waitFor("reconnect_failed", 1, 15000));
+    QTest::qWait(300);
+    QCOMPARE(rec.count("reconnect_failed"), 1);
+    QCOMPARE(rec.count("reconnect_attempt"), 3);
+    QCOMPARE(rec.count("reconnect_error"), 3);
+    QCOMPARE(rec.count("connect_error"), 3);
+    QCOMPARE(rec.count("reconnect"), 0);
+    QVERIFY(!socket.active());
+    QCOMPARE(rec.all("reconnect_attempt"), (QList<QJsonArray>{{1}, {2}, {3}}));
+    // Each failed attempt: "connect_error", then "reconnect_error"; the end last.
+    QCOMPARE(rec.names(),
+             (QStringList{"disconnect", "reconnect_attempt", "connect_error", "reconnect_error",
+                          "reconnect_attempt", "connect_error", "reconnect_error", "reconnect_attempt",
+                          "connect_error", "reconnect_error", "reconnect_failed"}));
+    // Backoff without jitter: 30, 60, 100 (capped) after each loss.
+    QCOMPARE(attemptTimes.size(), 3);
+    QVERIFY(attemptTimes.at(0) >= 25);
+    QVERIFY(attemptTimes.at(1) - attemptTimes.at(0) >= 55);
+    QVERIFY(attemptTimes.at(2) - attemptTimes.at(1) >= 95);
+    QVERIFY(!socket.connected());
 }
 
-void TestEventSocket::oversizeMessageIsDropped() {
-  QFETCH(QString, transport);
-  SocketIoPeerProcess peer("socketio_peer");
-  QVERIFY(peer.start(peerConfig(transport, {{"maxHttpBufferSize", 4096}})));
-  EventSocketOptions o = fastOptions(peer);
-  o.maxMessageBytes = 64 * 1024;
-  EventSocket socket(o);
-  Recorder rec(&socket, {"big", "ok"});
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a (WebSocket message|polling packet) of"));
-  QVERIFY(peer.request("emitBig", {{"name", "big"}, {"size", 100 * 1024}}));
-  QVERIFY(peer.request("emitBig", {{"name", "ok"}, {"size", 1000}}));
-  QVERIFY(rec.waitFor("ok"));
-  QCOMPARE(rec.count("big"), 0);
-  QCOMPARE(rec.last("ok").at(0).toString().size(), 1000);
-  QVERIFY(socket.connected());
-  QCOMPARE(rec.count("disconnect"), 0);
-  // Ours past the server's limit would make it close the session: not sent.
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: not sending a message of .* at most 4096"));
-  socket.emitEvent("too-big", {QString(5000, 'y')});
-  socket.emitEvent("small", {1});
-  const auto ev = peer.waitFor("event");
-  QVERIFY(ev);
-  QCOMPARE(ev->value("name").toString(), QString("small"));
-  QTest::qWait(100);
-  QVERIFY(socket.connected());
-  QVERIFY(!peer.has("disconnect"));
+void TestEventSocket::connectErrorFromServer()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    QVERIFY(peer.request("setReject", {{"message", "not allowed"}, {"data", QJsonObject{{"code", 42}}}}));
+    EventSocketOptions o = fastOptions(peer);
+    o.auth = QJsonObject{{"token", "bad"}};
+    EventSocket socket(o);
+    Recorder rec(&socket);
+    QSignalSpy errors(&socket, &EventSocket::connectError);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect_error"));
+    QCOMPARE(rec.last("connect_error"), (QJsonArray{"not allowed", QJsonObject{{"code", 42}}}));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.at(0).at(0).toString(), QString("not allowed"));
+    QCOMPARE(errors.at(0).at(1).toJsonValue(), QJsonValue(QJsonObject{{"code", 42}}));
+    const auto rejected = peer.waitFor("rejected");
+    QVERIFY(rejected);
+    QCOMPARE(rejected->value("auth").toObject(), (QJsonObject{{"token", "bad"}}));
+    QVERIFY(!socket.active());
+    // A refusal is not retried by the manager.
+    QTest::qWait(300);
+    QCOMPARE(rec.count("reconnect_attempt"), 0);
+    QCOMPARE(rec.count("connect_error"), 1);
+    // Once the server lets it in, a new connect() works.
+    QVERIFY(peer.request("setReject", {{"count", 0}}));
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    QVERIFY(socket.connected());
 }
 
+void TestEventSocket::unansweredConnectTimesOut()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    QVERIFY(peer.request("holdConnect", {{"on", true}}));
+    EventSocketOptions o = fastOptions(peer);
+    o.timeoutMs = 400;
+    EventSocket socket(o);
+    Recorder rec(&socket);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: connection attempt timed out"));
+    socket.connect();
+    QVERIFY(rec.waitFor("connect_error", 1, 3000));
+    QCOMPARE(rec.all("connect_error").first(), QJsonArray{"timeout"});
+    QVERIFY(peer.waitFor("connect_held"));
+    // The manager retries; once the server answers again the socket gets in.
+    QVERIFY(peer.request("holdConnect", {{"on", false}}));
+    QVERIFY(rec.waitFor("connect", 1, 5000));
+    QVERIFY(socket.connected());
+    QVERIFY(rec.count("reconnect_attempt") >= 1);
+    QCOMPARE(rec.count("reconnect"), 1);
+}
+
+void TestEventSocket::serverRestartedOnSamePort()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    EventSocketOptions o = fastOptions(peer);
+    // With the fallback allowed, a server that comes back between an attempt's
+    // refused WebSocket and its polling try is reached over polling: the
+    // WebSocket row would then not test WebSocket.
+    if (transport == "websocket")
+        o.transports = {"websocket"};
+    EventSocket socket(o);
+    Recorder rec(&socket);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    const quint16 port = peer.port();
+    peer.kill();
+    QVERIFY(rec.waitFor("disconnect", 1, 15000));
+    socket.emitEvent("while-down", {"x"});
+    // Let a few attempts fail against the closed port.
+    QVERIFY(rec.waitFor("reconnect_error", 2, 15000));
+    QJsonObject config = peerConfig(transport);
+    config.insert("port", port);
+    QVERIFY(peer.start(config));
+    QCOMPARE(peer.port(), port);
+    QVERIFY(rec.waitFor("connect", 2, 15000));
+    QVERIFY(socket.connected());
+    const auto conn = peer.waitFor("connection");
+    QVERIFY(conn);
+    QCOMPARE(conn->value("id").toString(), socket.id());
+    QCOMPARE(conn->value("transport").toString(), transport);
+    const auto ev = peer.waitFor("event");
+    QVERIFY(ev);
+    QCOMPARE(ev->value("name").toString(), QString("while-down"));
+}
+
+void TestEventSocket::badPacketsAreDropped()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    EventSocket socket(fastOptions(peer));
+    Recorder rec(&socket, {"ok", "x"});
+    int connects = 0;
+    socket.on("connect", [&](const QJsonArray&) { ++connects; });
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+
+    const QStringList raw = {
+        "2notjson",             // payload is not JSON
+        "9[\"x\"]",             // unknown Socket.IO type
+        "2[]",                  // event without a name
+        "2[1,2]",               // name is not a text
+        "2{\"x\":1}",           // payload of the wrong kind
+        "2/other,[\"x\"]",      // another namespace
+        "3[\"ack\"]",           // acknowledgement nobody asked for
+        "0{\"sid\":\"again\"}", // second CONNECT answer
+        "2[\"connect\"]",       // a reserved name as an event
+        "",                     // empty message
+    };
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*payload is not JSON"));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*unknown packet type"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped a malformed packet .*EVENT payload"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped a malformed packet .*EVENT payload"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped a malformed packet .*EVENT payload"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped a packet for namespace \"?/other"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped an acknowledgement"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped an unexpected CONNECT answer"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped event \"?connect"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped a malformed packet .*empty packet"));
+    for (const QString& r : raw)
+        QVERIFY(peer.request("raw", {{"data", r}}));
+    // Engine.IO packets a client never expects after the handshake.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped an unexpected packet of type 5"));
+    QVERIFY(peer.request("rawPacket", {{"type", "upgrade"}}));
+    QVERIFY(peer.request("rawPacket", {{"type", "noop"}}));
+    // A binary event: its header and its attachment are both dropped.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a binary packet"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a binary message"));
+    QVERIFY(peer.request("emitBinary", {{"name", "x"}}));
+    if (transport == "websocket") {
+        // Frames that are not Engine.IO packets at all.
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^EventSocket: dropped a malformed WebSocket frame: unknown packet type"));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression("^EventSocket: dropped a malformed WebSocket frame: empty packet"));
+        QVERIFY(peer.request("rawFrame", {{"data", "zzz"}}));
+        QVERIFY(peer.request("rawFrame", {{"data", ""}}));
+    }
+    QVERIFY(peer.request("emit", {{"name", "ok"}, {"args", QJsonArray{"still here"}}}));
+    QVERIFY(rec.waitFor("ok"));
+    QCOMPARE(rec.last("ok"), QJsonArray{"still here"});
+    QCOMPARE(rec.count("x"), 0);
+    QCOMPARE(connects, 1);
+    QCOMPARE(rec.count("disconnect"), 0);
+    QVERIFY(socket.connected());
+    // And the way back still works.
+    socket.emitEvent("echo", {"back"});
+    QVERIFY(peer.waitFor("event"));
+}
+
+void TestEventSocket::oversizeMessageIsDropped()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport, {{"maxHttpBufferSize", 4096}})));
+    EventSocketOptions o = fastOptions(peer);
+    o.maxMessageBytes = 64 * 1024;
+    EventSocket socket(o);
+    Recorder rec(&socket, {"big", "ok"});
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped a (WebSocket message|polling packet) of"));
+    QVERIFY(peer.request("emitBig", {{"name", "big"}, {"size", 100 * 1024}}));
+    QVERIFY(peer.request("emitBig", {{"name", "ok"}, {"size", 1000}}));
+    QVERIFY(rec.waitFor("ok"));
+    QCOMPARE(rec.count("big"), 0);
+    QCOMPARE(rec.last("ok").at(0).toString().size(), 1000);
+    QVERIFY(socket.connected());
+    QCOMPARE(rec.count("disconnect"), 0);
+    // Ours past the server's limit would make it close the session: not sent.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: not sending a message of .* at most 4096"));
+    socket.emitEvent("too-big", {QString(5000, 'y')});
+    socket.emitEvent("small", {1});
+    const auto ev = peer.waitFor("event");
+    QVERIFY(ev);
+    QCOMPARE(ev->value("name").toString(), QString("small"));
+    QTest::qWait(100);
+    QVERIFY(socket.connected());
+    QVERIFY(!peer.has("disconnect"));
+}
 
 // A bare WebSocket server that speaks Engine.IO by hand, for what a real
 // server never does: a broken handshake, frames that are not packets, silence.
 class RawEngineServer : public QObject {
-  Q_OBJECT
- public:
-  explicit RawEngineServer(QString handshake)
-      : m_server("raw", QWebSocketServer::NonSecureMode), m_handshake(std::move(handshake)) {
-    connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
-      while (QWebSocket* ws = m_server.nextPendingConnection()) {
-        ws->setParent(this);
-        ++connections;
-        current = ws;
-        connect(ws, &QWebSocket::textMessageReceived, this, [this, ws](const QString& m) {
-          received.append(m);
-          if (m.startsWith("40") && answerConnect) ws->sendTextMessage("40{\"sid\":\"nsp-" + QString::number(connections) + "\"}");
+    Q_OBJECT
+public:
+    explicit RawEngineServer(QString handshake)
+        : m_server("raw", QWebSocketServer::NonSecureMode), m_handshake(std::move(handshake))
+    {
+        connect(&m_server, &QWebSocketServer::newConnection, this, [this] {
+            while (QWebSocket* ws = m_server.nextPendingConnection()) {
+                ws->setParent(this);
+                ++connections;
+                current = ws;
+                connect(ws, &QWebSocket::textMessageReceived, this, [this, ws](const QString& m) {
+                    received.append(m);
+                    if (m.startsWith("40") && answerConnect)
+                        ws->sendTextMessage("40{\"sid\":\"nsp-" + QString::number(connections) + "\"}");
+                });
+                ws->sendTextMessage(m_handshake);
+            }
         });
-        ws->sendTextMessage(m_handshake);
-      }
-    });
-  }
-  bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
-  QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort())); }
 
-  int connections = 0;
-  bool answerConnect = true;
-  QPointer<QWebSocket> current;
-  QStringList received;
+    int connections = 0;
+    bool answerConnect = true;
+    QPointer<QWebSocket> current;
+    QStringList received;
 
- private:
-  QWebSocketServer m_server;
-  QString m_handshake;
+private:
+    QWebSocketServer m_server;
+    QString m_handshake;
 };
 
-QString rawHandshake(int pingInterval, int pingTimeout) {
-  return QStringLiteral("0{\"sid\":\"raw\",\"upgrades\":[],\"pingInterval\":%1,\"pingTimeout\":%2,\"maxPayload\":1000000}")
-      .arg(pingInterval)
-      .arg(pingTimeout);
+QString rawHandshake(int pingInterval, int pingTimeout)
+{
+    return QStringLiteral("0{\"sid\":\"raw\",\"upgrades\":[],\"pingInterval\":%1,\"pingTimeout\":%2,"
+                          "\"maxPayload\":1000000}")
+        .arg(pingInterval)
+        .arg(pingTimeout);
 }
 
 class TestEventSocketRawServer : public QObject {
-  Q_OBJECT
- private slots:
-  void malformedHandshakeFailsTheAttempt_data();
-  void malformedHandshakeFailsTheAttempt();
-  void serverThatNeverPingsIsDropped();
-  void badFramesAreDroppedAndPingsAnswered();
+    Q_OBJECT
+private slots:
+    void malformedHandshakeFailsTheAttempt_data();
+    void malformedHandshakeFailsTheAttempt();
+    void serverThatNeverPingsIsDropped();
+    void badFramesAreDroppedAndPingsAnswered();
 };
 
-void TestEventSocketRawServer::malformedHandshakeFailsTheAttempt_data() {
-  QTest::addColumn<QString>("handshake");
-  QTest::newRow("not json") << "0notjson";
-  QTest::newRow("no sid") << "0{\"pingInterval\":100,\"pingTimeout\":100}";
-  QTest::newRow("no heartbeat") << "0{\"sid\":\"x\"}";
-  QTest::newRow("text heartbeat") << "0{\"sid\":\"x\",\"pingInterval\":\"100\",\"pingTimeout\":100}";
-  QTest::newRow("zero heartbeat") << "0{\"sid\":\"x\",\"pingInterval\":0,\"pingTimeout\":100}";
-  QTest::newRow("array") << "0[1,2]";
+void TestEventSocketRawServer::malformedHandshakeFailsTheAttempt_data()
+{
+    QTest::addColumn<QString>("handshake");
+    QTest::newRow("not json") << "0notjson";
+    QTest::newRow("no sid") << "0{\"pingInterval\":100,\"pingTimeout\":100}";
+    QTest::newRow("no heartbeat") << "0{\"sid\":\"x\"}";
+    QTest::newRow("text heartbeat") << "0{\"sid\":\"x\",\"pingInterval\":\"100\",\"pingTimeout\":100}";
+    QTest::newRow("zero heartbeat") << "0{\"sid\":\"x\",\"pingInterval\":0,\"pingTimeout\":100}";
+    QTest::newRow("array") << "0[1,2]";
 }
 
-void TestEventSocketRawServer::malformedHandshakeFailsTheAttempt() {
-  QFETCH(QString, handshake);
-  RawEngineServer server(handshake);
-  QVERIFY(server.listen());
-  EventSocketOptions o;
-  o.url = server.url();
-  o.transports = {"websocket"};
-  o.reconnection = false;
-  o.timeoutMs = 2000;
-  EventSocket socket(o);
-  Recorder rec(&socket);
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: malformed handshake"));
-  socket.connect();
-  QVERIFY(rec.waitFor("connect_error", 1, 3000));
-  QVERIFY(rec.last("connect_error").at(0).toString().contains("malformed handshake"));
-  QVERIFY(!socket.connected());
-  QCOMPARE(rec.count("connect"), 0);
+void TestEventSocketRawServer::malformedHandshakeFailsTheAttempt()
+{
+    QFETCH(QString, handshake);
+    RawEngineServer server(handshake);
+    QVERIFY(server.listen());
+    EventSocketOptions o;
+    o.url = server.url();
+    o.transports = {"websocket"};
+    o.reconnection = false;
+    o.timeoutMs = 2000;
+    EventSocket socket(o);
+    Recorder rec(&socket);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: malformed handshake"));
+    socket.connect();
+    QVERIFY(rec.waitFor("connect_error", 1, 3000));
+    QVERIFY(rec.last("connect_error").at(0).toString().contains("malformed handshake"));
+    QVERIFY(!socket.connected());
+    QCOMPARE(rec.count("connect"), 0);
 }
 
-void TestEventSocketRawServer::serverThatNeverPingsIsDropped() {
-  RawEngineServer server(rawHandshake(100, 100));
-  QVERIFY(server.listen());
-  EventSocketOptions o;
-  o.url = server.url();
-  o.transports = {"websocket"};
-  o.reconnectionDelayMs = 50;
-  o.random = [] { return 0.0; };
-  EventSocket socket(o);
-  Recorder rec(&socket);
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  QCOMPARE(socket.id(), QString("nsp-1"));
-  QElapsedTimer t;
-  t.start();
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: no word from the server for 200 ms"));
-  QVERIFY(rec.waitFor("disconnect", 1, 2000));
-  QCOMPARE(rec.last("disconnect"), QJsonArray{"ping timeout"});
-  QVERIFY(t.elapsed() >= 150);
-  QVERIFY(rec.waitFor("connect", 2, 2000));
-  QCOMPARE(socket.id(), QString("nsp-2"));
-  QCOMPARE(server.connections, 2);
-  socket.disconnect();
+void TestEventSocketRawServer::serverThatNeverPingsIsDropped()
+{
+    RawEngineServer server(rawHandshake(100, 100));
+    QVERIFY(server.listen());
+    EventSocketOptions o;
+    o.url = server.url();
+    o.transports = {"websocket"};
+    o.reconnectionDelayMs = 50;
+    o.random = [] { return 0.0; };
+    EventSocket socket(o);
+    Recorder rec(&socket);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    QCOMPARE(socket.id(), QString("nsp-1"));
+    QElapsedTimer t;
+    t.start();
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: no word from the server for 200 ms"));
+    QVERIFY(rec.waitFor("disconnect", 1, 2000));
+    QCOMPARE(rec.last("disconnect"), QJsonArray{"ping timeout"});
+    QVERIFY(t.elapsed() >= 150);
+    QVERIFY(rec.waitFor("connect", 2, 2000));
+    QCOMPARE(socket.id(), QString("nsp-2"));
+    QCOMPARE(server.connections, 2);
+    socket.disconnect();
 }
 
-void TestEventSocketRawServer::badFramesAreDroppedAndPingsAnswered() {
-  RawEngineServer server(rawHandshake(5000, 5000));
-  QVERIFY(server.listen());
-  EventSocketOptions o;
-  o.url = server.url();
-  o.transports = {"websocket"};
-  o.maxMessageBytes = 1024;
-  EventSocket socket(o);
-  Recorder rec(&socket, {"ok"});
-  socket.connect();
-  QVERIFY(rec.waitFor("connect"));
-  QVERIFY(server.current);
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a binary message of 4 bytes"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed WebSocket frame: unknown packet type '9'"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed WebSocket frame: empty packet"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a WebSocket message of 2002 bytes"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a binary WebSocket message of 2000 bytes"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped an unexpected packet of type 0"));
-  QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*payload is not JSON"));
-  server.current->sendBinaryMessage(QByteArray("\x00\xff\x10\x02", 4));
-  server.current->sendTextMessage("9zzz");
-  server.current->sendTextMessage("");
-  server.current->sendTextMessage("42" + QString(2000, 'x'));
-  server.current->sendBinaryMessage(QByteArray(2000, 'b'));
-  server.current->sendTextMessage(rawHandshake(1, 1));
-  server.current->sendTextMessage("42[\"ok\"");
-  server.current->sendTextMessage("2");
-  server.current->sendTextMessage("42[\"ok\",1]");
-  QVERIFY(rec.waitFor("ok"));
-  QCOMPARE(rec.last("ok"), QJsonArray{1});
-  QTRY_VERIFY(server.received.contains("3"));
-  QVERIFY(socket.connected());
-  QCOMPARE(rec.count("disconnect"), 0);
-  // The handshake that arrived late did not shorten the heartbeat.
-  QTest::qWait(100);
-  QVERIFY(socket.connected());
-  socket.disconnect();
+void TestEventSocketRawServer::badFramesAreDroppedAndPingsAnswered()
+{
+    RawEngineServer server(rawHandshake(5000, 5000));
+    QVERIFY(server.listen());
+    EventSocketOptions o;
+    o.url = server.url();
+    o.transports = {"websocket"};
+    o.maxMessageBytes = 1024;
+    EventSocket socket(o);
+    Recorder rec(&socket, {"ok"});
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    QVERIFY(server.current);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped a binary message of 4 bytes"));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression("^EventSocket: dropped a malformed WebSocket frame: unknown packet type '9'"));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed WebSocket frame: empty packet"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped a WebSocket message of 2002 bytes"));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression("^EventSocket: dropped a binary WebSocket message of 2000 bytes"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped an unexpected packet of type 0"));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression("^EventSocket: dropped a malformed packet .*payload is not JSON"));
+    server.current->sendBinaryMessage(QByteArray("\x00\xff\x10\x02", 4));
+    server.current->sendTextMessage("9zzz");
+    server.current->sendTextMessage("");
+    server.current->sendTextMessage("42" + QString(2000, 'x'));
+    server.current->sendBinaryMessage(QByteArray(2000, 'b'));
+    server.current->sendTextMessage(rawHandshake(1, 1));
+    server.current->sendTextMessage("42[\"ok\"");
+    server.current->sendTextMessage("2");
+    server.current->sendTextMessage("42[\"ok\",1]");
+    QVERIFY(rec.waitFor("ok"));
+    QCOMPARE(rec.last("ok"), QJsonArray{1});
+    QTRY_VERIFY(server.received.contains("3"));
+    QVERIFY(socket.connected());
+    QCOMPARE(rec.count("disconnect"), 0);
+    // The handshake that arrived late did not shorten the heartbeat.
+    QTest::qWait(100);
+    QVERIFY(socket.connected());
+    socket.disconnect();
 }
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  int status = 0;
-  {
-    TestEventSocketCodec codec;
-    status |= QTest::qExec(&codec, argc, argv);
-  }
-  {
-    TestEventSocketRawServer raw;
-    status |= QTest::qExec(&raw, argc, argv);
-  }
-  {
-    TestEventSocket socket;
-    status |= QTest::qExec(&socket, argc, argv);
-  }
-  return status;
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    {
+        TestEventSocketCodec codec;
+        status |= QTest::qExec(&codec, argc, argv);
+    }
+    {
+        TestEventSocketRawServer raw;
+        status |= QTest::qExec(&raw, argc, argv);
+    }
+    {
+        TestEventSocket socket;
+        status |= QTest::qExec(&socket, argc, argv);
+    }
+    return status;
 }
 
 #include "tst_event_socket.moc"

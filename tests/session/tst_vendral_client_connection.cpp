@@ -13,328 +13,366 @@ using namespace clientfx;
 
 namespace {
 
-QList<QPair<QString, QString>> handshakeQuery(const QJsonObject& connection) {
-  const QUrl url(QStringLiteral("http://127.0.0.1") + connection.value("url").toString());
-  QList<QPair<QString, QString>> out;
-  for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-    if (item.first == "EIO" || item.first == "transport" || item.first == "t" || item.first == "sid") continue;
-    out.append(item);
-  }
-  return out;
+QList<QPair<QString, QString>> handshakeQuery(const QJsonObject& connection)
+{
+    const QUrl url(QStringLiteral("http://127.0.0.1") + connection.value("url").toString());
+    QList<QPair<QString, QString>> out;
+    for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (item.first == "EIO" || item.first == "transport" || item.first == "t" || item.first == "sid")
+            continue;
+        out.append(item);
+    }
+    return out;
 }
 
-QStringList keys(const QList<QPair<QString, QString>>& q) {
-  QStringList out;
-  for (const auto& p : q) out.append(p.first);
-  return out;
+QStringList keys(const QList<QPair<QString, QString>>& q)
+{
+    QStringList out;
+    for (const auto& p : q)
+        out.append(p.first);
+    return out;
 }
 
-QString value(const QList<QPair<QString, QString>>& q, const QString& key) {
-  for (const auto& p : q)
-    if (p.first == key) return p.second;
-  return QStringLiteral("<absent>");
+QString value(const QList<QPair<QString, QString>>& q, const QString& key)
+{
+    for (const auto& p : q)
+        if (p.first == key)
+            return p.second;
+    return QStringLiteral("<absent>");
 }
 
-}  // namespace
+} // namespace
 
 class TestVendralClientConnection : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- private slots:
-  void handshake_data();
-  void handshake();
-  void sameTokenAcrossConnects();
-  void emptyNameOpensNothing();
-  void liveSessionOnlyRenames();
-  void refusedConnectShowsConnectionError();
-  void noAnswerWithin12Seconds();
-  void earlierWaitEndsLaterAttempt();
-  void clientGoneDuringConnectWait();
-  void dropOutsideRoom();
-  void silentServerDropsIntoGrace();
-  void disconnectClearsAndNextConnectIsNew();
-  void disposeEndsEveryStream();
+private slots:
+    void handshake_data();
+    void handshake();
+    void sameTokenAcrossConnects();
+    void emptyNameOpensNothing();
+    void liveSessionOnlyRenames();
+    void refusedConnectShowsConnectionError();
+    void noAnswerWithin12Seconds();
+    void earlierWaitEndsLaterAttempt();
+    void clientGoneDuringConnectWait();
+    void dropOutsideRoom();
+    void silentServerDropsIntoGrace();
+    void disconnectClearsAndNextConnectIsNew();
+    void disposeEndsEveryStream();
 };
 
-void TestVendralClientConnection::handshake_data() {
-  QTest::addColumn<std::optional<QString>>("userId");
-  QTest::addColumn<std::optional<QString>>("photoUrl");
-  QTest::addColumn<std::optional<QString>>("email");
-  QTest::addColumn<QStringList>("expectedKeys");
-  QTest::newRow("guest") << std::optional<QString>() << std::optional<QString>() << std::optional<QString>()
-                         << QStringList{"name", "reconnectToken", "locale"};
-  QTest::newRow("signed in") << std::optional<QString>("u-1") << std::optional<QString>("https://p.example/a b.png")
-                             << std::optional<QString>("ana@example.com")
-                             << QStringList{"name", "reconnectToken", "userId", "photoUrl", "email", "locale"};
-  QTest::newRow("signed in, no photo") << std::optional<QString>("u-2") << std::optional<QString>()
-                                       << std::optional<QString>("x@example.com")
-                                       << QStringList{"name", "reconnectToken", "userId", "email", "locale"};
+void TestVendralClientConnection::handshake_data()
+{
+    QTest::addColumn<std::optional<QString>>("userId");
+    QTest::addColumn<std::optional<QString>>("photoUrl");
+    QTest::addColumn<std::optional<QString>>("email");
+    QTest::addColumn<QStringList>("expectedKeys");
+    QTest::newRow("guest") << std::optional<QString>() << std::optional<QString>() << std::optional<QString>()
+                           << QStringList{"name", "reconnectToken", "locale"};
+    QTest::newRow("signed in") << std::optional<QString>("u-1")
+                               << std::optional<QString>("https://p.example/a b.png")
+                               << std::optional<QString>("ana@example.com")
+                               << QStringList{"name",     "reconnectToken", "userId",
+                                              "photoUrl", "email",          "locale"};
+    QTest::newRow("signed in, no photo")
+        << std::optional<QString>("u-2") << std::optional<QString>()
+        << std::optional<QString>("x@example.com")
+        << QStringList{"name", "reconnectToken", "userId", "email", "locale"};
 }
 
-void TestVendralClientConnection::handshake() {
-  QFETCH(std::optional<QString>, userId);
-  QFETCH(std::optional<QString>, photoUrl);
-  QFETCH(std::optional<QString>, email);
-  QFETCH(QStringList, expectedKeys);
+void TestVendralClientConnection::handshake()
+{
+    QFETCH(std::optional<QString>, userId);
+    QFETCH(std::optional<QString>, photoUrl);
+    QFETCH(std::optional<QString>, email);
+    QFETCH(QStringList, expectedKeys);
 
-  Session s;
-  QVERIFY(s.startPeer());
-  // The name travels exactly as given, blanks and all.
-  auto conn = s.connect(" Ana & Bo ", "ja", userId, photoUrl, email);
-  QVERIFY(conn);
-  const auto q = handshakeQuery(*conn);
-  QCOMPARE(keys(q), expectedKeys);
-  QCOMPARE(value(q, "name"), QString(" Ana & Bo "));
-  QCOMPARE(value(q, "reconnectToken"), s.client->reconnectToken());
-  QCOMPARE(value(q, "locale"), QString("ja"));
-  if (userId) QCOMPARE(value(q, "userId"), *userId);
-  if (photoUrl) QCOMPARE(value(q, "photoUrl"), *photoUrl);
-  if (email) QCOMPARE(value(q, "email"), *email);
+    Session s;
+    QVERIFY(s.startPeer());
+    // The name travels exactly as given, blanks and all.
+    auto conn = s.connect(" Ana & Bo ", "ja", userId, photoUrl, email);
+    QVERIFY(conn);
+    const auto q = handshakeQuery(*conn);
+    QCOMPARE(keys(q), expectedKeys);
+    QCOMPARE(value(q, "name"), QString(" Ana & Bo "));
+    QCOMPARE(value(q, "reconnectToken"), s.client->reconnectToken());
+    QCOMPARE(value(q, "locale"), QString("ja"));
+    if (userId)
+        QCOMPARE(value(q, "userId"), *userId);
+    if (photoUrl)
+        QCOMPARE(value(q, "photoUrl"), *photoUrl);
+    if (email)
+        QCOMPARE(value(q, "email"), *email);
 
-  const QJsonObject headers = conn->value("headers").toObject();
-  QCOMPARE(headers.value("origin").toString(), QString("http://localhost"));
-  QCOMPARE(headers.value("user-agent").toString(), Endpoints::userAgent());
-  QVERIFY(!Endpoints::userAgent().isEmpty());
-  QCOMPARE(conn->value("transport").toString(), transportName());
+    const QJsonObject headers = conn->value("headers").toObject();
+    QCOMPARE(headers.value("origin").toString(), QString("http://localhost"));
+    QCOMPARE(headers.value("user-agent").toString(), Endpoints::userAgent());
+    QVERIFY(!Endpoints::userAgent().isEmpty());
+    QCOMPARE(conn->value("transport").toString(), transportName());
 
-  QVERIFY(QRegularExpression("^[A-Za-z0-9]{32}$").match(s.client->reconnectToken()).hasMatch());
-  QCOMPARE(s.client->myPlayerId(), std::optional<QString>(conn->value("id").toString()));
-  QCOMPARE(s.client->infoMessage(), std::optional<QString>(QString("サーバーに接続しました！")));
-  QVERIFY(!s.client->isConnecting());
-  QVERIFY(!s.client->errorMessage());
+    QVERIFY(QRegularExpression("^[A-Za-z0-9]{32}$").match(s.client->reconnectToken()).hasMatch());
+    QCOMPARE(s.client->myPlayerId(), std::optional<QString>(conn->value("id").toString()));
+    QCOMPARE(s.client->infoMessage(), std::optional<QString>(QString("サーバーに接続しました！")));
+    QVERIFY(!s.client->isConnecting());
+    QVERIFY(!s.client->errorMessage());
 }
 
-void TestVendralClientConnection::sameTokenAcrossConnects() {
-  Session s;
-  QVERIFY(s.startPeer());
-  auto first = s.connect("Ana");
-  QVERIFY(first);
-  s.client->disconnect();
-  auto second = s.connect("Bo", "en", QString("u-9"));
-  QVERIFY(second);
-  QCOMPARE(value(handshakeQuery(*first), "reconnectToken"), value(handshakeQuery(*second), "reconnectToken"));
-  QCOMPARE(value(handshakeQuery(*second), "userId"), QString("u-9"));
-  QVERIFY(first->value("id") != second->value("id"));
+void TestVendralClientConnection::sameTokenAcrossConnects()
+{
+    Session s;
+    QVERIFY(s.startPeer());
+    auto first = s.connect("Ana");
+    QVERIFY(first);
+    s.client->disconnect();
+    auto second = s.connect("Bo", "en", QString("u-9"));
+    QVERIFY(second);
+    QCOMPARE(value(handshakeQuery(*first), "reconnectToken"),
+             value(handshakeQuery(*second), "reconnectToken"));
+    QCOMPARE(value(handshakeQuery(*second), "userId"), QString("u-9"));
+    QVERIFY(first->value("id") != second->value("id"));
 
-  // A new client draws a new token.
-  VendralClient other(s.clock);
-  QVERIFY(other.reconnectToken() != s.client->reconnectToken());
+    // A new client draws a new token.
+    VendralClient other(s.clock);
+    QVERIFY(other.reconnectToken() != s.client->reconnectToken());
 }
 
-void TestVendralClientConnection::emptyNameOpensNothing() {
-  Session s;
-  QVERIFY(s.startPeer());
-  s.makeClient();
-  NotifyCounter n(*s.client);
-  auto t = s.client->connect("en", "   ");
-  Q_UNUSED(t);
-  QCOMPARE(s.client->errorMessage(), std::optional<QString>(QString("Please enter player name.")));
-  QCOMPARE(s.client->locale(), QString("en"));
-  QVERIFY(!s.client->socket());
-  QCOMPARE(n.count, 1);
-  QTest::qWait(100);
-  QVERIFY(!s.peer.has("connection"));
+void TestVendralClientConnection::emptyNameOpensNothing()
+{
+    Session s;
+    QVERIFY(s.startPeer());
+    s.makeClient();
+    NotifyCounter n(*s.client);
+    auto t = s.client->connect("en", "   ");
+    Q_UNUSED(t);
+    QCOMPARE(s.client->errorMessage(), std::optional<QString>(QString("Please enter player name.")));
+    QCOMPARE(s.client->locale(), QString("en"));
+    QVERIFY(!s.client->socket());
+    QCOMPARE(n.count, 1);
+    QTest::qWait(100);
+    QVERIFY(!s.peer.has("connection"));
 }
 
-void TestVendralClientConnection::liveSessionOnlyRenames() {
-  Session s;
-  QVERIFY(s.startPeer());
-  QVERIFY(s.connect("Ana"));
-  const auto info = s.client->infoMessage();
-  EventSocket* socket = s.client->socket();
-  NotifyCounter n(*s.client);
-  auto t = s.client->connect("en", "Anabel");
-  Q_UNUSED(t);
-  auto rename = s.peer.waitFor("event");
-  QVERIFY(rename);
-  QCOMPARE(rename->value("name").toString(), QString("player:update-name"));
-  QCOMPARE(compact(rename->value("args")), QString(R"([{"name":"Anabel"}])"));
-  auto list = s.peer.waitFor("event");
-  QVERIFY(list);
-  QCOMPARE(list->value("name").toString(), QString("friend:list"));
-  QCOMPARE(compact(list->value("args")), QString("[]"));
-  QCOMPARE(n.count, 0);
-  QCOMPARE(s.client->infoMessage(), info);
-  QCOMPARE(s.client->socket(), socket);
-  QVERIFY(!s.peer.has("connection"));
+void TestVendralClientConnection::liveSessionOnlyRenames()
+{
+    Session s;
+    QVERIFY(s.startPeer());
+    QVERIFY(s.connect("Ana"));
+    const auto info = s.client->infoMessage();
+    EventSocket* socket = s.client->socket();
+    NotifyCounter n(*s.client);
+    auto t = s.client->connect("en", "Anabel");
+    Q_UNUSED(t);
+    auto rename = s.peer.waitFor("event");
+    QVERIFY(rename);
+    QCOMPARE(rename->value("name").toString(), QString("player:update-name"));
+    QCOMPARE(compact(rename->value("args")), QString(R"([{"name":"Anabel"}])"));
+    auto list = s.peer.waitFor("event");
+    QVERIFY(list);
+    QCOMPARE(list->value("name").toString(), QString("friend:list"));
+    QCOMPARE(compact(list->value("args")), QString("[]"));
+    QCOMPARE(n.count, 0);
+    QCOMPARE(s.client->infoMessage(), info);
+    QCOMPARE(s.client->socket(), socket);
+    QVERIFY(!s.peer.has("connection"));
 }
 
-void TestVendralClientConnection::refusedConnectShowsConnectionError() {
-  Session s;
-  QVERIFY(s.startPeer());
-  QVERIFY(s.peer.request("setReject", {{"message", "full house"}}));
-  s.makeClient();
-  auto t = s.client->connect("ko", "Ana");
-  Q_UNUSED(t);
-  QCOMPARE(s.client->infoMessage(), std::optional<QString>(QString("서버 연결 시도 중...")));
-  QVERIFY(s.client->isConnecting());
-  QVERIFY(QTest::qWaitFor([&] { return s.client->errorMessage().has_value(); }, 5000));
-  QCOMPARE(*s.client->errorMessage(), QString("연결 오류: full house"));
-  QVERIFY(!s.client->isConnecting());
-  QVERIFY(!s.client->myPlayerId());
-  // The wait was completed: running the clock past 12 s changes nothing.
-  s.clock.advance(13000);
-  QCOMPARE(*s.client->errorMessage(), QString("연결 오류: full house"));
+void TestVendralClientConnection::refusedConnectShowsConnectionError()
+{
+    Session s;
+    QVERIFY(s.startPeer());
+    QVERIFY(s.peer.request("setReject", {{"message", "full house"}}));
+    s.makeClient();
+    auto t = s.client->connect("ko", "Ana");
+    Q_UNUSED(t);
+    QCOMPARE(s.client->infoMessage(), std::optional<QString>(QString("서버 연결 시도 중...")));
+    QVERIFY(s.client->isConnecting());
+    QVERIFY(QTest::qWaitFor([&] { return s.client->errorMessage().has_value(); }, 5000));
+    QCOMPARE(*s.client->errorMessage(), QString("연결 오류: full house"));
+    QVERIFY(!s.client->isConnecting());
+    QVERIFY(!s.client->myPlayerId());
+    // The wait was completed: running the clock past 12 s changes nothing.
+    s.clock.advance(13000);
+    QCOMPARE(*s.client->errorMessage(), QString("연결 오류: full house"));
 }
 
-void TestVendralClientConnection::noAnswerWithin12Seconds() {
-  Session s;
-  QVERIFY(s.startPeer());
-  QVERIFY(s.peer.request("holdConnect", {{"on", true}}));
-  s.makeClient();
-  NotifyCounter n(*s.client);
-  auto t = s.client->connect("en", "Ana");
-  Q_UNUSED(t);
-  QVERIFY(s.peer.waitFor("connect_held"));
-  s.clock.advance(11999);
-  QVERIFY(s.client->isConnecting());
-  QVERIFY(!s.client->errorMessage());
-  const int before = n.count;
-  s.clock.advance(1);
-  QVERIFY(!s.client->isConnecting());
-  QCOMPARE(s.client->errorMessage(), std::optional<QString>(QString("Server no response.")));
-  QCOMPARE(s.client->infoMessage(), std::optional<QString>(QString("Connecting to server...")));
-  QCOMPARE(n.count, before + 1);
-  // This attempt's socket is closed and sends nothing any more.
-  QVERIFY(s.client->socket());
-  QVERIFY(!s.client->socket()->active());
+void TestVendralClientConnection::noAnswerWithin12Seconds()
+{
+    Session s;
+    QVERIFY(s.startPeer());
+    QVERIFY(s.peer.request("holdConnect", {{"on", true}}));
+    s.makeClient();
+    NotifyCounter n(*s.client);
+    auto t = s.client->connect("en", "Ana");
+    Q_UNUSED(t);
+    QVERIFY(s.peer.waitFor("connect_held"));
+    s.clock.advance(11999);
+    QVERIFY(s.client->isConnecting());
+    QVERIFY(!s.client->errorMessage());
+    const int before = n.count;
+    s.clock.advance(1);
+    QVERIFY(!s.client->isConnecting());
+    QCOMPARE(s.client->errorMessage(), std::optional<QString>(QString("Server no response.")));
+    QCOMPARE(s.client->infoMessage(), std::optional<QString>(QString("Connecting to server...")));
+    QCOMPARE(n.count, before + 1);
+    // This attempt's socket is closed and sends nothing any more.
+    QVERIFY(s.client->socket());
+    QVERIFY(!s.client->socket()->active());
 }
 
-void TestVendralClientConnection::earlierWaitEndsLaterAttempt() {
-  Session s;
-  QVERIFY(s.startPeer());
-  QVERIFY(s.peer.request("holdConnect", {{"on", true}}));
-  s.makeClient();
-  auto first = s.client->connect("en", "Ana");
-  Q_UNUSED(first);
-  QVERIFY(s.peer.waitFor("connect_held"));
-  s.clock.advance(5000);
-  auto second = s.client->connect("en", "Ana");
-  Q_UNUSED(second);
-  QVERIFY(s.peer.waitFor("connect_held"));
-  EventSocket* later = s.client->socket();
-  s.clock.advance(7000);
-  // The first call's 12 s are over while the second still connects.
-  QVERIFY(!s.client->isConnecting());
-  QCOMPARE(s.client->errorMessage(), std::optional<QString>(QString("Server no response.")));
-  QCOMPARE(s.client->socket(), later);
-  QVERIFY(later->active());
-  // The second call's own wait then finds nothing to do.
-  s.client->setLocalError(QString("marker"));
-  s.clock.advance(5000);
-  QCOMPARE(s.client->errorMessage(), std::optional<QString>(QString("marker")));
+void TestVendralClientConnection::earlierWaitEndsLaterAttempt()
+{
+    Session s;
+    QVERIFY(s.startPeer());
+    QVERIFY(s.peer.request("holdConnect", {{"on", true}}));
+    s.makeClient();
+    auto first = s.client->connect("en", "Ana");
+    Q_UNUSED(first);
+    QVERIFY(s.peer.waitFor("connect_held"));
+    s.clock.advance(5000);
+    auto second = s.client->connect("en", "Ana");
+    Q_UNUSED(second);
+    QVERIFY(s.peer.waitFor("connect_held"));
+    EventSocket* later = s.client->socket();
+    s.clock.advance(7000);
+    // The first call's 12 s are over while the second still connects.
+    QVERIFY(!s.client->isConnecting());
+    QCOMPARE(s.client->errorMessage(), std::optional<QString>(QString("Server no response.")));
+    QCOMPARE(s.client->socket(), later);
+    QVERIFY(later->active());
+    // The second call's own wait then finds nothing to do.
+    s.client->setLocalError(QString("marker"));
+    s.clock.advance(5000);
+    QCOMPARE(s.client->errorMessage(), std::optional<QString>(QString("marker")));
 }
 
-void TestVendralClientConnection::clientGoneDuringConnectWait() {
-  Session s;
-  QVERIFY(s.startPeer());
-  QVERIFY(s.peer.request("holdConnect", {{"on", true}}));
-  s.makeClient();
-  auto t = s.client->connect("en", "Ana");
-  Q_UNUSED(t);
-  QVERIFY(s.peer.waitFor("connect_held"));
-  s.client.reset();
-  // The 12 s end on a client that is gone: nothing is touched.
-  s.clock.advance(13000);
-  QCoreApplication::processEvents();
-  QVERIFY(!s.client);
+void TestVendralClientConnection::clientGoneDuringConnectWait()
+{
+    Session s;
+    QVERIFY(s.startPeer());
+    QVERIFY(s.peer.request("holdConnect", {{"on", true}}));
+    s.makeClient();
+    auto t = s.client->connect("en", "Ana");
+    Q_UNUSED(t);
+    QVERIFY(s.peer.waitFor("connect_held"));
+    s.client.reset();
+    // The 12 s end on a client that is gone: nothing is touched.
+    s.clock.advance(13000);
+    QCoreApplication::processEvents();
+    QVERIFY(!s.client);
 }
 
-void TestVendralClientConnection::dropOutsideRoom() {
-  Session s;
-  QVERIFY(s.startPeer());
-  QVERIFY(s.connect("Ana"));
-  GameSpeed::setRoomSpeedActive(true);
-  QVERIFY(s.peer.request("setReject", {{"message", "later"}}));
-  QVERIFY(s.peer.request("drop"));
-  QVERIFY(QTest::qWaitFor([&] { return !s.client->myPlayerId(); }, 5000));
-  QCOMPARE(s.client->infoMessage(), std::optional<QString>(QString("Disconnected.")));
-  QVERIFY(!GameSpeed::roomSpeedActive());
-  QVERIFY(!s.client->isReconnecting());
-  QVERIFY(!s.client->reconnectDeadline());
-  QCOMPARE(s.client->reconnectSecondsLeft(), 60);
+void TestVendralClientConnection::dropOutsideRoom()
+{
+    Session s;
+    QVERIFY(s.startPeer());
+    QVERIFY(s.connect("Ana"));
+    GameSpeed::setRoomSpeedActive(true);
+    QVERIFY(s.peer.request("setReject", {{"message", "later"}}));
+    QVERIFY(s.peer.request("drop"));
+    QVERIFY(QTest::qWaitFor([&] { return !s.client->myPlayerId(); }, 5000));
+    QCOMPARE(s.client->infoMessage(), std::optional<QString>(QString("Disconnected.")));
+    QVERIFY(!GameSpeed::roomSpeedActive());
+    QVERIFY(!s.client->isReconnecting());
+    QVERIFY(!s.client->reconnectDeadline());
+    QCOMPARE(s.client->reconnectSecondsLeft(), 60);
 }
 
-void TestVendralClientConnection::silentServerDropsIntoGrace() {
-  Session s;
-  QVERIFY(s.startPeer({{"pingInterval", 200}, {"pingTimeout", 200}}));
-  QVERIFY(s.connect("Ana"));
-  QVERIFY(s.pushRoom(room({.seats = {{.id = *s.client->myPlayerId()}}})));
-  QVERIFY(s.client->room());
-  QVERIFY(s.peer.request("setReject", {{"message", "later"}}));
-  QVERIFY(s.peer.request("stall"));
-  QVERIFY(QTest::qWaitFor([&] { return s.client->isReconnecting(); }, 5000));
-  QCOMPARE(s.client->infoMessage(), std::optional<QString>(QString("Reconnecting network...")));
-  QVERIFY(!s.client->errorMessage());
-  QCOMPARE(s.client->reconnectSecondsLeft(), 60);
-  QVERIFY(s.client->reconnectDeadline());
-  QVERIFY(s.client->room());
+void TestVendralClientConnection::silentServerDropsIntoGrace()
+{
+    Session s;
+    QVERIFY(s.startPeer({{"pingInterval", 200}, {"pingTimeout", 200}}));
+    QVERIFY(s.connect("Ana"));
+    QVERIFY(s.pushRoom(room({.seats = {{.id = *s.client->myPlayerId()}}})));
+    QVERIFY(s.client->room());
+    QVERIFY(s.peer.request("setReject", {{"message", "later"}}));
+    QVERIFY(s.peer.request("stall"));
+    QVERIFY(QTest::qWaitFor([&] { return s.client->isReconnecting(); }, 5000));
+    QCOMPARE(s.client->infoMessage(), std::optional<QString>(QString("Reconnecting network...")));
+    QVERIFY(!s.client->errorMessage());
+    QCOMPARE(s.client->reconnectSecondsLeft(), 60);
+    QVERIFY(s.client->reconnectDeadline());
+    QVERIFY(s.client->room());
 }
 
-void TestVendralClientConnection::disconnectClearsAndNextConnectIsNew() {
-  Session s;
-  QVERIFY(s.startPeer());
-  auto first = s.connect("Ana");
-  QVERIFY(first);
-  QVERIFY(s.pushRoom(room({.seats = {{.id = *s.client->myPlayerId()}}})));
-  s.peer.send({{"cmd", "emit"},
-               {"name", "friend:list"},
-               {"args", QJsonArray{QJsonObject{{"friends", QJsonArray{QJsonObject{{"userId", "f1"}}}}}}}});
-  s.peer.send({{"cmd", "emit"},
-               {"name", "note:list"},
-               {"args", QJsonArray{QJsonObject{{"notes", QJsonArray{QJsonObject{{"id", 1}}}}}}}});
-  QVERIFY(QTest::qWaitFor([&] { return s.client->unreadCount() == 1 && !s.client->friends().isEmpty(); }, 5000));
+void TestVendralClientConnection::disconnectClearsAndNextConnectIsNew()
+{
+    Session s;
+    QVERIFY(s.startPeer());
+    auto first = s.connect("Ana");
+    QVERIFY(first);
+    QVERIFY(s.pushRoom(room({.seats = {{.id = *s.client->myPlayerId()}}})));
+    s.peer.send({{"cmd", "emit"},
+                 {"name", "friend:list"},
+                 {"args", QJsonArray{QJsonObject{{"friends", QJsonArray{QJsonObject{{"userId", "f1"}}}}}}}});
+    s.peer.send({{"cmd", "emit"},
+                 {"name", "note:list"},
+                 {"args", QJsonArray{QJsonObject{{"notes", QJsonArray{QJsonObject{{"id", 1}}}}}}}});
+    QVERIFY(QTest::qWaitFor([&] { return s.client->unreadCount() == 1 && !s.client->friends().isEmpty(); },
+                            5000));
 
-  NotifyCounter n(*s.client);
-  s.client->disconnect();
-  QCOMPARE(n.count, 1);
-  QVERIFY(!s.client->socket());
-  QVERIFY(!s.client->myPlayerId());
-  QVERIFY(!s.client->room());
-  QVERIFY(!GameSpeed::roomSpeedActive());
-  QVERIFY(s.client->friends().isEmpty());
-  QVERIFY(s.client->notes().isEmpty());
-  QCOMPARE(s.client->unreadCount(), 0);
-  QVERIFY(!s.client->infoMessage());
-  QVERIFY(!s.client->errorMessage());
-  QCOMPARE(s.client->locale(), QString("en"));
-  QVERIFY(s.peer.waitFor("disconnect"));
+    NotifyCounter n(*s.client);
+    s.client->disconnect();
+    QCOMPARE(n.count, 1);
+    QVERIFY(!s.client->socket());
+    QVERIFY(!s.client->myPlayerId());
+    QVERIFY(!s.client->room());
+    QVERIFY(!GameSpeed::roomSpeedActive());
+    QVERIFY(s.client->friends().isEmpty());
+    QVERIFY(s.client->notes().isEmpty());
+    QCOMPARE(s.client->unreadCount(), 0);
+    QVERIFY(!s.client->infoMessage());
+    QVERIFY(!s.client->errorMessage());
+    QCOMPARE(s.client->locale(), QString("en"));
+    QVERIFY(s.peer.waitFor("disconnect"));
 
-  // Without a socket it only clears and notifies.
-  s.client->disconnect();
-  QCOMPARE(n.count, 2);
+    // Without a socket it only clears and notifies.
+    s.client->disconnect();
+    QCOMPARE(n.count, 2);
 
-  auto second = s.connect("Bo", "en", QString("u-2"));
-  QVERIFY(second);
-  QCOMPARE(value(handshakeQuery(*second), "userId"), QString("u-2"));
+    auto second = s.connect("Bo", "en", QString("u-2"));
+    QVERIFY(second);
+    QCOMPARE(value(handshakeQuery(*second), "userId"), QString("u-2"));
 }
 
-void TestVendralClientConnection::disposeEndsEveryStream() {
-  Session s;
-  QVERIFY(s.startPeer());
-  QVERIFY(s.connect("Ana"));
-  QObject listener;
-  int done = 0;
-  auto onDone = [&done] { ++done; };
-  VendralClient& c = *s.client;
-  c.signalingStream().listen(&listener, [](const QJsonObject&) {}, onDone);
-  c.activationPearlsStream().listen(&listener, [](const QJsonObject&) {}, onDone);
-  c.accountDeletedStream().listen(&listener, [] {}, onDone);
-  c.serverPointsStream().listen(&listener, [](const int&) {}, onDone);
-  c.spectatorJoinedStream().listen(&listener, [](const QString&) {}, onDone);
-  c.serverPlayerInfoStream().listen(&listener, [](const ServerPlayerInfo&) {}, onDone);
-  c.friendOnlineStream().listen(&listener, [](const FriendProfilePtr&) {}, onDone);
-  c.friendInviteStream().listen(&listener, [](const FriendInvitePtr&) {}, onDone);
-  c.friendRequestStream().listen(&listener, [](const FriendProfilePtr&) {}, onDone);
-  c.noteReceivedStream().listen(&listener, [](const NotePtr&) {}, onDone);
-  c.gameFinishedStream().listen(&listener, [](const RoomPtr&) {}, onDone);
-  NotifyCounter n(c);
-  c.dispose();
-  QVERIFY(QTest::qWaitFor([&] { return done == 11; }, 2000));
-  QVERIFY(s.peer.waitFor("disconnect"));
-  // Listeners of the change notifier are gone too.
-  c.setLocalError(QString("x"));
-  QCOMPARE(n.count, 0);
+void TestVendralClientConnection::disposeEndsEveryStream()
+{
+    Session s;
+    QVERIFY(s.startPeer());
+    QVERIFY(s.connect("Ana"));
+    QObject listener;
+    int done = 0;
+    auto onDone = [&done] { ++done; };
+    VendralClient& c = *s.client;
+    c.signalingStream().listen(
+        &listener, [](const QJsonObject&) {}, onDone);
+    c.activationPearlsStream().listen(
+        &listener, [](const QJsonObject&) {}, onDone);
+    c.accountDeletedStream().listen(
+        &listener, [] {}, onDone);
+    c.serverPointsStream().listen(
+        &listener, [](const int&) {}, onDone);
+    c.spectatorJoinedStream().listen(
+        &listener, [](const QString&) {}, onDone);
+    c.serverPlayerInfoStream().listen(
+        &listener, [](const ServerPlayerInfo&) {}, onDone);
+    c.friendOnlineStream().listen(
+        &listener, [](const FriendProfilePtr&) {}, onDone);
+    c.friendInviteStream().listen(
+        &listener, [](const FriendInvitePtr&) {}, onDone);
+    c.friendRequestStream().listen(
+        &listener, [](const FriendProfilePtr&) {}, onDone);
+    c.noteReceivedStream().listen(
+        &listener, [](const NotePtr&) {}, onDone);
+    c.gameFinishedStream().listen(
+        &listener, [](const RoomPtr&) {}, onDone);
+    NotifyCounter n(c);
+    c.dispose();
+    QVERIFY(QTest::qWaitFor([&] { return done == 11; }, 2000));
+    QVERIFY(s.peer.waitFor("disconnect"));
+    // Listeners of the change notifier are gone too.
+    c.setLocalError(QString("x"));
+    QCOMPARE(n.count, 0);
 }
 
 CLIENT_SESSION_TEST_MAIN(TestVendralClientConnection)

@@ -6,182 +6,205 @@
 using namespace clientfx;
 
 class TestVendralClientGrace : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- private slots:
-  void init();
-  void cleanup();
+private slots:
+    void init();
+    void cleanup();
 
-  void countdownThenGivenUp();
-  void laterDropKeepsFirstDeadline();
-  void reconnectionAt30sKeepsRoom();
-  void managerGivingUpEndsSession();
-  void dropWithoutRoomStartsNoCountdown();
+    void countdownThenGivenUp();
+    void laterDropKeepsFirstDeadline();
+    void reconnectionAt30sKeepsRoom();
+    void managerGivingUpEndsSession();
+    void dropWithoutRoomStartsNoCountdown();
 
- private:
-  // Connects, enters a room and lets its pacing run out.
-  void enterRoom() {
-    QVERIFY(m_s->startPeer());
-    QVERIFY(m_s->connect("Ana"));
-    QVERIFY(m_s->pushRoom(room({.phase = "playing", .seats = {{.id = *m_s->client->myPlayerId(), .current = true}}})));
-    m_s->clock.advance(1000);
-    QVERIFY(!m_s->client->processingQueue());
-  }
-  void killServer() {
-    m_s->peer.kill();
-    QVERIFY(QTest::qWaitFor([&] { return m_s->client->isReconnecting(); }, 5000));
-  }
-  VendralClient& c() { return *m_s->client; }
+private:
+    // Connects, enters a room and lets its pacing run out.
+    void enterRoom()
+    {
+        QVERIFY(m_s->startPeer());
+        QVERIFY(m_s->connect("Ana"));
+        QVERIFY(m_s->pushRoom(
+            room({.phase = "playing", .seats = {{.id = *m_s->client->myPlayerId(), .current = true}}})));
+        m_s->clock.advance(1000);
+        QVERIFY(!m_s->client->processingQueue());
+    }
+    void killServer()
+    {
+        m_s->peer.kill();
+        QVERIFY(QTest::qWaitFor([&] { return m_s->client->isReconnecting(); }, 5000));
+    }
+    VendralClient& c() { return *m_s->client; }
 
-  std::unique_ptr<Session> m_s;
+    std::unique_ptr<Session> m_s;
 };
 
-void TestVendralClientGrace::init() {
-  m_s = std::make_unique<Session>();
-  VendralClientTestAccess::setOptionsHook([](EventSocketOptions& o) {
-    o.reconnectionDelayMs = 100;
-    o.reconnectionDelayMaxMs = 200;
-  });
+void TestVendralClientGrace::init()
+{
+    m_s = std::make_unique<Session>();
+    VendralClientTestAccess::setOptionsHook([](EventSocketOptions& o) {
+        o.reconnectionDelayMs = 100;
+        o.reconnectionDelayMaxMs = 200;
+    });
 }
 
-void TestVendralClientGrace::cleanup() { m_s.reset(); }
-
-void TestVendralClientGrace::countdownThenGivenUp() {
-  enterRoom();
-  if (QTest::currentTestFailed()) return;
-  killServer();
-  if (QTest::currentTestFailed()) return;
-  QCOMPARE(c().reconnectSecondsLeft(), 60);
-  QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Reconnecting network...")));
-  QVERIFY(!c().errorMessage());
-  QVERIFY(!c().isConnecting());
-  QVERIFY(c().room());
-
-  NotifyCounter n(c());
-  QList<int> shown;
-  QList<int> notified;
-  for (int tick = 1; tick <= 60; ++tick) {
-    const int before = n.count;
-    m_s->clock.advance(1000);  // runs synchronously: only the ticks notify here
-    shown << c().reconnectSecondsLeft();
-    notified << n.count - before;
-  }
-  QList<int> expected;
-  for (int s = 59; s >= 1; --s) expected << s;
-  expected << 1;
-  QCOMPARE(shown, expected);
-  QCOMPARE(notified.last(), 0);  // 1 again: no change, no notification
-  QCOMPARE(notified.first(), 1);
-  QVERIFY(c().room());
-  QVERIFY(c().isReconnecting());
-
-  m_s->clock.advance(1000);  // the 61st tick
-  QVERIFY(!c().room());
-  QVERIFY(!c().isReconnecting());
-  QVERIFY(!c().isConnecting());
-  QVERIFY(!c().myPlayerId());
-  QCOMPARE(c().queuedRoomCount(), 0);
-  QCOMPARE(c().reconnectSecondsLeft(), 60);
-  QVERIFY(!c().reconnectDeadline());
-  QVERIFY(!GameSpeed::roomSpeedActive());
-  QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Reconnection timed out.")));
-  QCOMPARE(c().errorMessage(), std::optional<QString>(QString("Left the game due to timeout.")));
-  QVERIFY(!c().socket()->active());
-  // Nothing ticks any more.
-  const int after = n.count;
-  m_s->clock.advance(5000);
-  QCOMPARE(n.count, after);
+void TestVendralClientGrace::cleanup()
+{
+    m_s.reset();
 }
 
-void TestVendralClientGrace::laterDropKeepsFirstDeadline() {
-  enterRoom();
-  if (QTest::currentTestFailed()) return;
-  killServer();
-  if (QTest::currentTestFailed()) return;
-  const auto deadline = c().reconnectDeadline();
-  QVERIFY(deadline);
-  m_s->clock.advance(20000);
-  QCOMPARE(c().reconnectSecondsLeft(), 40);
-  // The manager's next attempts count as drops too; none moves the deadline.
-  const int attempts = c().socket()->manager()->reconnectAttempts();
-  QVERIFY(QTest::qWaitFor([&] { return c().socket()->manager()->reconnectAttempts() >= attempts + 2; }, 5000));
-  QCOMPARE(c().reconnectDeadline(), deadline);
-  QCOMPARE(c().reconnectSecondsLeft(), 40);
-  QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Reconnecting network...")));
-  m_s->clock.advance(40000);
-  QCOMPARE(c().reconnectSecondsLeft(), 1);
-  QVERIFY(c().room());
-  m_s->clock.advance(1000);
-  QVERIFY(!c().room());
-  QCOMPARE(c().errorMessage(), std::optional<QString>(QString("Left the game due to timeout.")));
+void TestVendralClientGrace::countdownThenGivenUp()
+{
+    enterRoom();
+    if (QTest::currentTestFailed())
+        return;
+    killServer();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(c().reconnectSecondsLeft(), 60);
+    QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Reconnecting network...")));
+    QVERIFY(!c().errorMessage());
+    QVERIFY(!c().isConnecting());
+    QVERIFY(c().room());
+
+    NotifyCounter n(c());
+    QList<int> shown;
+    QList<int> notified;
+    for (int tick = 1; tick <= 60; ++tick) {
+        const int before = n.count;
+        m_s->clock.advance(1000); // runs synchronously: only the ticks notify here
+        shown << c().reconnectSecondsLeft();
+        notified << n.count - before;
+    }
+    QList<int> expected;
+    for (int s = 59; s >= 1; --s)
+        expected << s;
+    expected << 1;
+    QCOMPARE(shown, expected);
+    QCOMPARE(notified.last(), 0); // 1 again: no change, no notification
+    QCOMPARE(notified.first(), 1);
+    QVERIFY(c().room());
+    QVERIFY(c().isReconnecting());
+
+    m_s->clock.advance(1000); // the 61st tick
+    QVERIFY(!c().room());
+    QVERIFY(!c().isReconnecting());
+    QVERIFY(!c().isConnecting());
+    QVERIFY(!c().myPlayerId());
+    QCOMPARE(c().queuedRoomCount(), 0);
+    QCOMPARE(c().reconnectSecondsLeft(), 60);
+    QVERIFY(!c().reconnectDeadline());
+    QVERIFY(!GameSpeed::roomSpeedActive());
+    QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Reconnection timed out.")));
+    QCOMPARE(c().errorMessage(), std::optional<QString>(QString("Left the game due to timeout.")));
+    QVERIFY(!c().socket()->active());
+    // Nothing ticks any more.
+    const int after = n.count;
+    m_s->clock.advance(5000);
+    QCOMPARE(n.count, after);
 }
 
-void TestVendralClientGrace::reconnectionAt30sKeepsRoom() {
-  enterRoom();
-  if (QTest::currentTestFailed()) return;
-  const RoomPtr inRoom = c().room();
-  const QString firstId = *c().myPlayerId();
-  killServer();
-  if (QTest::currentTestFailed()) return;
-  m_s->clock.advance(30000);
-  QCOMPARE(c().reconnectSecondsLeft(), 30);
-  QVERIFY(m_s->restartPeer());
-  QVERIFY(QTest::qWaitFor([&] { return !c().isReconnecting(); }, 10000));
-  QVERIFY(m_s->peer.waitFor("connection"));
-  QCOMPARE(c().reconnectSecondsLeft(), 60);
-  QVERIFY(!c().reconnectDeadline());
-  QCOMPARE(c().room(), inRoom);
-  QVERIFY(c().myPlayerId());
-  QVERIFY(*c().myPlayerId() != firstId);
-  QVERIFY(!c().errorMessage());
-  // The countdown is gone for good.
-  m_s->clock.advance(120000);
-  QCOMPARE(c().room(), inRoom);
+void TestVendralClientGrace::laterDropKeepsFirstDeadline()
+{
+    enterRoom();
+    if (QTest::currentTestFailed())
+        return;
+    killServer();
+    if (QTest::currentTestFailed())
+        return;
+    const auto deadline = c().reconnectDeadline();
+    QVERIFY(deadline);
+    m_s->clock.advance(20000);
+    QCOMPARE(c().reconnectSecondsLeft(), 40);
+    // The manager's next attempts count as drops too; none moves the deadline.
+    const int attempts = c().socket()->manager()->reconnectAttempts();
+    QVERIFY(
+        QTest::qWaitFor([&] { return c().socket()->manager()->reconnectAttempts() >= attempts + 2; }, 5000));
+    QCOMPARE(c().reconnectDeadline(), deadline);
+    QCOMPARE(c().reconnectSecondsLeft(), 40);
+    QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Reconnecting network...")));
+    m_s->clock.advance(40000);
+    QCOMPARE(c().reconnectSecondsLeft(), 1);
+    QVERIFY(c().room());
+    m_s->clock.advance(1000);
+    QVERIFY(!c().room());
+    QCOMPARE(c().errorMessage(), std::optional<QString>(QString("Left the game due to timeout.")));
 }
 
-void TestVendralClientGrace::managerGivingUpEndsSession() {
-  VendralClientTestAccess::setOptionsHook([](EventSocketOptions& o) {
-    o.reconnectionAttempts = 2;
-    o.reconnectionDelayMs = 50;
-    o.reconnectionDelayMaxMs = 50;
-  });
-  enterRoom();
-  if (QTest::currentTestFailed()) return;
-  killServer();
-  if (QTest::currentTestFailed()) return;
-  QCOMPARE(c().reconnectSecondsLeft(), 60);
-  // No clock moves: the manager's "reconnect_failed" alone gives up.
-  QVERIFY(QTest::qWaitFor([&] { return !c().room(); }, 10000));
-  QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Reconnection timed out.")));
-  QCOMPARE(c().errorMessage(), std::optional<QString>(QString("Left the game due to timeout.")));
-  QVERIFY(!c().isReconnecting());
-  QVERIFY(!c().myPlayerId());
-  QVERIFY(!c().reconnectDeadline());
+void TestVendralClientGrace::reconnectionAt30sKeepsRoom()
+{
+    enterRoom();
+    if (QTest::currentTestFailed())
+        return;
+    const RoomPtr inRoom = c().room();
+    const QString firstId = *c().myPlayerId();
+    killServer();
+    if (QTest::currentTestFailed())
+        return;
+    m_s->clock.advance(30000);
+    QCOMPARE(c().reconnectSecondsLeft(), 30);
+    QVERIFY(m_s->restartPeer());
+    QVERIFY(QTest::qWaitFor([&] { return !c().isReconnecting(); }, 10000));
+    QVERIFY(m_s->peer.waitFor("connection"));
+    QCOMPARE(c().reconnectSecondsLeft(), 60);
+    QVERIFY(!c().reconnectDeadline());
+    QCOMPARE(c().room(), inRoom);
+    QVERIFY(c().myPlayerId());
+    QVERIFY(*c().myPlayerId() != firstId);
+    QVERIFY(!c().errorMessage());
+    // The countdown is gone for good.
+    m_s->clock.advance(120000);
+    QCOMPARE(c().room(), inRoom);
 }
 
-void TestVendralClientGrace::dropWithoutRoomStartsNoCountdown() {
-  QVERIFY(m_s->startPeer());
-  QVERIFY(m_s->connect("Ana"));
-  m_s->peer.kill();
-  QVERIFY(QTest::qWaitFor([&] { return !c().myPlayerId(); }, 5000));
-  QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Disconnected.")));
-  // The manager retries on its own; each failed attempt outside a room is a
-  // connect error of a first connect, and no countdown starts.
-  const int attempts = c().socket()->manager()->reconnectAttempts();
-  QVERIFY(QTest::qWaitFor([&] { return c().socket()->manager()->reconnectAttempts() >= attempts + 2; }, 5000));
-  QVERIFY(c().errorMessage());
-  QVERIFY2(c().errorMessage()->startsWith("Connection error: "), qPrintable(*c().errorMessage()));
-  QVERIFY(!c().isReconnecting());
-  QVERIFY(!c().reconnectDeadline());
-  QCOMPARE(c().reconnectSecondsLeft(), 60);
-  NotifyCounter n(c());
-  m_s->clock.advance(70000);
-  QCOMPARE(n.count, 0);
-  // The server back: the manager's retry connects, the error line stays.
-  QVERIFY(m_s->restartPeer());
-  QVERIFY(QTest::qWaitFor([&] { return c().myPlayerId().has_value(); }, 10000));
-  QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Successfully connected!")));
-  QVERIFY(c().errorMessage());
+void TestVendralClientGrace::managerGivingUpEndsSession()
+{
+    VendralClientTestAccess::setOptionsHook([](EventSocketOptions& o) {
+        o.reconnectionAttempts = 2;
+        o.reconnectionDelayMs = 50;
+        o.reconnectionDelayMaxMs = 50;
+    });
+    enterRoom();
+    if (QTest::currentTestFailed())
+        return;
+    killServer();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(c().reconnectSecondsLeft(), 60);
+    // No clock moves: the manager's "reconnect_failed" alone gives up.
+    QVERIFY(QTest::qWaitFor([&] { return !c().room(); }, 10000));
+    QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Reconnection timed out.")));
+    QCOMPARE(c().errorMessage(), std::optional<QString>(QString("Left the game due to timeout.")));
+    QVERIFY(!c().isReconnecting());
+    QVERIFY(!c().myPlayerId());
+    QVERIFY(!c().reconnectDeadline());
+}
+
+void TestVendralClientGrace::dropWithoutRoomStartsNoCountdown()
+{
+    QVERIFY(m_s->startPeer());
+    QVERIFY(m_s->connect("Ana"));
+    m_s->peer.kill();
+    QVERIFY(QTest::qWaitFor([&] { return !c().myPlayerId(); }, 5000));
+    QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Disconnected.")));
+    // The manager retries on its own; each failed attempt outside a room is a
+    // connect error of a first connect, and no countdown starts.
+    const int attempts = c().socket()->manager()->reconnectAttempts();
+    QVERIFY(
+        QTest::qWaitFor([&] { return c().socket()->manager()->reconnectAttempts() >= attempts + 2; }, 5000));
+    QVERIFY(c().errorMessage());
+    QVERIFY2(c().errorMessage()->startsWith("Connection error: "), qPrintable(*c().errorMessage()));
+    QVERIFY(!c().isReconnecting());
+    QVERIFY(!c().reconnectDeadline());
+    QCOMPARE(c().reconnectSecondsLeft(), 60);
+    NotifyCounter n(c());
+    m_s->clock.advance(70000);
+    QCOMPARE(n.count, 0);
+    // The server back: the manager's retry connects, the error line stays.
+    QVERIFY(m_s->restartPeer());
+    QVERIFY(QTest::qWaitFor([&] { return c().myPlayerId().has_value(); }, 10000));
+    QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Successfully connected!")));
+    QVERIFY(c().errorMessage());
 }
 
 CLIENT_SESSION_TEST_MAIN(TestVendralClientGrace)

@@ -8,356 +8,410 @@ using namespace clientfx;
 namespace {
 
 struct Applied {
-  QString code;
-  QString phase;
-  qint64 at;
+    QString code;
+    QString phase;
+    qint64 at;
 };
 
-}  // namespace
+} // namespace
 
 class TestVendralClientQueue : public QObject {
-  Q_OBJECT
+    Q_OBJECT
 
- private slots:
-  void init();
-  void cleanup();
-  void cleanupTestCase();
+private slots:
+    void init();
+    void cleanup();
+    void cleanupTestCase();
 
-  void firstStateThenShortPause();
-  void twentyFourWaitingAppliedInOrder();
-  void twentyFifthLeavesOnlyItself();
-  void backlogDropsEveryWait();
-  void pacing_data();
-  void pacing();
-  void backlogPacingRule_data();
-  void backlogPacingRule();
-  void gameFinishedOncePerGameAfterNotification();
-  void addingBotLineClearedByEnoughBots();
-  void lobbyGuidanceClearedAtTwoPlayers();
-  void roomSpeedFollowsAppliedState();
-  void droppedRoomLetsCurrentWaitFinish();
-  void clientGoneDuringWait();
+    void firstStateThenShortPause();
+    void twentyFourWaitingAppliedInOrder();
+    void twentyFifthLeavesOnlyItself();
+    void backlogDropsEveryWait();
+    void pacing_data();
+    void pacing();
+    void backlogPacingRule_data();
+    void backlogPacingRule();
+    void gameFinishedOncePerGameAfterNotification();
+    void addingBotLineClearedByEnoughBots();
+    void lobbyGuidanceClearedAtTwoPlayers();
+    void roomSpeedFollowsAppliedState();
+    void droppedRoomLetsCurrentWaitFinish();
+    void clientGoneDuringWait();
 
- private:
-  void burst(const QList<QJsonObject>& rooms) {
-    QJsonArray items;
-    for (const auto& r : rooms) items.append(QJsonArray{r});
-    m_s->peer.send({{"cmd", "burst"}, {"name", "room:update"}, {"items", items}});
-  }
-  // Waits (real time) until `n` states have been applied or are queued.
-  bool arrived(int n) {
-    return QTest::qWaitFor([&] { return int(m_applied.size()) + m_s->client->queuedRoomCount() >= n; }, 5000);
-  }
-  // Runs the clock until the queue is idle.
-  void drain() {
-    for (int i = 0; i < 10000 && m_s->client->processingQueue(); ++i) {
-      m_s->clock.advanceToNext();
-      QCoreApplication::processEvents();
+private:
+    void burst(const QList<QJsonObject>& rooms)
+    {
+        QJsonArray items;
+        for (const auto& r : rooms)
+            items.append(QJsonArray{r});
+        m_s->peer.send({{"cmd", "burst"}, {"name", "room:update"}, {"items", items}});
     }
-  }
-  QStringList codes() const {
-    QStringList out;
-    for (const auto& a : m_applied) out << a.code;
-    return out;
-  }
-  static QJsonObject lobby(const QString& code, int players = 1) {
-    RoomSpec r{.code = code};
-    for (int i = 0; i < players; ++i) r.seats.append(Seat{.id = QString("p%1").arg(i)});
-    return room(r);
-  }
+    // Waits (real time) until `n` states have been applied or are queued.
+    bool arrived(int n)
+    {
+        return QTest::qWaitFor([&] { return int(m_applied.size()) + m_s->client->queuedRoomCount() >= n; },
+                               5000);
+    }
+    // Runs the clock until the queue is idle.
+    void drain()
+    {
+        for (int i = 0; i < 10000 && m_s->client->processingQueue(); ++i) {
+            m_s->clock.advanceToNext();
+            QCoreApplication::processEvents();
+        }
+    }
+    QStringList codes() const
+    {
+        QStringList out;
+        for (const auto& a : m_applied)
+            out << a.code;
+        return out;
+    }
+    static QJsonObject lobby(const QString& code, int players = 1)
+    {
+        RoomSpec r{.code = code};
+        for (int i = 0; i < players; ++i)
+            r.seats.append(Seat{.id = QString("p%1").arg(i)});
+        return room(r);
+    }
 
-  std::unique_ptr<Session> m_s;
-  QList<Applied> m_applied;
+    std::unique_ptr<Session> m_s;
+    QList<Applied> m_applied;
 };
 
 // One server for the whole class; every test gets a new client of it.
-void TestVendralClientQueue::init() {
-  m_applied.clear();
-  if (!m_s) {
-    m_s = std::make_unique<Session>();
-    QVERIFY(m_s->startPeer());
-  }
-  m_s->client.reset();
-  GameSpeed::resetForTesting();
-  m_s->peer.clearReports();
-  QVERIFY(m_s->connect("Ana"));
-  QObject::connect(m_s->client.get(), &VendralClient::changed, m_s->client.get(), [this] {
-    const RoomPtr r = m_s->client->room();
-    if (r && (m_applied.isEmpty() || m_applied.last().code != r->roomCode || m_applied.last().phase != r->phase))
-      m_applied.append({r->roomCode, r->phase, m_s->clock.nowMs()});
-  });
+void TestVendralClientQueue::init()
+{
+    m_applied.clear();
+    if (!m_s) {
+        m_s = std::make_unique<Session>();
+        QVERIFY(m_s->startPeer());
+    }
+    m_s->client.reset();
+    GameSpeed::resetForTesting();
+    m_s->peer.clearReports();
+    QVERIFY(m_s->connect("Ana"));
+    QObject::connect(m_s->client.get(), &VendralClient::changed, m_s->client.get(), [this] {
+        const RoomPtr r = m_s->client->room();
+        if (r && (m_applied.isEmpty() || m_applied.last().code != r->roomCode ||
+                  m_applied.last().phase != r->phase))
+            m_applied.append({r->roomCode, r->phase, m_s->clock.nowMs()});
+    });
 }
 
-void TestVendralClientQueue::cleanup() { m_s->client.reset(); }
-
-void TestVendralClientQueue::cleanupTestCase() { m_s.reset(); }
-
-void TestVendralClientQueue::firstStateThenShortPause() {
-  burst({lobby("A"), lobby("B")});
-  QVERIFY(arrived(2));
-  QCOMPARE(codes(), QStringList{"A"});  // applied at once, on arrival
-  QCOMPARE(m_s->client->queuedRoomCount(), 1);
-  drain();
-  QCOMPARE(codes(), (QStringList{"A", "B"}));
-  // Settle 150 ms and 100 ms for a state outside play (room factor 1.0).
-  QCOMPARE(m_applied.at(1).at - m_applied.at(0).at, 250);
-  QVERIFY(!m_s->client->processingQueue());
-  QCOMPARE(m_s->client->queuedRoomCount(), 0);
+void TestVendralClientQueue::cleanup()
+{
+    m_s->client.reset();
 }
 
-void TestVendralClientQueue::twentyFourWaitingAppliedInOrder() {
-  QList<QJsonObject> rooms{lobby("S00")};
-  QStringList expected{"S00"};
-  for (int i = 1; i <= 24; ++i) {
-    const QString code = QString("S%1").arg(i, 2, 10, QChar('0'));
-    rooms << lobby(code);
-    expected << code;
-  }
-  burst(rooms);
-  QVERIFY(arrived(25));
-  QCOMPARE(m_s->client->queuedRoomCount(), 24);
-  drain();
-  QCOMPARE(codes(), expected);
+void TestVendralClientQueue::cleanupTestCase()
+{
+    m_s.reset();
 }
 
-void TestVendralClientQueue::twentyFifthLeavesOnlyItself() {
-  QList<QJsonObject> rooms{lobby("S00")};
-  for (int i = 1; i <= 25; ++i) rooms << lobby(QString("S%1").arg(i, 2, 10, QChar('0')));
-  burst(rooms);
-  // Events arrive in order: once the marker is handled, so is the burst.
-  m_s->peer.send({{"cmd", "emit"}, {"name", "game:message"}, {"args", QJsonArray{"marker"}}});
-  QVERIFY(QTest::qWaitFor([&] { return m_s->client->infoMessage() == std::optional<QString>("marker"); }, 5000));
-  QCOMPARE(m_s->client->queuedRoomCount(), 1);
-  drain();
-  QCOMPARE(codes(), (QStringList{"S00", "S25"}));
+void TestVendralClientQueue::firstStateThenShortPause()
+{
+    burst({lobby("A"), lobby("B")});
+    QVERIFY(arrived(2));
+    QCOMPARE(codes(), QStringList{"A"}); // applied at once, on arrival
+    QCOMPARE(m_s->client->queuedRoomCount(), 1);
+    drain();
+    QCOMPARE(codes(), (QStringList{"A", "B"}));
+    // Settle 150 ms and 100 ms for a state outside play (room factor 1.0).
+    QCOMPARE(m_applied.at(1).at - m_applied.at(0).at, 250);
+    QVERIFY(!m_s->client->processingQueue());
+    QCOMPARE(m_s->client->queuedRoomCount(), 0);
 }
 
-void TestVendralClientQueue::backlogDropsEveryWait() {
-  QList<QJsonObject> rooms{lobby("S00")};
-  for (int i = 1; i <= 20; ++i) rooms << lobby(QString("S%1").arg(i, 2, 10, QChar('0')));
-  burst(rooms);
-  QVERIFY(arrived(21));
-  QCOMPARE(m_s->client->queuedRoomCount(), 20);
-  // The wait under way ends at its next step; then states go back to back
-  // until fewer than 16 wait.
-  m_s->clock.advance(49);
-  QCOMPARE(m_applied.size(), 1);
-  m_s->clock.advance(1);
-  QCOMPARE(m_applied.size(), 6);
-  for (int i = 1; i < 6; ++i) QCOMPARE(m_applied.at(i).at - m_applied.at(0).at, 50);
-  QCOMPARE(m_s->client->queuedRoomCount(), 15);
-  drain();
-  QCOMPARE(m_applied.size(), 21);
-  QCOMPARE(m_applied.at(6).at - m_applied.at(5).at, 250);
+void TestVendralClientQueue::twentyFourWaitingAppliedInOrder()
+{
+    QList<QJsonObject> rooms{lobby("S00")};
+    QStringList expected{"S00"};
+    for (int i = 1; i <= 24; ++i) {
+        const QString code = QString("S%1").arg(i, 2, 10, QChar('0'));
+        rooms << lobby(code);
+        expected << code;
+    }
+    burst(rooms);
+    QVERIFY(arrived(25));
+    QCOMPARE(m_s->client->queuedRoomCount(), 24);
+    drain();
+    QCOMPARE(codes(), expected);
 }
 
-void TestVendralClientQueue::pacing_data() {
-  QTest::addColumn<QJsonObject>("prev");
-  QTest::addColumn<QJsonObject>("next");
-  QTest::addColumn<int>("settle");
-  QTest::addColumn<int>("delay");
-
-  const QJsonArray oldLog{logEntry("logActionTakePearl", 2), logEntry("logTurnStart", 1)};
-  auto withNew = [&](const QStringList& keys) {
-    QJsonArray log;
-    for (const auto& k : keys) log.append(logEntry(k, 9));
-    for (const auto& e : oldLog) log.append(e);
-    return log;
-  };
-  auto playing = [&](QList<Seat> seats, int actions, QJsonArray log, double speed = 1.0) {
-    return room({.code = "G", .phase = "playing", .seats = seats, .actionsLeft = actions, .log = log, .speed = speed});
-  };
-  const Seat me{.id = "me"};
-  const Seat meTurn{.id = "me", .current = true};
-  const Seat bo{.id = "bo"};
-  const Seat boTurn{.id = "bo", .current = true};
-  const Seat bot{.id = "bot", .bot = true};
-  const Seat botTurn{.id = "bot", .bot = true, .current = true};
-
-  QTest::newRow("lobby to playing") << room({.code = "G", .seats = {meTurn, bot}})
-                                    << playing({meTurn, bot}, 3, oldLog) << 150 << 100;
-  QTest::newRow("playing to finished") << playing({meTurn, bot}, 3, oldLog)
-                                       << room({.code = "G", .phase = "finished", .seats = {me, bot}}) << 150 << 100;
-  QTest::newRow("human's turn passes to a bot") << playing({meTurn, bot}, 0, oldLog)
-                                                << playing({me, botTurn}, 3, withNew({"logTurnStart"})) << 150 << 2500;
-  QTest::newRow("human's turn passes to a human") << playing({meTurn, bo}, 0, oldLog)
-                                                  << playing({me, boTurn}, 3, withNew({"logTurnStart"})) << 150 << 2200;
-  QTest::newRow("bot's single action") << playing({me, botTurn}, 3, oldLog)
-                                       << playing({me, Seat{.id = "bot", .bot = true, .current = true, .hand = 1}}, 2,
-                                                  withNew({"logActionTakePearl"}))
-                                       << 150 << 1100;
-  QTest::newRow("bot's two actions in one state") << playing({me, botTurn}, 3, oldLog)
-                                                  << playing({me, botTurn}, 1, withNew({"logActionTakePearl"})) << 150
-                                                  << 2200;
-  QTest::newRow("bot took two pearls from the deck")
-      << playing({me, botTurn}, 3, oldLog)
-      << playing({me, Seat{.id = "bot", .bot = true, .current = true, .hand = 2}}, 1,
-                 withNew({"logActionTakeDeck", "logActionTakeDeck"}))
-      << 150 << 2460;
-  QTest::newRow("bot's portal grew") << playing({me, botTurn}, 2, oldLog)
-                                     << playing({me, Seat{.id = "bot", .bot = true, .current = true, .portal = 1}}, 2,
-                                                oldLog)
-                                     << 150 << 2200;
-  QTest::newRow("bot's turn passes") << playing({me, botTurn}, 0, oldLog)
-                                     << playing({meTurn, bot}, 3, withNew({"logTurnStart"})) << 150 << 2500;
-  QTest::newRow("bot refreshed the market") << playing({me, botTurn}, 3, oldLog)
-                                            << playing({me, botTurn}, 2, withNew({"logActionRefreshPearls"})) << 150
-                                            << 1780;
-  QTest::newRow("human refreshed the market") << playing({meTurn, bot}, 3, oldLog)
-                                              << playing({meTurn, bot}, 2, withNew({"logActionRefreshPearls"}))
-                                              << 150 << 1780;
-  QTest::newRow("human's own action") << playing({meTurn, bot}, 3, oldLog)
-                                      << playing({meTurn, bot}, 2, withNew({"logActionTakePearl"})) << 150 << 400;
-  QTest::newRow("bot, nothing consumed") << playing({me, botTurn}, 2, oldLog) << playing({me, botTurn}, 2, oldLog)
-                                         << 150 << 400;
-  QTest::newRow("no current player before") << playing({me, bot}, 3, oldLog) << playing({meTurn, bot}, 3, oldLog)
-                                            << 150 << 2200;
-  // The room's factor scales every wait: 150 -> 90, 2200 -> 1320.
-  QTest::newRow("scaled by the room's factor 0.6") << playing({meTurn, bo}, 0, oldLog)
-                                                   << playing({me, boTurn}, 3, withNew({"logTurnStart"}), 0.6) << 90
-                                                   << 1320;
+void TestVendralClientQueue::twentyFifthLeavesOnlyItself()
+{
+    QList<QJsonObject> rooms{lobby("S00")};
+    for (int i = 1; i <= 25; ++i)
+        rooms << lobby(QString("S%1").arg(i, 2, 10, QChar('0')));
+    burst(rooms);
+    // Events arrive in order: once the marker is handled, so is the burst.
+    m_s->peer.send({{"cmd", "emit"}, {"name", "game:message"}, {"args", QJsonArray{"marker"}}});
+    QVERIFY(QTest::qWaitFor([&] { return m_s->client->infoMessage() == std::optional<QString>("marker"); },
+                            5000));
+    QCOMPARE(m_s->client->queuedRoomCount(), 1);
+    drain();
+    QCOMPARE(codes(), (QStringList{"S00", "S25"}));
 }
 
-void TestVendralClientQueue::pacing() {
-  QFETCH(QJsonObject, prev);
-  QFETCH(QJsonObject, next);
-  QFETCH(int, settle);
-  QFETCH(int, delay);
-  QJsonObject after = next;
-  after.insert("roomCode", "AFTER");
-  prev.insert("roomCode", "PREV");
-  next.insert("roomCode", "NEXT");
-  burst({prev, next, after});
-  QVERIFY(arrived(3));
-  drain();
-  QCOMPARE(codes(), (QStringList{"PREV", "NEXT", "AFTER"}));
-  QCOMPARE(m_applied.at(2).at - m_applied.at(1).at, qint64(settle + delay));
+void TestVendralClientQueue::backlogDropsEveryWait()
+{
+    QList<QJsonObject> rooms{lobby("S00")};
+    for (int i = 1; i <= 20; ++i)
+        rooms << lobby(QString("S%1").arg(i, 2, 10, QChar('0')));
+    burst(rooms);
+    QVERIFY(arrived(21));
+    QCOMPARE(m_s->client->queuedRoomCount(), 20);
+    // The wait under way ends at its next step; then states go back to back
+    // until fewer than 16 wait.
+    m_s->clock.advance(49);
+    QCOMPARE(m_applied.size(), 1);
+    m_s->clock.advance(1);
+    QCOMPARE(m_applied.size(), 6);
+    for (int i = 1; i < 6; ++i)
+        QCOMPARE(m_applied.at(i).at - m_applied.at(0).at, 50);
+    QCOMPARE(m_s->client->queuedRoomCount(), 15);
+    drain();
+    QCOMPARE(m_applied.size(), 21);
+    QCOMPARE(m_applied.at(6).at - m_applied.at(5).at, 250);
 }
 
-void TestVendralClientQueue::backlogPacingRule_data() {
-  QTest::addColumn<QString>("prevPhase");
-  QTest::addColumn<QString>("nextPhase");
-  QTest::addColumn<bool>("turnChanges");
-  QTest::addColumn<int>("delay");
-  QTest::newRow("outside play") << "lobby" << "playing" << false << 50;
-  QTest::newRow("quiet in play") << "playing" << "playing" << false << 100;
-  QTest::newRow("turn changes") << "playing" << "playing" << true << 2200;
+void TestVendralClientQueue::pacing_data()
+{
+    QTest::addColumn<QJsonObject>("prev");
+    QTest::addColumn<QJsonObject>("next");
+    QTest::addColumn<int>("settle");
+    QTest::addColumn<int>("delay");
+
+    const QJsonArray oldLog{logEntry("logActionTakePearl", 2), logEntry("logTurnStart", 1)};
+    auto withNew = [&](const QStringList& keys) {
+        QJsonArray log;
+        for (const auto& k : keys)
+            log.append(logEntry(k, 9));
+        for (const auto& e : oldLog)
+            log.append(e);
+        return log;
+    };
+    auto playing = [&](QList<Seat> seats, int actions, QJsonArray log, double speed = 1.0) {
+        return room({.code = "G",
+                     .phase = "playing",
+                     .seats = seats,
+                     .actionsLeft = actions,
+                     .log = log,
+                     .speed = speed});
+    };
+    const Seat me{.id = "me"};
+    const Seat meTurn{.id = "me", .current = true};
+    const Seat bo{.id = "bo"};
+    const Seat boTurn{.id = "bo", .current = true};
+    const Seat bot{.id = "bot", .bot = true};
+    const Seat botTurn{.id = "bot", .bot = true, .current = true};
+
+    QTest::newRow("lobby to playing")
+        << room({.code = "G", .seats = {meTurn, bot}}) << playing({meTurn, bot}, 3, oldLog) << 150 << 100;
+    QTest::newRow("playing to finished")
+        << playing({meTurn, bot}, 3, oldLog) << room({.code = "G", .phase = "finished", .seats = {me, bot}})
+        << 150 << 100;
+    QTest::newRow("human's turn passes to a bot")
+        << playing({meTurn, bot}, 0, oldLog) << playing({me, botTurn}, 3, withNew({"logTurnStart"})) << 150
+        << 2500;
+    QTest::newRow("human's turn passes to a human")
+        << playing({meTurn, bo}, 0, oldLog) << playing({me, boTurn}, 3, withNew({"logTurnStart"})) << 150
+        << 2200;
+    QTest::newRow("bot's single action")
+        << playing({me, botTurn}, 3, oldLog)
+        << playing({me, Seat{.id = "bot", .bot = true, .current = true, .hand = 1}}, 2,
+                   withNew({"logActionTakePearl"}))
+        << 150 << 1100;
+    QTest::newRow("bot's two actions in one state")
+        << playing({me, botTurn}, 3, oldLog) << playing({me, botTurn}, 1, withNew({"logActionTakePearl"}))
+        << 150 << 2200;
+    QTest::newRow("bot took two pearls from the deck")
+        << playing({me, botTurn}, 3, oldLog)
+        << playing({me, Seat{.id = "bot", .bot = true, .current = true, .hand = 2}}, 1,
+                   withNew({"logActionTakeDeck", "logActionTakeDeck"}))
+        << 150 << 2460;
+    QTest::newRow("bot's portal grew")
+        << playing({me, botTurn}, 2, oldLog)
+        << playing({me, Seat{.id = "bot", .bot = true, .current = true, .portal = 1}}, 2, oldLog) << 150
+        << 2200;
+    QTest::newRow("bot's turn passes") << playing({me, botTurn}, 0, oldLog)
+                                       << playing({meTurn, bot}, 3, withNew({"logTurnStart"})) << 150 << 2500;
+    QTest::newRow("bot refreshed the market")
+        << playing({me, botTurn}, 3, oldLog) << playing({me, botTurn}, 2, withNew({"logActionRefreshPearls"}))
+        << 150 << 1780;
+    QTest::newRow("human refreshed the market")
+        << playing({meTurn, bot}, 3, oldLog) << playing({meTurn, bot}, 2, withNew({"logActionRefreshPearls"}))
+        << 150 << 1780;
+    QTest::newRow("human's own action")
+        << playing({meTurn, bot}, 3, oldLog) << playing({meTurn, bot}, 2, withNew({"logActionTakePearl"}))
+        << 150 << 400;
+    QTest::newRow("bot, nothing consumed")
+        << playing({me, botTurn}, 2, oldLog) << playing({me, botTurn}, 2, oldLog) << 150 << 400;
+    QTest::newRow("no current player before")
+        << playing({me, bot}, 3, oldLog) << playing({meTurn, bot}, 3, oldLog) << 150 << 2200;
+    // The room's factor scales every wait: 150 -> 90, 2200 -> 1320.
+    QTest::newRow("scaled by the room's factor 0.6")
+        << playing({meTurn, bo}, 0, oldLog) << playing({me, boTurn}, 3, withNew({"logTurnStart"}), 0.6) << 90
+        << 1320;
 }
 
-void TestVendralClientQueue::backlogPacingRule() {
-  // Not observable end to end: with 16 waiting the wait itself is skipped.
-  QFETCH(QString, prevPhase);
-  QFETCH(QString, nextPhase);
-  QFETCH(bool, turnChanges);
-  QFETCH(int, delay);
-  const RoomPtr prev = RoomState::fromMap(
-      room({.phase = prevPhase, .seats = {{.id = "a", .current = true}, {.id = "b"}}}));
-  const RoomPtr next = RoomState::fromMap(room(
-      {.phase = nextPhase, .seats = {{.id = "a", .current = !turnChanges}, {.id = "b", .current = turnChanges}}}));
-  QCOMPARE(VendralClientTestAccess::pacingDelayMs(prev, next, true), delay);
-  QCOMPARE(VendralClientTestAccess::pacingDelayMs(nullptr, next, true), 50);
-  QCOMPARE(VendralClientTestAccess::pacingDelayMs(nullptr, next, false), 100);
+void TestVendralClientQueue::pacing()
+{
+    QFETCH(QJsonObject, prev);
+    QFETCH(QJsonObject, next);
+    QFETCH(int, settle);
+    QFETCH(int, delay);
+    QJsonObject after = next;
+    after.insert("roomCode", "AFTER");
+    prev.insert("roomCode", "PREV");
+    next.insert("roomCode", "NEXT");
+    burst({prev, next, after});
+    QVERIFY(arrived(3));
+    drain();
+    QCOMPARE(codes(), (QStringList{"PREV", "NEXT", "AFTER"}));
+    QCOMPARE(m_applied.at(2).at - m_applied.at(1).at, qint64(settle + delay));
 }
 
-void TestVendralClientQueue::gameFinishedOncePerGameAfterNotification() {
-  QStringList seen;
-  QObject::connect(m_s->client.get(), &VendralClient::changed, m_s->client.get(), [&] {
-    if (m_s->client->room()) seen << "changed:" + m_s->client->room()->roomCode;
-  });
-  m_s->client->gameFinishedStream().listen(this, [&](const RoomPtr& r) { seen << "finished:" + r->roomCode; });
-  const Seat me{.id = "me", .current = true};
-  burst({room({.code = "P1", .phase = "playing", .seats = {me}}), room({.code = "F1", .phase = "finished"}),
-         room({.code = "F2", .phase = "finished"}), room({.code = "L1"}),
-         room({.code = "P2", .phase = "playing", .seats = {me}}), room({.code = "F3", .phase = "finished"})});
-  QVERIFY(arrived(6));
-  drain();
-  QCoreApplication::processEvents();
-  QCOMPARE(seen, (QStringList{"changed:P1", "changed:F1", "finished:F1", "changed:F2", "changed:L1", "changed:P2",
-                              "changed:F3", "finished:F3"}));
+void TestVendralClientQueue::backlogPacingRule_data()
+{
+    QTest::addColumn<QString>("prevPhase");
+    QTest::addColumn<QString>("nextPhase");
+    QTest::addColumn<bool>("turnChanges");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("outside play") << "lobby"
+                                  << "playing" << false << 50;
+    QTest::newRow("quiet in play") << "playing"
+                                   << "playing" << false << 100;
+    QTest::newRow("turn changes") << "playing"
+                                  << "playing" << true << 2200;
 }
 
-void TestVendralClientQueue::addingBotLineClearedByEnoughBots() {
-  const Seat me{.id = "me"};
-  const Seat b1{.id = "b1", .bot = true};
-  const Seat b2{.id = "b2", .bot = true};
-  burst({room({.code = "R0", .seats = {me, b1}})});
-  QVERIFY(arrived(1));
-  drain();
-  m_s->client->addBot("normal");
-  QCOMPARE(m_s->client->expectedBotCount(), std::optional<int>(2));
-  burst({room({.code = "R1", .seats = {me, b1}})});
-  QVERIFY(arrived(2));
-  QCOMPARE(m_s->client->infoMessage(), std::optional<QString>(QString("Adding bot...")));
-  QCOMPARE(m_s->client->expectedBotCount(), std::optional<int>(2));
-  drain();
-  burst({room({.code = "R2", .seats = {me, b1, b2}})});
-  QVERIFY(arrived(3));
-  QVERIFY(!m_s->client->infoMessage());
-  QVERIFY(!m_s->client->expectedBotCount());
+void TestVendralClientQueue::backlogPacingRule()
+{
+    // Not observable end to end: with 16 waiting the wait itself is skipped.
+    QFETCH(QString, prevPhase);
+    QFETCH(QString, nextPhase);
+    QFETCH(bool, turnChanges);
+    QFETCH(int, delay);
+    const RoomPtr prev =
+        RoomState::fromMap(room({.phase = prevPhase, .seats = {{.id = "a", .current = true}, {.id = "b"}}}));
+    const RoomPtr next = RoomState::fromMap(
+        room({.phase = nextPhase,
+              .seats = {{.id = "a", .current = !turnChanges}, {.id = "b", .current = turnChanges}}}));
+    QCOMPARE(VendralClientTestAccess::pacingDelayMs(prev, next, true), delay);
+    QCOMPARE(VendralClientTestAccess::pacingDelayMs(nullptr, next, true), 50);
+    QCOMPARE(VendralClientTestAccess::pacingDelayMs(nullptr, next, false), 100);
 }
 
-void TestVendralClientQueue::lobbyGuidanceClearedAtTwoPlayers() {
-  m_s->peer.send({{"cmd", "emit"}, {"name", "game:message"}, {"args", QJsonArray{"Created room ZZ99"}}});
-  const auto guidance = std::optional<QString>(m_s->client->text("lobbyGuidance"));
-  QVERIFY(QTest::qWaitFor([&] { return m_s->client->infoMessage() == guidance; }, 5000));
-  burst({lobby("L1", 1)});
-  QVERIFY(arrived(1));
-  QCOMPARE(m_s->client->infoMessage(), guidance);
-  drain();
-  burst({lobby("L2", 2)});
-  QVERIFY(arrived(2));
-  QVERIFY(!m_s->client->infoMessage());
+void TestVendralClientQueue::gameFinishedOncePerGameAfterNotification()
+{
+    QStringList seen;
+    QObject::connect(m_s->client.get(), &VendralClient::changed, m_s->client.get(), [&] {
+        if (m_s->client->room())
+            seen << "changed:" + m_s->client->room()->roomCode;
+    });
+    m_s->client->gameFinishedStream().listen(this,
+                                             [&](const RoomPtr& r) { seen << "finished:" + r->roomCode; });
+    const Seat me{.id = "me", .current = true};
+    burst({room({.code = "P1", .phase = "playing", .seats = {me}}), room({.code = "F1", .phase = "finished"}),
+           room({.code = "F2", .phase = "finished"}), room({.code = "L1"}),
+           room({.code = "P2", .phase = "playing", .seats = {me}}),
+           room({.code = "F3", .phase = "finished"})});
+    QVERIFY(arrived(6));
+    drain();
+    QCoreApplication::processEvents();
+    QCOMPARE(seen, (QStringList{"changed:P1", "changed:F1", "finished:F1", "changed:F2", "changed:L1",
+                                "changed:P2", "changed:F3", "finished:F3"}));
 }
 
-void TestVendralClientQueue::roomSpeedFollowsAppliedState() {
-  QVERIFY(!GameSpeed::roomSpeedActive());
-  burst({room({.code = "S", .speed = 0.5})});
-  QVERIFY(arrived(1));
-  QVERIFY(GameSpeed::roomSpeedActive());
-  QCOMPARE(GameSpeed::room(), 0.6);
-  // Settle 150 -> 90, outside play 100 -> 60 at the room's factor.
-  burst({room({.code = "T", .speed = 0.4})});
-  QVERIFY(arrived(2));
-  drain();
-  QCOMPARE(m_applied.at(1).at - m_applied.at(0).at, 150);
-  QCOMPARE(GameSpeed::room(), 0.4);
-  m_s->client->leaveRoom();
-  QVERIFY(!GameSpeed::roomSpeedActive());
+void TestVendralClientQueue::addingBotLineClearedByEnoughBots()
+{
+    const Seat me{.id = "me"};
+    const Seat b1{.id = "b1", .bot = true};
+    const Seat b2{.id = "b2", .bot = true};
+    burst({room({.code = "R0", .seats = {me, b1}})});
+    QVERIFY(arrived(1));
+    drain();
+    m_s->client->addBot("normal");
+    QCOMPARE(m_s->client->expectedBotCount(), std::optional<int>(2));
+    burst({room({.code = "R1", .seats = {me, b1}})});
+    QVERIFY(arrived(2));
+    QCOMPARE(m_s->client->infoMessage(), std::optional<QString>(QString("Adding bot...")));
+    QCOMPARE(m_s->client->expectedBotCount(), std::optional<int>(2));
+    drain();
+    burst({room({.code = "R2", .seats = {me, b1, b2}})});
+    QVERIFY(arrived(3));
+    QVERIFY(!m_s->client->infoMessage());
+    QVERIFY(!m_s->client->expectedBotCount());
 }
 
-void TestVendralClientQueue::droppedRoomLetsCurrentWaitFinish() {
-  burst({lobby("A"), lobby("B")});
-  QVERIFY(arrived(2));
-  m_s->clock.advance(100);
-  m_s->client->leaveRoom();
-  // (t = 100 ms into the first state's settle wait)
-  QVERIFY(!m_s->client->room());
-  QCOMPARE(m_s->client->queuedRoomCount(), 0);
-  QVERIFY(m_s->client->processingQueue());
-  // The first state of another room waits for the running wait to end.
-  burst({lobby("C")});
-  QVERIFY(QTest::qWaitFor([&] { return m_s->client->queuedRoomCount() == 1; }, 5000));
-  QVERIFY(!m_s->client->room());
-  // The dropped state's settle wait (150) and pacing wait (100) run to their
-  // end; out of the room the pacing is scaled by the personal factor (0.6).
-  m_s->clock.advance(109);
-  QVERIFY(!m_s->client->room());
-  m_s->clock.advance(1);
-  QCOMPARE(codes(), (QStringList{"A", "C"}));
-  QCOMPARE(m_applied.last().at - m_applied.first().at, 210);
+void TestVendralClientQueue::lobbyGuidanceClearedAtTwoPlayers()
+{
+    m_s->peer.send({{"cmd", "emit"}, {"name", "game:message"}, {"args", QJsonArray{"Created room ZZ99"}}});
+    const auto guidance = std::optional<QString>(m_s->client->text("lobbyGuidance"));
+    QVERIFY(QTest::qWaitFor([&] { return m_s->client->infoMessage() == guidance; }, 5000));
+    burst({lobby("L1", 1)});
+    QVERIFY(arrived(1));
+    QCOMPARE(m_s->client->infoMessage(), guidance);
+    drain();
+    burst({lobby("L2", 2)});
+    QVERIFY(arrived(2));
+    QVERIFY(!m_s->client->infoMessage());
 }
 
-void TestVendralClientQueue::clientGoneDuringWait() {
-  burst({lobby("A"), lobby("B"), lobby("C")});
-  QVERIFY(arrived(3));
-  m_s->client->dispose();
-  m_s->clock.advance(100);
-  m_s->client.reset();
-  // The loop's waits end on a client that is gone and stop there; after the
-  // dispose nobody heard of anything.
-  m_s->clock.advance(5000);
-  QCoreApplication::processEvents();
-  QCOMPARE(codes(), QStringList{"A"});
+void TestVendralClientQueue::roomSpeedFollowsAppliedState()
+{
+    QVERIFY(!GameSpeed::roomSpeedActive());
+    burst({room({.code = "S", .speed = 0.5})});
+    QVERIFY(arrived(1));
+    QVERIFY(GameSpeed::roomSpeedActive());
+    QCOMPARE(GameSpeed::room(), 0.6);
+    // Settle 150 -> 90, outside play 100 -> 60 at the room's factor.
+    burst({room({.code = "T", .speed = 0.4})});
+    QVERIFY(arrived(2));
+    drain();
+    QCOMPARE(m_applied.at(1).at - m_applied.at(0).at, 150);
+    QCOMPARE(GameSpeed::room(), 0.4);
+    m_s->client->leaveRoom();
+    QVERIFY(!GameSpeed::roomSpeedActive());
+}
+
+void TestVendralClientQueue::droppedRoomLetsCurrentWaitFinish()
+{
+    burst({lobby("A"), lobby("B")});
+    QVERIFY(arrived(2));
+    m_s->clock.advance(100);
+    m_s->client->leaveRoom();
+    // (t = 100 ms into the first state's settle wait)
+    QVERIFY(!m_s->client->room());
+    QCOMPARE(m_s->client->queuedRoomCount(), 0);
+    QVERIFY(m_s->client->processingQueue());
+    // The first state of another room waits for the running wait to end.
+    burst({lobby("C")});
+    QVERIFY(QTest::qWaitFor([&] { return m_s->client->queuedRoomCount() == 1; }, 5000));
+    QVERIFY(!m_s->client->room());
+    // The dropped state's settle wait (150) and pacing wait (100) run to their
+    // end; out of the room the pacing is scaled by the personal factor (0.6).
+    m_s->clock.advance(109);
+    QVERIFY(!m_s->client->room());
+    m_s->clock.advance(1);
+    QCOMPARE(codes(), (QStringList{"A", "C"}));
+    QCOMPARE(m_applied.last().at - m_applied.first().at, 210);
+}
+
+void TestVendralClientQueue::clientGoneDuringWait()
+{
+    burst({lobby("A"), lobby("B"), lobby("C")});
+    QVERIFY(arrived(3));
+    m_s->client->dispose();
+    m_s->clock.advance(100);
+    m_s->client.reset();
+    // The loop's waits end on a client that is gone and stop there; after the
+    // dispose nobody heard of anything.
+    m_s->clock.advance(5000);
+    QCoreApplication::processEvents();
+    QCOMPARE(codes(), QStringList{"A"});
 }
 
 CLIENT_SESSION_TEST_MAIN(TestVendralClientQueue)

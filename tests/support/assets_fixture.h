@@ -6,8 +6,7 @@
 
 // A throw-away asset folder: files written under <root>/assets/..., and AssetFiles pointed at
 // it for the fixture's lifetime.
-class AssetsFixture
-{
+class AssetsFixture {
 public:
     AssetsFixture();
     ~AssetsFixture();

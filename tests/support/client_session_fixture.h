@@ -23,14 +23,16 @@
 
 // Reaches the client's private steps (declared a friend by VendralClient).
 class VendralClientTestAccess {
- public:
-  static int pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, bool backlog) {
-    return VendralClient::pacingDelayMs(prev, next, backlog);
-  }
-  // Adjusts the socket options of the next connects (nullptr: as built).
-  static void setOptionsHook(std::function<void(EventSocketOptions&)> hook) {
-    VendralClient::s_optionsHookForTesting = std::move(hook);
-  }
+public:
+    static int pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, bool backlog)
+    {
+        return VendralClient::pacingDelayMs(prev, next, backlog);
+    }
+    // Adjusts the socket options of the next connects (nullptr: as built).
+    static void setOptionsHook(std::function<void(EventSocketOptions&)> hook)
+    {
+        VendralClient::s_optionsHookForTesting = std::move(hook);
+    }
 };
 
 namespace clientfx {
@@ -38,165 +40,190 @@ namespace clientfx {
 // Which transport the session tests run over: WebSocket, or long-polling with
 // WebSocket refused by the server.
 enum class Transport { WebSocket, Polling };
-inline Transport& transport() {
-  static Transport t = Transport::WebSocket;
-  return t;
+inline Transport& transport()
+{
+    static Transport t = Transport::WebSocket;
+    return t;
 }
-inline QString transportName() { return transport() == Transport::WebSocket ? "websocket" : "polling"; }
-
-inline QJsonObject character(int id) {
-  return QJsonObject{{"id", id}, {"key", QString("c%1").arg(id)}, {"name", QString("Char %1").arg(id)}};
+inline QString transportName()
+{
+    return transport() == Transport::WebSocket ? "websocket" : "polling";
 }
 
-inline QJsonArray characters(int firstId, int count) {
-  QJsonArray out;
-  for (int i = 0; i < count; ++i) out.append(character(firstId + i));
-  return out;
+inline QJsonObject character(int id)
+{
+    return QJsonObject{{"id", id}, {"key", QString("c%1").arg(id)}, {"name", QString("Char %1").arg(id)}};
+}
+
+inline QJsonArray characters(int firstId, int count)
+{
+    QJsonArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(character(firstId + i));
+    return out;
 }
 
 struct Seat {
-  QString id = {};
-  bool bot = false;
-  bool current = false;
-  int hand = 0;
-  int portal = 0;
-  int activated = 0;
+    QString id = {};
+    bool bot = false;
+    bool current = false;
+    int hand = 0;
+    int portal = 0;
+    int activated = 0;
 };
 
-inline QJsonObject player(const Seat& s) {
-  return QJsonObject{{"id", s.id},
-                     {"name", s.id.toUpper()},
-                     {"isBot", s.bot},
-                     {"isCurrentTurn", s.current},
-                     {"handCount", s.hand},
-                     {"portal", characters(100, s.portal)},
-                     {"activated", characters(200, s.activated)}};
+inline QJsonObject player(const Seat& s)
+{
+    return QJsonObject{{"id", s.id},
+                       {"name", s.id.toUpper()},
+                       {"isBot", s.bot},
+                       {"isCurrentTurn", s.current},
+                       {"handCount", s.hand},
+                       {"portal", characters(100, s.portal)},
+                       {"activated", characters(200, s.activated)}};
 }
 
-inline QJsonObject logEntry(const QString& key, int n = 0) {
-  return QJsonObject{{"key", key}, {"params", QJsonObject{{"n", n}}}};
+inline QJsonObject logEntry(const QString& key, int n = 0)
+{
+    return QJsonObject{{"key", key}, {"params", QJsonObject{{"n", n}}}};
 }
 
 struct RoomSpec {
-  QString code = "ROOM1";
-  QString phase = "lobby";
-  QList<Seat> seats = {};
-  int actionsLeft = 3;
-  QJsonArray log = {};
-  double speed = 1.0;
+    QString code = "ROOM1";
+    QString phase = "lobby";
+    QList<Seat> seats = {};
+    int actionsLeft = 3;
+    QJsonArray log = {};
+    double speed = 1.0;
 };
 
-inline QJsonObject room(const RoomSpec& r) {
-  QJsonArray players;
-  for (const Seat& s : r.seats) players.append(player(s));
-  return QJsonObject{{"roomCode", r.code},
-                     {"phase", r.phase},
-                     {"players", players},
-                     {"turn", QJsonObject{{"actionsLeft", r.actionsLeft}}},
-                     {"log", r.log},
-                     {"speedFactor", r.speed}};
+inline QJsonObject room(const RoomSpec& r)
+{
+    QJsonArray players;
+    for (const Seat& s : r.seats)
+        players.append(player(s));
+    return QJsonObject{{"roomCode", r.code}, {"phase", r.phase},
+                       {"players", players}, {"turn", QJsonObject{{"actionsLeft", r.actionsLeft}}},
+                       {"log", r.log},       {"speedFactor", r.speed}};
 }
 
-inline QString compact(const QJsonValue& v) {
-  if (v.isObject()) return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
-  if (v.isArray()) return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
-  return QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+inline QString compact(const QJsonValue& v)
+{
+    if (v.isObject())
+        return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    return QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
 }
 
 // A game server and a client of it over a manual clock.
 class Session {
- public:
-  Session() {
-    QStandardPaths::setTestModeEnabled(true);
-    GameSpeed::resetForTesting();
-  }
-  ~Session() {
-    client.reset();
-    peer.stop();
-    Endpoints::clearOverridesForTesting();
-    VendralClientTestAccess::setOptionsHook(nullptr);
-  }
+public:
+    Session()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        GameSpeed::resetForTesting();
+    }
+    ~Session()
+    {
+        client.reset();
+        peer.stop();
+        Endpoints::clearOverridesForTesting();
+        VendralClientTestAccess::setOptionsHook(nullptr);
+    }
 
-  bool startPeer(QJsonObject config = {}) {
-    if (transport() == Transport::Polling && !config.contains("transports"))
-      config.insert("transports", QJsonArray{"polling"});
-    if (!peer.start(config)) return false;
-    return Endpoints::setServiceUrlOverride(peer.url());
-  }
+    bool startPeer(QJsonObject config = {})
+    {
+        if (transport() == Transport::Polling && !config.contains("transports"))
+            config.insert("transports", QJsonArray{"polling"});
+        if (!peer.start(config))
+            return false;
+        return Endpoints::setServiceUrlOverride(peer.url());
+    }
 
-  // Restarts the server on the same port (a crashed and restarted server).
-  bool restartPeer() {
-    QJsonObject config = peer.config();
-    config.insert("port", int(peer.port()));
-    peer.kill();
-    return peer.start(config);
-  }
+    // Restarts the server on the same port (a crashed and restarted server).
+    bool restartPeer()
+    {
+        QJsonObject config = peer.config();
+        config.insert("port", int(peer.port()));
+        peer.kill();
+        return peer.start(config);
+    }
 
-  void makeClient() { client = std::make_unique<VendralClient>(clock); }
+    void makeClient() { client = std::make_unique<VendralClient>(clock); }
 
-  // Connects and waits for the server to see the connection and the client
-  // its player id.
-  std::optional<QJsonObject> connect(const QString& name = "Ana", const QString& locale = "en",
-                                     std::optional<QString> userId = std::nullopt,
-                                     std::optional<QString> photoUrl = std::nullopt,
-                                     std::optional<QString> email = std::nullopt) {
-    if (!client) makeClient();
-    auto task = client->connect(locale, name, userId, photoUrl, email);
-    Q_UNUSED(task);
-    auto conn = peer.waitFor("connection");
-    if (!conn) return std::nullopt;
-    if (!QTest::qWaitFor([&] { return client->myPlayerId().has_value(); }, 5000)) return std::nullopt;
-    return conn;
-  }
+    // Connects and waits for the server to see the connection and the client
+    // its player id.
+    std::optional<QJsonObject> connect(const QString& name = "Ana", const QString& locale = "en",
+                                       std::optional<QString> userId = std::nullopt,
+                                       std::optional<QString> photoUrl = std::nullopt,
+                                       std::optional<QString> email = std::nullopt)
+    {
+        if (!client)
+            makeClient();
+        auto task = client->connect(locale, name, userId, photoUrl, email);
+        Q_UNUSED(task);
+        auto conn = peer.waitFor("connection");
+        if (!conn)
+            return std::nullopt;
+        if (!QTest::qWaitFor([&] { return client->myPlayerId().has_value(); }, 5000))
+            return std::nullopt;
+        return conn;
+    }
 
-  // Pushes a room state and waits until the client has it (applied or queued).
-  bool pushRoom(const QJsonObject& map) {
-    const int queuedBefore = client->queuedRoomCount();
-    const RoomPtr before = client->room();
-    peer.send(QJsonObject{{"cmd", "emit"}, {"name", "room:update"}, {"args", QJsonArray{map}}});
-    return QTest::qWaitFor([&] { return client->room() != before || client->queuedRoomCount() != queuedBefore; },
-                           5000);
-  }
+    // Pushes a room state and waits until the client has it (applied or queued).
+    bool pushRoom(const QJsonObject& map)
+    {
+        const int queuedBefore = client->queuedRoomCount();
+        const RoomPtr before = client->room();
+        peer.send(QJsonObject{{"cmd", "emit"}, {"name", "room:update"}, {"args", QJsonArray{map}}});
+        return QTest::qWaitFor(
+            [&] { return client->room() != before || client->queuedRoomCount() != queuedBefore; }, 5000);
+    }
 
-  // Waits for the next client event of that name seen by the server.
-  std::optional<QJsonObject> nextEvent(const QString& name, int timeoutMs = 5000) {
-    return peer.waitFor("event", timeoutMs, [name](const QJsonObject& r) { return r.value("name").toString() == name; });
-  }
+    // Waits for the next client event of that name seen by the server.
+    std::optional<QJsonObject> nextEvent(const QString& name, int timeoutMs = 5000)
+    {
+        return peer.waitFor("event", timeoutMs,
+                            [name](const QJsonObject& r) { return r.value("name").toString() == name; });
+    }
 
-  ManualClock clock;
-  // By absolute path: the support library's own sources may not see where the
-  // peer scripts live.
-  SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
-  std::unique_ptr<VendralClient> client;
+    ManualClock clock;
+    // By absolute path: the support library's own sources may not see where the
+    // peer scripts live.
+    SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
+    std::unique_ptr<VendralClient> client;
 };
 
 // Counts change notifications.
 struct NotifyCounter {
-  explicit NotifyCounter(VendralClient& c) {
-    QObject::connect(&c, &VendralClient::changed, &c, [this] { ++count; });
-  }
-  int count = 0;
+    explicit NotifyCounter(VendralClient& c)
+    {
+        QObject::connect(&c, &VendralClient::changed, &c, [this] { ++count; });
+    }
+    int count = 0;
 };
 
 // Runs a test class once per transport; the polling run has the server refuse
 // WebSocket.
-template <class T>
-int runForEachTransport(int argc, char** argv) {
-  int rc = 0;
-  for (Transport t : {Transport::WebSocket, Transport::Polling}) {
-    transport() = t;
-    qInfo("=== transport: %s ===", qPrintable(transportName()));
-    T test;
-    rc |= QTest::qExec(&test, argc, argv);
-  }
-  return rc;
+template <class T> int runForEachTransport(int argc, char** argv)
+{
+    int rc = 0;
+    for (Transport t : {Transport::WebSocket, Transport::Polling}) {
+        transport() = t;
+        qInfo("=== transport: %s ===", qPrintable(transportName()));
+        T test;
+        rc |= QTest::qExec(&test, argc, argv);
+    }
+    return rc;
 }
 
-}  // namespace clientfx
+} // namespace clientfx
 
-#define CLIENT_SESSION_TEST_MAIN(TestClass)                   \
-  int main(int argc, char** argv) {                           \
-    QCoreApplication app(argc, argv);                         \
-    QStandardPaths::setTestModeEnabled(true);                 \
-    return clientfx::runForEachTransport<TestClass>(argc, argv); \
-  }
+#define CLIENT_SESSION_TEST_MAIN(TestClass)                                                                  \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        QCoreApplication app(argc, argv);                                                                    \
+        QStandardPaths::setTestModeEnabled(true);                                                            \
+        return clientfx::runForEachTransport<TestClass>(argc, argv);                                         \
+    }

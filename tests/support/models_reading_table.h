@@ -20,21 +20,21 @@
 namespace models_test {
 
 enum class Rule {
-    Text,          // text with a default
-    OptionalText,  // text or none
-    Whole,         // any number, truncated toward zero, with a default
-    OptionalWhole, // as Whole, or none
-    Real,          // any number as a real
-    Flag,          // true or false only
-    ExactTrue,     // true only for true; never fails
-    RecordList,    // list of maps, no null items
-    SlotList,      // list of maps or nulls
-    Record,        // nested map (absent/null as the field says)
-    OptionalMap,   // a map kept as it is, or none
-    Time,          // milliseconds since the epoch, else the reading time
-    CheckedText,   // validated as text, not kept
-    CheckedWhole,  // validated as a number, not kept
-    CheckedFlag,   // validated as a flag, not kept
+    Text,                // text with a default
+    OptionalText,        // text or none
+    Whole,               // any number, truncated toward zero, with a default
+    OptionalWhole,       // as Whole, or none
+    Real,                // any number as a real
+    Flag,                // true or false only
+    ExactTrue,           // true only for true; never fails
+    RecordList,          // list of maps, no null items
+    SlotList,            // list of maps or nulls
+    Record,              // nested map (absent/null as the field says)
+    OptionalMap,         // a map kept as it is, or none
+    Time,                // milliseconds since the epoch, else the reading time
+    CheckedText,         // validated as text, not kept
+    CheckedWhole,        // validated as a number, not kept
+    CheckedFlag,         // validated as a flag, not kept
     CheckedNumberOrNull, // validated as a number, not kept
 };
 
@@ -174,7 +174,8 @@ inline void addRows(const QList<Field>& fields)
             ok(QStringLiteral("absent"), k, absent, f.fallback);
             ok(QStringLiteral("null"), k, null, f.fallback);
             // A record with a default of its own describes it; an optional one is just there.
-            ok(QStringLiteral("empty map"), k, QJsonObject{}, f.fallback.isUndefined() ? QJsonValue(true) : f.fallback);
+            ok(QStringLiteral("empty map"), k, QJsonObject{},
+               f.fallback.isUndefined() ? QJsonValue(true) : f.fallback);
             fails(QStringLiteral("list"), k, QJsonArray{});
             fails(QStringLiteral("text"), k, QStringLiteral("{}"));
             fails(QStringLiteral("number"), k, 1);
@@ -243,8 +244,7 @@ inline void put(QJsonObject& out, const char* key, const std::optional<int>& v)
         out.insert(QLatin1String(key), *v);
 }
 
-template <class Ptr>
-QJsonArray presence(const QList<Ptr>& items)
+template <class Ptr> QJsonArray presence(const QList<Ptr>& items)
 {
     QJsonArray out;
     for (const Ptr& p : items)
@@ -253,8 +253,7 @@ QJsonArray presence(const QList<Ptr>& items)
 }
 
 // Reads one row with `read` and checks the outcome. `read` returns the described record.
-template <class Read>
-void checkRow(Read read)
+template <class Read> void checkRow(Read read)
 {
     QFETCH(QJsonObject, map);
     QFETCH(QString, key);

@@ -26,62 +26,62 @@
 #include <optional>
 
 class SocketIoPeerProcess : public QObject {
-  Q_OBJECT
- public:
-  // `script`: a file name under tests/peer without ".js", or a path to a .js.
-  explicit SocketIoPeerProcess(const QString& script, QObject* parent = nullptr);
-  ~SocketIoPeerProcess() override;
+    Q_OBJECT
+public:
+    // `script`: a file name under tests/peer without ".js", or a path to a .js.
+    explicit SocketIoPeerProcess(const QString& script, QObject* parent = nullptr);
+    ~SocketIoPeerProcess() override;
 
-  // Starts the script with `config` and waits until it reports its port.
-  // A restart forgets the reports of the run before.
-  bool start(const QJsonObject& config = {}, int timeoutMs = 15000);
-  // Closes its stdin and waits for it to end (killed when it does not).
-  void stop(int timeoutMs = 3000);
-  // Kills it at once, as a crashing server would go.
-  void kill();
-  bool isRunning() const;
+    // Starts the script with `config` and waits until it reports its port.
+    // A restart forgets the reports of the run before.
+    bool start(const QJsonObject& config = {}, int timeoutMs = 15000);
+    // Closes its stdin and waits for it to end (killed when it does not).
+    void stop(int timeoutMs = 3000);
+    // Kills it at once, as a crashing server would go.
+    void kill();
+    bool isRunning() const;
 
-  quint16 port() const { return m_port; }
-  // "http://127.0.0.1:<port>"
-  QString url() const;
-  // The config the script was last started with.
-  QJsonObject config() const { return m_config; }
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>"
+    QString url() const;
+    // The config the script was last started with.
+    QJsonObject config() const { return m_config; }
 
-  // Writes one command line.
-  void send(const QJsonObject& command);
-  // Sends {"cmd": cmd, ...fields, "seq": n} and waits for its ack; false on
-  // timeout or when the script died.
-  bool request(const QString& cmd, const QJsonObject& fields = {}, int timeoutMs = 5000);
+    // Writes one command line.
+    void send(const QJsonObject& command);
+    // Sends {"cmd": cmd, ...fields, "seq": n} and waits for its ack; false on
+    // timeout or when the script died.
+    bool request(const QString& cmd, const QJsonObject& fields = {}, int timeoutMs = 5000);
 
-  // Every report so far (the port report excluded).
-  QList<QJsonObject> reports() const;
-  QList<QJsonObject> reports(const QString& event) const;
-  // Waits for the first report not taken before whose "event" is `event`
-  // (and that `match` accepts), takes it and returns it; none on timeout.
-  std::optional<QJsonObject> waitFor(const QString& event, int timeoutMs = 5000,
-                                     const std::function<bool(const QJsonObject&)>& match = {});
-  // Whether such a report is there now (not taken).
-  bool has(const QString& event, const std::function<bool(const QJsonObject&)>& match = {}) const;
-  // Forgets every report.
-  void clearReports();
+    // Every report so far (the port report excluded).
+    QList<QJsonObject> reports() const;
+    QList<QJsonObject> reports(const QString& event) const;
+    // Waits for the first report not taken before whose "event" is `event`
+    // (and that `match` accepts), takes it and returns it; none on timeout.
+    std::optional<QJsonObject> waitFor(const QString& event, int timeoutMs = 5000,
+                                       const std::function<bool(const QJsonObject&)>& match = {});
+    // Whether such a report is there now (not taken).
+    bool has(const QString& event, const std::function<bool(const QJsonObject&)>& match = {}) const;
+    // Forgets every report.
+    void clearReports();
 
- signals:
-  void reportReceived(const QJsonObject& report);
+signals:
+    void reportReceived(const QJsonObject& report);
 
- private:
-  void onStdout();
-  void onStderr();
-  int findUntaken(const QString& event, const std::function<bool(const QJsonObject&)>& match) const;
+private:
+    void onStdout();
+    void onStderr();
+    int findUntaken(const QString& event, const std::function<bool(const QJsonObject&)>& match) const;
 
-  QString m_scriptPath;
-  QProcess* m_process = nullptr;
-  QByteArray m_stdoutBuffer;
-  QJsonObject m_config;
-  quint16 m_port = 0;
-  int m_seq = 0;
-  struct Report {
-    QJsonObject object;
-    bool taken = false;
-  };
-  QList<Report> m_reports;
+    QString m_scriptPath;
+    QProcess* m_process = nullptr;
+    QByteArray m_stdoutBuffer;
+    QJsonObject m_config;
+    quint16 m_port = 0;
+    int m_seq = 0;
+    struct Report {
+        QJsonObject object;
+        bool taken = false;
+    };
+    QList<Report> m_reports;
 };

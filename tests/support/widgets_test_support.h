@@ -18,14 +18,12 @@
 namespace widgets_test {
 
 // The result of a route opened from a test, filled in when its task ends.
-template <class T>
-struct Outcome {
+template <class T> struct Outcome {
     bool done = false;
     std::optional<T> value;
 };
 
-template <class T>
-std::shared_ptr<Outcome<T>> start(QCoro::Task<std::optional<T>> task)
+template <class T> std::shared_ptr<Outcome<T>> start(QCoro::Task<std::optional<T>> task)
 {
     auto outcome = std::make_shared<Outcome<T>>();
     QCoro::connect(std::move(task), qApp, [outcome](std::optional<T> value) {
@@ -34,7 +32,6 @@ std::shared_ptr<Outcome<T>> start(QCoro::Task<std::optional<T>> task)
     });
     return outcome;
 }
-
 
 // Makes `code` ("ko", "en", "ja", "zh") the language in scope for the views.
 inline void setLanguage(const QString& code)
@@ -118,4 +115,4 @@ inline void clickAt(QWidget* window, QPoint at)
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local);
 }
 
-}  // namespace widgets_test
+} // namespace widgets_test

@@ -11,8 +11,7 @@
 #include <cstdint>
 
 // Small deterministic generator: the art is the same on every run.
-class Rng
-{
+class Rng {
 public:
     explicit Rng(std::uint32_t seed) : _s(seed ? seed : 0x9E3779B9u) {}
     std::uint32_t next()
@@ -59,7 +58,7 @@ QImage drawFirstPlayerMarker();
 QImage drawAppIcon(int size);
 
 // Standard pixel sizes (drawn for a device pixel ratio of 2).
-inline constexpr int kCardW = 360, kCardH = 560;      // 9 : 14
-inline constexpr int kPearlW = 172, kPearlH = 276;    // 43 : 69
-inline constexpr int kPearlBackW = 186, kPearlBackH = 288;  // 31 : 48
-inline constexpr int kPortalW = 816, kPortalH = 604;  // 1361 : 1007
+inline constexpr int kCardW = 360, kCardH = 560;           // 9 : 14
+inline constexpr int kPearlW = 172, kPearlH = 276;         // 43 : 69
+inline constexpr int kPearlBackW = 186, kPearlBackH = 288; // 31 : 48
+inline constexpr int kPortalW = 816, kPortalH = 604;       // 1361 : 1007

@@ -17,14 +17,14 @@ std::uint32_t hashText(const QString& text)
 QColor pearlColor(int value)
 {
     static const QColor hues[8] = {
-        QColor(0xD9, 0x3A, 0x3A),  // 1 red
-        QColor(0xEE, 0x86, 0x22),  // 2 orange
-        QColor(0xE8, 0xC1, 0x1C),  // 3 yellow
-        QColor(0x4C, 0xAF, 0x3C),  // 4 green
-        QColor(0x1F, 0xA8, 0xA0),  // 5 teal
-        QColor(0x2F, 0x6F, 0xD8),  // 6 blue
-        QColor(0x7E, 0x4C, 0xD0),  // 7 violet
-        QColor(0xD8, 0x4C, 0xA6),  // 8 rose
+        QColor(0xD9, 0x3A, 0x3A), // 1 red
+        QColor(0xEE, 0x86, 0x22), // 2 orange
+        QColor(0xE8, 0xC1, 0x1C), // 3 yellow
+        QColor(0x4C, 0xAF, 0x3C), // 4 green
+        QColor(0x1F, 0xA8, 0xA0), // 5 teal
+        QColor(0x2F, 0x6F, 0xD8), // 6 blue
+        QColor(0x7E, 0x4C, 0xD0), // 7 violet
+        QColor(0xD8, 0x4C, 0xA6), // 8 rose
     };
     if (value < 1 || value > 8)
         return QColor(0x8A, 0x8A, 0x8A);
@@ -34,10 +34,14 @@ QColor pearlColor(int value)
 QColor kindColor(CardKind kind)
 {
     switch (kind) {
-    case CardKind::blue: return QColor(0x2E, 0x67, 0xB1);
-    case CardKind::red: return QColor(0xB1, 0x3B, 0x2E);
-    case CardKind::score: return QColor(0x6B, 0x5A, 0x2E);
-    case CardKind::none: return QColor(0x7A, 0x7A, 0x7A);
+    case CardKind::blue:
+        return QColor(0x2E, 0x67, 0xB1);
+    case CardKind::red:
+        return QColor(0xB1, 0x3B, 0x2E);
+    case CardKind::score:
+        return QColor(0x6B, 0x5A, 0x2E);
+    case CardKind::none:
+        return QColor(0x7A, 0x7A, 0x7A);
     }
     return Qt::gray;
 }
@@ -84,8 +88,8 @@ QFont fittedFont(QFont font, const QString& text, const QRectF& rect, int flags,
     return font;
 }
 
-void drawOutlinedText(QPainter& p, const QRectF& rect, const QString& text, QFont font, QColor fill, QColor outline,
-                      qreal outlineWidth, int flags)
+void drawOutlinedText(QPainter& p, const QRectF& rect, const QString& text, QFont font, QColor fill,
+                      QColor outline, qreal outlineWidth, int flags)
 {
     font = fittedFont(font, text, rect, flags | Qt::TextWordWrap, 8);
     p.save();
@@ -146,7 +150,8 @@ void drawGem(QPainter& p, QPointF c, qreal size)
     p.drawPath(gem);
     // Facets.
     p.setPen(QPen(QColor(255, 255, 255, 150), std::max<qreal>(1, size * 0.03)));
-    p.drawLine(QPointF(c.x() - size / 2, c.y() - size * 0.9 * 0.18), QPointF(c.x() + size / 2, c.y() - size * 0.9 * 0.18));
+    p.drawLine(QPointF(c.x() - size / 2, c.y() - size * 0.9 * 0.18),
+               QPointF(c.x() + size / 2, c.y() - size * 0.9 * 0.18));
     p.drawLine(QPointF(c.x() - size * 0.14, c.y() - size * 0.9 * 0.18), QPointF(c.x(), c.y() + size * 0.45));
     p.drawLine(QPointF(c.x() + size * 0.14, c.y() - size * 0.9 * 0.18), QPointF(c.x(), c.y() + size * 0.45));
     p.restore();

@@ -32,7 +32,8 @@ QVector<QVariant> costTokens(const CardFace& face)
         return {QStringLiteral("3 PEARLS"), QStringLiteral("\u03A3 %1").arg(code.mid(8).toInt())};
     if (code.startsWith(QLatin1String("sumCustom:"))) {
         const QStringList parts = code.split(QLatin1Char(':'));
-        return {QStringLiteral("%1 PEARLS").arg(parts.value(1)), QStringLiteral("\u03A3 %1").arg(parts.value(2))};
+        return {QStringLiteral("%1 PEARLS").arg(parts.value(1)),
+                QStringLiteral("\u03A3 %1").arg(parts.value(2))};
     }
     if (code.startsWith(QLatin1String("sumCards")))
         return {QStringLiteral("ANY"), QStringLiteral("\u03A3 %1").arg(code.mid(8).toInt())};
@@ -123,7 +124,7 @@ void drawBackdropPattern(QPainter& p, const QRectF& box, const CardFace& face, Q
     line.setAlpha(55);
     const QPointF c = box.center() + QPointF(0, -10);
     switch (kind) {
-    case 0: {  // rays
+    case 0: { // rays
         const int n = 14 + int(rng.next() % 10);
         const qreal turn = rng.range(0, 360);
         for (int i = 0; i < n; i += 2) {
@@ -138,13 +139,13 @@ void drawBackdropPattern(QPainter& p, const QRectF& box, const CardFace& face, Q
         }
         break;
     }
-    case 1: {  // rings
+    case 1: { // rings
         p.setPen(QPen(line, 6));
         for (qreal r = 30 + rng.range(0, 20); r < 420; r += 34)
             p.drawEllipse(c, r, r);
         break;
     }
-    case 2: {  // dots
+    case 2: { // dots
         p.setPen(Qt::NoPen);
         p.setBrush(line);
         for (int i = 0; i < 70; ++i)
@@ -152,22 +153,26 @@ void drawBackdropPattern(QPainter& p, const QRectF& box, const CardFace& face, Q
                           rng.range(3, 10), rng.range(3, 10) * 0 + 0 + 6);
         break;
     }
-    case 3: {  // diagonal bands
+    case 3: { // diagonal bands
         p.setPen(QPen(line, 14));
         const qreal step = 46;
         const bool flip = rng.next() & 1;
         for (qreal t = -box.height(); t < box.width() + box.height(); t += step) {
             if (flip)
-                p.drawLine(QPointF(box.left() + t, box.top()), QPointF(box.left() + t - box.height(), box.bottom()));
+                p.drawLine(QPointF(box.left() + t, box.top()),
+                           QPointF(box.left() + t - box.height(), box.bottom()));
             else
-                p.drawLine(QPointF(box.left() + t - box.height(), box.top()), QPointF(box.left() + t, box.bottom()));
+                p.drawLine(QPointF(box.left() + t - box.height(), box.top()),
+                           QPointF(box.left() + t, box.bottom()));
         }
         break;
     }
-    default: {  // small stars
+    default: { // small stars
         for (int i = 0; i < 26; ++i) {
             const QPointF at(rng.range(box.left(), box.right()), rng.range(box.top(), box.bottom()));
-            p.fillPath(starPath(at, rng.range(6, 13), rng.range(2.5, 5), 4 + int(rng.next() % 2), rng.range(0, 90)), line);
+            p.fillPath(
+                starPath(at, rng.range(6, 13), rng.range(2.5, 5), 4 + int(rng.next() % 2), rng.range(0, 90)),
+                line);
         }
         break;
     }
@@ -175,7 +180,7 @@ void drawBackdropPattern(QPainter& p, const QRectF& box, const CardFace& face, Q
     p.restore();
 }
 
-}  // namespace
+} // namespace
 
 QImage drawCharacterFace(const CardFace& face)
 {
@@ -207,9 +212,9 @@ QImage drawCharacterFace(const CardFace& face)
     p.save();
     p.setClipPath(artClip);
     Rng tint(hashText(face.name) ^ (face.variant * 0x2545F491u));
-    const QColor light = QColor::fromHsv(kc.hsvHue() < 0 ? 40 : (kc.hsvHue() + int(tint.next() % 30) - 15 + 360) % 360,
-                                         face.kind == CardKind::none ? 20 : 90 + int(tint.next() % 60),
-                                         235);
+    const QColor light =
+        QColor::fromHsv(kc.hsvHue() < 0 ? 40 : (kc.hsvHue() + int(tint.next() % 30) - 15 + 360) % 360,
+                        face.kind == CardKind::none ? 20 : 90 + int(tint.next() % 60), 235);
     // A dwarf's window takes the colour of its bonus pearl, so the seven stand apart.
     // A second print of a figure turns its window's hue, so the two never look alike.
     QColor windowBase = face.number > 0 && face.emblem == Emblem::dwarf ? pearlColor(face.number) : kc;
@@ -264,11 +269,12 @@ QImage drawCharacterFace(const CardFace& face)
         drawGem(p, QPointF(art.right() - 30 - i * 46, art.top() + 32), 42);
 
     // Kind ribbon with the ability line, at the foot of the art.
-    const QString kindLabel = face.kind == CardKind::blue ? QStringLiteral("BLUE")
-                            : face.kind == CardKind::red  ? QStringLiteral("RED")
-                            : face.kind == CardKind::score ? QStringLiteral("SCORE")
-                                                           : QStringLiteral("NO ABILITY");
-    const QString ribbonText = face.hint.isEmpty() ? kindLabel : kindLabel + QStringLiteral(" \u00B7 ") + face.hint;
+    const QString kindLabel = face.kind == CardKind::blue    ? QStringLiteral("BLUE")
+                              : face.kind == CardKind::red   ? QStringLiteral("RED")
+                              : face.kind == CardKind::score ? QStringLiteral("SCORE")
+                                                             : QStringLiteral("NO ABILITY");
+    const QString ribbonText =
+        face.hint.isEmpty() ? kindLabel : kindLabel + QStringLiteral(" \u00B7 ") + face.hint;
     QFont ribbonFont(QStringLiteral("DejaVu Sans"));
     ribbonFont.setBold(true);
     ribbonFont.setPixelSize(24);
@@ -295,7 +301,8 @@ QImage drawCharacterFace(const CardFace& face)
     label.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     p.setFont(label);
     p.setPen(QColor(0x7A, 0x5A, 0x30));
-    p.drawText(QRectF(cost.left(), cost.top() + 6, cost.width(), 24), Qt::AlignCenter, QStringLiteral("COST"));
+    p.drawText(QRectF(cost.left(), cost.top() + 6, cost.width(), 24), Qt::AlignCenter,
+               QStringLiteral("COST"));
     drawCost(p, cost.adjusted(8, 34, -8, -8), face);
 
     p.end();

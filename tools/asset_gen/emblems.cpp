@@ -77,7 +77,8 @@ void sun(QPainter& p, const CardFace&)
     for (int i = 0; i < 16; ++i) {
         p.save();
         p.rotate(i * 22.5);
-        shape(p, poly({{-10, -52}, {0.0, i % 2 ? -80.0 : -96.0}, {10, -52}}), vgrad(-96, -52, QColor(0xFF, 0xF3, 0x9A), QColor(0xF5, 0x9E, 0x1B)), 3);
+        shape(p, poly({{-10, -52}, {0.0, i % 2 ? -80.0 : -96.0}, {10, -52}}),
+              vgrad(-96, -52, QColor(0xFF, 0xF3, 0x9A), QColor(0xF5, 0x9E, 0x1B)), 3);
         p.restore();
     }
     shape(p, circle({0, 0}, 54), rgrad({-14, -16}, 70, QColor(0xFF, 0xFB, 0xD0), QColor(0xF0, 0x8C, 0x10)));
@@ -132,11 +133,19 @@ void flask(QPainter& p, const CardFace&)
     liquid.cubicTo(62, 60, 40, 84, 0, 84);
     liquid.cubicTo(-40, 84, -62, 60, -56, 20);
     shape(p, liquid, vgrad(10, 84, QColor(0x6E, 0xF0, 0x9A), QColor(0x10, 0x80, 0x60)), 2);
-    shape(p, QPainterPath([] { QPainterPath r; r.addRoundedRect(QRectF(-24, -84, 48, 16), 5, 5); return r; }()),
+    shape(p, QPainterPath([] {
+              QPainterPath r;
+              r.addRoundedRect(QRectF(-24, -84, 48, 16), 5, 5);
+              return r;
+          }()),
           QColor(0x9A, 0x6A, 0x3A));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 170));
-    for (auto [x, y, r] : {std::tuple{-18.0, 44.0, 7.0}, {10.0, 56.0, 5.0}, {22.0, 34.0, 4.0}, {-4.0, -40.0, 6.0}, {8.0, -58.0, 4.0}})
+    for (auto [x, y, r] : {std::tuple{-18.0, 44.0, 7.0},
+                           {10.0, 56.0, 5.0},
+                           {22.0, 34.0, 4.0},
+                           {-4.0, -40.0, 6.0},
+                           {8.0, -58.0, 4.0}})
         p.drawEllipse(QPointF(x, y), r, r);
     drawGem(p, QPointF(58, -60), 34);
 }
@@ -211,7 +220,8 @@ void compass(QPainter& p, const CardFace&)
     for (int i = 0; i < 4; ++i) {
         p.save();
         p.rotate(i * 90);
-        shape(p, poly({{0, -76}, {14, -10}, {0, 0}, {-14, -10}}), i == 0 ? QColor(0xC8, 0x2A, 0x2A) : QColor(0x3A, 0x3A, 0x4A), 3);
+        shape(p, poly({{0, -76}, {14, -10}, {0, 0}, {-14, -10}}),
+              i == 0 ? QColor(0xC8, 0x2A, 0x2A) : QColor(0x3A, 0x3A, 0x4A), 3);
         p.restore();
     }
     for (int i = 0; i < 4; ++i) {
@@ -238,7 +248,8 @@ void scythe(QPainter& p, const CardFace& face)
         QPainterPath moon = circle({40, -50}, 40).subtracted(circle({58, -62}, 36));
         shape(p, moon, QColor(0xF6, 0xF0, 0xC0), 3);
     } else {
-        shape(p, circle({36, -46}, 40), rgrad({26, -56}, 50, QColor(0xFF, 0xFF, 0xE8), QColor(0xC8, 0xC0, 0x90)), 3);
+        shape(p, circle({36, -46}, 40),
+              rgrad({26, -56}, 50, QColor(0xFF, 0xFF, 0xE8), QColor(0xC8, 0xC0, 0x90)), 3);
     }
     // Hood.
     QPainterPath hood;
@@ -309,7 +320,8 @@ void wizardHat(QPainter& p, const CardFace&)
     QPainterPath brim;
     brim.addEllipse(QPointF(0, 44), 94, 18);
     shape(p, brim, QColor(0x2A, 0x2A, 0x8A));
-    for (auto [x, y, r] : {std::tuple{-14.0, -4.0, 12.0}, {22.0, -36.0, 9.0}, {-32.0, 24.0, 7.0}, {34.0, 14.0, 8.0}})
+    for (auto [x, y, r] :
+         {std::tuple{-14.0, -4.0, 12.0}, {22.0, -36.0, 9.0}, {-32.0, 24.0, 7.0}, {34.0, 14.0, 8.0}})
         shape(p, starPath(QPointF(x, y), r, r * 0.42, 5), QColor(0xFF, 0xE0, 0x60), 2);
     // Two ones orbiting: the double-one wizard.
     QFont f(QStringLiteral("DejaVu Serif"));
@@ -341,8 +353,9 @@ void dwarf(QPainter& p, const CardFace& face)
     head.addRoundedRect(QRectF(-36, 18, 72, 30), 10, 10);
     shape(p, head, QColor(0xF2, 0xC8, 0xA0), 3);
     eyes(p, {-14, 30}, {14, 30}, 6);
-    const QColor beardHues[7] = {QColor(0xC8, 0x6A, 0x2A), QColor(0x8A, 0x5A, 0x30), QColor(0xD8, 0xB0, 0x50), QColor(0x6A, 0x4A, 0x3A),
-                                 QColor(0xE0, 0xE0, 0xE0), QColor(0xA0, 0x3A, 0x1A), QColor(0x4A, 0x3A, 0x30)};
+    const QColor beardHues[7] = {QColor(0xC8, 0x6A, 0x2A), QColor(0x8A, 0x5A, 0x30), QColor(0xD8, 0xB0, 0x50),
+                                 QColor(0x6A, 0x4A, 0x3A), QColor(0xE0, 0xE0, 0xE0), QColor(0xA0, 0x3A, 0x1A),
+                                 QColor(0x4A, 0x3A, 0x30)};
     QPainterPath beard;
     beard.moveTo(-38, 42);
     beard.quadTo(-40, 96, 0, 98);
@@ -428,7 +441,8 @@ void dragon(QPainter& p, const CardFace&)
     p.setBrush(QColor(0x30, 0x90, 0xE0));
     p.drawEllipse(QPointF(62, -68), 5, 5);
     // Wild pearl: a star pearl.
-    shape(p, starPath(QPointF(-52, -74), 22, 10, 8), rgrad({-52, -74}, 22, Qt::white, QColor(0xB0, 0xC8, 0xFF)), 2.5);
+    shape(p, starPath(QPointF(-52, -74), 22, 10, 8),
+          rgrad({-52, -74}, 22, Qt::white, QColor(0xB0, 0xC8, 0xFF)), 2.5);
 }
 
 void staff(QPainter& p, const CardFace& face)
@@ -442,7 +456,9 @@ void staff(QPainter& p, const CardFace& face)
     robe.lineTo(20, -30);
     robe.quadTo(44, 0, 60, 96);
     robe.closeSubpath();
-    shape(p, robe, vgrad(-30, 96, alt ? QColor(0x2A, 0x8A, 0x6A) : QColor(0x8A, 0x2A, 0x3A), QColor(0x1A, 0x10, 0x20)));
+    shape(
+        p, robe,
+        vgrad(-30, 96, alt ? QColor(0x2A, 0x8A, 0x6A) : QColor(0x8A, 0x2A, 0x3A), QColor(0x1A, 0x10, 0x20)));
     shape(p, circle({0, -44}, 22), QColor(0xF0, 0xD0, 0xB0), 3);
     QPainterPath hood;
     hood.moveTo(-30, -36);
@@ -472,7 +488,8 @@ void staff(QPainter& p, const CardFace& face)
     shape(p, card, QColor(0xF6, 0xEE, 0xD8), 2.5);
     p.setPen(ink(3));
     if (alt)
-        p.drawLine(QPointF(-6, 0), QPointF(8, 0)), p.drawLine(QPointF(2, -6), QPointF(8, 0)), p.drawLine(QPointF(2, 6), QPointF(8, 0));
+        p.drawLine(QPointF(-6, 0), QPointF(8, 0)), p.drawLine(QPointF(2, -6), QPointF(8, 0)),
+            p.drawLine(QPointF(2, 6), QPointF(8, 0));
     else
         p.drawLine(QPointF(-8, -8), QPointF(8, 8)), p.drawLine(QPointF(8, -8), QPointF(-8, 8));
     p.restore();
@@ -543,11 +560,11 @@ void golem(QPainter& p, const CardFace& face)
         path.addRoundedRect(r, round, round);
         shape(p, path, vgrad(r.top(), r.bottom(), stone.lighter(125), stone.darker(140)), 3.5);
     };
-    block(QRectF(-50, -20, 100, 86));       // body
-    block(QRectF(-34, -80, 68, 56), 12);    // head
-    block(QRectF(-94, -14, 40, 70));        // arms
+    block(QRectF(-50, -20, 100, 86));    // body
+    block(QRectF(-34, -80, 68, 56), 12); // head
+    block(QRectF(-94, -14, 40, 70));     // arms
     block(QRectF(54, -14, 40, 70));
-    block(QRectF(-46, 66, 36, 30));         // legs
+    block(QRectF(-46, 66, 36, 30)); // legs
     block(QRectF(10, 66, 36, 30));
     p.setPen(Qt::NoPen);
     p.setBrush(alt ? QColor(0x40, 0xF0, 0xB0) : QColor(0xFF, 0xA0, 0x20));
@@ -642,8 +659,13 @@ void tree(QPainter& p, const CardFace& face)
     trunk.closeSubpath();
     shape(p, trunk, vgrad(-10, 96, QColor(0x8A, 0x5A, 0x30), QColor(0x4A, 0x2A, 0x10)));
     const QColor leaf = alt ? QColor(0xD8, 0x80, 0x20) : QColor(0x4A, 0xA0, 0x3A);
-    for (auto [x, y, r] : {std::tuple{-50.0, -30.0, 38.0}, {50.0, -30.0, 38.0}, {0.0, -60.0, 46.0}, {-28.0, -72.0, 30.0}, {30.0, -72.0, 30.0}})
-        shape(p, circle({x, y}, r), rgrad({x - r * 0.3, y - r * 0.3}, r * 1.3, leaf.lighter(140), leaf.darker(130)), 3.5);
+    for (auto [x, y, r] : {std::tuple{-50.0, -30.0, 38.0},
+                           {50.0, -30.0, 38.0},
+                           {0.0, -60.0, 46.0},
+                           {-28.0, -72.0, 30.0},
+                           {30.0, -72.0, 30.0}})
+        shape(p, circle({x, y}, r),
+              rgrad({x - r * 0.3, y - r * 0.3}, r * 1.3, leaf.lighter(140), leaf.darker(130)), 3.5);
     // Face in the bark.
     eyes(p, {-12, 20}, {12, 20}, 7, QColor(0x20, 0x50, 0x10));
     p.setPen(ink(4));
@@ -651,7 +673,8 @@ void tree(QPainter& p, const CardFace& face)
     // The number of alike pearls as leaves' fruit.
     const int n = alt ? 5 : 4;
     for (int i = 0; i < n; ++i)
-        drawPearlOrb(p, QPointF(-60 + i * 120.0 / (n - 1), -6), 9, alt ? QColor(0xE0, 0x40, 0x30) : QColor(0xE8, 0xC0, 0x20));
+        drawPearlOrb(p, QPointF(-60 + i * 120.0 / (n - 1), -6), 9,
+                     alt ? QColor(0xE0, 0x40, 0x30) : QColor(0xE8, 0xC0, 0x20));
 }
 
 void goblins(QPainter& p, const CardFace& face)
@@ -672,7 +695,8 @@ void goblins(QPainter& p, const CardFace& face)
         shape(p, poly({{-8, 18}, {-3, 18}, {-5, 25}}), Qt::white, 1.5);
         if (alt) {
             // Night print: caps.
-            shape(p, poly({{-30, -26}, {0, -70}, {30, -26}}), side < 0 ? QColor(0xC0, 0x30, 0x30) : QColor(0x30, 0x50, 0xC0), 3);
+            shape(p, poly({{-30, -26}, {0, -70}, {30, -26}}),
+                  side < 0 ? QColor(0xC0, 0x30, 0x30) : QColor(0x30, 0x50, 0xC0), 3);
         }
         p.restore();
     }
@@ -688,7 +712,8 @@ void triangles(QPainter& p, const CardFace&)
         p.save();
         p.rotate(i * 120);
         p.translate(0, -42);
-        shape(p, poly({{0, -48}, {44, 30}, {-44, 30}}), vgrad(-48, 30, tones[i].lighter(140), tones[i].darker(120)));
+        shape(p, poly({{0, -48}, {44, 30}, {-44, 30}}),
+              vgrad(-48, 30, tones[i].lighter(140), tones[i].darker(120)));
         drawPearlOrb(p, QPointF(0, 4), 14, QColor(0xE8, 0xE4, 0xF0));
         p.restore();
     }
@@ -710,13 +735,20 @@ void numberedShapes(QPainter& p, bool even)
         QFont f(QStringLiteral("DejaVu Sans"));
         f.setBold(true);
         f.setPixelSize(40);
-        drawOutlinedText(p, QRectF(c.x() - 30, c.y() - 30, 60, 60), QString::number(values[i]), f, Qt::white, kInk, 3);
+        drawOutlinedText(p, QRectF(c.x() - 30, c.y() - 30, 60, 60), QString::number(values[i]), f, Qt::white,
+                         kInk, 3);
     }
     drawGem(p, QPointF(0, 72), 40);
 }
 
-void evenSquares(QPainter& p, const CardFace&) { numberedShapes(p, true); }
-void oddCircles(QPainter& p, const CardFace&) { numberedShapes(p, false); }
+void evenSquares(QPainter& p, const CardFace&)
+{
+    numberedShapes(p, true);
+}
+void oddCircles(QPainter& p, const CardFace&)
+{
+    numberedShapes(p, false);
+}
 
 void dieFace(QPainter& p, QPointF c, qreal s, int pips, qreal angle, QColor body)
 {
@@ -757,7 +789,8 @@ void sword(QPainter& p, const CardFace&)
     shape(p, circle({0, 16}, 14), QColor(0xC8, 0xC8, 0xD0), 3);
     p.save();
     p.rotate(-30);
-    shape(p, poly({{-10, 40}, {-12, -80}, {0, -100}, {12, -80}, {10, 40}}), vgrad(-100, 40, Qt::white, QColor(0x8A, 0x9A, 0xB0)), 3.5);
+    shape(p, poly({{-10, 40}, {-12, -80}, {0, -100}, {12, -80}, {10, 40}}),
+          vgrad(-100, 40, Qt::white, QColor(0x8A, 0x9A, 0xB0)), 3.5);
     QPainterPath guard;
     guard.addRoundedRect(QRectF(-32, 40, 64, 12), 4, 4);
     shape(p, guard, QColor(0xC8, 0xA0, 0x30), 3);
@@ -803,8 +836,10 @@ void club(QPainter& p, const CardFace&)
     shape(p, clubPath, vgrad(-84, 76, QColor(0xA0, 0x6A, 0x3A), QColor(0x5A, 0x34, 0x14)));
     for (int i = 0; i < 4; ++i) {
         const qreal y = -50 + i * 22;
-        shape(p, poly({{-20 + i * 2.0, y}, {-32 + i * 2.0, y - 6}, {-18 + i * 2.0, y - 10}}), QColor(0xD0, 0xD0, 0xD8), 2);
-        shape(p, poly({{20 - i * 2.0, y}, {32 - i * 2.0, y - 6}, {18 - i * 2.0, y - 10}}), QColor(0xD0, 0xD0, 0xD8), 2);
+        shape(p, poly({{-20 + i * 2.0, y}, {-32 + i * 2.0, y - 6}, {-18 + i * 2.0, y - 10}}),
+              QColor(0xD0, 0xD0, 0xD8), 2);
+        shape(p, poly({{20 - i * 2.0, y}, {32 - i * 2.0, y - 6}, {18 - i * 2.0, y - 10}}),
+              QColor(0xD0, 0xD0, 0xD8), 2);
     }
     p.restore();
 }
@@ -866,7 +901,8 @@ void falcon(QPainter& p, const CardFace&)
     p.drawEllipse(QPointF(-8, -50), 5, 5);
     p.drawEllipse(QPointF(10, -50), 5, 5);
     // Crown of the lord.
-    shape(p, poly({{-18, -66}, {-18, -84}, {-9, -74}, {0, -90}, {9, -74}, {18, -84}, {18, -66}}), QColor(0xF0, 0xC8, 0x40), 2.5);
+    shape(p, poly({{-18, -66}, {-18, -84}, {-9, -74}, {0, -90}, {9, -74}, {18, -84}, {18, -66}}),
+          QColor(0xF0, 0xC8, 0x40), 2.5);
 }
 
 void towers(QPainter& p, const CardFace&)
@@ -947,7 +983,8 @@ void unicorn(QPainter& p, const CardFace&)
     for (int k = 1; k < 4; ++k)
         p.drawLine(QPointF(2 + k * 3, -46 - k * 14), QPointF(18 - k * 0.5, -46 - k * 12));
     // Rainbow mane.
-    const QColor mane[4] = {QColor(0xF0, 0x60, 0x90), QColor(0xA0, 0x70, 0xF0), QColor(0x60, 0xB0, 0xF0), QColor(0x70, 0xD8, 0x90)};
+    const QColor mane[4] = {QColor(0xF0, 0x60, 0x90), QColor(0xA0, 0x70, 0xF0), QColor(0x60, 0xB0, 0xF0),
+                            QColor(0x70, 0xD8, 0x90)};
     for (int k = 0; k < 4; ++k) {
         QPainterPath lock;
         lock.moveTo(-10 - k * 8, -44 + k * 30);
@@ -1005,7 +1042,7 @@ void hook(QPainter& p, const CardFace&)
         drawPearlOrb(p, QPointF(-74 + i * 22, 66), 11, pearlColor(2));
 }
 
-}  // namespace
+} // namespace
 
 void drawEmblem(QPainter& p, const CardFace& face, const QRectF& box)
 {
@@ -1022,38 +1059,102 @@ void drawEmblem(QPainter& p, const CardFace& face, const QRectF& box)
     p.setBrush(ground);
     p.drawEllipse(QPointF(0, 96), 110, 22);
     switch (face.emblem) {
-    case Emblem::sun: sun(p, face); break;
-    case Emblem::flame: flame(p, face); break;
-    case Emblem::flask: flask(p, face); break;
-    case Emblem::snowflake: snowflake(p, face); break;
-    case Emblem::topHat: topHat(p, face); break;
-    case Emblem::compass: compass(p, face); break;
-    case Emblem::scythe: scythe(p, face); break;
-    case Emblem::bat: bat(p, face); break;
-    case Emblem::wizardHat: wizardHat(p, face); break;
-    case Emblem::dwarf: dwarf(p, face); break;
-    case Emblem::phoenix: phoenix(p, face); break;
-    case Emblem::dragon: dragon(p, face); break;
-    case Emblem::staff: staff(p, face); break;
-    case Emblem::dagger: dagger(p, face); break;
-    case Emblem::eye: eye(p, face); break;
-    case Emblem::golem: golem(p, face); break;
-    case Emblem::wisp: wisp(p, face); break;
-    case Emblem::cat: cat(p, face); break;
-    case Emblem::tree: tree(p, face); break;
-    case Emblem::goblins: goblins(p, face); break;
-    case Emblem::triangles: triangles(p, face); break;
-    case Emblem::evenSquares: evenSquares(p, face); break;
-    case Emblem::oddCircles: oddCircles(p, face); break;
-    case Emblem::dice: dice(p, face); break;
-    case Emblem::sword: sword(p, face); break;
-    case Emblem::club: club(p, face); break;
-    case Emblem::hood: hood(p, face); break;
-    case Emblem::falcon: falcon(p, face); break;
-    case Emblem::towers: towers(p, face); break;
-    case Emblem::lion: lion(p, face); break;
-    case Emblem::unicorn: unicorn(p, face); break;
-    case Emblem::hook: hook(p, face); break;
+    case Emblem::sun:
+        sun(p, face);
+        break;
+    case Emblem::flame:
+        flame(p, face);
+        break;
+    case Emblem::flask:
+        flask(p, face);
+        break;
+    case Emblem::snowflake:
+        snowflake(p, face);
+        break;
+    case Emblem::topHat:
+        topHat(p, face);
+        break;
+    case Emblem::compass:
+        compass(p, face);
+        break;
+    case Emblem::scythe:
+        scythe(p, face);
+        break;
+    case Emblem::bat:
+        bat(p, face);
+        break;
+    case Emblem::wizardHat:
+        wizardHat(p, face);
+        break;
+    case Emblem::dwarf:
+        dwarf(p, face);
+        break;
+    case Emblem::phoenix:
+        phoenix(p, face);
+        break;
+    case Emblem::dragon:
+        dragon(p, face);
+        break;
+    case Emblem::staff:
+        staff(p, face);
+        break;
+    case Emblem::dagger:
+        dagger(p, face);
+        break;
+    case Emblem::eye:
+        eye(p, face);
+        break;
+    case Emblem::golem:
+        golem(p, face);
+        break;
+    case Emblem::wisp:
+        wisp(p, face);
+        break;
+    case Emblem::cat:
+        cat(p, face);
+        break;
+    case Emblem::tree:
+        tree(p, face);
+        break;
+    case Emblem::goblins:
+        goblins(p, face);
+        break;
+    case Emblem::triangles:
+        triangles(p, face);
+        break;
+    case Emblem::evenSquares:
+        evenSquares(p, face);
+        break;
+    case Emblem::oddCircles:
+        oddCircles(p, face);
+        break;
+    case Emblem::dice:
+        dice(p, face);
+        break;
+    case Emblem::sword:
+        sword(p, face);
+        break;
+    case Emblem::club:
+        club(p, face);
+        break;
+    case Emblem::hood:
+        hood(p, face);
+        break;
+    case Emblem::falcon:
+        falcon(p, face);
+        break;
+    case Emblem::towers:
+        towers(p, face);
+        break;
+    case Emblem::lion:
+        lion(p, face);
+        break;
+    case Emblem::unicorn:
+        unicorn(p, face);
+        break;
+    case Emblem::hook:
+        hook(p, face);
+        break;
     }
     p.restore();
 }

@@ -57,8 +57,7 @@ QByteArray encode(const QImage& image, const char* format, int quality)
     return bytes;
 }
 
-struct Writer
-{
+struct Writer {
     QString root;
     bool plain = false;
     int count = 0;
@@ -97,7 +96,8 @@ int images(const QString& root, bool plain)
     ok &= w.image(QStringLiteral("assets/scans/backs/table_back.webp"), drawTableBack(), 70);
     for (int n = 1; n <= 5; ++n)
         ok &= w.image(QStringLiteral("assets/scans/portals/portal_%1.webp").arg(n), drawPortal(n), 78);
-    ok &= w.image(QStringLiteral("assets/scans/portals/first_player_marker.webp"), drawFirstPlayerMarker(), 90);
+    ok &=
+        w.image(QStringLiteral("assets/scans/portals/first_player_marker.webp"), drawFirstPlayerMarker(), 90);
     ok &= w.image(QStringLiteral("assets/icon/app_icon.png"), drawAppIcon(512));
     err() << w.count << " images, " << w.bytes / 1024 << " KiB" << (plain ? " (plain)" : "") << Qt::endl;
     return ok ? 0 : 1;
@@ -169,7 +169,8 @@ QImage readAny(const QString& path)
 int gallery(const QString& folder, const QString& out)
 {
     QStringList files;
-    QDirIterator it(folder, {QStringLiteral("*.webp"), QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, {QStringLiteral("*.webp"), QStringLiteral("*.png")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         files << it.next();
     files.sort();
@@ -186,13 +187,14 @@ int gallery(const QString& folder, const QString& out)
             continue;
         }
         const QSize size = img.size().scaled(box.size(), Qt::KeepAspectRatio);
-        p.drawImage(QRect(box.topLeft(), size), img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        p.drawImage(QRect(box.topLeft(), size),
+                    img.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     p.end();
     return page.save(out) ? 0 : 1;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -5,10 +5,9 @@
 #include <QVector>
 
 // One synthesised sound effect: its file name under assets/sounds/ (with .mp3) and samples.
-struct SoundEffect
-{
+struct SoundEffect {
     QString fileName;
-    QVector<float> samples;  // mono, kSampleRate, peak-limited and loudness-normalised
+    QVector<float> samples; // mono, kSampleRate, peak-limited and loudness-normalised
 };
 
 inline constexpr int kSampleRate = 44100;

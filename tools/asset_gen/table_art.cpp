@@ -62,7 +62,7 @@ void swapArrows(QPainter& p, QPointF c, qreal r, QColor colour)
     p.restore();
 }
 
-}  // namespace
+} // namespace
 
 QImage drawPearl(int value, bool swap)
 {
@@ -107,8 +107,8 @@ QImage drawPearl(int value, bool swap)
     QFont big(QStringLiteral("DejaVu Sans"));
     big.setBold(true);
     big.setPixelSize(76);
-    drawOutlinedText(p, QRectF(centre.x() - 56, centre.y() - 50, 112, 100), QString::number(value), big, Qt::white,
-                     kInk, 4.5);
+    drawOutlinedText(p, QRectF(centre.x() - 56, centre.y() - 50, 112, 100), QString::number(value), big,
+                     Qt::white, kInk, 4.5);
     // Corner values.
     QFont small(QStringLiteral("DejaVu Sans"));
     small.setBold(true);
@@ -117,7 +117,8 @@ QImage drawPearl(int value, bool swap)
     p.save();
     p.translate(kPearlW - 32, kPearlH - 30);
     p.rotate(180);
-    drawOutlinedText(p, QRectF(-18, -18, 36, 36), QString::number(value), small, hue.darker(120), Qt::white, 2);
+    drawOutlinedText(p, QRectF(-18, -18, 36, 36), QString::number(value), small, hue.darker(120), Qt::white,
+                     2);
     p.restore();
     // Pips: one dot per value under the pearl.
     if (!swap) {
@@ -126,7 +127,8 @@ QImage drawPearl(int value, bool swap)
         for (int i = 0; i < value; ++i) {
             p.setPen(QPen(hue.darker(200), 1.5));
             p.setBrush(hue);
-            p.drawEllipse(QPointF(kPearlW / 2.0 - total / 2 + pipR + i * (2 * pipR + 5), kPearlH - 66), pipR, pipR);
+            p.drawEllipse(QPointF(kPearlW / 2.0 - total / 2 + pipR + i * (2 * pipR + 5), kPearlH - 66), pipR,
+                          pipR);
         }
     } else {
         const QRectF badge(kPearlW / 2.0 - 52, kPearlH - 88, 104, 38);
@@ -250,7 +252,8 @@ QImage drawTableBack()
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < w; ++x) {
-            const double n = 0.6 * valueNoise(x / 90.0, y / 90.0, 7) + 0.4 * valueNoise(x / 23.0, y / 23.0, 11);
+            const double n =
+                0.6 * valueNoise(x / 90.0, y / 90.0, 7) + 0.4 * valueNoise(x / 23.0, y / 23.0, 11);
             const double dx = (x - w / 2.0) / (w / 2.0);
             const double dy = (y - h / 2.0) / (h / 2.0);
             const double v = std::clamp(1.0 - 0.55 * (dx * dx + dy * dy), 0.0, 1.0);
@@ -330,7 +333,8 @@ QImage drawPortal(int number)
             else if (kind == 2)
                 p.fillPath(starPath(at, 10, 4, 4), QColor(0xE8, 0xC3, 0x6A, 200));
             else
-                p.drawLine(at + QPointF(-8, 8), at + QPointF(8, -8)), p.drawLine(at + QPointF(-8, -8), at + QPointF(0, 0));
+                p.drawLine(at + QPointF(-8, 8), at + QPointF(8, -8)),
+                    p.drawLine(at + QPointF(-8, -8), at + QPointF(0, 0));
         }
     }
     QPainterPath key;
@@ -341,7 +345,8 @@ QImage drawPortal(int number)
     QFont f(QStringLiteral("DejaVu Serif"));
     f.setBold(true);
     f.setPixelSize(40);
-    drawOutlinedText(p, QRectF(c.x() - 36, 24, 72, 56), QString::number(number), f, QColor(0x3A, 0x20, 0x08), Qt::white, 0);
+    drawOutlinedText(p, QRectF(c.x() - 36, 24, 72, 56), QString::number(number), f, QColor(0x3A, 0x20, 0x08),
+                     Qt::white, 0);
     p.end();
     return img;
 }
@@ -377,7 +382,8 @@ QImage drawFirstPlayerMarker()
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
     f.setPixelSize(52);
-    drawOutlinedText(p, QRectF(30, 46, 68, 62), QStringLiteral("1"), f, Qt::white, QColor(0x4A, 0x2A, 0x00), 4);
+    drawOutlinedText(p, QRectF(30, 46, 68, 62), QStringLiteral("1"), f, Qt::white, QColor(0x4A, 0x2A, 0x00),
+                     4);
     p.end();
     return img;
 }

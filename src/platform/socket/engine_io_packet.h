@@ -11,25 +11,26 @@
 #include <optional>
 
 struct EngineIoPacket {
-  enum Type { Open = 0, Close = 1, Ping = 2, Pong = 3, Message = 4, Upgrade = 5, Noop = 6 };
+    enum Type { Open = 0, Close = 1, Ping = 2, Pong = 3, Message = 4, Upgrade = 5, Noop = 6 };
 
-  Type type = Message;
-  QString text;       // data of a text packet
-  QByteArray binary;  // data of a binary message
-  bool isBinary = false;
+    Type type = Message;
+    QString text;      // data of a text packet
+    QByteArray binary; // data of a binary message
+    bool isBinary = false;
 
-  static EngineIoPacket make(Type type, const QString& text = {});
+    static EngineIoPacket make(Type type, const QString& text = {});
 
-  // "4hello" for a text packet. Binary packets have no text form of their own:
-  // see encodePollingPacket.
-  QString encodeText() const;
-  // A packet inside a polling body: the text form, or "b" + base64 for binary.
-  QByteArray encodePollingPacket() const;
+    // "4hello" for a text packet. Binary packets have no text form of their own:
+    // see encodePollingPacket.
+    QString encodeText() const;
+    // A packet inside a polling body: the text form, or "b" + base64 for binary.
+    QByteArray encodePollingPacket() const;
 
-  // Reads one text packet ("4hello"); on failure returns nothing and says why.
-  static std::optional<EngineIoPacket> decodeText(const QString& frame, QString* error = nullptr);
-  // Reads one packet of a polling body (UTF-8, maybe "b" + base64).
-  static std::optional<EngineIoPacket> decodePollingPacket(const QByteArray& bytes, QString* error = nullptr);
+    // Reads one text packet ("4hello"); on failure returns nothing and says why.
+    static std::optional<EngineIoPacket> decodeText(const QString& frame, QString* error = nullptr);
+    // Reads one packet of a polling body (UTF-8, maybe "b" + base64).
+    static std::optional<EngineIoPacket> decodePollingPacket(const QByteArray& bytes,
+                                                             QString* error = nullptr);
 };
 
 // Joins packets into one polling body (record separator between them).
@@ -39,24 +40,24 @@ QByteArray engineIoEncodePayload(const QList<EngineIoPacket>& packets);
 // than the cap: an oversize packet is skipped up to the next separator and
 // reported, and the packets around it are still delivered.
 class EngineIoPayloadReader {
- public:
-  // `onPacket` gets each packet's bytes; `onOversize` the size of a dropped one.
-  EngineIoPayloadReader(qint64 maxPacketBytes, std::function<void(const QByteArray&)> onPacket,
-                        std::function<void(qint64)> onOversize);
+public:
+    // `onPacket` gets each packet's bytes; `onOversize` the size of a dropped one.
+    EngineIoPayloadReader(qint64 maxPacketBytes, std::function<void(const QByteArray&)> onPacket,
+                          std::function<void(qint64)> onOversize);
 
-  void feed(const QByteArray& chunk);
-  // The body ended: delivers the last packet.
-  void finish();
+    void feed(const QByteArray& chunk);
+    // The body ended: delivers the last packet.
+    void finish();
 
- private:
-  void endPacket();
+private:
+    void endPacket();
 
-  qint64 m_max;
-  std::function<void(const QByteArray&)> m_onPacket;
-  std::function<void(qint64)> m_onOversize;
-  QByteArray m_current;
-  qint64 m_currentSize = 0;
-  bool m_skipping = false;
+    qint64 m_max;
+    std::function<void(const QByteArray&)> m_onPacket;
+    std::function<void(qint64)> m_onOversize;
+    QByteArray m_current;
+    qint64 m_currentSize = 0;
+    bool m_skipping = false;
 };
 
 // UTF-8 length of a text, without building the bytes.

@@ -11,206 +11,238 @@ namespace {
 constexpr int kCloseGraceMs = 1000;
 }
 
-EngineIoPollingTransport::EngineIoPollingTransport(const EngineIoTransportOptions& options,
-                                                   QObject* parent)
-    : EngineIoTransport(options, parent), m_nam(new QNetworkAccessManager(this)) {
-  // Engine.IO answers on the same address; nothing here wants a redirect.
-  m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+EngineIoPollingTransport::EngineIoPollingTransport(const EngineIoTransportOptions& options, QObject* parent)
+    : EngineIoTransport(options, parent), m_nam(new QNetworkAccessManager(this))
+{
+    // Engine.IO answers on the same address; nothing here wants a redirect.
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-EngineIoPollingTransport::~EngineIoPollingTransport() {
-  if (m_pollReply) {
-    m_pollReply->disconnect(this);
-    m_pollReply->abort();
-  }
-  if (m_postReply) {
-    m_postReply->disconnect(this);
-    m_postReply->abort();
-  }
+EngineIoPollingTransport::~EngineIoPollingTransport()
+{
+    if (m_pollReply) {
+        m_pollReply->disconnect(this);
+        m_pollReply->abort();
+    }
+    if (m_postReply) {
+        m_postReply->disconnect(this);
+        m_postReply->abort();
+    }
 }
 
-QNetworkRequest EngineIoPollingTransport::makeRequest() const {
-  const QString scheme =
-      m_options.endpoint.scheme() == QLatin1String("https") ? QStringLiteral("https") : QStringLiteral("http");
-  QUrl url = requestUrl(scheme);
-  // A fresh value per request keeps caches out of the way, as Engine.IO's "t".
-  QString query = url.query(QUrl::FullyEncoded);
-  query += QStringLiteral("&t=%1.%2")
-               .arg(QRandomGenerator::global()->generate(), 0, 36)
-               .arg(m_requestCount, 0, 36);
-  url.setQuery(query, QUrl::StrictMode);
-  QNetworkRequest request(url);
-  for (const auto& [key, value] : m_options.extraHeaders) request.setRawHeader(key, value);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-  request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-  return request;
+QNetworkRequest EngineIoPollingTransport::makeRequest() const
+{
+    const QString scheme = m_options.endpoint.scheme() == QLatin1String("https") ? QStringLiteral("https")
+                                                                                 : QStringLiteral("http");
+    QUrl url = requestUrl(scheme);
+    // A fresh value per request keeps caches out of the way, as Engine.IO's "t".
+    QString query = url.query(QUrl::FullyEncoded);
+    query += QStringLiteral("&t=%1.%2")
+                 .arg(QRandomGenerator::global()->generate(), 0, 36)
+                 .arg(m_requestCount, 0, 36);
+    url.setQuery(query, QUrl::StrictMode);
+    QNetworkRequest request(url);
+    for (const auto& [key, value] : m_options.extraHeaders)
+        request.setRawHeader(key, value);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    return request;
 }
 
-void EngineIoPollingTransport::open() {
-  // A polling transport can queue writes at once; the first GET brings the
-  // server's open packet.
-  poll();
+void EngineIoPollingTransport::open()
+{
+    // A polling transport can queue writes at once; the first GET brings the
+    // server's open packet.
+    poll();
 }
 
-void EngineIoPollingTransport::setSessionId(const QString& sid) {
-  EngineIoTransport::setSessionId(sid);
-  if (!m_readyEmitted && !m_done) {
-    m_readyEmitted = true;
-    emit ready();
-  }
+void EngineIoPollingTransport::setSessionId(const QString& sid)
+{
+    EngineIoTransport::setSessionId(sid);
+    if (!m_readyEmitted && !m_done) {
+        m_readyEmitted = true;
+        emit ready();
+    }
 }
 
-void EngineIoPollingTransport::poll() {
-  if (m_done || m_pollReply) return;
-  ++m_requestCount;
-  m_reader = std::make_unique<EngineIoPayloadReader>(
-      m_options.maxMessageBytes, [this](const QByteArray& bytes) { deliver(bytes); },
-      [this](qint64 size) {
-        qWarning().noquote() << "EventSocket: dropped a polling packet of" << size << "bytes (limit"
-                             << m_options.maxMessageBytes << ")";
-      });
-  m_pollReply = m_nam->get(makeRequest());
-  connect(m_pollReply, &QNetworkReply::readyRead, this, &EngineIoPollingTransport::onPollData);
-  connect(m_pollReply, &QNetworkReply::finished, this, &EngineIoPollingTransport::onPollFinished);
+void EngineIoPollingTransport::poll()
+{
+    if (m_done || m_pollReply)
+        return;
+    ++m_requestCount;
+    m_reader = std::make_unique<EngineIoPayloadReader>(
+        m_options.maxMessageBytes, [this](const QByteArray& bytes) { deliver(bytes); },
+        [this](qint64 size) {
+            qWarning().noquote() << "EventSocket: dropped a polling packet of" << size << "bytes (limit"
+                                 << m_options.maxMessageBytes << ")";
+        });
+    m_pollReply = m_nam->get(makeRequest());
+    connect(m_pollReply, &QNetworkReply::readyRead, this, &EngineIoPollingTransport::onPollData);
+    connect(m_pollReply, &QNetworkReply::finished, this, &EngineIoPollingTransport::onPollFinished);
 }
 
-void EngineIoPollingTransport::onPollData() {
-  if (m_done || !m_pollReply) return;
-  // An error body is read whole when the request finishes.
-  const int status = m_pollReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (status != 200) return;
-  QPointer<EngineIoPollingTransport> self(this);
-  while (self && !m_done && m_pollReply && m_pollReply->bytesAvailable() > 0) {
-    const QByteArray chunk = m_pollReply->read(64 * 1024);
-    if (chunk.isEmpty()) break;
-    m_reader->feed(chunk);
-  }
+void EngineIoPollingTransport::onPollData()
+{
+    if (m_done || !m_pollReply)
+        return;
+    // An error body is read whole when the request finishes.
+    const int status = m_pollReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200)
+        return;
+    QPointer<EngineIoPollingTransport> self(this);
+    while (self && !m_done && m_pollReply && m_pollReply->bytesAvailable() > 0) {
+        const QByteArray chunk = m_pollReply->read(64 * 1024);
+        if (chunk.isEmpty())
+            break;
+        m_reader->feed(chunk);
+    }
 }
 
-void EngineIoPollingTransport::onPollFinished() {
-  QNetworkReply* reply = m_pollReply;
-  if (!reply) return;
-  reply->deleteLater();
-  if (m_done) return;
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (reply->error() != QNetworkReply::NoError || status != 200) {
-    const QByteArray body = reply->read(4096);
+void EngineIoPollingTransport::onPollFinished()
+{
+    QNetworkReply* reply = m_pollReply;
+    if (!reply)
+        return;
+    reply->deleteLater();
+    if (m_done)
+        return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        const QByteArray body = reply->read(4096);
+        m_pollReply = nullptr;
+        fail(QStringLiteral("transport error"),
+             QStringLiteral("poll failed: %1 %2 %3")
+                 .arg(status)
+                 .arg(reply->errorString(), QString::fromUtf8(body).left(200)));
+        return;
+    }
+    QPointer<EngineIoPollingTransport> self(this);
+    onPollData();
+    if (!self || m_done)
+        return;
+    m_reader->finish();
+    if (!self || m_done)
+        return;
     m_pollReply = nullptr;
-    fail(QStringLiteral("transport error"),
-         QStringLiteral("poll failed: %1 %2 %3")
-             .arg(status)
-             .arg(reply->errorString(), QString::fromUtf8(body).left(200)));
-    return;
-  }
-  QPointer<EngineIoPollingTransport> self(this);
-  onPollData();
-  if (!self || m_done) return;
-  m_reader->finish();
-  if (!self || m_done) return;
-  m_pollReply = nullptr;
-  if (m_closedByServer) {
-    fail(QStringLiteral("transport close"), QString());
-    return;
-  }
-  // Until the handshake named the session there is nothing to poll for.
-  if (!m_sid.isEmpty()) poll();
+    if (m_closedByServer) {
+        fail(QStringLiteral("transport close"), QString());
+        return;
+    }
+    // Until the handshake named the session there is nothing to poll for.
+    if (!m_sid.isEmpty())
+        poll();
 }
 
-void EngineIoPollingTransport::deliver(const QByteArray& bytes) {
-  if (m_done) return;
-  QString error;
-  const auto packet = EngineIoPacket::decodePollingPacket(bytes, &error);
-  if (!packet) {
-    qWarning().noquote() << "EventSocket: dropped a malformed polling packet:" << error;
-    return;
-  }
-  if (packet->type == EngineIoPacket::Close) m_closedByServer = true;
-  emit packetReceived(*packet);
+void EngineIoPollingTransport::deliver(const QByteArray& bytes)
+{
+    if (m_done)
+        return;
+    QString error;
+    const auto packet = EngineIoPacket::decodePollingPacket(bytes, &error);
+    if (!packet) {
+        qWarning().noquote() << "EventSocket: dropped a malformed polling packet:" << error;
+        return;
+    }
+    if (packet->type == EngineIoPacket::Close)
+        m_closedByServer = true;
+    emit packetReceived(*packet);
 }
 
-void EngineIoPollingTransport::send(const QList<EngineIoPacket>& packets) {
-  if (m_done) return;
+void EngineIoPollingTransport::send(const QList<EngineIoPacket>& packets)
+{
+    if (m_done)
+        return;
 
-  m_writeBuffer.append(packets);
-  flush();
+    m_writeBuffer.append(packets);
+    flush();
 }
 
-void EngineIoPollingTransport::flush() {
-  if ((m_done && !m_closing) || m_postReply || m_writeBuffer.isEmpty() || m_sid.isEmpty()) return;
-  // One body stays within the server's limit; what does not fit goes in the
-  // next POST.
-  QList<EngineIoPacket> batch;
-  qint64 size = 0;
-  while (!m_writeBuffer.isEmpty()) {
-    const qint64 next = m_writeBuffer.first().encodePollingPacket().size() + (batch.isEmpty() ? 0 : 1);
-    if (!batch.isEmpty() && m_maxPayload > 0 && size + next > m_maxPayload) break;
-    size += next;
-    batch.append(m_writeBuffer.takeFirst());
-  }
-  QNetworkRequest request = makeRequest();
-  request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));
-  m_postReply = m_nam->post(request, engineIoEncodePayload(batch));
-  connect(m_postReply, &QNetworkReply::finished, this, &EngineIoPollingTransport::onPostFinished);
+void EngineIoPollingTransport::flush()
+{
+    if ((m_done && !m_closing) || m_postReply || m_writeBuffer.isEmpty() || m_sid.isEmpty())
+        return;
+    // One body stays within the server's limit; what does not fit goes in the
+    // next POST.
+    QList<EngineIoPacket> batch;
+    qint64 size = 0;
+    while (!m_writeBuffer.isEmpty()) {
+        const qint64 next = m_writeBuffer.first().encodePollingPacket().size() + (batch.isEmpty() ? 0 : 1);
+        if (!batch.isEmpty() && m_maxPayload > 0 && size + next > m_maxPayload)
+            break;
+        size += next;
+        batch.append(m_writeBuffer.takeFirst());
+    }
+    QNetworkRequest request = makeRequest();
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));
+    m_postReply = m_nam->post(request, engineIoEncodePayload(batch));
+    connect(m_postReply, &QNetworkReply::finished, this, &EngineIoPollingTransport::onPostFinished);
 }
 
-void EngineIoPollingTransport::onPostFinished() {
-  QNetworkReply* reply = m_postReply;
-  if (!reply) return;
-  reply->deleteLater();
-  m_postReply = nullptr;
-  if (m_closing) {
-    if (m_writeBuffer.isEmpty() || reply->error() != QNetworkReply::NoError)
-      deleteLater();
-    else
-      flush();
-    return;
-  }
-  if (m_done) return;
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (reply->error() != QNetworkReply::NoError || status != 200) {
-    fail(QStringLiteral("transport error"),
-         QStringLiteral("post failed: %1 %2").arg(status).arg(reply->errorString()));
-    return;
-  }
-  flush();
-}
-
-void EngineIoPollingTransport::closeAndDelete() {
-  const bool canSay = !m_done && !m_sid.isEmpty();
-  m_done = true;
-  if (!canSay) {
-    deleteLater();
-    return;
-  }
-  // The close packet follows what is still to be written, on the same POST
-  // queue, so the server reads everything in order. The pending poll stays
-  // until then: cutting it first would look like a broken transport to the
-  // server.
-  m_closing = true;
-  m_writeBuffer.append(EngineIoPacket::make(EngineIoPacket::Close));
-  flush();
-  QTimer::singleShot(kCloseGraceMs, this, &QObject::deleteLater);
-}
-
-void EngineIoPollingTransport::abortAndDelete() {
-  m_done = true;
-  m_closing = false;
-  deleteLater();
-}
-
-void EngineIoPollingTransport::fail(const QString& reason, const QString& description) {
-  if (m_done) return;
-  m_done = true;
-  if (m_pollReply) {
-    m_pollReply->disconnect(this);
-    m_pollReply->abort();
-    m_pollReply = nullptr;
-  }
-  if (m_postReply) {
-    m_postReply->disconnect(this);
-    m_postReply->abort();
+void EngineIoPollingTransport::onPostFinished()
+{
+    QNetworkReply* reply = m_postReply;
+    if (!reply)
+        return;
+    reply->deleteLater();
     m_postReply = nullptr;
-  }
-  emit failed(reason, description);
+    if (m_closing) {
+        if (m_writeBuffer.isEmpty() || reply->error() != QNetworkReply::NoError)
+            deleteLater();
+        else
+            flush();
+        return;
+    }
+    if (m_done)
+        return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        fail(QStringLiteral("transport error"),
+             QStringLiteral("post failed: %1 %2").arg(status).arg(reply->errorString()));
+        return;
+    }
+    flush();
+}
+
+void EngineIoPollingTransport::closeAndDelete()
+{
+    const bool canSay = !m_done && !m_sid.isEmpty();
+    m_done = true;
+    if (!canSay) {
+        deleteLater();
+        return;
+    }
+    // The close packet follows what is still to be written, on the same POST
+    // queue, so the server reads everything in order. The pending poll stays
+    // until then: cutting it first would look like a broken transport to the
+    // server.
+    m_closing = true;
+    m_writeBuffer.append(EngineIoPacket::make(EngineIoPacket::Close));
+    flush();
+    QTimer::singleShot(kCloseGraceMs, this, &QObject::deleteLater);
+}
+
+void EngineIoPollingTransport::abortAndDelete()
+{
+    m_done = true;
+    m_closing = false;
+    deleteLater();
+}
+
+void EngineIoPollingTransport::fail(const QString& reason, const QString& description)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_pollReply) {
+        m_pollReply->disconnect(this);
+        m_pollReply->abort();
+        m_pollReply = nullptr;
+    }
+    if (m_postReply) {
+        m_postReply->disconnect(this);
+        m_postReply->abort();
+        m_postReply = nullptr;
+    }
+    emit failed(reason, description);
 }

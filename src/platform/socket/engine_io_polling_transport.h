@@ -14,38 +14,38 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 class EngineIoPollingTransport : public EngineIoTransport {
-  Q_OBJECT
- public:
-  explicit EngineIoPollingTransport(const EngineIoTransportOptions& options, QObject* parent = nullptr);
-  ~EngineIoPollingTransport() override;
+    Q_OBJECT
+public:
+    explicit EngineIoPollingTransport(const EngineIoTransportOptions& options, QObject* parent = nullptr);
+    ~EngineIoPollingTransport() override;
 
-  QString name() const override { return QStringLiteral("polling"); }
-  void open() override;
-  void send(const QList<EngineIoPacket>& packets) override;
-  void closeAndDelete() override;
-  void abortAndDelete() override;
-  void setSessionId(const QString& sid) override;
+    QString name() const override { return QStringLiteral("polling"); }
+    void open() override;
+    void send(const QList<EngineIoPacket>& packets) override;
+    void closeAndDelete() override;
+    void abortAndDelete() override;
+    void setSessionId(const QString& sid) override;
 
- private:
-  QNetworkRequest makeRequest() const;
-  void poll();
-  void onPollData();
-  void onPollFinished();
-  void flush();
-  void onPostFinished();
-  void fail(const QString& reason, const QString& description);
-  void deliver(const QByteArray& bytes);
+private:
+    QNetworkRequest makeRequest() const;
+    void poll();
+    void onPollData();
+    void onPollFinished();
+    void flush();
+    void onPostFinished();
+    void fail(const QString& reason, const QString& description);
+    void deliver(const QByteArray& bytes);
 
-  QNetworkAccessManager* m_nam = nullptr;
-  QPointer<QNetworkReply> m_pollReply;
-  QPointer<QNetworkReply> m_postReply;
-  std::unique_ptr<EngineIoPayloadReader> m_reader;
-  QList<EngineIoPacket> m_writeBuffer;
-  quint64 m_requestCount = 0;
-  bool m_done = false;
-  // closeAndDelete: the remaining writes and the close packet still go out.
-  bool m_closing = false;
-  bool m_readyEmitted = false;
-  // The transport stops once the server's close packet was read.
-  bool m_closedByServer = false;
+    QNetworkAccessManager* m_nam = nullptr;
+    QPointer<QNetworkReply> m_pollReply;
+    QPointer<QNetworkReply> m_postReply;
+    std::unique_ptr<EngineIoPayloadReader> m_reader;
+    QList<EngineIoPacket> m_writeBuffer;
+    quint64 m_requestCount = 0;
+    bool m_done = false;
+    // closeAndDelete: the remaining writes and the close packet still go out.
+    bool m_closing = false;
+    bool m_readyEmitted = false;
+    // The transport stops once the server's close packet was read.
+    bool m_closedByServer = false;
 };

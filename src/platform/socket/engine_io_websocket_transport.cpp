@@ -10,126 +10,141 @@
 namespace {
 // How long a closing socket may take to say goodbye before it is dropped.
 constexpr int kCloseGraceMs = 1000;
-}
+} // namespace
 
 EngineIoWebSocketTransport::EngineIoWebSocketTransport(const EngineIoTransportOptions& options,
                                                        QObject* parent)
-    : EngineIoTransport(options, parent) {}
-
-EngineIoWebSocketTransport::~EngineIoWebSocketTransport() {
-  if (m_ws) {
-    m_ws->disconnect(this);
-    m_ws->abort();
-  }
+    : EngineIoTransport(options, parent)
+{
 }
 
-void EngineIoWebSocketTransport::open() {
-  const QString scheme =
-      m_options.endpoint.scheme() == QLatin1String("https") ? QStringLiteral("wss") : QStringLiteral("ws");
-  QNetworkRequest request(requestUrl(scheme));
-  QString origin;
-  for (const auto& [key, value] : m_options.extraHeaders) {
-    // QWebSocket writes the Origin header itself from its own setting; a raw
-    // copy would send the header twice.
-    if (key.compare("origin", Qt::CaseInsensitive) == 0) {
-      origin = QString::fromLatin1(value);
-      continue;
-    }
-    request.setRawHeader(key, value);
-  }
-  m_ws = new QWebSocket(origin, QWebSocketProtocol::VersionLatest, this);
-  // Messages between the cap and this ceiling are dropped here and the
-  // connection stays; past it the WebSocket layer itself gives up the
-  // connection rather than buffer without bound.
-  const quint64 cap = quint64(std::max<qint64>(m_options.maxMessageBytes, 1));
-  const quint64 ceiling = std::min<quint64>(std::max<quint64>(cap * 4, cap + 1024 * 1024),
-                                            QWebSocket::maxIncomingMessageSize());
-  m_ws->setMaxAllowedIncomingMessageSize(ceiling);
-  m_ws->setMaxAllowedIncomingFrameSize(std::min<quint64>(ceiling, QWebSocket::maxIncomingFrameSize()));
-
-  connect(m_ws, &QWebSocket::connected, this, [this] {
-    if (!m_done) emit ready();
-  });
-  connect(m_ws, &QWebSocket::textMessageReceived, this, &EngineIoWebSocketTransport::onText);
-  connect(m_ws, &QWebSocket::binaryMessageReceived, this, &EngineIoWebSocketTransport::onBinary);
-  connect(m_ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-          [this](QAbstractSocket::SocketError) {
-            fail(QStringLiteral("transport error"), m_ws ? m_ws->errorString() : QString());
-          });
-  connect(m_ws, &QWebSocket::disconnected, this, [this] {
-    QString description;
+EngineIoWebSocketTransport::~EngineIoWebSocketTransport()
+{
     if (m_ws) {
-      description = m_ws->closeReason();
-      if (description.isEmpty() && m_ws->closeCode() != QWebSocketProtocol::CloseCodeNormal)
-        description = QStringLiteral("close code %1").arg(int(m_ws->closeCode()));
+        m_ws->disconnect(this);
+        m_ws->abort();
     }
-    fail(QStringLiteral("transport close"), description);
-  });
-  m_ws->open(request);
 }
 
-void EngineIoWebSocketTransport::send(const QList<EngineIoPacket>& packets) {
-  if (m_done || !m_ws) return;
-  for (const EngineIoPacket& p : packets) {
-    if (p.isBinary)
-      m_ws->sendBinaryMessage(p.binary);
-    else
-      m_ws->sendTextMessage(p.encodeText());
-  }
-  // Queued frames would otherwise wait for the next turn of the event loop.
-  m_ws->flush();
+void EngineIoWebSocketTransport::open()
+{
+    const QString scheme =
+        m_options.endpoint.scheme() == QLatin1String("https") ? QStringLiteral("wss") : QStringLiteral("ws");
+    QNetworkRequest request(requestUrl(scheme));
+    QString origin;
+    for (const auto& [key, value] : m_options.extraHeaders) {
+        // QWebSocket writes the Origin header itself from its own setting; a raw
+        // copy would send the header twice.
+        if (key.compare("origin", Qt::CaseInsensitive) == 0) {
+            origin = QString::fromLatin1(value);
+            continue;
+        }
+        request.setRawHeader(key, value);
+    }
+    m_ws = new QWebSocket(origin, QWebSocketProtocol::VersionLatest, this);
+    // Messages between the cap and this ceiling are dropped here and the
+    // connection stays; past it the WebSocket layer itself gives up the
+    // connection rather than buffer without bound.
+    const quint64 cap = quint64(std::max<qint64>(m_options.maxMessageBytes, 1));
+    const quint64 ceiling = std::min<quint64>(std::max<quint64>(cap * 4, cap + 1024 * 1024),
+                                              QWebSocket::maxIncomingMessageSize());
+    m_ws->setMaxAllowedIncomingMessageSize(ceiling);
+    m_ws->setMaxAllowedIncomingFrameSize(std::min<quint64>(ceiling, QWebSocket::maxIncomingFrameSize()));
+
+    connect(m_ws, &QWebSocket::connected, this, [this] {
+        if (!m_done)
+            emit ready();
+    });
+    connect(m_ws, &QWebSocket::textMessageReceived, this, &EngineIoWebSocketTransport::onText);
+    connect(m_ws, &QWebSocket::binaryMessageReceived, this, &EngineIoWebSocketTransport::onBinary);
+    connect(m_ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this](QAbstractSocket::SocketError) {
+                fail(QStringLiteral("transport error"), m_ws ? m_ws->errorString() : QString());
+            });
+    connect(m_ws, &QWebSocket::disconnected, this, [this] {
+        QString description;
+        if (m_ws) {
+            description = m_ws->closeReason();
+            if (description.isEmpty() && m_ws->closeCode() != QWebSocketProtocol::CloseCodeNormal)
+                description = QStringLiteral("close code %1").arg(int(m_ws->closeCode()));
+        }
+        fail(QStringLiteral("transport close"), description);
+    });
+    m_ws->open(request);
 }
 
-void EngineIoWebSocketTransport::closeAndDelete() {
-  m_done = true;
-  if (!m_ws || m_ws->state() != QAbstractSocket::ConnectedState) {
+void EngineIoWebSocketTransport::send(const QList<EngineIoPacket>& packets)
+{
+    if (m_done || !m_ws)
+        return;
+    for (const EngineIoPacket& p : packets) {
+        if (p.isBinary)
+            m_ws->sendBinaryMessage(p.binary);
+        else
+            m_ws->sendTextMessage(p.encodeText());
+    }
+    // Queued frames would otherwise wait for the next turn of the event loop.
+    m_ws->flush();
+}
+
+void EngineIoWebSocketTransport::closeAndDelete()
+{
+    m_done = true;
+    if (!m_ws || m_ws->state() != QAbstractSocket::ConnectedState) {
+        deleteLater();
+        return;
+    }
+    m_ws->sendTextMessage(EngineIoPacket::make(EngineIoPacket::Close).encodeText());
+    m_ws->close();
+    connect(m_ws, &QWebSocket::disconnected, this, &QObject::deleteLater);
+    QTimer::singleShot(kCloseGraceMs, this, &QObject::deleteLater);
+}
+
+void EngineIoWebSocketTransport::abortAndDelete()
+{
+    m_done = true;
     deleteLater();
-    return;
-  }
-  m_ws->sendTextMessage(EngineIoPacket::make(EngineIoPacket::Close).encodeText());
-  m_ws->close();
-  connect(m_ws, &QWebSocket::disconnected, this, &QObject::deleteLater);
-  QTimer::singleShot(kCloseGraceMs, this, &QObject::deleteLater);
 }
 
-void EngineIoWebSocketTransport::abortAndDelete() {
-  m_done = true;
-  deleteLater();
+void EngineIoWebSocketTransport::onText(const QString& message)
+{
+    if (m_done)
+        return;
+    const qint64 size = engineIoUtf8Length(message);
+    if (m_options.maxMessageBytes > 0 && size > m_options.maxMessageBytes) {
+        qWarning().noquote() << "EventSocket: dropped a WebSocket message of" << size << "bytes (limit"
+                             << m_options.maxMessageBytes << ")";
+        return;
+    }
+    QString error;
+    const auto packet = EngineIoPacket::decodeText(message, &error);
+    if (!packet) {
+        qWarning().noquote() << "EventSocket: dropped a malformed WebSocket frame:" << error;
+        return;
+    }
+    emit packetReceived(*packet);
 }
 
-void EngineIoWebSocketTransport::onText(const QString& message) {
-  if (m_done) return;
-  const qint64 size = engineIoUtf8Length(message);
-  if (m_options.maxMessageBytes > 0 && size > m_options.maxMessageBytes) {
-    qWarning().noquote() << "EventSocket: dropped a WebSocket message of" << size
-                         << "bytes (limit" << m_options.maxMessageBytes << ")";
-    return;
-  }
-  QString error;
-  const auto packet = EngineIoPacket::decodeText(message, &error);
-  if (!packet) {
-    qWarning().noquote() << "EventSocket: dropped a malformed WebSocket frame:" << error;
-    return;
-  }
-  emit packetReceived(*packet);
+void EngineIoWebSocketTransport::onBinary(const QByteArray& message)
+{
+    if (m_done)
+        return;
+    if (m_options.maxMessageBytes > 0 && message.size() > m_options.maxMessageBytes) {
+        qWarning().noquote() << "EventSocket: dropped a binary WebSocket message of" << message.size()
+                             << "bytes (limit" << m_options.maxMessageBytes << ")";
+        return;
+    }
+    EngineIoPacket p;
+    p.type = EngineIoPacket::Message;
+    p.isBinary = true;
+    p.binary = message;
+    emit packetReceived(p);
 }
 
-void EngineIoWebSocketTransport::onBinary(const QByteArray& message) {
-  if (m_done) return;
-  if (m_options.maxMessageBytes > 0 && message.size() > m_options.maxMessageBytes) {
-    qWarning().noquote() << "EventSocket: dropped a binary WebSocket message of" << message.size()
-                         << "bytes (limit" << m_options.maxMessageBytes << ")";
-    return;
-  }
-  EngineIoPacket p;
-  p.type = EngineIoPacket::Message;
-  p.isBinary = true;
-  p.binary = message;
-  emit packetReceived(p);
-}
-
-void EngineIoWebSocketTransport::fail(const QString& reason, const QString& description) {
-  if (m_done) return;
-  m_done = true;
-  emit failed(reason, description);
+void EngineIoWebSocketTransport::fail(const QString& reason, const QString& description)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    emit failed(reason, description);
 }

@@ -8,22 +8,22 @@
 class QWebSocket;
 
 class EngineIoWebSocketTransport : public EngineIoTransport {
-  Q_OBJECT
- public:
-  explicit EngineIoWebSocketTransport(const EngineIoTransportOptions& options, QObject* parent = nullptr);
-  ~EngineIoWebSocketTransport() override;
+    Q_OBJECT
+public:
+    explicit EngineIoWebSocketTransport(const EngineIoTransportOptions& options, QObject* parent = nullptr);
+    ~EngineIoWebSocketTransport() override;
 
-  QString name() const override { return QStringLiteral("websocket"); }
-  void open() override;
-  void send(const QList<EngineIoPacket>& packets) override;
-  void closeAndDelete() override;
-  void abortAndDelete() override;
+    QString name() const override { return QStringLiteral("websocket"); }
+    void open() override;
+    void send(const QList<EngineIoPacket>& packets) override;
+    void closeAndDelete() override;
+    void abortAndDelete() override;
 
- private:
-  void onText(const QString& message);
-  void onBinary(const QByteArray& message);
-  void fail(const QString& reason, const QString& description);
+private:
+    void onText(const QString& message);
+    void onBinary(const QByteArray& message);
+    void fail(const QString& reason, const QString& description);
 
-  QPointer<QWebSocket> m_ws;
-  bool m_done = false;
+    QPointer<QWebSocket> m_ws;
+    bool m_done = false;
 };

@@ -13,268 +13,324 @@ namespace {
 // that never comes back must not grow without bound.
 constexpr int kMaxHeldEmits = 10000;
 
-bool isReservedName(const QString& name) {
-  static const QSet<QString> reserved = {
-      QStringLiteral("connect"),       QStringLiteral("connect_error"), QStringLiteral("disconnect"),
-      QStringLiteral("disconnecting"), QStringLiteral("newListener"),   QStringLiteral("removeListener"),
-  };
-  return reserved.contains(name);
+bool isReservedName(const QString& name)
+{
+    static const QSet<QString> reserved = {
+        QStringLiteral("connect"),       QStringLiteral("connect_error"), QStringLiteral("disconnect"),
+        QStringLiteral("disconnecting"), QStringLiteral("newListener"),   QStringLiteral("removeListener"),
+    };
+    return reserved.contains(name);
 }
 
-QString shortText(const QString& text) {
-  return text.size() > 120 ? text.left(120) + QStringLiteral("...") : text;
+QString shortText(const QString& text)
+{
+    return text.size() > 120 ? text.left(120) + QStringLiteral("...") : text;
 }
 
-}  // namespace
+} // namespace
 
 EventSocket::EventSocket(const EventSocketOptions& options, QObject* parent)
-    : QObject(parent), m_manager(new EventSocketManager(options, this)) {
-  const QString path = options.url.path();
-  if (!path.isEmpty() && path != QLatin1String("/")) m_nsp = path;
-  QObject::connect(m_manager, &EventSocketManager::opened, this, &EventSocket::onManagerOpened);
-  QObject::connect(m_manager, &EventSocketManager::closed, this, &EventSocket::onManagerClosed);
-  QObject::connect(m_manager, &EventSocketManager::errorOccurred, this, &EventSocket::onManagerError);
-  QObject::connect(m_manager, &EventSocketManager::messageReceived, this, &EventSocket::onMessage);
-  // The manager gave up: the socket waits for a connect() of the caller's.
-  QObject::connect(m_manager, &EventSocketManager::reconnectFailed, this, [this] { m_active = false; });
+    : QObject(parent), m_manager(new EventSocketManager(options, this))
+{
+    const QString path = options.url.path();
+    if (!path.isEmpty() && path != QLatin1String("/"))
+        m_nsp = path;
+    QObject::connect(m_manager, &EventSocketManager::opened, this, &EventSocket::onManagerOpened);
+    QObject::connect(m_manager, &EventSocketManager::closed, this, &EventSocket::onManagerClosed);
+    QObject::connect(m_manager, &EventSocketManager::errorOccurred, this, &EventSocket::onManagerError);
+    QObject::connect(m_manager, &EventSocketManager::messageReceived, this, &EventSocket::onMessage);
+    // The manager gave up: the socket waits for a connect() of the caller's.
+    QObject::connect(m_manager, &EventSocketManager::reconnectFailed, this, [this] { m_active = false; });
 }
 
-EventSocket::~EventSocket() {
-  m_handlers.clear();
-  m_manager->QObject::disconnect(this);
-  m_manager->offAll();
-  if (m_connected) {
+EventSocket::~EventSocket()
+{
+    m_handlers.clear();
+    m_manager->QObject::disconnect(this);
+    m_manager->offAll();
+    if (m_connected) {
+        EventSocketPacket p;
+        p.type = EventSocketPacket::Disconnect;
+        p.nsp = m_nsp;
+        m_manager->sendMessage(p.encode());
+    }
+    m_manager->close();
+}
+
+const EventSocketOptions& EventSocket::options() const
+{
+    return m_manager->options();
+}
+
+EventSocketHandlerId EventSocket::on(const QString& event, EventSocketHandler handler)
+{
+    return m_handlers.add(event, std::move(handler));
+}
+
+int EventSocket::off(const QString& event)
+{
+    return m_handlers.remove(event);
+}
+
+bool EventSocket::off(const QString& event, EventSocketHandlerId id)
+{
+    return m_handlers.remove(event, id);
+}
+
+void EventSocket::offAll()
+{
+    m_handlers.clear();
+}
+
+bool EventSocket::raise(const QString& event, const QJsonArray& args)
+{
+    QPointer<EventSocket> self(this);
+    for (const EventSocketHandler& h : m_handlers.handlers(event)) {
+        h(args);
+        if (!self)
+            return false;
+    }
+    return true;
+}
+
+void EventSocket::connect()
+{
+    if (m_connected)
+        return;
+    m_active = true;
+    if (m_manager->isOpen()) {
+        if (!m_connectPending)
+            sendConnect();
+    } else {
+        m_manager->open();
+    }
+}
+
+void EventSocket::disconnect()
+{
+    const bool wasConnected = m_connected;
+    if (wasConnected) {
+        EventSocketPacket p;
+        p.type = EventSocketPacket::Disconnect;
+        p.nsp = m_nsp;
+        m_manager->sendMessage(p.encode());
+    }
+    m_active = false;
+    m_connectPending = false;
+    m_connected = false;
+    m_id.clear();
+    m_sendBuffer.clear();
+    QPointer<EventSocket> self(this);
+    m_manager->close();
+    if (!self || !wasConnected)
+        return;
+    const QString reason = QStringLiteral("io client disconnect");
+    if (!raise(QStringLiteral("disconnect"), QJsonArray{reason}))
+        return;
+    emit socketDisconnected(reason);
+}
+
+void EventSocket::emitEvent(const QString& name, const QJsonArray& args)
+{
+    if (isReservedName(name)) {
+        qWarning().noquote() << "EventSocket: not sending" << name << "- the name is reserved";
+        return;
+    }
     EventSocketPacket p;
-    p.type = EventSocketPacket::Disconnect;
+    p.type = EventSocketPacket::Event;
     p.nsp = m_nsp;
-    m_manager->sendMessage(p.encode());
-  }
-  m_manager->close();
+    QJsonArray data{name};
+    for (const QJsonValue& v : args)
+        data.append(v);
+    p.data = data;
+    const QString text = p.encode();
+    if (m_connected && m_manager->isOpen()) {
+        // Not sent while open means too large for the server (logged below).
+        m_manager->sendMessage(text);
+        return;
+    }
+    if (m_sendBuffer.size() >= kMaxHeldEmits) {
+        qWarning().noquote() << "EventSocket: dropped" << name << "- already holding" << kMaxHeldEmits
+                             << "emits for the next connection";
+        return;
+    }
+    m_sendBuffer.append(text);
 }
 
-const EventSocketOptions& EventSocket::options() const { return m_manager->options(); }
-
-EventSocketHandlerId EventSocket::on(const QString& event, EventSocketHandler handler) {
-  return m_handlers.add(event, std::move(handler));
-}
-
-int EventSocket::off(const QString& event) { return m_handlers.remove(event); }
-
-bool EventSocket::off(const QString& event, EventSocketHandlerId id) { return m_handlers.remove(event, id); }
-
-void EventSocket::offAll() { m_handlers.clear(); }
-
-bool EventSocket::raise(const QString& event, const QJsonArray& args) {
-  QPointer<EventSocket> self(this);
-  for (const EventSocketHandler& h : m_handlers.handlers(event)) {
-    h(args);
-    if (!self) return false;
-  }
-  return true;
-}
-
-void EventSocket::connect() {
-  if (m_connected) return;
-  m_active = true;
-  if (m_manager->isOpen()) {
-    if (!m_connectPending) sendConnect();
-  } else {
-    m_manager->open();
-  }
-}
-
-void EventSocket::disconnect() {
-  const bool wasConnected = m_connected;
-  if (wasConnected) {
+void EventSocket::sendConnect()
+{
     EventSocketPacket p;
-    p.type = EventSocketPacket::Disconnect;
+    p.type = EventSocketPacket::Connect;
     p.nsp = m_nsp;
+    if (options().auth)
+        p.data = *options().auth;
+    m_connectPending = true;
     m_manager->sendMessage(p.encode());
-  }
-  m_active = false;
-  m_connectPending = false;
-  m_connected = false;
-  m_id.clear();
-  m_sendBuffer.clear();
-  QPointer<EventSocket> self(this);
-  m_manager->close();
-  if (!self || !wasConnected) return;
-  const QString reason = QStringLiteral("io client disconnect");
-  if (!raise(QStringLiteral("disconnect"), QJsonArray{reason})) return;
-  emit socketDisconnected(reason);
 }
 
-void EventSocket::emitEvent(const QString& name, const QJsonArray& args) {
-  if (isReservedName(name)) {
-    qWarning().noquote() << "EventSocket: not sending" << name << "- the name is reserved";
-    return;
-  }
-  EventSocketPacket p;
-  p.type = EventSocketPacket::Event;
-  p.nsp = m_nsp;
-  QJsonArray data{name};
-  for (const QJsonValue& v : args) data.append(v);
-  p.data = data;
-  const QString text = p.encode();
-  if (m_connected && m_manager->isOpen()) {
-    // Not sent while open means too large for the server (logged below).
-    m_manager->sendMessage(text);
-    return;
-  }
-  if (m_sendBuffer.size() >= kMaxHeldEmits) {
-    qWarning().noquote() << "EventSocket: dropped" << name << "- already holding" << kMaxHeldEmits
-                         << "emits for the next connection";
-    return;
-  }
-  m_sendBuffer.append(text);
+void EventSocket::flushSendBuffer()
+{
+    const QList<QString> held = std::exchange(m_sendBuffer, {});
+    for (const QString& text : held)
+        m_manager->sendMessage(text);
 }
 
-void EventSocket::sendConnect() {
-  EventSocketPacket p;
-  p.type = EventSocketPacket::Connect;
-  p.nsp = m_nsp;
-  if (options().auth) p.data = *options().auth;
-  m_connectPending = true;
-  m_manager->sendMessage(p.encode());
+void EventSocket::onManagerOpened()
+{
+    if (!m_active)
+        return;
+    sendConnect();
 }
 
-void EventSocket::flushSendBuffer() {
-  const QList<QString> held = std::exchange(m_sendBuffer, {});
-  for (const QString& text : held) m_manager->sendMessage(text);
+void EventSocket::onManagerClosed(const QString& reason)
+{
+    m_connectPending = false;
+    setDisconnected(reason);
 }
 
-void EventSocket::onManagerOpened() {
-  if (!m_active) return;
-  sendConnect();
+void EventSocket::setDisconnected(const QString& reason)
+{
+    if (!m_connected)
+        return;
+    m_connected = false;
+    m_id.clear();
+    if (!raise(QStringLiteral("disconnect"), QJsonArray{reason}))
+        return;
+    emit socketDisconnected(reason);
 }
 
-void EventSocket::onManagerClosed(const QString& reason) {
-  m_connectPending = false;
-  setDisconnected(reason);
+void EventSocket::onManagerError(const QString& message)
+{
+    m_connectPending = false;
+    if (m_connected)
+        return;
+    if (!raise(QStringLiteral("connect_error"), QJsonArray{message}))
+        return;
+    emit connectError(message, QJsonValue());
 }
 
-void EventSocket::setDisconnected(const QString& reason) {
-  if (!m_connected) return;
-  m_connected = false;
-  m_id.clear();
-  if (!raise(QStringLiteral("disconnect"), QJsonArray{reason})) return;
-  emit socketDisconnected(reason);
-}
-
-void EventSocket::onManagerError(const QString& message) {
-  m_connectPending = false;
-  if (m_connected) return;
-  if (!raise(QStringLiteral("connect_error"), QJsonArray{message})) return;
-  emit connectError(message, QJsonValue());
-}
-
-void EventSocket::onMessage(const QString& text) {
-  QString error;
-  const auto packet = EventSocketPacket::decode(text, &error);
-  if (!packet) {
-    qWarning().noquote() << "EventSocket: dropped a malformed packet (" << error << "):" << shortText(text);
-    return;
-  }
-  if (packet->nsp != m_nsp) {
-    qWarning().noquote() << "EventSocket: dropped a packet for namespace" << packet->nsp;
-    return;
-  }
-  switch (packet->type) {
+void EventSocket::onMessage(const QString& text)
+{
+    QString error;
+    const auto packet = EventSocketPacket::decode(text, &error);
+    if (!packet) {
+        qWarning().noquote() << "EventSocket: dropped a malformed packet (" << error
+                             << "):" << shortText(text);
+        return;
+    }
+    if (packet->nsp != m_nsp) {
+        qWarning().noquote() << "EventSocket: dropped a packet for namespace" << packet->nsp;
+        return;
+    }
+    switch (packet->type) {
     case EventSocketPacket::Connect:
-      onConnectPacket(packet->data);
-      break;
+        onConnectPacket(packet->data);
+        break;
     case EventSocketPacket::ConnectError:
-      onConnectErrorPacket(packet->data);
-      break;
+        onConnectErrorPacket(packet->data);
+        break;
     case EventSocketPacket::Disconnect:
-      onDisconnectPacket();
-      break;
+        onDisconnectPacket();
+        break;
     case EventSocketPacket::Event:
-      onEventPacket(packet->data);
-      break;
+        onEventPacket(packet->data);
+        break;
     case EventSocketPacket::Ack:
-      qWarning().noquote() << "EventSocket: dropped an acknowledgement nobody asked for";
-      break;
+        qWarning().noquote() << "EventSocket: dropped an acknowledgement nobody asked for";
+        break;
     case EventSocketPacket::BinaryEvent:
     case EventSocketPacket::BinaryAck:
-      qWarning().noquote() << "EventSocket: dropped a binary packet (binary events are not supported):"
-                           << shortText(text);
-      break;
-  }
+        qWarning().noquote() << "EventSocket: dropped a binary packet (binary events are not supported):"
+                             << shortText(text);
+        break;
+    }
 }
 
-void EventSocket::onConnectPacket(const QJsonValue& data) {
-  const QString sid = data.toObject().value(QLatin1String("sid")).toString();
-  if (m_connected || !m_connectPending || sid.isEmpty()) {
-    qWarning().noquote() << "EventSocket: dropped an unexpected CONNECT answer";
-    return;
-  }
-  m_connectPending = false;
-  m_id = sid;
-  m_connected = true;
-  QPointer<EventSocket> self(this);
-  m_manager->markConnected();
-  if (!self || !m_connected) return;
-  // What was held goes out before anything a "connect" handler sends.
-  flushSendBuffer();
-  if (!raise(QStringLiteral("connect"), {})) return;
-  emit socketConnected();
+void EventSocket::onConnectPacket(const QJsonValue& data)
+{
+    const QString sid = data.toObject().value(QLatin1String("sid")).toString();
+    if (m_connected || !m_connectPending || sid.isEmpty()) {
+        qWarning().noquote() << "EventSocket: dropped an unexpected CONNECT answer";
+        return;
+    }
+    m_connectPending = false;
+    m_id = sid;
+    m_connected = true;
+    QPointer<EventSocket> self(this);
+    m_manager->markConnected();
+    if (!self || !m_connected)
+        return;
+    // What was held goes out before anything a "connect" handler sends.
+    flushSendBuffer();
+    if (!raise(QStringLiteral("connect"), {}))
+        return;
+    emit socketConnected();
 }
 
-void EventSocket::onConnectErrorPacket(const QJsonValue& data) {
-  if (m_connected) {
-    qWarning().noquote() << "EventSocket: dropped a CONNECT_ERROR for a connected socket";
-    return;
-  }
-  QString message;
-  QJsonValue extra;
-  if (data.isString()) {
-    message = data.toString();
-  } else {
-    const QJsonObject o = data.toObject();
-    message = o.value(QLatin1String("message")).toString();
-    extra = o.value(QLatin1String("data"));
-  }
-  qDebug().noquote() << "EventSocket: the server refused the connection:" << message;
-  // A refusal is the server's answer, not a network fault: no retry.
-  m_connectPending = false;
-  m_active = false;
-  QPointer<EventSocket> self(this);
-  m_manager->close();
-  if (!self) return;
-  QJsonArray args{message};
-  if (!extra.isUndefined() && !extra.isNull()) args.append(extra);
-  if (!raise(QStringLiteral("connect_error"), args)) return;
-  emit connectError(message, extra);
+void EventSocket::onConnectErrorPacket(const QJsonValue& data)
+{
+    if (m_connected) {
+        qWarning().noquote() << "EventSocket: dropped a CONNECT_ERROR for a connected socket";
+        return;
+    }
+    QString message;
+    QJsonValue extra;
+    if (data.isString()) {
+        message = data.toString();
+    } else {
+        const QJsonObject o = data.toObject();
+        message = o.value(QLatin1String("message")).toString();
+        extra = o.value(QLatin1String("data"));
+    }
+    qDebug().noquote() << "EventSocket: the server refused the connection:" << message;
+    // A refusal is the server's answer, not a network fault: no retry.
+    m_connectPending = false;
+    m_active = false;
+    QPointer<EventSocket> self(this);
+    m_manager->close();
+    if (!self)
+        return;
+    QJsonArray args{message};
+    if (!extra.isUndefined() && !extra.isNull())
+        args.append(extra);
+    if (!raise(QStringLiteral("connect_error"), args))
+        return;
+    emit connectError(message, extra);
 }
 
-void EventSocket::onDisconnectPacket() {
-  if (!m_connected) {
-    qWarning().noquote() << "EventSocket: dropped a DISCONNECT for a socket that is not connected";
-    return;
-  }
-  m_active = false;
-  m_connected = false;
-  m_id.clear();
-  QPointer<EventSocket> self(this);
-  m_manager->close();
-  if (!self) return;
-  const QString reason = QStringLiteral("io server disconnect");
-  if (!raise(QStringLiteral("disconnect"), QJsonArray{reason})) return;
-  emit socketDisconnected(reason);
+void EventSocket::onDisconnectPacket()
+{
+    if (!m_connected) {
+        qWarning().noquote() << "EventSocket: dropped a DISCONNECT for a socket that is not connected";
+        return;
+    }
+    m_active = false;
+    m_connected = false;
+    m_id.clear();
+    QPointer<EventSocket> self(this);
+    m_manager->close();
+    if (!self)
+        return;
+    const QString reason = QStringLiteral("io server disconnect");
+    if (!raise(QStringLiteral("disconnect"), QJsonArray{reason}))
+        return;
+    emit socketDisconnected(reason);
 }
 
-void EventSocket::onEventPacket(const QJsonValue& data) {
-  QJsonArray args = data.toArray();
-  const QString name = args.takeAt(0).toString();
-  if (!m_connected) {
-    qWarning().noquote() << "EventSocket: dropped event" << name << "received before the connection was accepted";
-    return;
-  }
-  if (isReservedName(name)) {
-    qWarning().noquote() << "EventSocket: dropped event" << name << "- the name is reserved";
-    return;
-  }
-  if (!raise(name, args)) return;
-  emit eventReceived(name, args);
+void EventSocket::onEventPacket(const QJsonValue& data)
+{
+    QJsonArray args = data.toArray();
+    const QString name = args.takeAt(0).toString();
+    if (!m_connected) {
+        qWarning().noquote() << "EventSocket: dropped event" << name
+                             << "received before the connection was accepted";
+        return;
+    }
+    if (isReservedName(name)) {
+        qWarning().noquote() << "EventSocket: dropped event" << name << "- the name is reserved";
+        return;
+    }
+    if (!raise(name, args))
+        return;
+    emit eventReceived(name, args);
 }

@@ -41,84 +41,84 @@
 #include <QString>
 
 class EventSocket : public QObject {
-  Q_OBJECT
- public:
-  explicit EventSocket(const EventSocketOptions& options, QObject* parent = nullptr);
-  ~EventSocket() override;
+    Q_OBJECT
+public:
+    explicit EventSocket(const EventSocketOptions& options, QObject* parent = nullptr);
+    ~EventSocket() override;
 
-  const EventSocketOptions& options() const;
-  // This socket's own connection manager (reconnection events).
-  EventSocketManager* manager() const { return m_manager; }
+    const EventSocketOptions& options() const;
+    // This socket's own connection manager (reconnection events).
+    EventSocketManager* manager() const { return m_manager; }
 
-  // Starts connecting (does nothing while connected or connecting). After a
-  // server-side disconnect or a refused CONNECT this is how to try again.
-  void connect();
-  // Leaves the namespace (DISCONNECT), closes the connection, stops any
-  // reconnection and drops held emits. "disconnect" is raised when the socket
-  // was connected.
-  void disconnect();
-  // Same as connect() / disconnect().
-  void open() { connect(); }
-  void close() { disconnect(); }
+    // Starts connecting (does nothing while connected or connecting). After a
+    // server-side disconnect or a refused CONNECT this is how to try again.
+    void connect();
+    // Leaves the namespace (DISCONNECT), closes the connection, stops any
+    // reconnection and drops held emits. "disconnect" is raised when the socket
+    // was connected.
+    void disconnect();
+    // Same as connect() / disconnect().
+    void open() { connect(); }
+    void close() { disconnect(); }
 
-  // Sends the event with its JSON arguments, without acknowledgement. Held
-  // while not connected. Reserved names ("connect", "connect_error",
-  // "disconnect", "disconnecting", "newListener", "removeListener") are
-  // refused with a log line.
-  void emitEvent(const QString& name, const QJsonArray& args = {});
+    // Sends the event with its JSON arguments, without acknowledgement. Held
+    // while not connected. Reserved names ("connect", "connect_error",
+    // "disconnect", "disconnecting", "newListener", "removeListener") are
+    // refused with a log line.
+    void emitEvent(const QString& name, const QJsonArray& args = {});
 
-  // Adds a handler (several per name are called in order); returns its id.
-  EventSocketHandlerId on(const QString& event, EventSocketHandler handler);
-  // Removes every handler of the name; returns how many went.
-  int off(const QString& event);
-  // Removes one handler.
-  bool off(const QString& event, EventSocketHandlerId id);
-  // Removes every handler of the socket (not of its manager).
-  void offAll();
+    // Adds a handler (several per name are called in order); returns its id.
+    EventSocketHandlerId on(const QString& event, EventSocketHandler handler);
+    // Removes every handler of the name; returns how many went.
+    int off(const QString& event);
+    // Removes one handler.
+    bool off(const QString& event, EventSocketHandlerId id);
+    // Removes every handler of the socket (not of its manager).
+    void offAll();
 
-  // The Socket.IO session id given by the server's CONNECT answer; empty while
-  // not connected.
-  QString id() const { return m_id; }
-  bool connected() const { return m_connected; }
-  // Whether the socket is connected or trying to be (connect() called and
-  // since then neither disconnect(), a server-side disconnect, a refused
-  // CONNECT nor "reconnect_failed").
-  bool active() const { return m_active; }
-  // The namespace this socket joins ("/" unless the address names another).
-  QString nsp() const { return m_nsp; }
-  // Emits held until the next connection.
-  int pendingEmits() const { return int(m_sendBuffer.size()); }
+    // The Socket.IO session id given by the server's CONNECT answer; empty while
+    // not connected.
+    QString id() const { return m_id; }
+    bool connected() const { return m_connected; }
+    // Whether the socket is connected or trying to be (connect() called and
+    // since then neither disconnect(), a server-side disconnect, a refused
+    // CONNECT nor "reconnect_failed").
+    bool active() const { return m_active; }
+    // The namespace this socket joins ("/" unless the address names another).
+    QString nsp() const { return m_nsp; }
+    // Emits held until the next connection.
+    int pendingEmits() const { return int(m_sendBuffer.size()); }
 
- signals:
-  void socketConnected();
-  void socketDisconnected(const QString& reason);
-  void connectError(const QString& message, const QJsonValue& data);
-  // Every named event the server sent (after the handlers ran).
-  void eventReceived(const QString& name, const QJsonArray& args);
+signals:
+    void socketConnected();
+    void socketDisconnected(const QString& reason);
+    void connectError(const QString& message, const QJsonValue& data);
+    // Every named event the server sent (after the handlers ran).
+    void eventReceived(const QString& name, const QJsonArray& args);
 
- private:
-  void onManagerOpened();
-  void onManagerClosed(const QString& reason);
-  void onManagerError(const QString& message);
-  void onMessage(const QString& text);
-  void onConnectPacket(const QJsonValue& data);
-  void onConnectErrorPacket(const QJsonValue& data);
-  void onDisconnectPacket();
-  void onEventPacket(const QJsonValue& data);
-  void sendConnect();
-  void flushSendBuffer();
-  // Marks the socket disconnected; raises "disconnect" when it was connected.
-  void setDisconnected(const QString& reason);
-  // Calls the handlers of `event`; false when the socket died meanwhile.
-  bool raise(const QString& event, const QJsonArray& args);
+private:
+    void onManagerOpened();
+    void onManagerClosed(const QString& reason);
+    void onManagerError(const QString& message);
+    void onMessage(const QString& text);
+    void onConnectPacket(const QJsonValue& data);
+    void onConnectErrorPacket(const QJsonValue& data);
+    void onDisconnectPacket();
+    void onEventPacket(const QJsonValue& data);
+    void sendConnect();
+    void flushSendBuffer();
+    // Marks the socket disconnected; raises "disconnect" when it was connected.
+    void setDisconnected(const QString& reason);
+    // Calls the handlers of `event`; false when the socket died meanwhile.
+    bool raise(const QString& event, const QJsonArray& args);
 
-  EventSocketManager* m_manager = nullptr;
-  EventSocketHandlerTable m_handlers;
-  QString m_nsp = QStringLiteral("/");
-  QString m_id;
-  bool m_connected = false;
-  bool m_active = false;
-  // The CONNECT was sent on the current connection and not yet answered.
-  bool m_connectPending = false;
-  QList<QString> m_sendBuffer;
+    EventSocketManager* m_manager = nullptr;
+    EventSocketHandlerTable m_handlers;
+    QString m_nsp = QStringLiteral("/");
+    QString m_id;
+    bool m_connected = false;
+    bool m_active = false;
+    // The CONNECT was sent on the current connection and not yet answered.
+    bool m_connectPending = false;
+    QList<QString> m_sendBuffer;
 };

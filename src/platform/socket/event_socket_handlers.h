@@ -16,25 +16,25 @@ using EventSocketHandler = std::function<void(const QJsonArray& args)>;
 using EventSocketHandlerId = quint64;
 
 class EventSocketHandlerTable {
- public:
-  EventSocketHandlerId add(const QString& name, EventSocketHandler handler);
-  // Removes every handler of `name`; returns how many went.
-  int remove(const QString& name);
-  // Removes one handler; returns whether it was there.
-  bool remove(const QString& name, EventSocketHandlerId id);
-  void clear();
-  bool has(const QString& name) const;
-  int count(const QString& name) const;
+public:
+    EventSocketHandlerId add(const QString& name, EventSocketHandler handler);
+    // Removes every handler of `name`; returns how many went.
+    int remove(const QString& name);
+    // Removes one handler; returns whether it was there.
+    bool remove(const QString& name, EventSocketHandlerId id);
+    void clear();
+    bool has(const QString& name) const;
+    int count(const QString& name) const;
 
-  // The handlers of `name` as they are now. Callers iterate this copy, so a
-  // handler may add or remove handlers (or close the socket) while it runs.
-  QList<EventSocketHandler> handlers(const QString& name) const;
+    // The handlers of `name` as they are now. Callers iterate this copy, so a
+    // handler may add or remove handlers (or close the socket) while it runs.
+    QList<EventSocketHandler> handlers(const QString& name) const;
 
- private:
-  struct Entry {
-    EventSocketHandlerId id;
-    EventSocketHandler handler;
-  };
-  QHash<QString, QList<Entry>> m_entries;
-  EventSocketHandlerId m_nextId = 1;
+private:
+    struct Entry {
+        EventSocketHandlerId id;
+        EventSocketHandler handler;
+    };
+    QHash<QString, QList<Entry>> m_entries;
+    EventSocketHandlerId m_nextId = 1;
 };

@@ -8,25 +8,25 @@
 #include <optional>
 
 struct EventSocketPacket {
-  enum Type {
-    Connect = 0,
-    Disconnect = 1,
-    Event = 2,
-    Ack = 3,
-    ConnectError = 4,
-    BinaryEvent = 5,
-    BinaryAck = 6,
-  };
+    enum Type {
+        Connect = 0,
+        Disconnect = 1,
+        Event = 2,
+        Ack = 3,
+        ConnectError = 4,
+        BinaryEvent = 5,
+        BinaryAck = 6,
+    };
 
-  Type type = Event;
-  QString nsp = QStringLiteral("/");
-  std::optional<qint64> ackId;
-  // Undefined when the packet has no payload.
-  QJsonValue data = QJsonValue(QJsonValue::Undefined);
-  int attachments = 0;
+    Type type = Event;
+    QString nsp = QStringLiteral("/");
+    std::optional<qint64> ackId;
+    // Undefined when the packet has no payload.
+    QJsonValue data = QJsonValue(QJsonValue::Undefined);
+    int attachments = 0;
 
-  QString encode() const;
-  // Reads one packet; on failure returns nothing and says why. The payload
-  // must be JSON and of the kind the packet type allows.
-  static std::optional<EventSocketPacket> decode(const QString& text, QString* error = nullptr);
+    QString encode() const;
+    // Reads one packet; on failure returns nothing and says why. The payload
+    // must be JSON and of the kind the packet type allows.
+    static std::optional<EventSocketPacket> decode(const QString& text, QString* error = nullptr);
 };

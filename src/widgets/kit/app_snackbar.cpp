@@ -47,7 +47,7 @@ constexpr double kButtonLabelSize = 14;
 constexpr int kRowGap = 10;
 // A swipe past this share of the width, or a quick fling, dismisses.
 constexpr double kSwipeThreshold = 0.4;
-constexpr double kFlingSpeed = 0.7;  // pixels per millisecond
+constexpr double kFlingSpeed = 0.7; // pixels per millisecond
 
 int g_transitionMs = 250;
 
@@ -63,7 +63,8 @@ QElapsedTimer& swipeClock()
 // The square icon tile shown when a notice has an icon and no leading view.
 class IconBadge : public QWidget {
 public:
-    IconBadge(char16_t icon, QColor color, QWidget* parent = nullptr) : QWidget(parent), m_icon(icon), m_color(color)
+    IconBadge(char16_t icon, QColor color, QWidget* parent = nullptr)
+        : QWidget(parent), m_icon(icon), m_color(color)
     {
         setFixedSize(kBadgeSide, kBadgeSide);
         setObjectName(QStringLiteral("SnackBarIconBadge"));
@@ -92,12 +93,14 @@ private:
 // The two buttons of a notice, painted in the notice palette.
 class SnackBarButton : public QAbstractButton {
 public:
-    SnackBarButton(const QString& label, bool filled, QWidget* parent = nullptr) : QAbstractButton(parent), m_filled(filled)
+    SnackBarButton(const QString& label, bool filled, QWidget* parent = nullptr)
+        : QAbstractButton(parent), m_filled(filled)
     {
         setText(label);
         setCursor(Qt::PointingHandCursor);
         setFont(appFont(kButtonLabelSize, 700));
-        setObjectName(filled ? QStringLiteral("SnackBarFilledAction") : QStringLiteral("SnackBarOutlinedAction"));
+        setObjectName(filled ? QStringLiteral("SnackBarFilledAction")
+                             : QStringLiteral("SnackBarOutlinedAction"));
     }
 
     QSize sizeHint() const override
@@ -126,8 +129,9 @@ protected:
             painter.setPen(Qt::white);
         } else {
             painter.setPen(QPen(AppSnackBar::tan(), 1.2));
-            painter.setBrush(isDown() ? withOpacity(AppSnackBar::brown(), 0.10)
-                                      : (underMouse() ? withOpacity(AppSnackBar::brown(), 0.05) : Qt::transparent));
+            painter.setBrush(
+                isDown() ? withOpacity(AppSnackBar::brown(), 0.10)
+                         : (underMouse() ? withOpacity(AppSnackBar::brown(), 0.05) : Qt::transparent));
             painter.drawRoundedRect(box, kButtonRadius, kButtonRadius);
             painter.setPen(AppSnackBar::brown());
         }
@@ -158,7 +162,7 @@ void makeEqualShare(QWidget* widget)
     widget->setSizePolicy(policy);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------
 // SnackBarHost
@@ -174,7 +178,8 @@ SnackBarHost* SnackBarHost::install(QWidget* frame)
     if (frame == nullptr) {
         return nullptr;
     }
-    if (auto* existing = frame->findChild<SnackBarHost*>(QString::fromLatin1(kHostObjectName), Qt::FindDirectChildrenOnly)) {
+    if (auto* existing = frame->findChild<SnackBarHost*>(QString::fromLatin1(kHostObjectName),
+                                                         Qt::FindDirectChildrenOnly)) {
         return existing;
     }
     return new SnackBarHost(frame);
@@ -183,7 +188,8 @@ SnackBarHost* SnackBarHost::install(QWidget* frame)
 SnackBarHost* SnackBarHost::of(QWidget* context)
 {
     for (QWidget* w = context; w != nullptr; w = w->parentWidget()) {
-        if (auto* host = w->findChild<SnackBarHost*>(QString::fromLatin1(kHostObjectName), Qt::FindDirectChildrenOnly)) {
+        if (auto* host = w->findChild<SnackBarHost*>(QString::fromLatin1(kHostObjectName),
+                                                     Qt::FindDirectChildrenOnly)) {
             return host;
         }
         if (w->isWindow()) {
@@ -193,9 +199,15 @@ SnackBarHost* SnackBarHost::of(QWidget* context)
     return nullptr;
 }
 
-void SnackBarHost::setTransitionMs(int ms) { g_transitionMs = std::max(0, ms); }
+void SnackBarHost::setTransitionMs(int ms)
+{
+    g_transitionMs = std::max(0, ms);
+}
 
-int SnackBarHost::transitionMs() { return g_transitionMs; }
+int SnackBarHost::transitionMs()
+{
+    return g_transitionMs;
+}
 
 void SnackBarHost::show(const QString& message, AppSnackBarOptions options)
 {
@@ -221,7 +233,8 @@ void SnackBarHost::present(SnackBarNotice* notice)
     notice->show();
     notice->raise();
     // Notices belong to the page: dialogs opened over it stay above them.
-    if (ModalRouteStack* routes = ModalRouteStack::of(m_frame); routes != nullptr && routes->host() == m_frame) {
+    if (ModalRouteStack* routes = ModalRouteStack::of(m_frame);
+        routes != nullptr && routes->host() == m_frame) {
         for (ModalRoute* route : routes->routes()) {
             route->raise();
         }
@@ -343,7 +356,8 @@ SnackBarNotice::SnackBarNotice(const QString& message, AppSnackBarOptions option
     setGraphicsEffect(effect);
 
     m_fade = new QVariantAnimation(this);
-    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setOpacityLevel(v.toDouble()); });
+    connect(m_fade, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { setOpacityLevel(v.toDouble()); });
 }
 
 SnackBarNotice::~SnackBarNotice()
@@ -353,13 +367,20 @@ SnackBarNotice::~SnackBarNotice()
     }
 }
 
-QString SnackBarNotice::message() const { return m_message->text(); }
+QString SnackBarNotice::message() const
+{
+    return m_message->text();
+}
 
-QStringList SnackBarNotice::visibleMessageLines() const { return m_message->visibleLines(); }
+QStringList SnackBarNotice::visibleMessageLines() const
+{
+    return m_message->visibleLines();
+}
 
 QSize SnackBarNotice::sizeHint() const
 {
-    const int width = parentWidget() != nullptr ? parentWidget()->width() - 2 * kMarginSide + 2 * kShadowMargin : 400;
+    const int width =
+        parentWidget() != nullptr ? parentWidget()->width() - 2 * kMarginSide + 2 * kShadowMargin : 400;
     return QSize(width, heightForWidth(width));
 }
 
@@ -412,7 +433,8 @@ void SnackBarNotice::enter()
     m_fade->setDuration(ms);
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
-    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setOpacityLevel(v.toDouble()); });
+    connect(m_fade, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { setOpacityLevel(v.toDouble()); });
     connect(m_fade, &QVariantAnimation::finished, this, [this] {
         if (m_phase == Phase::Entering) {
             m_phase = Phase::Shown;
@@ -451,7 +473,8 @@ void SnackBarNotice::leave()
     m_fade->setDuration(ms);
     m_fade->setStartValue(m_opacity);
     m_fade->setEndValue(0.0);
-    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { setOpacityLevel(v.toDouble()); });
+    connect(m_fade, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { setOpacityLevel(v.toDouble()); });
     connect(m_fade, &QVariantAnimation::finished, this, [this] { finish(); });
     m_fade->start();
 }

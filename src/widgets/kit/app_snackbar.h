@@ -15,11 +15,11 @@ class SnackBarNotice;
 // What a notice shows besides its message, and how long it stays.
 struct AppSnackBarOptions {
     int durationMs = 5000;
-    std::optional<QString> title = std::nullopt;  // heading above the message (one line)
-    QWidget* leading = nullptr;         // left of the text; wins over `icon`
-    std::optional<char16_t> icon = std::nullopt;  // Material Icons code point, shown in a badge
-    std::optional<QColor> iconColor = std::nullopt;  // badge tint; green when absent
-    QWidget* footer = nullptr;          // under the text, across the card
+    std::optional<QString> title = std::nullopt;    // heading above the message (one line)
+    QWidget* leading = nullptr;                     // left of the text; wins over `icon`
+    std::optional<char16_t> icon = std::nullopt;    // Material Icons code point, shown in a badge
+    std::optional<QColor> iconColor = std::nullopt; // badge tint; green when absent
+    QWidget* footer = nullptr;                      // under the text, across the card
 };
 
 // The notice host of a page frame: shows at most one notice at a time at the bottom of
@@ -154,7 +154,7 @@ private:
     class ElidedLabel* m_message = nullptr;
     Phase m_phase = Phase::Entering;
     double m_opacity = 0;
-    double m_swipe = 0;  // horizontal displacement of the card
+    double m_swipe = 0; // horizontal displacement of the card
     bool m_swiping = false;
     bool m_swipeDismissed = false;
     QPointF m_pressPoint;

@@ -22,8 +22,8 @@ QImage networkPhoto(const QString& url, QObject* requester, std::function<void()
         return {};
     }
     if (image->state() == NetworkImage::State::pending) {
-        QObject::connect(image, &NetworkImage::finished, requester, [ready] { ready(); },
-                         Qt::SingleShotConnection);
+        QObject::connect(
+            image, &NetworkImage::finished, requester, [ready] { ready(); }, Qt::SingleShotConnection);
         return {};
     }
     return image->image();
@@ -35,7 +35,7 @@ AvatarView::PhotoProvider& provider()
     return current;
 }
 
-}  // namespace
+} // namespace
 
 AvatarView::AvatarView(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props))
 {

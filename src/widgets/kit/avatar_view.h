@@ -17,13 +17,13 @@ class AvatarView : public QWidget {
 public:
     // Which initial is shown without a picture.
     enum class InitialRule {
-        FirstCodeUnitUpper,   // notes, friends and notices
-        FirstCharacter,       // chat participant chips: unchanged
+        FirstCodeUnitUpper, // notes, friends and notices
+        FirstCharacter,     // chat participant chips: unchanged
     };
 
     struct Props {
         QString name;
-        QString photoUrl;  // empty: none
+        QString photoUrl; // empty: none
         bool online = false;
         double radius = 22;
         InitialRule initialRule = InitialRule::FirstCodeUnitUpper;
@@ -44,7 +44,8 @@ public:
 
     // The picture of an address: tests and hosts without network can install their
     // own; the default reads it from the network once per run.
-    using PhotoProvider = std::function<QImage(const QString& url, QObject* requester, std::function<void()> ready)>;
+    using PhotoProvider =
+        std::function<QImage(const QString& url, QObject* requester, std::function<void()> ready)>;
     static void setPhotoProvider(PhotoProvider provider);
 
     QSize sizeHint() const override;

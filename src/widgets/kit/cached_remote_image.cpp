@@ -4,9 +4,9 @@
 
 #include <QCache>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QHash>
 #include <QVariantAnimation>
 
 namespace {
@@ -30,8 +30,7 @@ bool fileStillThere(const RemoteImageDownload* download)
 
 // Repaints a painted view once when a pending object finishes (one hook per view and object;
 // a hook whose view has gone is replaced, since a new view may reuse the address).
-template <typename Pending>
-void repaintWhenFinished(Pending* pending, QWidget* target)
+template <typename Pending> void repaintWhenFinished(Pending* pending, QWidget* target)
 {
     if (!target)
         return;
@@ -57,7 +56,8 @@ void paintNetworkFallback(QPainter& painter, const QRectF& box, const QString& a
         repaintWhenFinished(image, repaintTarget);
         return;
     case NetworkImage::State::loaded:
-        paintImageFitted(painter, box, image->image(), fit, FilterQuality::medium, QStringLiteral("net:") + address);
+        paintImageFitted(painter, box, image->image(), fit, FilterQuality::medium,
+                         QStringLiteral("net:") + address);
         return;
     case NetworkImage::State::failed:
         paintRemoteImageBroken(painter, box);
@@ -65,7 +65,7 @@ void paintNetworkFallback(QPainter& painter, const QRectF& box, const QString& a
     }
 }
 
-}  // namespace
+} // namespace
 
 void paintRemoteImageLoading(QPainter& painter, const QRectF& box, qreal spinnerAngle)
 {
@@ -106,7 +106,8 @@ void paintRemoteImageBroken(QPainter& painter, const QRectF& box)
         hills.lineTo(frame.left() + frame.width() * 0.72, frame.top() + frame.height() * 0.55);
         hills.lineTo(frame.right() - frame.width() * 0.1, frame.bottom() - frame.height() * 0.15);
         painter.drawPath(hills);
-        painter.drawLine(icon.topLeft() + QPointF(s * 0.12, s * 0.12), icon.bottomRight() - QPointF(s * 0.12, s * 0.12));
+        painter.drawLine(icon.topLeft() + QPointF(s * 0.12, s * 0.12),
+                         icon.bottomRight() - QPointF(s * 0.12, s * 0.12));
     }
     painter.restore();
 }
@@ -130,7 +131,8 @@ void paintCachedRemoteImage(QPainter& painter, const QRectF& box, const QString&
     paintNetworkFallback(painter, box, address, fit, repaintTarget);
 }
 
-CachedRemoteImage::CachedRemoteImage(QString imageAsset, ImageFit fit, std::optional<qreal> height, QWidget* parent)
+CachedRemoteImage::CachedRemoteImage(QString imageAsset, ImageFit fit, std::optional<qreal> height,
+                                     QWidget* parent)
     : QWidget(parent), _imageAsset(std::move(imageAsset)), _fit(fit), _height(height)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -159,7 +161,8 @@ void CachedRemoteImage::follow(RemoteImageDownload* download)
     if (download->isFinished()) {
         _lastResult = download;
     } else {
-        connect(download, &RemoteImageDownload::finished, this, [this, download] { onDownloadFinished(download); });
+        connect(download, &RemoteImageDownload::finished, this,
+                [this, download] { onDownloadFinished(download); });
     }
     syncSpinner();
 }

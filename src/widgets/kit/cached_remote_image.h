@@ -26,8 +26,7 @@ void paintCachedRemoteImage(QPainter& painter, const QRectF& box, const QString&
 
 // The view of a remote card image through the on-disk cache. Rebuilt with another address it
 // keeps showing the last result until the new one arrives.
-class CachedRemoteImage : public QWidget
-{
+class CachedRemoteImage : public QWidget {
     Q_OBJECT
 public:
     explicit CachedRemoteImage(QString imageAsset, ImageFit fit = ImageFit::fill,
@@ -55,7 +54,7 @@ private:
     QString _imageAsset;
     ImageFit _fit;
     std::optional<qreal> _height;
-    QPointer<RemoteImageDownload> _fileFuture;          // the result waited for
-    QPointer<RemoteImageDownload> _lastResult;          // the last result received
+    QPointer<RemoteImageDownload> _fileFuture; // the result waited for
+    QPointer<RemoteImageDownload> _lastResult; // the last result received
     QVariantAnimation* _spinner = nullptr;
 };

@@ -22,7 +22,7 @@ const QColor kFill = QColor::fromRgba(0xB88A4B2D);
 const BoxShadow kShadow{QColor::fromRgba(0x55000000), QPointF(0, 2), 8, 0};
 const LocalizedText kLabel{QStringLiteral("관전자와 대결"), QStringLiteral("Battle spectator"),
                            QStringLiteral("観戦者と対戦"), QStringLiteral("与观战者对战")};
-}  // namespace
+} // namespace
 
 ChallengeSpectatorBanner::ChallengeSpectatorBanner(std::function<void()> onTap, QWidget* parent)
     : QWidget(parent), m_onTap(std::move(onTap)), m_entry(new EntryAnimation(this))
@@ -37,7 +37,10 @@ ChallengeSpectatorBanner::ChallengeSpectatorBanner(std::function<void()> onTap, 
     });
 }
 
-QString ChallengeSpectatorBanner::labelText() const { return pickText(AppLocalizations::of(), kLabel); }
+QString ChallengeSpectatorBanner::labelText() const
+{
+    return pickText(AppLocalizations::of(), kLabel);
+}
 
 QRect ChallengeSpectatorBanner::pillRect() const
 {
@@ -95,7 +98,8 @@ void ChallengeSpectatorBanner::mouseReleaseEvent(QMouseEvent* event)
     m_pressed = false;
     update();
     event->accept();
-    if (wasPressed && event->button() == Qt::LeftButton && pillRect().contains(event->position().toPoint()) && m_onTap) {
+    if (wasPressed && event->button() == Qt::LeftButton && pillRect().contains(event->position().toPoint()) &&
+        m_onTap) {
         m_onTap();
     }
 }

@@ -24,10 +24,10 @@ QString localPathOrNothing(const QString& asset)
     return {};
 }
 
-}  // namespace
+} // namespace
 
-void paintCharacterImage(QPainter& painter, const QRectF& box, const std::optional<QString>& imageAsset, ImageFit fit,
-                         QWidget* repaintTarget)
+void paintCharacterImage(QPainter& painter, const QRectF& box, const std::optional<QString>& imageAsset,
+                         ImageFit fit, QWidget* repaintTarget)
 {
     switch (kindOf(imageAsset)) {
     case CharacterImage::Kind::empty:
@@ -79,7 +79,8 @@ void CharacterImage::setProps(std::optional<QString> imageAsset, ImageFit fit, s
         break;
     case Kind::local: {
         SecureAssetImageProps props;
-        props.path = sameAsset ? static_cast<SecureAssetImage*>(_content)->props().path : localPathOrNothing(*_imageAsset);
+        props.path = sameAsset ? static_cast<SecureAssetImage*>(_content)->props().path
+                               : localPathOrNothing(*_imageAsset);
         props.height = height;
         props.fit = fit;
         props.errorBuilder = solidErrorPainter(QColor::fromRgba(kCharacterImageErrorColor));
@@ -119,8 +120,8 @@ void CharacterImage::resizeEvent(QResizeEvent* event)
         _content->setGeometry(QRect(QPoint(0, 0), event->size()));
 }
 
-CharacterImage* characterImage(const std::optional<QString>& imageAsset, ImageFit fit, std::optional<qreal> height,
-                               QWidget* parent)
+CharacterImage* characterImage(const std::optional<QString>& imageAsset, ImageFit fit,
+                               std::optional<qreal> height, QWidget* parent)
 {
     return new CharacterImage(imageAsset, fit, height, parent);
 }

@@ -19,8 +19,7 @@ void paintCharacterImage(QPainter& painter, const QRectF& box, const std::option
 
 // The view of a character's picture from the card's image asset (see paintCharacterImage).
 // An absent or empty asset gives an empty box of zero size.
-class CharacterImage : public QWidget
-{
+class CharacterImage : public QWidget {
     Q_OBJECT
 public:
     explicit CharacterImage(std::optional<QString> imageAsset = std::nullopt, ImageFit fit = ImageFit::fill,

@@ -34,7 +34,10 @@ void CircularSpinner::setDiameter(double diameter)
     update();
 }
 
-bool CircularSpinner::isSpinning() const { return m_animation->state() == QAbstractAnimation::Running; }
+bool CircularSpinner::isSpinning() const
+{
+    return m_animation->state() == QAbstractAnimation::Running;
+}
 
 QSize CircularSpinner::sizeHint() const
 {

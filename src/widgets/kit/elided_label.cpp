@@ -127,9 +127,15 @@ ElidedLabel::Layout ElidedLabel::layoutFor(double width) const
     return result;
 }
 
-QStringList ElidedLabel::visibleLines() const { return layoutFor(width()).lines; }
+QStringList ElidedLabel::visibleLines() const
+{
+    return layoutFor(width()).lines;
+}
 
-bool ElidedLabel::isElided() const { return layoutFor(width()).elided; }
+bool ElidedLabel::isElided() const
+{
+    return layoutFor(width()).elided;
+}
 
 QSize ElidedLabel::sizeHint() const
 {

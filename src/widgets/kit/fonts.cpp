@@ -40,7 +40,7 @@ double logicalDpi()
     return 96.0;
 }
 
-}  // namespace
+} // namespace
 
 void installAppFonts()
 {

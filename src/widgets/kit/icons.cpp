@@ -63,7 +63,8 @@ const QHash<QString, char16_t>& packageCodepoints()
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             return result;
         }
-        static const QRegularExpression line(QStringLiteral("^\\s*\"([a-z0-9_]+)\":\\s*([0-9a-fA-F]{4}),?\\s*$"));
+        static const QRegularExpression line(
+            QStringLiteral("^\\s*\"([a-z0-9_]+)\":\\s*([0-9a-fA-F]{4}),?\\s*$"));
         while (!file.atEnd()) {
             const QString text = QString::fromUtf8(file.readLine());
             const QRegularExpressionMatch match = line.match(text);
@@ -80,7 +81,7 @@ const QHash<QString, char16_t>& packageCodepoints()
     return table;
 }
 
-}  // namespace
+} // namespace
 
 bool loadMaterialIconFont()
 {

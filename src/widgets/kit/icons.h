@@ -18,7 +18,7 @@ inline constexpr char16_t visibilityOutline = 0xe8f4; // the font has one eye st
 inline constexpr char16_t removeRedEye = 0xe417;
 inline constexpr char16_t logout = 0xe9ba;
 inline constexpr char16_t exitToApp = 0xe879;
-inline constexpr char16_t sportsKabaddi = 0xea34;     // wrestling figures
+inline constexpr char16_t sportsKabaddi = 0xea34; // wrestling figures
 inline constexpr char16_t dragIndicator = 0xe945;
 inline constexpr char16_t dragHandle = 0xe25d;
 inline constexpr char16_t openWith = 0xe89f;
@@ -35,7 +35,7 @@ inline constexpr char16_t refresh = 0xe5d5;
 inline constexpr char16_t errorOutline = 0xe001;
 inline constexpr char16_t wifiOff = 0xe648;
 inline constexpr char16_t link = 0xe157;
-}  // namespace MaterialIcon
+} // namespace MaterialIcon
 
 // Family name of the icon font once loaded ("Material Icons").
 QString materialIconFamily();

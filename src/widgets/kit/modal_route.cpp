@@ -9,7 +9,8 @@
 
 ModalRoute::ModalRoute(ModalRouteStack* stack, QWidget* host, QWidget* content, ModalRouteOptions options,
                        std::shared_ptr<ModalRouteResult> slot)
-    : QWidget(host), m_stack(stack), m_content(content), m_options(std::move(options)), m_slot(std::move(slot))
+    : QWidget(host), m_stack(stack), m_content(content), m_options(std::move(options)),
+      m_slot(std::move(slot))
 {
     setObjectName(QStringLiteral("ModalRoute"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -32,18 +33,30 @@ ModalRoute* ModalRoute::of(const QWidget* widget)
     return nullptr;
 }
 
-ModalRouteStack* ModalRoute::stack() const { return m_stack.data(); }
+ModalRouteStack* ModalRoute::stack() const
+{
+    return m_stack.data();
+}
 
-bool ModalRoute::isTop() const { return m_stack != nullptr && m_stack->top() == this; }
+bool ModalRoute::isTop() const
+{
+    return m_stack != nullptr && m_stack->top() == this;
+}
 
 QMargins ModalRoute::safeAreaInsets() const
 {
     return m_stack != nullptr ? m_stack->safeAreaInsets() : QMargins();
 }
 
-void ModalRoute::closeWith(std::any result) { finish(std::optional<std::any>(std::move(result))); }
+void ModalRoute::closeWith(std::any result)
+{
+    finish(std::optional<std::any>(std::move(result)));
+}
 
-void ModalRoute::dismiss() { finish(std::nullopt); }
+void ModalRoute::dismiss()
+{
+    finish(std::nullopt);
+}
 
 void ModalRoute::finish(std::optional<std::any> result)
 {
@@ -136,7 +149,10 @@ void ModalRoute::mousePressEvent(QMouseEvent* event)
     m_pressOnBarrier = !onContent && event->button() == Qt::LeftButton;
 }
 
-void ModalRoute::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+void ModalRoute::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
 
 void ModalRoute::mouseReleaseEvent(QMouseEvent* event)
 {
@@ -153,7 +169,10 @@ void ModalRoute::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-void ModalRoute::wheelEvent(QWheelEvent* event) { event->accept(); }
+void ModalRoute::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+}
 
 void ModalRoute::keyPressEvent(QKeyEvent* event)
 {

@@ -25,7 +25,7 @@ struct ModalRouteOptions {
     };
 
     // Colour of the full-window barrier behind the content.
-    QColor barrierColor = QColor(0, 0, 0, 138);  // black at 54 %
+    QColor barrierColor = QColor(0, 0, 0, 138); // black at 54 %
     // A tap on the barrier (outside the content) closes the route without a result.
     bool barrierDismissible = true;
     // Whether Escape closes the route without a result; unset follows the barrier rule.
@@ -102,8 +102,7 @@ private:
 };
 
 // Closes the route that `inside` is shown in with `value`; does nothing outside a route.
-template <class T>
-void closeModalRoute(const QWidget* inside, T value)
+template <class T> void closeModalRoute(const QWidget* inside, T value)
 {
     if (ModalRoute* route = ModalRoute::of(inside)) {
         route->closeWith(std::any(std::move(value)));

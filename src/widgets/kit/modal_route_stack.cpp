@@ -26,8 +26,8 @@ ModalRouteStack* ModalRouteStack::of(QWidget* widget)
     if (host == nullptr) {
         return nullptr;
     }
-    if (auto* existing =
-            host->findChild<ModalRouteStack*>(QString::fromLatin1(kStackObjectName), Qt::FindDirectChildrenOnly)) {
+    if (auto* existing = host->findChild<ModalRouteStack*>(QString::fromLatin1(kStackObjectName),
+                                                           Qt::FindDirectChildrenOnly)) {
         return existing;
     }
     return new ModalRouteStack(host);
@@ -51,7 +51,8 @@ ModalRoute* ModalRouteStack::push(QWidget* content, const ModalRouteOptions& opt
     // The keyboard goes to the new top: its first focusable child, else the route.
     QWidget* first = content != nullptr ? content->nextInFocusChain() : nullptr;
     bool focused = false;
-    for (QWidget* w = first; w != nullptr && w != content && content->isAncestorOf(w); w = w->nextInFocusChain()) {
+    for (QWidget* w = first; w != nullptr && w != content && content->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus && w->isEnabled() && w->isVisibleTo(route)) {
             w->setFocus(Qt::OtherFocusReason);
             focused = true;
@@ -134,4 +135,4 @@ QCoro::Task<std::optional<std::any>> awaitRoute(QWidget* context, QWidget* conte
     co_return std::move(slot->value);
 }
 
-}  // namespace modal_route_detail
+} // namespace modal_route_detail

@@ -63,7 +63,7 @@ namespace modal_route_detail {
 // the result is empty when it closed without one.
 QCoro::Task<std::optional<std::any>> awaitRoute(QWidget* context, QWidget* content,
                                                 ModalRouteOptions options);
-}  // namespace modal_route_detail
+} // namespace modal_route_detail
 
 // Opens `content` as a modal route over the window of `context` and resumes with the
 // route's result. The result is empty when the route closed without one, when it was

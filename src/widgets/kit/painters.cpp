@@ -1,9 +1,9 @@
 #include "widgets/kit/painters.h"
 
 #include <QCache>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintDevice>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -23,7 +23,8 @@ std::array<int, 3> boxesForGauss(double sigma)
         --lower;
     }
     const int upper = lower + 2;
-    const double mIdeal = (12.0 * sigma * sigma - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4.0);
+    const double mIdeal =
+        (12.0 * sigma * sigma - n * lower * lower - 4.0 * n * lower - 3.0 * n) / (-4.0 * lower - 4.0);
     const int m = static_cast<int>(std::round(mIdeal));
     std::array<int, 3> sizes{};
     for (int i = 0; i < n; ++i) {
@@ -91,7 +92,10 @@ QImage blurFullResolution(QImage image, double sigma)
     return image;
 }
 
-double blurRadiusToSigma(double radius) { return radius > 0 ? radius * 0.57735 + 0.5 : 0; }
+double blurRadiusToSigma(double radius)
+{
+    return radius > 0 ? radius * 0.57735 + 0.5 : 0;
+}
 
 double paintDeviceRatio(const QPainter& painter)
 {
@@ -99,7 +103,7 @@ double paintDeviceRatio(const QPainter& painter)
     return device != nullptr ? device->devicePixelRatioF() : 1.0;
 }
 
-}  // namespace
+} // namespace
 
 QColor withOpacity(const QColor& color, double opacity)
 {
@@ -147,11 +151,12 @@ QImage coverScaled(const QImage& image, const QSize& target, double zoom)
     if (image.isNull() || target.isEmpty()) {
         return out;
     }
-    const double scale = std::max(double(target.width()) / image.width(), double(target.height()) / image.height()) *
-                         std::max(zoom, 0.01);
+    const double scale =
+        std::max(double(target.width()) / image.width(), double(target.height()) / image.height()) *
+        std::max(zoom, 0.01);
     const QSizeF drawn(image.width() * scale, image.height() * scale);
-    const QRectF rect((target.width() - drawn.width()) / 2.0, (target.height() - drawn.height()) / 2.0, drawn.width(),
-                      drawn.height());
+    const QRectF rect((target.width() - drawn.width()) / 2.0, (target.height() - drawn.height()) / 2.0,
+                      drawn.width(), drawn.height());
     QPainter painter(&out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect, image);
@@ -184,8 +189,10 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, const B
     const double sigma = blurRadiusToSigma(shadow.blurRadius);
     const double pad = std::ceil(sigma * 3.0) + 1.0;
 
-    const QSize pixelSize(int(std::ceil((shape.width() + 2 * pad) * dpr)), int(std::ceil((shape.height() + 2 * pad) * dpr)));
-    if (pixelSize.width() <= 0 || pixelSize.height() <= 0 || pixelSize.width() > 8192 || pixelSize.height() > 8192) {
+    const QSize pixelSize(int(std::ceil((shape.width() + 2 * pad) * dpr)),
+                          int(std::ceil((shape.height() + 2 * pad) * dpr)));
+    if (pixelSize.width() <= 0 || pixelSize.height() <= 0 || pixelSize.width() > 8192 ||
+        pixelSize.height() > 8192) {
         return;
     }
     const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6")
@@ -218,7 +225,8 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, const B
     }
     QImage image = *cached;
     image.setDevicePixelRatio(dpr);
-    painter.drawImage(QPointF(shape.x() - pad + shadow.offset.x(), shape.y() - pad + shadow.offset.y()), image);
+    painter.drawImage(QPointF(shape.x() - pad + shadow.offset.x(), shape.y() - pad + shadow.offset.y()),
+                      image);
 }
 
 void paintBoxShadows(QPainter& painter, const QRectF& box, double radius, const QList<BoxShadow>& shadows)
@@ -286,8 +294,8 @@ void paintAvatar(QPainter& painter, const QRectF& disc, const QColor& discColor,
         clip.addEllipse(disc);
         painter.setClipPath(clip);
         const double dpr = paintDeviceRatio(painter);
-        const QImage cover =
-            coverScaled(photo, QSize(int(std::ceil(disc.width() * dpr)), int(std::ceil(disc.height() * dpr))));
+        const QImage cover = coverScaled(
+            photo, QSize(int(std::ceil(disc.width() * dpr)), int(std::ceil(disc.height() * dpr))));
         painter.drawImage(disc, cover);
     } else if (!initial.isEmpty()) {
         painter.setFont(font);
@@ -297,8 +305,8 @@ void paintAvatar(QPainter& painter, const QRectF& disc, const QColor& discColor,
     painter.restore();
 }
 
-void paintStatusDot(QPainter& painter, const QPointF& bottomRight, double diameter, const QColor& fill, double ring,
-                    const QColor& ringColor)
+void paintStatusDot(QPainter& painter, const QPointF& bottomRight, double diameter, const QColor& fill,
+                    double ring, const QColor& ringColor)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -17,7 +17,7 @@ class QPainter;
 struct BoxShadow {
     QColor color;
     QPointF offset;
-    double blurRadius = 0;  // the blur's extent; sigma is half of it
+    double blurRadius = 0; // the blur's extent; sigma is half of it
     double spread = 0;
 };
 

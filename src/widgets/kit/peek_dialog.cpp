@@ -52,7 +52,10 @@ const LocalizedText kDragNote{
     QStringLiteral("可拖动移动"),
 };
 
-int px(double value) { return int(std::lround(value)); }
+int px(double value)
+{
+    return int(std::lround(value));
+}
 
 QSize childHint(QWidget* w, int availableWidth)
 {
@@ -67,7 +70,8 @@ QSize childHint(QWidget* w, int availableWidth)
 // bottom.
 class PeekHeader : public QWidget {
 public:
-    PeekHeader(QWidget* title, ElidedLabel* note, QWidget* parent) : QWidget(parent), m_title(title), m_note(note)
+    PeekHeader(QWidget* title, ElidedLabel* note, QWidget* parent)
+        : QWidget(parent), m_title(title), m_note(note)
     {
         if (m_title != nullptr) {
             m_title->setParent(this);
@@ -94,7 +98,10 @@ public:
         const int width = handle + title + px(kTitleNoteGap * m_s) + m_note->sizeHint().width();
         return QSize(width, heightForWidth(width));
     }
-    QSize minimumSizeHint() const override { return QSize(px((kHandleSize + kHandleGap) * m_s) + 20, px(kHandleSize * m_s)); }
+    QSize minimumSizeHint() const override
+    {
+        return QSize(px((kHandleSize + kHandleGap) * m_s) + 20, px(kHandleSize * m_s));
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override { placeChildren(); }
@@ -110,8 +117,8 @@ protected:
     {
         QPainter painter(this);
         const double side = kHandleSize * m_s;
-        paintMaterialIcon(painter, QRectF(0, (height() - side) / 2.0, side, side), MaterialIcon::dragIndicator,
-                          kHandleColor, side);
+        paintMaterialIcon(painter, QRectF(0, (height() - side) / 2.0, side, side),
+                          MaterialIcon::dragIndicator, kHandleColor, side);
     }
 
 private:
@@ -276,7 +283,7 @@ bool marksNoDrag(const QWidget* widget)
     return widget->inherits("SecureAssetImage") || widget->inherits("CachedRemoteImage");
 }
 
-}  // namespace
+} // namespace
 
 ModalRouteOptions peekThroughRouteOptions(bool barrierDismissible)
 {
@@ -340,9 +347,13 @@ DraggablePeekDialog::DraggablePeekDialog(QWidget* title, QWidget* content, QList
     attachToParent();
 }
 
-QString DraggablePeekDialog::dragNoteText() const { return m_note->text(); }
+QString DraggablePeekDialog::dragNoteText() const
+{
+    return m_note->text();
+}
 
-QWidget* DraggablePeekDialog::makeTitle(const QString& text, double pixelSize, int weight, const QColor& color)
+QWidget* DraggablePeekDialog::makeTitle(const QString& text, double pixelSize, int weight,
+                                        const QColor& color)
 {
     auto* label = new ElidedLabel(text);
     label->setTextFont(appFont(pixelSize, weight));
@@ -420,10 +431,12 @@ QSize DraggablePeekDialog::sizeHint() const
     const QSize window = windowSize();
     const QMargins safe = safeArea();
     const double preferred = m_width.value_or(kDefaultWidth * m_scale);
-    const int width = std::max(1, int(std::floor(std::min(preferred, double(window.width() - safe.left() - safe.right()) - kWindowGap))));
+    const int width =
+        std::max(1, int(std::floor(std::min(preferred, double(window.width() - safe.left() - safe.right()) -
+                                                           kWindowGap))));
     const int maxHeight = std::max(1, window.height() - safe.top() - safe.bottom() - int(kWindowGap));
     const int natural = m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(width)
-                                                       : m_layout->totalSizeHint().height();
+                                                      : m_layout->totalSizeHint().height();
     return QSize(width, std::min(natural, maxHeight));
 }
 
@@ -449,7 +462,8 @@ void DraggablePeekDialog::relayout()
 
 void DraggablePeekDialog::moveToOffset()
 {
-    const QPoint where = m_placed ? QPoint(int(std::lround(m_offset.x())), int(std::lround(m_offset.y()))) : QPoint(0, 0);
+    const QPoint where =
+        m_placed ? QPoint(int(std::lround(m_offset.x())), int(std::lround(m_offset.y()))) : QPoint(0, 0);
     if (pos() != where) {
         move(where);
     }
@@ -482,7 +496,7 @@ void DraggablePeekDialog::recordSize()
     if (!m_placed) {
         m_offset = QPointF((window.width() - laid.width()) / 2.0, (window.height() - laid.height()) / 2.0);
         m_placed = true;
-        setGraphicsEffect(nullptr);  // deletes the hiding effect
+        setGraphicsEffect(nullptr); // deletes the hiding effect
         m_hiddenEffect = nullptr;
     }
     m_offset = clampedOffset(QSizeF(window), safeArea(), QSizeF(m_measured), m_offset);

@@ -26,7 +26,7 @@ QString ReconnectingOverlay::buildTitle() const
 QString ReconnectingOverlay::buildDetail() const
 {
     const QString n = QString::number(m_secondsLeft);
-    return pickText(AppLocalizations::of(), n + QStringLiteral("초 남았습니다."), n + QStringLiteral("s remaining."),
-                    QStringLiteral("残り") + n + QStringLiteral("秒。"),
+    return pickText(AppLocalizations::of(), n + QStringLiteral("초 남았습니다."),
+                    n + QStringLiteral("s remaining."), QStringLiteral("残り") + n + QStringLiteral("秒。"),
                     QStringLiteral("剩余 ") + n + QStringLiteral(" 秒。"));
 }

@@ -19,7 +19,7 @@ constexpr double kCardElevation = 12;
 constexpr int kSpinnerGap = 18;
 constexpr int kTitleGap = 8;
 bool g_entryEnabled = true;
-}  // namespace
+} // namespace
 
 RoomVeilOverlay::RoomVeilOverlay(QWidget* parent) : QWidget(parent)
 {
@@ -50,9 +50,15 @@ RoomVeilOverlay::RoomVeilOverlay(QWidget* parent) : QWidget(parent)
     connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, [this] { refreshTexts(); });
 }
 
-QString RoomVeilOverlay::titleText() const { return m_title->text(); }
+QString RoomVeilOverlay::titleText() const
+{
+    return m_title->text();
+}
 
-QString RoomVeilOverlay::detailText() const { return m_detail->text(); }
+QString RoomVeilOverlay::detailText() const
+{
+    return m_detail->text();
+}
 
 void RoomVeilOverlay::refreshTexts()
 {
@@ -75,7 +81,10 @@ void RoomVeilOverlay::placeCard()
     update();
 }
 
-void RoomVeilOverlay::resizeEvent(QResizeEvent*) { placeCard(); }
+void RoomVeilOverlay::resizeEvent(QResizeEvent*)
+{
+    placeCard();
+}
 
 void RoomVeilOverlay::paintEvent(QPaintEvent*)
 {
@@ -89,13 +98,29 @@ void RoomVeilOverlay::paintEvent(QPaintEvent*)
 }
 
 // The veil takes every pointer event: nothing under it can be touched.
-void RoomVeilOverlay::mousePressEvent(QMouseEvent* event) { event->accept(); }
-void RoomVeilOverlay::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
-void RoomVeilOverlay::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
-void RoomVeilOverlay::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
-void RoomVeilOverlay::wheelEvent(QWheelEvent* event) { event->accept(); }
+void RoomVeilOverlay::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void RoomVeilOverlay::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void RoomVeilOverlay::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void RoomVeilOverlay::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+void RoomVeilOverlay::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+}
 
-EntryAnimation::EntryAnimation(QWidget* owner) : QObject(owner), m_owner(owner), m_animation(new QVariantAnimation(this))
+EntryAnimation::EntryAnimation(QWidget* owner)
+    : QObject(owner), m_owner(owner), m_animation(new QVariantAnimation(this))
 {
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);
@@ -107,7 +132,10 @@ EntryAnimation::EntryAnimation(QWidget* owner) : QObject(owner), m_owner(owner),
     owner->installEventFilter(this);
 }
 
-void EntryAnimation::setEnabled(bool enabled) { g_entryEnabled = enabled; }
+void EntryAnimation::setEnabled(bool enabled)
+{
+    g_entryEnabled = enabled;
+}
 
 bool EntryAnimation::eventFilter(QObject* watched, QEvent* event)
 {
@@ -130,8 +158,8 @@ bool EntryAnimation::eventFilter(QObject* watched, QEvent* event)
 QRect spectatorBannerGeometry(const QRect& area, const QMargins& safe, const QSize& hint, int m)
 {
     const int width = std::min(hint.width(), area.width());
-    return QRect(area.x() + (area.width() - width) / 2, area.bottom() + 1 - safe.bottom() - 12 - hint.height() + m,
-                 width, hint.height());
+    return QRect(area.x() + (area.width() - width) / 2,
+                 area.bottom() + 1 - safe.bottom() - 12 - hint.height() + m, width, hint.height());
 }
 
 QRect spectatorToastGeometry(const QRect& area, const QMargins& safe, const QSize& hint, int m)

@@ -77,6 +77,9 @@ private:
 // pill itself keeps the distances (spectator banner: centred, bottom 12 above the
 // inset; toast: top 64 below the inset, right edge 12 from the right; challenge
 // banner: centred, top 12 below the inset).
-QRect spectatorBannerGeometry(const QRect& area, const QMargins& safe, const QSize& hint, int shadowMargin = 6);
-QRect spectatorToastGeometry(const QRect& area, const QMargins& safe, const QSize& hint, int shadowMargin = 6);
-QRect challengeBannerGeometry(const QRect& area, const QMargins& safe, const QSize& hint, int shadowMargin = 6);
+QRect spectatorBannerGeometry(const QRect& area, const QMargins& safe, const QSize& hint,
+                              int shadowMargin = 6);
+QRect spectatorToastGeometry(const QRect& area, const QMargins& safe, const QSize& hint,
+                             int shadowMargin = 6);
+QRect challengeBannerGeometry(const QRect& area, const QMargins& safe, const QSize& hint,
+                              int shadowMargin = 6);

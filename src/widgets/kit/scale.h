@@ -28,8 +28,14 @@ inline double scaleFactorFor(QSizeF area, ScaleGroup group)
     return group == ScaleGroup::Table ? kTableLargeScale : kDialogLargeScale;
 }
 
-inline double tableScaleFor(QSizeF area) { return scaleFactorFor(area, ScaleGroup::Table); }
-inline double dialogScaleFor(QSizeF area) { return scaleFactorFor(area, ScaleGroup::Dialog); }
+inline double tableScaleFor(QSizeF area)
+{
+    return scaleFactorFor(area, ScaleGroup::Table);
+}
+inline double dialogScaleFor(QSizeF area)
+{
+    return scaleFactorFor(area, ScaleGroup::Dialog);
+}
 
 // The factor for the window a widget is in (the widget's own size when it has no
 // window yet).

@@ -11,7 +11,7 @@ namespace {
 const QColor kFill = QColor::fromRgba(0xEEFFFBF5);
 const QColor kBorder = QColor::fromRgba(0xFF181E2B);
 const QColor kText = QColor::fromRgba(0xFF2B2118);
-}  // namespace
+} // namespace
 
 SectionPanel::SectionPanel(QWidget* child, double padding, double scale, QWidget* parent)
     : QWidget(parent), m_padding(padding), m_scale(scale)

@@ -2,8 +2,8 @@
 
 #include "services/secure_asset_bundle.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPixmapCache>
 
 #include <cmath>
@@ -38,8 +38,9 @@ QRectF fittedImageRect(const QSizeF& imageSize, const QRectF& box, ImageFit fit)
         break;
     case ImageFit::scaleDown: {
         const QSizeF natural = imageSize / kAssetPixelRatio;
-        size = (natural.width() <= bw && natural.height() <= bh) ? natural
-                                                                  : imageSize.scaled(box.size(), Qt::KeepAspectRatio);
+        size = (natural.width() <= bw && natural.height() <= bh)
+                   ? natural
+                   : imageSize.scaled(box.size(), Qt::KeepAspectRatio);
         break;
     }
     }
@@ -52,9 +53,10 @@ namespace {
 // A copy of image at the given pixel size, area-sampled; cached when a key is given.
 QPixmap scaledCopy(const QImage& image, const QSize& pixels, const QString& cacheKey)
 {
-    const QString key = cacheKey.isEmpty()
-        ? QString()
-        : QStringLiteral("vendral-art:%1:%2x%3").arg(cacheKey).arg(pixels.width()).arg(pixels.height());
+    const QString key =
+        cacheKey.isEmpty()
+            ? QString()
+            : QStringLiteral("vendral-art:%1:%2x%3").arg(cacheKey).arg(pixels.width()).arg(pixels.height());
     QPixmap pixmap;
     if (!key.isEmpty() && QPixmapCache::find(key, &pixmap))
         return pixmap;
@@ -64,7 +66,7 @@ QPixmap scaledCopy(const QImage& image, const QSize& pixels, const QString& cach
     return pixmap;
 }
 
-}  // namespace
+} // namespace
 
 void paintImageFitted(QPainter& painter, const QRectF& box, const QImage& image, ImageFit fit,
                       FilterQuality quality, const QString& cacheKey)
@@ -79,13 +81,15 @@ void paintImageFitted(QPainter& painter, const QRectF& box, const QImage& image,
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const qreal scale = std::max(std::abs(painter.worldTransform().m11()), std::abs(painter.worldTransform().m22()));
+    const qreal scale =
+        std::max(std::abs(painter.worldTransform().m11()), std::abs(painter.worldTransform().m22()));
     // Pixel size of the target on the device, rounded up to steps of 8 so that a card that
     // grows in an animation does not fill the cache with one copy per frame.
     const auto step = [](qreal v) { return std::max(8, int(std::ceil(v / 8.0)) * 8); };
     const QSize pixels(step(target.width() * dpr * scale), step(target.height() * dpr * scale));
     if (smooth && quality != FilterQuality::low && pixels.width() * 10 < image.width() * 7) {
-        painter.drawPixmap(target, scaledCopy(image, pixels, cacheKey), QRectF(0, 0, pixels.width(), pixels.height()));
+        painter.drawPixmap(target, scaledCopy(image, pixels, cacheKey),
+                           QRectF(0, 0, pixels.width(), pixels.height()));
     } else {
         painter.drawImage(target, image);
     }
@@ -162,9 +166,9 @@ void SecureAssetImage::paintEvent(QPaintEvent*)
     paintImageFitted(painter, box, _image, _props.fit, _props.filterQuality, _props.path);
 }
 
-SecureAssetImage* secureAssetImage(const QString& path, std::optional<qreal> width, std::optional<qreal> height,
-                                   ImageFit fit, FilterQuality filterQuality, ImageErrorPainter errorBuilder,
-                                   QWidget* parent)
+SecureAssetImage* secureAssetImage(const QString& path, std::optional<qreal> width,
+                                   std::optional<qreal> height, ImageFit fit, FilterQuality filterQuality,
+                                   ImageErrorPainter errorBuilder, QWidget* parent)
 {
     SecureAssetImageProps props;
     props.path = path;

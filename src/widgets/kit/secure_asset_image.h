@@ -40,19 +40,17 @@ bool paintSecureAssetImage(QPainter& painter, const QRectF& box, const QString& 
                            ImageFit fit = ImageFit::scaleDown, FilterQuality quality = FilterQuality::medium,
                            const ImageErrorPainter& onError = {});
 
-struct SecureAssetImageProps
-{
+struct SecureAssetImageProps {
     QString path;
-    std::optional<qreal> width;   // logical pixels; none: the image's natural width
-    std::optional<qreal> height;  // logical pixels; none: the image's natural height
+    std::optional<qreal> width;  // logical pixels; none: the image's natural width
+    std::optional<qreal> height; // logical pixels; none: the image's natural height
     ImageFit fit = ImageFit::scaleDown;
     FilterQuality filterQuality = FilterQuality::medium;
-    ImageErrorPainter errorBuilder;  // none: an empty box
+    ImageErrorPainter errorBuilder; // none: an empty box
 };
 
 // The image view of a local asset: the only way the program shows one.
-class SecureAssetImage : public QWidget
-{
+class SecureAssetImage : public QWidget {
     Q_OBJECT
 public:
     explicit SecureAssetImage(SecureAssetImageProps props = {}, QWidget* parent = nullptr);

@@ -20,8 +20,8 @@ const QColor kIconWatching = QColor::fromRgba(0xFF9FD0E6);
 constexpr double kRadius = 16;
 constexpr double kElevation = 4;
 
-const LocalizedText kWatching{QStringLiteral("관전 중"), QStringLiteral("Spectating"), QStringLiteral("観戦中"),
-                              QStringLiteral("观战中")};
+const LocalizedText kWatching{QStringLiteral("관전 중"), QStringLiteral("Spectating"),
+                              QStringLiteral("観戦中"), QStringLiteral("观战中")};
 const LocalizedText kAbandoned{QStringLiteral("플레이어가 모두 나갔습니다 · 관전을 종료할 수 있습니다"),
                                QStringLiteral("All players have left · you can stop spectating"),
                                QStringLiteral("プレイヤーが全員退出しました · 観戦を終了できます"),
@@ -61,7 +61,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 class BannerIcon : public QWidget {
 public:
@@ -143,7 +143,10 @@ void SpectatorBanner::setAbandoned(bool abandoned)
     refreshTexts();
 }
 
-QString SpectatorBanner::labelText() const { return m_label->text(); }
+QString SpectatorBanner::labelText() const
+{
+    return m_label->text();
+}
 
 QSize SpectatorBanner::sizeHint() const
 {

@@ -16,7 +16,8 @@ public:
     // Room around the pill for its shadow; the pill is the widget less this margin.
     static constexpr int kShadowMargin = 6;
 
-    explicit SpectatorBanner(std::function<void()> onLeave = {}, bool abandoned = false, QWidget* parent = nullptr);
+    explicit SpectatorBanner(std::function<void()> onLeave = {}, bool abandoned = false,
+                             QWidget* parent = nullptr);
 
     void setAbandoned(bool abandoned);
     bool abandoned() const { return m_abandoned; }

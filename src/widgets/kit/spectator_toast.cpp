@@ -19,7 +19,7 @@ constexpr double kGap = 6;
 constexpr double kRadius = 16;
 const QColor kFill = QColor::fromRgba(0xF24A5A6B);
 const BoxShadow kShadow{QColor::fromRgba(0x55000000), QPointF(0, 2), 8, 0};
-}  // namespace
+} // namespace
 
 SpectatorJoinedToast::SpectatorJoinedToast(const QString& name, QWidget* parent)
     : QWidget(parent), m_name(name), m_entry(new EntryAnimation(this))
@@ -43,8 +43,9 @@ void SpectatorJoinedToast::setName(const QString& name)
 
 QString SpectatorJoinedToast::lineText() const
 {
-    return pickText(AppLocalizations::of(), m_name + QStringLiteral(" 님이 구경 중"), m_name + QStringLiteral(" is watching"),
-                    m_name + QStringLiteral("が観戦中"), m_name + QStringLiteral("正在观战"));
+    return pickText(AppLocalizations::of(), m_name + QStringLiteral(" 님이 구경 중"),
+                    m_name + QStringLiteral(" is watching"), m_name + QStringLiteral("が観戦中"),
+                    m_name + QStringLiteral("正在观战"));
 }
 
 QSize SpectatorJoinedToast::sizeHint() const

@@ -19,7 +19,7 @@ constexpr double kFloatingFactor = 0.75;
 constexpr double kRadius = 12;
 constexpr double kHeight = 52;
 constexpr double kPadH = 12;
-}  // namespace
+} // namespace
 
 StyledTextField::StyledTextField(const QString& label, double scale, QWidget* parent)
     : QWidget(parent), m_edit(new QLineEdit(this)), m_label(label), m_scale(scale)
@@ -60,11 +60,20 @@ void StyledTextField::applyScale()
     update();
 }
 
-bool StyledTextField::labelFloats() const { return m_edit->hasFocus() || !m_edit->text().isEmpty(); }
+bool StyledTextField::labelFloats() const
+{
+    return m_edit->hasFocus() || !m_edit->text().isEmpty();
+}
 
-double StyledTextField::outlineWidth() const { return (m_edit->hasFocus() ? 2.5 : 1.0) * m_scale; }
+double StyledTextField::outlineWidth() const
+{
+    return (m_edit->hasFocus() ? 2.5 : 1.0) * m_scale;
+}
 
-QSize StyledTextField::sizeHint() const { return QSize(int(220 * m_scale), int(std::lround(kHeight * m_scale))); }
+QSize StyledTextField::sizeHint() const
+{
+    return QSize(int(220 * m_scale), int(std::lround(kHeight * m_scale)));
+}
 
 void StyledTextField::resizeEvent(QResizeEvent*)
 {
@@ -82,7 +91,10 @@ bool StyledTextField::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void StyledTextField::mousePressEvent(QMouseEvent*) { m_edit->setFocus(Qt::MouseFocusReason); }
+void StyledTextField::mousePressEvent(QMouseEvent*)
+{
+    m_edit->setFocus(Qt::MouseFocusReason);
+}
 
 void StyledTextField::paintEvent(QPaintEvent*)
 {
@@ -118,8 +130,10 @@ void StyledTextField::paintEvent(QPaintEvent*)
     painter.setFont(labelFont);
     painter.setPen(kInk);
     if (labelFloats()) {
-        painter.drawText(QPointF(labelX, labelTop + stroke / 2 + metrics.ascent() / 2 - metrics.descent() / 2), m_label);
+        painter.drawText(
+            QPointF(labelX, labelTop + stroke / 2 + metrics.ascent() / 2 - metrics.descent() / 2), m_label);
     } else {
-        painter.drawText(QRectF(labelX, 0, width() - 2 * labelX, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+        painter.drawText(QRectF(labelX, 0, width() - 2 * labelX, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         m_label);
     }
 }

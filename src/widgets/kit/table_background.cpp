@@ -17,7 +17,10 @@ const QColor kVeil = QColor::fromRgba(0x66101814);
 
 int g_computed = 0;
 
-QImage assetTableImage() { return secureImageBundle().loadImage(AssetService::kTableBack); }
+QImage assetTableImage()
+{
+    return secureImageBundle().loadImage(AssetService::kTableBack);
+}
 
 TableBackground::ImageSource& source()
 {
@@ -38,7 +41,7 @@ QImage feltImage(const QSize& size)
     return image;
 }
 
-}  // namespace
+} // namespace
 
 TableBackground::TableBackground(QWidget* child, QWidget* parent) : QWidget(parent)
 {
@@ -69,9 +72,15 @@ void TableBackground::setImageSource(ImageSource imageSource)
     g_computed = 0;
 }
 
-QImage TableBackground::tableImage() { return source()(); }
+QImage TableBackground::tableImage()
+{
+    return source()();
+}
 
-int TableBackground::backdropsComputed() { return g_computed; }
+int TableBackground::backdropsComputed()
+{
+    return g_computed;
+}
 
 QImage TableBackground::backdropFor(const QSize& pixelSize, double devicePixelRatio)
 {
@@ -87,8 +96,10 @@ QImage TableBackground::backdropFor(const QSize& pixelSize, double devicePixelRa
         cache.clear();
         cachedFor = current;
     }
-    const QString key =
-        QStringLiteral("%1x%2@%3").arg(pixelSize.width()).arg(pixelSize.height()).arg(devicePixelRatio, 0, 'f', 2);
+    const QString key = QStringLiteral("%1x%2@%3")
+                            .arg(pixelSize.width())
+                            .arg(pixelSize.height())
+                            .arg(devicePixelRatio, 0, 'f', 2);
     if (const QImage* hit = cache.object(key)) {
         return *hit;
     }
@@ -98,7 +109,8 @@ QImage TableBackground::backdropFor(const QSize& pixelSize, double devicePixelRa
     if (art.isNull()) {
         result = feltImage(pixelSize);
     } else {
-        result = gaussianBlurred(coverScaled(art, pixelSize, kZoom), kBlurSigma * std::max(devicePixelRatio, 0.1));
+        result =
+            gaussianBlurred(coverScaled(art, pixelSize, kZoom), kBlurSigma * std::max(devicePixelRatio, 0.1));
     }
     {
         QPainter painter(&result);

@@ -18,8 +18,8 @@
 
 namespace {
 
-const QColor kRequiredIconColor(0x8d, 0x3b, 0x2a);  // dark red-brown
-const QColor kOptionalIconColor(0x2e, 0x7d, 0x32);  // green
+const QColor kRequiredIconColor(0x8d, 0x3b, 0x2a); // dark red-brown
+const QColor kOptionalIconColor(0x2e, 0x7d, 0x32); // green
 const QColor kPanelColor(0xff, 0xfb, 0xfe);
 const QColor kTitleColor(0x1d, 0x1b, 0x20);
 const QColor kMessageColor(0x49, 0x45, 0x4f);
@@ -35,7 +35,7 @@ char16_t updateIcon()
     return named ? named : char16_t(0xe62a);
 }
 
-}  // namespace
+} // namespace
 
 UpdateDialog::UpdateDialog(UpdateInfo info, Browser* browser, QWidget* parent)
     : QWidget(parent), m_info(std::move(info)), m_browser(browser ? browser : &Browser::instance())
@@ -95,16 +95,19 @@ QString UpdateDialog::messageText() const
 {
     const QString v = m_info.latestVersion;
     if (isRequired())
-        return tr4(QStringLiteral("현재 버전은 더 이상 지원되지 않습니다.\n최신 버전(") + v + QStringLiteral(")으로 업데이트해 주세요."),
-                   QStringLiteral("This version is no longer supported.\nPlease update to the latest version (") + v
-                       + QStringLiteral(")."),
-                   QStringLiteral("現在のバージョンはサポートされていません。\n最新バージョン（") + v
-                       + QStringLiteral("）に更新してください。"),
-                   QStringLiteral("当前版本已不再支持。\n请更新至最新版本（") + v + QStringLiteral("）。"));
-    return tr4(QStringLiteral("새 버전(") + v + QStringLiteral(")이 출시되었습니다.\n업데이트하시겠습니까?"),
-               QStringLiteral("A new version (") + v + QStringLiteral(") is available.\nWould you like to update?"),
-               QStringLiteral("新しいバージョン（") + v + QStringLiteral("）が公開されました。\n更新しますか？"),
-               QStringLiteral("新版本（") + v + QStringLiteral("）已发布。\n是否要更新？"));
+        return tr4(
+            QStringLiteral("현재 버전은 더 이상 지원되지 않습니다.\n최신 버전(") + v +
+                QStringLiteral(")으로 업데이트해 주세요."),
+            QStringLiteral("This version is no longer supported.\nPlease update to the latest version (") +
+                v + QStringLiteral(")."),
+            QStringLiteral("現在のバージョンはサポートされていません。\n最新バージョン（") + v +
+                QStringLiteral("）に更新してください。"),
+            QStringLiteral("当前版本已不再支持。\n请更新至最新版本（") + v + QStringLiteral("）。"));
+    return tr4(
+        QStringLiteral("새 버전(") + v + QStringLiteral(")이 출시되었습니다.\n업데이트하시겠습니까?"),
+        QStringLiteral("A new version (") + v + QStringLiteral(") is available.\nWould you like to update?"),
+        QStringLiteral("新しいバージョン（") + v + QStringLiteral("）が公開されました。\n更新しますか？"),
+        QStringLiteral("新版本（") + v + QStringLiteral("）已发布。\n是否要更新？"));
 }
 
 bool UpdateDialog::openStore()
@@ -113,8 +116,8 @@ bool UpdateDialog::openStore()
     const QString scheme = url.scheme().toLower();
     // The address comes from a server document: only a web address is handed on.
     if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
-        qDebug().noquote() << "UpdateDialog: refused to open a store address that is not http(s) (scheme \"" + scheme
-                                  + "\")";
+        qDebug().noquote() << "UpdateDialog: refused to open a store address that is not http(s) (scheme \"" +
+                                  scheme + "\")";
         return false;
     }
     if (!m_browser->canOpen(url)) {
@@ -133,9 +136,10 @@ void UpdateDialog::retranslate()
         button->setFont(appFont(language, kButtonSize * m_scale, 500));
     m_title->setText(titleText());
     m_message->setText(messageText());
-    m_later->setText(tr4(QStringLiteral("나중에"), QStringLiteral("Later"), QStringLiteral("後で"), QStringLiteral("稍后")));
-    m_update->setText(tr4(QStringLiteral("지금 업데이트"), QStringLiteral("Update Now"), QStringLiteral("今すぐ更新"),
-                          QStringLiteral("立即更新")));
+    m_later->setText(tr4(QStringLiteral("나중에"), QStringLiteral("Later"), QStringLiteral("後で"),
+                         QStringLiteral("稍后")));
+    m_update->setText(tr4(QStringLiteral("지금 업데이트"), QStringLiteral("Update Now"),
+                          QStringLiteral("今すぐ更新"), QStringLiteral("立即更新")));
     updateGeometry();
 }
 
@@ -182,7 +186,10 @@ void UpdateDialog::paintEvent(QPaintEvent*)
     paintPanel(painter, QRectF(rect()), PanelStyle{kPanelColor, Qt::transparent, 0, kRadius * m_scale, {}});
 }
 
-void UpdateDialog::finish(UpdateDialogResult result) { closeModalRoute(this, result); }
+void UpdateDialog::finish(UpdateDialogResult result)
+{
+    closeModalRoute(this, result);
+}
 
 QCoro::Task<std::optional<UpdateDialogResult>> showUpdateDialogIfNeeded(QWidget* context, UpdateInfo info,
                                                                         Browser* browser)
@@ -193,7 +200,7 @@ QCoro::Task<std::optional<UpdateDialogResult>> showUpdateDialogIfNeeded(QWidget*
     auto* dialog = new UpdateDialog(std::move(info), browser);
     ModalRouteOptions options;
     options.barrierDismissible = false;
-    options.escapeDismisses = !required;  // the back action closes an optional update only
+    options.escapeDismisses = !required; // the back action closes an optional update only
     options.paintBehindContent = [](QPainter& painter, QWidget* content, const QSize&) {
         paintBoxShadows(painter, QRectF(content->geometry()), UpdateDialog::kRadius, elevationShadows(6));
     };

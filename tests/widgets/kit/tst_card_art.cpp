@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QPainter>
 #include <QImageReader>
+#include <QPainter>
 #include <QPainterPath>
 #include <QtTest>
 
@@ -24,19 +24,51 @@ QStringList characterPaths()
 {
     QStringList paths;
     const QString c = QStringLiteral("assets/scans/characters/");
-    for (const char* name : {"sage-of-dawn_01", "fire-goblin_01", "alchemist_01", "snow-princess_01", "mad-hatter_01",
-                             "bandana-scout_01", "grim-reaper_01", "bat-monkey_01", "wizard-double-one_01",
-                             "bonus-pearl-dwarf-1_01", "bonus-pearl-dwarf-2_01", "bonus-pearl-dwarf-3_01",
-                             "bonus-pearl-dwarf-4_01", "bonus-pearl-dwarf-5_01", "bonus-pearl-dwarf-6_01",
-                             "bonus-pearl-dwarf-7_01", "bonus-pearl-phoenix-8_01", "white-dragon_01", "archmage_01",
-                             "shadow-thief_01", "mind-witch_01", "stone-golem_01", "stone-golem_02", "will-o-wisp_01",
-                             "will-o-wisp_02", "cat-trickster_01", "goblin-pair_01", "goblin-pair_02", "same-three_01",
-                             "tree-giant_01", "even-trio_01", "odd-trio_01", "pair-and-sixes_01", "conan-sum-20_01",
-                             "ugly-giant_01", "little-red-riding-hood_01", "falcon-lord_01", "twin-sentinels_01",
-                             "lion-king_01", "unicorn_01", "hook-captain_01"})
+    for (const char* name : {"sage-of-dawn_01",
+                             "fire-goblin_01",
+                             "alchemist_01",
+                             "snow-princess_01",
+                             "mad-hatter_01",
+                             "bandana-scout_01",
+                             "grim-reaper_01",
+                             "bat-monkey_01",
+                             "wizard-double-one_01",
+                             "bonus-pearl-dwarf-1_01",
+                             "bonus-pearl-dwarf-2_01",
+                             "bonus-pearl-dwarf-3_01",
+                             "bonus-pearl-dwarf-4_01",
+                             "bonus-pearl-dwarf-5_01",
+                             "bonus-pearl-dwarf-6_01",
+                             "bonus-pearl-dwarf-7_01",
+                             "bonus-pearl-phoenix-8_01",
+                             "white-dragon_01",
+                             "archmage_01",
+                             "shadow-thief_01",
+                             "mind-witch_01",
+                             "stone-golem_01",
+                             "stone-golem_02",
+                             "will-o-wisp_01",
+                             "will-o-wisp_02",
+                             "cat-trickster_01",
+                             "goblin-pair_01",
+                             "goblin-pair_02",
+                             "same-three_01",
+                             "tree-giant_01",
+                             "even-trio_01",
+                             "odd-trio_01",
+                             "pair-and-sixes_01",
+                             "conan-sum-20_01",
+                             "ugly-giant_01",
+                             "little-red-riding-hood_01",
+                             "falcon-lord_01",
+                             "twin-sentinels_01",
+                             "lion-king_01",
+                             "unicorn_01",
+                             "hook-captain_01"})
         paths << c + QLatin1String(name) + QStringLiteral(".webp");
     for (const char* name : {"grim-reaper_ext", "archmage_05", "tree-giant_02"})
-        paths << QStringLiteral("assets/scans/characters_ext/") + QLatin1String(name) + QStringLiteral(".webp");
+        paths << QStringLiteral("assets/scans/characters_ext/") + QLatin1String(name) +
+                     QStringLiteral(".webp");
     return paths;
 }
 
@@ -66,7 +98,8 @@ QImage contactSheet(const QStringList& paths, QSizeF cell, int columns, bool cha
     p.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < paths.size(); ++i) {
         const QRectF box(gap.width() + (i % columns) * (cell.width() + gap.width()),
-                         gap.height() + (i / columns) * (cell.height() + gap.height()), cell.width(), cell.height());
+                         gap.height() + (i / columns) * (cell.height() + gap.height()), cell.width(),
+                         cell.height());
         p.save();
         QPainterPath clip;
         clip.addRoundedRect(box, 8, 8);
@@ -81,10 +114,9 @@ QImage contactSheet(const QStringList& paths, QSizeF cell, int columns, bool cha
     return sheet;
 }
 
-}  // namespace
+} // namespace
 
-class TestCardArt : public QObject
-{
+class TestCardArt : public QObject {
     Q_OBJECT
 
 private slots:
@@ -172,7 +204,9 @@ void TestCardArt::cardFacesAreDistinct()
     const QStringList paths = characterPaths();
     QVector<QImage> small;
     for (const QString& p : paths)
-        small << secureImageBundle().loadImage(p).scaled(36, 56, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        small << secureImageBundle()
+                     .loadImage(p)
+                     .scaled(36, 56, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                      .convertToFormat(QImage::Format_RGB32);
     double closest = 1e9;
     QString closestPair;
@@ -183,8 +217,8 @@ void TestCardArt::cardFacesAreDistinct()
                 const QRgb* la = reinterpret_cast<const QRgb*>(small[a].constScanLine(y));
                 const QRgb* lb = reinterpret_cast<const QRgb*>(small[b].constScanLine(y));
                 for (int x = 0; x < 36; ++x)
-                    diff += std::abs(qRed(la[x]) - qRed(lb[x])) + std::abs(qGreen(la[x]) - qGreen(lb[x]))
-                          + std::abs(qBlue(la[x]) - qBlue(lb[x]));
+                    diff += std::abs(qRed(la[x]) - qRed(lb[x])) + std::abs(qGreen(la[x]) - qGreen(lb[x])) +
+                            std::abs(qBlue(la[x]) - qBlue(lb[x]));
             }
             diff /= 36.0 * 56 * 3;
             if (diff < closest) {
@@ -217,7 +251,8 @@ void TestCardArt::characterImageKinds()
     std::unique_ptr<CharacterImage> none(characterImage(std::nullopt));
     QCOMPARE(none->kind(), CharacterImage::Kind::empty);
 
-    std::unique_ptr<CharacterImage> local(characterImage(QStringLiteral("assets/scans/characters/alchemist_01.webp")));
+    std::unique_ptr<CharacterImage> local(
+        characterImage(QStringLiteral("assets/scans/characters/alchemist_01.webp")));
     QCOMPARE(local->kind(), CharacterImage::Kind::local);
     auto* view = qobject_cast<SecureAssetImage*>(local->content());
     QVERIFY(view);
@@ -225,8 +260,8 @@ void TestCardArt::characterImageKinds()
     local->resize(97, 150);
     local->grab().save(outputPath("character_image_local.png"));
 
-    std::unique_ptr<CharacterImage> remote(characterImage(QStringLiteral("HTTPS://127.0.0.1:9/card.webp"),
-                                                          ImageFit::contain, 140));
+    std::unique_ptr<CharacterImage> remote(
+        characterImage(QStringLiteral("HTTPS://127.0.0.1:9/card.webp"), ImageFit::contain, 140));
     QCOMPARE(remote->kind(), CharacterImage::Kind::remote);
     QVERIFY(qobject_cast<CachedRemoteImage*>(remote->content()));
 
@@ -257,7 +292,8 @@ void TestCardArt::characterImageErrorViews_data()
 void TestCardArt::characterImageErrorViews()
 {
     QFETCH(QString, asset);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("AssetService: refused|AssetFiles: (no such|refused)"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("AssetService: refused|AssetFiles: (no such|refused)"));
     std::unique_ptr<CharacterImage> view(characterImage(asset));
     view->resize(40, 62);
     const QImage shot = view->grab().toImage();
@@ -276,7 +312,7 @@ void TestCardArt::secureAssetImageNaturalSize()
     SecureAssetImageProps plain;
     plain.path = AssetService::kPearlBack;
     SecureAssetImage natural(plain);
-    QCOMPARE(natural.sizeHint(), QSize(93, 144));  // drawn for a device pixel ratio of 2
+    QCOMPARE(natural.sizeHint(), QSize(93, 144)); // drawn for a device pixel ratio of 2
     SecureAssetImageProps props;
     props.path = AssetService::getPearlAsset(3, false);
     props.width = 43;

@@ -39,7 +39,7 @@ void place(QWidget* w, const QRect& geometry)
     w->raise();
 }
 
-}  // namespace
+} // namespace
 
 class TestOverlays : public QObject {
     Q_OBJECT
@@ -57,11 +57,16 @@ private slots:
         QTest::addColumn<int>("seconds");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("en") << "en" << 12 << "Reconnecting to network" << "12s remaining.";
-        QTest::newRow("en zero") << "en" << 0 << "Reconnecting to network" << "0s remaining.";
-        QTest::newRow("ko") << "ko" << 7 << QStringLiteral("네트워크를 다시 연결 중입니다") << QStringLiteral("7초 남았습니다.");
-        QTest::newRow("ja") << "ja" << 7 << QStringLiteral("ネットワークに再接続中") << QStringLiteral("残り7秒。");
-        QTest::newRow("zh") << "zh" << 7 << QStringLiteral("正在重新连接网络") << QStringLiteral("剩余 7 秒。");
+        QTest::newRow("en") << "en" << 12 << "Reconnecting to network"
+                            << "12s remaining.";
+        QTest::newRow("en zero") << "en" << 0 << "Reconnecting to network"
+                                 << "0s remaining.";
+        QTest::newRow("ko") << "ko" << 7 << QStringLiteral("네트워크를 다시 연결 중입니다")
+                            << QStringLiteral("7초 남았습니다.");
+        QTest::newRow("ja") << "ja" << 7 << QStringLiteral("ネットワークに再接続中")
+                            << QStringLiteral("残り7秒。");
+        QTest::newRow("zh") << "zh" << 7 << QStringLiteral("正在重新连接网络")
+                            << QStringLiteral("剩余 7 秒。");
     }
 
     void reconnectingTexts()
@@ -82,13 +87,28 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("detail");
-        QTest::newRow("en") << "en" << "ABCD12" << "Joining invited room" << "Room code: ABCD12";
-        QTest::newRow("en empty") << "en" << "" << "Joining invited room" << "Room code: ";
-        QTest::newRow("ko") << "ko" << "ABCD12" << QStringLiteral("초대된 방으로 이동 중") << QStringLiteral("방 코드: ABCD12");
-        QTest::newRow("ja") << "ja" << "ABCD12" << QStringLiteral("招待されたルームに移動中") << QStringLiteral("ルームコード: ABCD12");
-        QTest::newRow("zh") << "zh" << "ABCD12" << QStringLiteral("正在进入受邀房间") << QStringLiteral("房间代码：ABCD12");
+        QTest::newRow("en") << "en"
+                            << "ABCD12"
+                            << "Joining invited room"
+                            << "Room code: ABCD12";
+        QTest::newRow("en empty") << "en"
+                                  << ""
+                                  << "Joining invited room"
+                                  << "Room code: ";
+        QTest::newRow("ko") << "ko"
+                            << "ABCD12" << QStringLiteral("초대된 방으로 이동 중")
+                            << QStringLiteral("방 코드: ABCD12");
+        QTest::newRow("ja") << "ja"
+                            << "ABCD12" << QStringLiteral("招待されたルームに移動中")
+                            << QStringLiteral("ルームコード: ABCD12");
+        QTest::newRow("zh") << "zh"
+                            << "ABCD12" << QStringLiteral("正在进入受邀房间")
+                            << QStringLiteral("房间代码：ABCD12");
         // Markup in a code is shown as it is.
-        QTest::newRow("markup") << "en" << "<b>X</b>" << "Joining invited room" << "Room code: <b>X</b>";
+        QTest::newRow("markup") << "en"
+                                << "<b>X</b>"
+                                << "Joining invited room"
+                                << "Room code: <b>X</b>";
     }
 
     void joiningTexts()
@@ -152,7 +172,8 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("line");
-        QTest::newRow("en") << "en" << "민수 is watching";
+        QTest::newRow("en") << "en"
+                            << "민수 is watching";
         QTest::newRow("ko") << "ko" << QStringLiteral("민수 님이 구경 중");
         QTest::newRow("ja") << "ja" << QStringLiteral("민수が観戦中");
         QTest::newRow("zh") << "zh" << QStringLiteral("민수正在观战");
@@ -206,16 +227,20 @@ private slots:
         QTest::addColumn<QString>("abandoned");
         QTest::addColumn<QString>("tooltip");
         QTest::addColumn<QString>("challenge");
-        QTest::newRow("en") << "en" << "Spectating" << "All players have left · you can stop spectating"
-                            << "Stop spectating" << "Battle spectator";
+        QTest::newRow("en") << "en"
+                            << "Spectating"
+                            << "All players have left · you can stop spectating"
+                            << "Stop spectating"
+                            << "Battle spectator";
         QTest::newRow("ko") << "ko" << QStringLiteral("관전 중")
                             << QStringLiteral("플레이어가 모두 나갔습니다 · 관전을 종료할 수 있습니다")
                             << QStringLiteral("관전 나가기") << QStringLiteral("관전자와 대결");
         QTest::newRow("ja") << "ja" << QStringLiteral("観戦中")
                             << QStringLiteral("プレイヤーが全員退出しました · 観戦を終了できます")
                             << QStringLiteral("観戦を終了") << QStringLiteral("観戦者と対戦");
-        QTest::newRow("zh") << "zh" << QStringLiteral("观战中") << QStringLiteral("玩家已全部离开 · 可以结束观战")
-                            << QStringLiteral("结束观战") << QStringLiteral("与观战者对战");
+        QTest::newRow("zh") << "zh" << QStringLiteral("观战中")
+                            << QStringLiteral("玩家已全部离开 · 可以结束观战") << QStringLiteral("结束观战")
+                            << QStringLiteral("与观战者对战");
     }
 
     void bannerTexts()
@@ -240,7 +265,8 @@ private slots:
     {
         widgets_test::HostWindow window(QSize(800, 600));
         auto* banner = new SpectatorBanner({}, true, &window);
-        banner->label()->setText(QString(QStringLiteral("All players have left the watched game. ")).repeated(6));
+        banner->label()->setText(
+            QString(QStringLiteral("All players have left the watched game. ")).repeated(6));
         const QSize hint = banner->sizeHint();
         QVERIFY(hint.width() <= SpectatorBanner::kMaxWidth + 2 * SpectatorBanner::kShadowMargin);
         place(banner, spectatorBannerGeometry(window.rect(), QMargins(), hint));
@@ -291,7 +317,8 @@ private slots:
         for (const QString& language : widgets_test::languages()) {
             widgets_test::setLanguage(language);
             for (const QSize size : {QSize(800, 600), QSize(1400, 960)}) {
-                const QString suffix = QStringLiteral("%1_%2x%3").arg(language).arg(size.width()).arg(size.height());
+                const QString suffix =
+                    QStringLiteral("%1_%2x%3").arg(language).arg(size.width()).arg(size.height());
                 widgets_test::HostWindow window(size);
                 auto* background = new TableBackground(nullptr, &window);
                 place(background, window.rect());
@@ -311,15 +338,18 @@ private slots:
                 place(toast, spectatorToastGeometry(window.rect(), QMargins(), toast->sizeHint()));
                 auto* challenge = new ChallengeSpectatorBanner({}, &window);
                 place(challenge, challengeBannerGeometry(window.rect(), QMargins(), challenge->sizeHint()));
-                widgets_test::savePng(&window, QStringLiteral("overlays"), QStringLiteral("banners_") + suffix);
+                widgets_test::savePng(&window, QStringLiteral("overlays"),
+                                      QStringLiteral("banners_") + suffix);
 
                 auto* reconnecting = new ReconnectingOverlay(14, &window);
                 place(reconnecting, window.rect());
-                widgets_test::savePng(&window, QStringLiteral("overlays"), QStringLiteral("reconnecting_") + suffix);
+                widgets_test::savePng(&window, QStringLiteral("overlays"),
+                                      QStringLiteral("reconnecting_") + suffix);
                 delete reconnecting;
                 auto* joining = new DeepLinkJoiningOverlay(QStringLiteral("ABCD12"), &window);
                 place(joining, window.rect());
-                widgets_test::savePng(&window, QStringLiteral("overlays"), QStringLiteral("joining_") + suffix);
+                widgets_test::savePng(&window, QStringLiteral("overlays"),
+                                      QStringLiteral("joining_") + suffix);
             }
         }
     }

@@ -63,7 +63,7 @@ private slots:
     {
         QImage wide(200, 100, QImage::Format_ARGB32_Premultiplied);
         wide.fill(Qt::red);
-        QPainter(&wide).fillRect(0, 0, 50, 100, Qt::blue);  // the left quarter
+        QPainter(&wide).fillRect(0, 0, 50, 100, Qt::blue); // the left quarter
         const QImage square = coverScaled(wide, QSize(100, 100));
         QCOMPARE(square.size(), QSize(100, 100));
         // Cropped to fill: the middle of the wide picture, so the blue quarter is cut off.
@@ -76,9 +76,10 @@ private slots:
     void iconsAreInTheFont()
     {
         QVERIFY(loadMaterialIconFont());
-        for (char16_t glyph : {MaterialIcon::infoOutline, MaterialIcon::visibility, MaterialIcon::logout,
-                               MaterialIcon::sportsKabaddi, MaterialIcon::dragIndicator, MaterialIcon::chatBubbleOutline,
-                               MaterialIcon::checkCircleOutline, MaterialIcon::micOff, MaterialIcon::mailOutline}) {
+        for (char16_t glyph :
+             {MaterialIcon::infoOutline, MaterialIcon::visibility, MaterialIcon::logout,
+              MaterialIcon::sportsKabaddi, MaterialIcon::dragIndicator, MaterialIcon::chatBubbleOutline,
+              MaterialIcon::checkCircleOutline, MaterialIcon::micOff, MaterialIcon::mailOutline}) {
             QVERIFY2(hasMaterialIcon(glyph), qPrintable(QString::number(glyph, 16)));
         }
         QCOMPARE(materialIconCodepoint(QStringLiteral("logout")), MaterialIcon::logout);
@@ -89,9 +90,12 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("family");
-        QTest::newRow("ko") << "ko" << "Noto Sans CJK KR";
-        QTest::newRow("ja") << "ja" << "Noto Sans CJK JP";
-        QTest::newRow("zh") << "zh" << "Noto Sans CJK SC";
+        QTest::newRow("ko") << "ko"
+                            << "Noto Sans CJK KR";
+        QTest::newRow("ja") << "ja"
+                            << "Noto Sans CJK JP";
+        QTest::newRow("zh") << "zh"
+                            << "Noto Sans CJK SC";
     }
 
     void cjkFamilyFollowsTheLanguage()
@@ -102,7 +106,7 @@ private slots:
         const QFont font = appFont(14, 700);
         QCOMPARE(font.families().first(), family);
         QCOMPARE(QFontInfo(font).family(), family);
-        QVERIFY(QRawFont::fromFont(font).supportsCharacter(QChar(0x89C2)));  // 观
+        QVERIFY(QRawFont::fromFont(font).supportsCharacter(QChar(0x89C2))); // 观
         // Fractional sizes are kept.
         const QFont small = appFont(11.5, 600);
         QVERIFY(qAbs(QFontInfo(small).pixelSize() - 11.5) <= 0.5);

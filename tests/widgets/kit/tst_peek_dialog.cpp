@@ -65,17 +65,24 @@ Opened open(QWidget* window, int bodyHeight = 200, bool withActions = true, std:
         actions << new QPushButton(QStringLiteral("Cancel")) << opened.button;
     }
     Opened* out = &opened;
-    opened.outcome = start(showPeekThroughDialog<int>(window, [out, actions, width] {
-        out->dialog = new DraggablePeekDialog(DraggablePeekDialog::makeTitle(QStringLiteral("Activate Mad Hatter"), 15),
-                                              out->body.widget, actions, width);
-        return out->dialog;
-    }, dismissible));
+    opened.outcome = start(showPeekThroughDialog<int>(
+        window,
+        [out, actions, width] {
+            out->dialog = new DraggablePeekDialog(
+                DraggablePeekDialog::makeTitle(QStringLiteral("Activate Mad Hatter"), 15), out->body.widget,
+                actions, width);
+            return out->dialog;
+        },
+        dismissible));
     return opened;
 }
 
-void waitPlaced(DraggablePeekDialog* dialog) { QTRY_VERIFY(dialog->isPlaced()); }
+void waitPlaced(DraggablePeekDialog* dialog)
+{
+    QTRY_VERIFY(dialog->isPlaced());
+}
 
-}  // namespace
+} // namespace
 
 class TestPeekDialog : public QObject {
     Q_OBJECT
@@ -106,7 +113,7 @@ private slots:
     void widthRule_data()
     {
         QTest::addColumn<QSize>("window");
-        QTest::addColumn<double>("preferred");  // 0: none
+        QTest::addColumn<double>("preferred"); // 0: none
         QTest::addColumn<int>("expected");
         QTest::newRow("default width") << QSize(1000, 700) << 0.0 << 560;
         QTest::newRow("narrow window") << QSize(500, 700) << 0.0 << 484;
@@ -197,7 +204,7 @@ private slots:
         Opened o = open(&window, 150);
         waitPlaced(o.dialog);
         ModalRouteStack::of(&window)->setSafeAreaInsets(QMargins(10, 20, 30, 40));
-        const QPoint grip = o.dialog->geometry().topLeft() + QPoint(120, 14);  // the header
+        const QPoint grip = o.dialog->geometry().topLeft() + QPoint(120, 14); // the header
         widgets_test::drag(&window, grip, grip - QPoint(3000, 3000));
         QCOMPARE(o.dialog->pos(), QPoint(10, 20));
         const QPoint grip2 = o.dialog->geometry().topLeft() + QPoint(120, 14);
@@ -227,8 +234,9 @@ private slots:
         QFETCH(QSizeF, measured);
         QFETCH(QPointF, offset);
         QFETCH(QPointF, expected);
-        QCOMPARE(DraggablePeekDialog::clampedOffset(QSizeF(800, 600), QMargins(10, 20, 30, 40), measured, offset),
-                 expected);
+        QCOMPARE(
+            DraggablePeekDialog::clampedOffset(QSizeF(800, 600), QMargins(10, 20, 30, 40), measured, offset),
+            expected);
     }
 
     void pressesOnButtonsAndPicturesDoNotDrag()
@@ -308,10 +316,14 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("note");
-        QTest::newRow("en") << "en" << "Drag to move";
-        QTest::newRow("ko") << "ko" << "드래그로 움직일 수 있습니다";
-        QTest::newRow("ja") << "ja" << "ドラッグで移動できます";
-        QTest::newRow("zh") << "zh" << "可拖动移动";
+        QTest::newRow("en") << "en"
+                            << "Drag to move";
+        QTest::newRow("ko") << "ko"
+                            << "드래그로 움직일 수 있습니다";
+        QTest::newRow("ja") << "ja"
+                            << "ドラッグで移動できます";
+        QTest::newRow("zh") << "zh"
+                            << "可拖动移动";
     }
 
     void dragNoteInFourLanguages()
@@ -325,8 +337,9 @@ private slots:
             waitPlaced(o.dialog);
             QCOMPARE(o.dialog->dragNoteText(), note);
             QCOMPARE(o.dialog->scale(), size.height() >= 900 ? 1.5 : 1.0);
-            widgets_test::savePng(&window, QStringLiteral("peek_dialog"),
-                                  QStringLiteral("dialog_%1_%2x%3").arg(language).arg(size.width()).arg(size.height()));
+            widgets_test::savePng(
+                &window, QStringLiteral("peek_dialog"),
+                QStringLiteral("dialog_%1_%2x%3").arg(language).arg(size.width()).arg(size.height()));
             dismissModalRoute(o.dialog);
         }
     }
@@ -337,9 +350,10 @@ private slots:
         auto body = makeBody(80);
         DraggablePeekDialog* dialog = nullptr;
         auto outcome = start(showPeekThroughDialog<int>(&window, [&dialog, &body] {
-            dialog = new DraggablePeekDialog(
-                DraggablePeekDialog::makeTitle(QStringLiteral("Give a character to an opponent's portal"), 15),
-                body.widget, {});
+            dialog =
+                new DraggablePeekDialog(DraggablePeekDialog::makeTitle(
+                                            QStringLiteral("Give a character to an opponent's portal"), 15),
+                                        body.widget, {});
             return dialog;
         }));
         waitPlaced(dialog);

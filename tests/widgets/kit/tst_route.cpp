@@ -37,7 +37,7 @@ ModalRouteOptions options(bool dismissible, int escapeRule = -1)
     return o;
 }
 
-}  // namespace
+} // namespace
 
 class TestRoute : public QObject {
     Q_OBJECT
@@ -132,7 +132,7 @@ private slots:
     void dismissRules_data()
     {
         QTest::addColumn<bool>("barrierDismissible");
-        QTest::addColumn<int>("escapeRule");  // -1 unset, 0 no, 1 yes
+        QTest::addColumn<int>("escapeRule"); // -1 unset, 0 no, 1 yes
         QTest::addColumn<bool>("barrierCloses");
         QTest::addColumn<bool>("escapeCloses");
         QTest::newRow("dismissible") << true << -1 << true << true;
@@ -152,7 +152,8 @@ private slots:
         widgets_test::HostWindow window(QSize(800, 600));
         {
             QWidget* content = panel();
-            auto outcome = start(showModalRoute<int>(&window, content, options(barrierDismissible, escapeRule)));
+            auto outcome =
+                start(showModalRoute<int>(&window, content, options(barrierDismissible, escapeRule)));
             // A tap on the panel itself never dismisses.
             widgets_test::clickAt(&window, QPoint(400, 300));
             QTest::qWait(10);
@@ -169,7 +170,8 @@ private slots:
         }
         {
             QWidget* content = panel();
-            auto outcome = start(showModalRoute<int>(&window, content, options(barrierDismissible, escapeRule)));
+            auto outcome =
+                start(showModalRoute<int>(&window, content, options(barrierDismissible, escapeRule)));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QTest::qWait(10);
             QCOMPARE(outcome->done, escapeCloses);
@@ -253,7 +255,8 @@ private slots:
             QObject::connect(b, &QPushButton::clicked, b, [b] { closeModalRoute(b, 42); });
             button = b;
             return b;
-        }), options(false)));
+        }),
+                                                 options(false)));
         QVERIFY(button != nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(outcome->done);

@@ -75,8 +75,9 @@ private slots:
         AppSnackBarOptions options;
         options.durationMs = 12000;
         options.title = QStringLiteral("Incoming requests");
-        options.footer = AppSnackBar::actionRow({AppSnackBar::outlinedAction(QStringLiteral("Decline"), [&] { ++pressed; }),
-                                                 AppSnackBar::filledAction(QStringLiteral("Accept"), [&] { ++pressed; })});
+        options.footer = AppSnackBar::actionRow(
+            {AppSnackBar::outlinedAction(QStringLiteral("Decline"), [&] { ++pressed; }),
+             AppSnackBar::filledAction(QStringLiteral("Accept"), [&] { ++pressed; })});
         AppSnackBar::show(&window, QStringLiteral("Mina sent you a friend request."), options);
         SnackBarNotice* notice = host->current();
         QVERIFY(notice != nullptr);
@@ -92,7 +93,8 @@ private slots:
     {
         widgets_test::HostWindow window(QSize(800, 600));
         SnackBarHost* host = SnackBarHost::of(&window);
-        AppSnackBar::show(&window, QStringLiteral("Profile saved."), {.icon = MaterialIcon::checkCircleOutline});
+        AppSnackBar::show(&window, QStringLiteral("Profile saved."),
+                          {.icon = MaterialIcon::checkCircleOutline});
         m_clock.advance(4999);
         QVERIFY(host->current() != nullptr);
         m_clock.advance(1);
@@ -105,7 +107,8 @@ private slots:
         SnackBarHost* host = SnackBarHost::of(&window);
         int pressed = 0;
         AppSnackBarOptions options;
-        options.footer = AppSnackBar::alignedEnd(AppSnackBar::filledAction(QStringLiteral("Open"), [&] { ++pressed; }, false));
+        options.footer = AppSnackBar::alignedEnd(AppSnackBar::filledAction(
+            QStringLiteral("Open"), [&] { ++pressed; }, false));
         AppSnackBar::show(&window, QStringLiteral("New note"), options);
         auto* button = host->current()->findChild<QAbstractButton*>();
         QVERIFY(button != nullptr);
@@ -124,8 +127,9 @@ private slots:
         widgets_test::HostWindow window(QSize(800, 600));
         SnackBarHost* host = SnackBarHost::of(&window);
         AppSnackBarOptions options;
-        options.footer = AppSnackBar::actionRow({AppSnackBar::outlinedAction(QStringLiteral("Decline"), {}),
-                                                 AppSnackBar::filledAction(QStringLiteral("Accept and open the room"), {})});
+        options.footer = AppSnackBar::actionRow(
+            {AppSnackBar::outlinedAction(QStringLiteral("Decline"), {}),
+             AppSnackBar::filledAction(QStringLiteral("Accept and open the room"), {})});
         AppSnackBar::show(&window, QStringLiteral("request"), options);
         const auto buttons = host->current()->findChildren<QAbstractButton*>();
         QCOMPARE(buttons.size(), 2);
@@ -138,7 +142,8 @@ private slots:
         widgets_test::HostWindow window(QSize(800, 600));
         SnackBarHost* host = SnackBarHost::of(&window);
         QWidget* avatar = AppSnackBar::avatarLeading(QStringLiteral("mina"), std::nullopt);
-        AppSnackBar::show(&window, QStringLiteral("hello"), {.leading = avatar, .icon = MaterialIcon::mailOutline});
+        AppSnackBar::show(&window, QStringLiteral("hello"),
+                          {.leading = avatar, .icon = MaterialIcon::mailOutline});
         QCOMPARE(host->current()->leadingView(), avatar);
         QCOMPARE(host->current()->findChild<QWidget*>(QStringLiteral("SnackBarIconBadge")), nullptr);
         host->clear();
@@ -161,8 +166,9 @@ private slots:
             "This message is long enough to fill five lines of the card, because it goes on and on about the "
             "room, the players, the pearls and the portal, and then it says even more about the game so that "
             "nobody could fit it in three lines at this width.");
-        AppSnackBar::show(&window, longText,
-                          {.title = QStringLiteral("A very long heading that cannot fit on one line of a narrow card")});
+        AppSnackBar::show(
+            &window, longText,
+            {.title = QStringLiteral("A very long heading that cannot fit on one line of a narrow card")});
         SnackBarNotice* notice = host->current();
         QCOMPARE(notice->visibleMessageLines().size(), 3);
         QVERIFY(notice->visibleMessageLines().last().endsWith(QChar(0x2026)));
@@ -171,7 +177,8 @@ private slots:
         QVERIFY(title->isElided());
         // The card keeps the floating margins.
         QCOMPARE(notice->card()->mapTo(&window, QPoint(0, 0)).x(), 14);
-        QCOMPARE(window.height() - notice->card()->mapTo(&window, QPoint(0, notice->card()->height())).y(), 22);
+        QCOMPARE(window.height() - notice->card()->mapTo(&window, QPoint(0, notice->card()->height())).y(),
+                 22);
         widgets_test::savePng(&window, QStringLiteral("snackbar"), QStringLiteral("long_420"));
         host->clear();
     }
@@ -203,7 +210,8 @@ private slots:
                              Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(notice, &move);
         }
-        QTest::mouseRelease(notice, Qt::LeftButton, Qt::NoModifier, notice->mapFrom(&window, from + QPoint(dx, 0)));
+        QTest::mouseRelease(notice, Qt::LeftButton, Qt::NoModifier,
+                            notice->mapFrom(&window, from + QPoint(dx, 0)));
         QCOMPARE(host->current() == nullptr, dismissed);
         if (!dismissed) {
             QCOMPARE(notice->x(), 14 - SnackBarNotice::kShadowMargin);
@@ -216,12 +224,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("initial");
         QTest::addColumn<QString>("chip");
-        QTest::newRow("lower-case latin") << "bob" << "B" << "b";
+        QTest::newRow("lower-case latin") << "bob"
+                                          << "B"
+                                          << "b";
         QTest::newRow("umlaut") << QStringLiteral("über") << QStringLiteral("Ü") << QStringLiteral("ü");
         QTest::newRow("sharp s") << QStringLiteral("ßara") << QStringLiteral("SS") << QStringLiteral("ß");
         QTest::newRow("korean") << QStringLiteral("민수") << QStringLiteral("민") << QStringLiteral("민");
-        QTest::newRow("empty") << "" << "?" << "?";
-        QTest::newRow("not trimmed") << " ann" << " " << " ";
+        QTest::newRow("empty") << ""
+                               << "?"
+                               << "?";
+        QTest::newRow("not trimmed") << " ann"
+                                     << " "
+                                     << " ";
         // Half of a character outside the basic plane cannot be drawn: it stays whole.
         QTest::newRow("emoji") << QStringLiteral("😀joy") << QStringLiteral("😀") << QStringLiteral("😀");
         QTest::newRow("combining mark") << QStringLiteral("e\u0301va") << "E" << QStringLiteral("e\u0301");
@@ -247,13 +261,14 @@ private slots:
             image.fill(QColor(20, 90, 160));
             return image;
         });
-        auto* withPhoto = qobject_cast<AvatarView*>(
-            AppSnackBar::avatarLeading(QStringLiteral("mina"), QStringLiteral("https://example.invalid/p.png"), true));
+        auto* withPhoto = qobject_cast<AvatarView*>(AppSnackBar::avatarLeading(
+            QStringLiteral("mina"), QStringLiteral("https://example.invalid/p.png"), true));
         QVERIFY(withPhoto->hasPhoto());
         QCOMPARE(withPhoto->shownInitial(), QString());
         // The dot reaches one pixel past the disc.
         QCOMPARE(withPhoto->sizeHint(), QSize(45, 45));
-        auto* empty = qobject_cast<AvatarView*>(AppSnackBar::avatarLeading(QStringLiteral("mina"), QString()));
+        auto* empty =
+            qobject_cast<AvatarView*>(AppSnackBar::avatarLeading(QStringLiteral("mina"), QString()));
         QVERIFY(!empty->hasPhoto());
         QCOMPARE(empty->shownInitial(), QStringLiteral("M"));
         QCOMPARE(empty->sizeHint(), QSize(44, 44));
@@ -261,7 +276,7 @@ private slots:
         withPhoto->resize(withPhoto->sizeHint());
         const QImage shot = withPhoto->grab().toImage();
         QCOMPARE(shot.pixelColor(22, 22), QColor(20, 90, 160));
-        QCOMPARE(shot.pixelColor(38, 38).green() > 70, true);  // the green dot over the photo
+        QCOMPARE(shot.pixelColor(38, 38).green() > 70, true); // the green dot over the photo
         AvatarView::setPhotoProvider({});
         delete withPhoto;
         delete empty;
@@ -276,16 +291,19 @@ private slots:
             friendRequest.durationMs = 12000;
             friendRequest.title = QStringLiteral("Incoming requests");
             friendRequest.leading = AppSnackBar::avatarLeading(QStringLiteral("민수"), std::nullopt);
-            friendRequest.footer = AppSnackBar::actionRow(
-                {AppSnackBar::outlinedAction(QStringLiteral("Decline"), {}), AppSnackBar::filledAction(QStringLiteral("Accept"), {})});
+            friendRequest.footer =
+                AppSnackBar::actionRow({AppSnackBar::outlinedAction(QStringLiteral("Decline"), {}),
+                                        AppSnackBar::filledAction(QStringLiteral("Accept"), {})});
             AppSnackBar::show(&window, QStringLiteral("민수 sent you a friend request."), friendRequest);
-            widgets_test::savePng(&window, QStringLiteral("snackbar"),
-                                  QStringLiteral("friend_request_%1x%2").arg(size.width()).arg(size.height()));
+            widgets_test::savePng(
+                &window, QStringLiteral("snackbar"),
+                QStringLiteral("friend_request_%1x%2").arg(size.width()).arg(size.height()));
             AppSnackBarOptions invite;
             invite.title = QStringLiteral("Invite");
             invite.icon = MaterialIcon::mailOutline;
             invite.iconColor = AppSnackBar::brown();
-            invite.footer = AppSnackBar::alignedEnd(AppSnackBar::filledAction(QStringLiteral("Join"), {}, false));
+            invite.footer =
+                AppSnackBar::alignedEnd(AppSnackBar::filledAction(QStringLiteral("Join"), {}, false));
             AppSnackBar::show(&window, QStringLiteral("さくら invited you to room ABCD12."), invite);
             widgets_test::savePng(&window, QStringLiteral("snackbar"),
                                   QStringLiteral("invite_%1x%2").arg(size.width()).arg(size.height()));

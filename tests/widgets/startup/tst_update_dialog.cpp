@@ -28,7 +28,7 @@ UpdateInfo infoOf(UpdateStatus status, const QString& url = QStringLiteral("http
     return UpdateInfo{status, url, QStringLiteral("1.3.0")};
 }
 
-}  // namespace
+} // namespace
 
 class TestUpdateDialog : public QObject {
     Q_OBJECT
@@ -37,7 +37,8 @@ private:
     std::unique_ptr<QWidget> m_host;
     SettingsFakeBrowser m_browser;
 
-    UpdateDialog* openDialog(UpdateStatus status, DialogOutcome* out, const QString& url = QStringLiteral("https://store.example/vendral"))
+    UpdateDialog* openDialog(UpdateStatus status, DialogOutcome* out,
+                             const QString& url = QStringLiteral("https://store.example/vendral"))
     {
         runDialog(m_host.get(), infoOf(status, url), &m_browser, out);
         ModalRouteStack* stack = ModalRouteStack::of(m_host.get());
@@ -77,7 +78,8 @@ private slots:
         QCOMPARE(dialog->laterButton()->text(), QStringLiteral("Later"));
         QCOMPARE(dialog->updateButton()->text(), QStringLiteral("Update Now"));
         QCOMPARE(dialog->titleText(), QStringLiteral("Update Available"));
-        QCOMPARE(dialog->messageText(), QStringLiteral("A new version (1.3.0) is available.\nWould you like to update?"));
+        QCOMPARE(dialog->messageText(),
+                 QStringLiteral("A new version (1.3.0) is available.\nWould you like to update?"));
         QTest::mouseClick(dialog->laterButton(), Qt::LeftButton);
         QTRY_VERIFY(out.done);
         QCOMPARE(out.result, std::optional<UpdateDialogResult>(UpdateDialogResult::Later));
@@ -103,10 +105,11 @@ private slots:
         QVERIFY(!dialog->laterButton()->isVisibleTo(dialog));
         QCOMPARE(dialog->titleText(), QStringLiteral("Update Required"));
         QCOMPARE(dialog->messageText(),
-                 QStringLiteral("This version is no longer supported.\nPlease update to the latest version (1.3.0)."));
+                 QStringLiteral(
+                     "This version is no longer supported.\nPlease update to the latest version (1.3.0)."));
         ModalRoute* route = ModalRouteStack::of(m_host.get())->top();
         QTest::keyClick(route, Qt::Key_Escape);
-        QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5));  // on the barrier
+        QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5)); // on the barrier
         QTest::qWait(20);
         QVERIFY(!out.done);
 
@@ -137,7 +140,7 @@ private slots:
         if (!opened)
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^UpdateDialog: refused")));
         QTest::mouseClick(dialog->updateButton(), Qt::LeftButton);
-        QTRY_VERIFY(out.done);  // closes whether or not the address was opened
+        QTRY_VERIFY(out.done); // closes whether or not the address was opened
         QCOMPARE(out.result, std::optional<UpdateDialogResult>(UpdateDialogResult::UpdateNow));
         QCOMPARE(m_browser.opened.size(), opened ? 1 : 0);
     }
@@ -160,18 +163,37 @@ private slots:
         QTest::addColumn<QString>("requiredMessage");
         QTest::addColumn<QString>("later");
         QTest::addColumn<QString>("updateNow");
-        QTest::newRow("ko") << "ko" << "업데이트 안내" << "새 버전(1.3.0)이 출시되었습니다.\n업데이트하시겠습니까?"
-                            << "업데이트 필요" << "현재 버전은 더 이상 지원되지 않습니다.\n최신 버전(1.3.0)으로 업데이트해 주세요."
-                            << "나중에" << "지금 업데이트";
-        QTest::newRow("en") << "en" << "Update Available" << "A new version (1.3.0) is available.\nWould you like to update?"
-                            << "Update Required"
-                            << "This version is no longer supported.\nPlease update to the latest version (1.3.0)."
-                            << "Later" << "Update Now";
-        QTest::newRow("ja") << "ja" << "アップデートのお知らせ" << "新しいバージョン（1.3.0）が公開されました。\n更新しますか？"
-                            << "アップデートが必要です" << "現在のバージョンはサポートされていません。\n最新バージョン（1.3.0）に更新してください。"
-                            << "後で" << "今すぐ更新";
-        QTest::newRow("zh") << "zh" << "更新提示" << "新版本（1.3.0）已发布。\n是否要更新？" << "需要更新"
-                            << "当前版本已不再支持。\n请更新至最新版本（1.3.0）。" << "稍后" << "立即更新";
+        QTest::newRow("ko")
+            << "ko"
+            << "업데이트 안내"
+            << "새 버전(1.3.0)이 출시되었습니다.\n업데이트하시겠습니까?"
+            << "업데이트 필요"
+            << "현재 버전은 더 이상 지원되지 않습니다.\n최신 버전(1.3.0)으로 업데이트해 주세요."
+            << "나중에"
+            << "지금 업데이트";
+        QTest::newRow("en")
+            << "en"
+            << "Update Available"
+            << "A new version (1.3.0) is available.\nWould you like to update?"
+            << "Update Required"
+            << "This version is no longer supported.\nPlease update to the latest version (1.3.0)."
+            << "Later"
+            << "Update Now";
+        QTest::newRow("ja")
+            << "ja"
+            << "アップデートのお知らせ"
+            << "新しいバージョン（1.3.0）が公開されました。\n更新しますか？"
+            << "アップデートが必要です"
+            << "現在のバージョンはサポートされていません。\n最新バージョン（1.3.0）に更新してください。"
+            << "後で"
+            << "今すぐ更新";
+        QTest::newRow("zh") << "zh"
+                            << "更新提示"
+                            << "新版本（1.3.0）已发布。\n是否要更新？"
+                            << "需要更新"
+                            << "当前版本已不再支持。\n请更新至最新版本（1.3.0）。"
+                            << "稍后"
+                            << "立即更新";
     }
     void texts()
     {
@@ -190,8 +212,10 @@ private slots:
             if (!required)
                 QTEST(dialog->laterButton()->text(), "later");
             QApplication::processEvents();
-            const QString file = outDir + QStringLiteral("/update_dialog_%1_%2.png")
-                                              .arg(required ? QStringLiteral("required") : QStringLiteral("optional"), language);
+            const QString file =
+                outDir +
+                QStringLiteral("/update_dialog_%1_%2.png")
+                    .arg(required ? QStringLiteral("required") : QStringLiteral("optional"), language);
             QVERIFY(m_host->grab().save(file));
             QTest::mouseClick(dialog->updateButton(), Qt::LeftButton);
             QTRY_VERIFY(out.done);
