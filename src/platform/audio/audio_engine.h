@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/audio/audio_result.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+// A sound loaded into an engine and played by handle. The engine forgets every sound when it
+// shuts down; playing a forgotten handle fails instead of touching freed memory.
+class SoundHandle {
+public:
+    SoundHandle() = default;
+    explicit SoundHandle(quint64 id) : m_id(id) {}
+
+    bool isNull() const { return m_id == 0; }
+    quint64 id() const { return m_id; }
+    friend bool operator==(SoundHandle, SoundHandle) = default;
+
+private:
+    quint64 m_id = 0;
+};
+
+// A playback engine for short sounds held in memory. Every call is made on one thread; each
+// that may fail says why.
+class AudioEngine {
+public:
+    virtual ~AudioEngine() = default;
+
+    // A short lower-case name of the engine ("sdl_mixer").
+    virtual QString name() const = 0;
+
+    // Asks the system for playback that mixes with other programs' audio, before the device is
+    // opened, and makes it active.
+    virtual AudioStatus configureSession() = 0;
+
+    // Whether the engine reports itself started (an output device is open).
+    virtual bool isInitialized() const = 0;
+    // Opens an output device; a started engine is left as it is.
+    virtual AudioStatus start() = 0;
+    // Stops the engine and forgets every loaded sound. A stopped engine is left as it is.
+    virtual AudioStatus shutDown() = 0;
+
+    // Decodes a whole sound file (WAV, MP3, OGG) held in memory; `name` names it in messages.
+    // Needs a started engine.
+    virtual AudioResult<SoundHandle> load(const QString& name, const QByteArray& bytes) = 0;
+    // Plays a loaded sound once at a volume from 0 (silent) to 1 (as recorded). Fails when the
+    // engine is stopped or the handle is not one of its sounds.
+    virtual AudioStatus play(SoundHandle sound, double volume) = 0;
+
+    // The volume applied to everything the engine plays; 1.0 is normal.
+    virtual AudioResult<double> globalVolume() const = 0;
+    virtual AudioStatus setGlobalVolume(double volume) = 0;
+};

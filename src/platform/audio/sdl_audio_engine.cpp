@@ -1,0 +1,231 @@
+#include "platform/audio/sdl_audio_engine.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kDummyDriver = "dummy";
+
+QString sdlError()
+{
+    const QString text = QString::fromUtf8(SDL_GetError());
+    return text.isEmpty() ? QStringLiteral("unknown SDL error") : text;
+}
+
+int mixerLevel(double volume)
+{
+    if (!std::isfinite(volume))
+        return 0;
+    return int(std::lround(std::clamp(volume, 0.0, 1.0) * MIX_MAX_VOLUME));
+}
+
+AudioStatus setHint(const char* hint, const QByteArray& value)
+{
+    if (SDL_SetHint(hint, value.constData()) == SDL_TRUE)
+        return AudioStatus::success();
+    return AudioStatus::failure(
+        QStringLiteral("the setting %1 is held by an override").arg(QLatin1String(hint)));
+}
+
+} // namespace
+
+SdlAudioEngine::SdlAudioEngine() = default;
+
+SdlAudioEngine::~SdlAudioEngine()
+{
+    (void)shutDown();
+    if (m_onFallback)
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+}
+
+AudioStatus SdlAudioEngine::configureSession()
+{
+    // SDL reads these when it opens the device. The "game" role keeps the effects playing
+    // beside other audio: sound servers pause "music" streams during calls.
+    const QString app = QCoreApplication::applicationName();
+    if (!app.isEmpty()) {
+        if (AudioStatus s = setHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, app.toUtf8()); !s)
+            return s;
+    }
+    if (AudioStatus s = setHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Sound effects"); !s)
+        return s;
+    return setHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
+}
+
+bool SdlAudioEngine::isInitialized() const
+{
+    return m_deviceOpen && Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
+AudioStatus SdlAudioEngine::start()
+{
+    if (isInitialized())
+        return AudioStatus::success();
+    // A device closed behind our back leaves handles to sounds of a device that is gone.
+    freeSounds();
+    m_deviceOpen = false;
+
+    QString failure;
+    if (!m_audioSubsystem) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0)
+            m_audioSubsystem = true;
+        else
+            failure = sdlError();
+    }
+    if (m_audioSubsystem) {
+        if (AudioStatus opened = openDevice(); !opened)
+            failure = opened.error();
+    }
+    if (!m_deviceOpen) {
+        if (m_onFallback)
+            return AudioStatus::failure(failure);
+        if (AudioStatus fallback = switchToDummyDriver(failure); !fallback)
+            return fallback;
+    }
+
+    if (!(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) && !m_mp3Warned) {
+        m_mp3Warned = true;
+        qWarning().noquote() << "SdlAudioEngine: MP3 decoding is unavailable:" << sdlError();
+    }
+    Mix_AllocateChannels(kChannels);
+    return AudioStatus::success();
+}
+
+AudioStatus SdlAudioEngine::openDevice()
+{
+    if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
+        return AudioStatus::failure(sdlError());
+    m_deviceOpen = true;
+    return AudioStatus::success();
+}
+
+AudioStatus SdlAudioEngine::switchToDummyDriver(const QString& firstFailure)
+{
+    const char* current = SDL_GetCurrentAudioDriver();
+    const char* hinted = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    const QString driver = QString::fromUtf8(current ? current : hinted ? hinted : "default");
+    if (driver == QLatin1String(kDummyDriver))
+        return AudioStatus::failure(firstFailure);
+    qWarning().noquote() << QStringLiteral("SdlAudioEngine: no audio output device could be opened (%1: %2); "
+                                           "going on silently with the dummy driver")
+                                .arg(driver, firstFailure);
+
+    if (m_audioSubsystem) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_audioSubsystem = false;
+    }
+    // Above the environment's SDL_AUDIODRIVER, which may be the very driver that failed.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kDummyDriver, SDL_HINT_OVERRIDE);
+    m_onFallback = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return AudioStatus::failure(QStringLiteral("dummy driver: ") + sdlError());
+    m_audioSubsystem = true;
+    if (AudioStatus opened = openDevice(); !opened)
+        return AudioStatus::failure(QStringLiteral("dummy driver: ") + opened.error());
+    return AudioStatus::success();
+}
+
+AudioStatus SdlAudioEngine::shutDown()
+{
+    // The mixer wants its sounds freed before the device closes.
+    freeSounds();
+    closeDevice();
+    return AudioStatus::success();
+}
+
+void SdlAudioEngine::closeDevice()
+{
+    if (m_deviceOpen) {
+        Mix_CloseAudio();
+        m_deviceOpen = false;
+    }
+    if (m_audioSubsystem) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_audioSubsystem = false;
+    }
+}
+
+void SdlAudioEngine::freeSounds()
+{
+    for (auto& [id, chunk] : m_sounds)
+        Mix_FreeChunk(chunk);
+    m_sounds.clear();
+}
+
+AudioResult<SoundHandle> SdlAudioEngine::load(const QString& name, const QByteArray& bytes)
+{
+    using Result = AudioResult<SoundHandle>;
+    if (!isInitialized())
+        return Result::failure(QStringLiteral("the audio engine is not started"));
+    if (bytes.isEmpty())
+        return Result::failure(QStringLiteral("%1 is empty").arg(name));
+    if (bytes.size() > INT_MAX)
+        return Result::failure(QStringLiteral("%1 is too large").arg(name));
+    SDL_ClearError();
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
+    if (!source)
+        return Result::failure(sdlError());
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
+    if (!chunk)
+        return Result::failure(sdlError());
+    if (chunk->alen == 0) {
+        Mix_FreeChunk(chunk);
+        return Result::failure(QStringLiteral("%1 holds no sound").arg(name));
+    }
+    const quint64 id = m_nextId++;
+    m_sounds.emplace(id, chunk);
+    return Result::success(SoundHandle(id));
+}
+
+AudioStatus SdlAudioEngine::play(SoundHandle sound, double volume)
+{
+    if (!isInitialized())
+        return AudioStatus::failure(QStringLiteral("the audio engine is not started"));
+    const auto it = m_sounds.find(sound.id());
+    if (it == m_sounds.end())
+        return AudioStatus::failure(QStringLiteral("not a sound of this engine"));
+
+    int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) {
+        channel = Mix_GroupOldest(-1);
+        if (channel < 0)
+            return AudioStatus::failure(QStringLiteral("no playback channel"));
+        Mix_HaltChannel(channel);
+    }
+    // The level is set on the idle channel before the sound starts, so no sample plays at the
+    // previous sound's level and concurrent plays of one sound keep their own levels.
+    Mix_Volume(channel, mixerLevel(volume));
+    if (Mix_PlayChannel(channel, it->second, 0) < 0)
+        return AudioStatus::failure(sdlError());
+    return AudioStatus::success();
+}
+
+AudioResult<double> SdlAudioEngine::globalVolume() const
+{
+    return AudioResult<double>::success(double(Mix_MasterVolume(-1)) / MIX_MAX_VOLUME);
+}
+
+AudioStatus SdlAudioEngine::setGlobalVolume(double volume)
+{
+    if (!std::isfinite(volume))
+        return AudioStatus::failure(QStringLiteral("the volume is not a number"));
+    Mix_MasterVolume(mixerLevel(volume));
+    return AudioStatus::success();
+}
+
+QString SdlAudioEngine::driverName() const
+{
+    if (!isInitialized())
+        return {};
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver ? QString::fromUtf8(driver) : QString();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/audio/audio_engine.h"
+
+#include <map>
+
+struct Mix_Chunk;
+
+// The audio engine over SDL2_mixer: 44.1 kHz stereo output, sounds decoded whole into memory,
+// each play on a channel of its own so that sounds overlap and volumes never leak from one play
+// to another.
+//
+// When no output device opens (a machine without a sound card, or a driver that fails), the
+// engine writes one line and goes on with SDL's silent "dummy" driver, which keeps every call
+// working; it stays on that driver until it is destroyed. SDL's mixer is process-wide: run one
+// started engine at a time.
+class SdlAudioEngine final : public AudioEngine {
+public:
+    // Playback channels: enough that a burst of effects never runs out; when all are busy the
+    // oldest sound gives its channel up.
+    static constexpr int kChannels = 32;
+    static constexpr int kSampleRate = 44100;
+
+    SdlAudioEngine();
+    ~SdlAudioEngine() override;
+    SdlAudioEngine(const SdlAudioEngine&) = delete;
+    SdlAudioEngine& operator=(const SdlAudioEngine&) = delete;
+
+    QString name() const override { return QStringLiteral("sdl_mixer"); }
+    AudioStatus configureSession() override;
+    bool isInitialized() const override;
+    AudioStatus start() override;
+    AudioStatus shutDown() override;
+    AudioResult<SoundHandle> load(const QString& name, const QByteArray& bytes) override;
+    AudioStatus play(SoundHandle sound, double volume) override;
+    AudioResult<double> globalVolume() const override;
+    AudioStatus setGlobalVolume(double volume) override;
+
+    // The SDL driver of the open device ("pulseaudio", "alsa", "dummy"); empty while stopped.
+    QString driverName() const;
+    // Whether this engine gave up on the first driver and went to the dummy one.
+    bool isOnFallbackDriver() const { return m_onFallback; }
+    // Sounds loaded since the engine started.
+    int loadedSoundCount() const { return int(m_sounds.size()); }
+
+private:
+    AudioStatus openDevice();
+    AudioStatus switchToDummyDriver(const QString& firstFailure);
+    void freeSounds();
+    void closeDevice();
+
+    bool m_audioSubsystem = false;
+    bool m_deviceOpen = false;
+    bool m_onFallback = false;
+    bool m_mp3Warned = false;
+    quint64 m_nextId = 1;
+    std::map<quint64, Mix_Chunk*> m_sounds;
+};
