@@ -218,6 +218,11 @@ void TestAudioEngine::handlesDieWithTheEngine()
     QVERIFY(again);
     QVERIFY(again.value() != tone.value());
     QVERIFY(engine.play(again.value(), 1.0));
+
+    engine.unload(again.value());
+    QCOMPARE(engine.loadedSoundCount(), 0);
+    QVERIFY(!engine.play(again.value(), 1.0));
+    engine.unload(again.value()); // twice, or unknown: ignored
 }
 
 void TestAudioEngine::burstOfPlaysNeverRunsOutOfChannels()

@@ -595,6 +595,7 @@ void TestSoundController::badSoundFile()
         settle(nullptr, true);
         QVERIFY(m_engine->plays.isEmpty());
         QCOMPARE(m_engine->starts, 1); // the engine kept running; only the effects were loaded again
+        QCOMPARE(m_engine->real.loadedSoundCount(), 15); // in place of the first start's, not beside them
     }
 }
 

@@ -77,6 +77,11 @@ public:
             m_names[loaded.value().id()] = soundName;
         return loaded;
     }
+    void unload(SoundHandle sound) override
+    {
+        m_names.erase(sound.id());
+        real.unload(sound);
+    }
     AudioStatus play(SoundHandle sound, double volume) override
     {
         const QString soundName = m_names.count(sound.id()) ? m_names.at(sound.id()) : QStringLiteral("?");

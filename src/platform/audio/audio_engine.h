@@ -44,6 +44,8 @@ public:
     // Decodes a whole sound file (WAV, MP3, OGG) held in memory; `name` names it in messages.
     // Needs a started engine.
     virtual AudioResult<SoundHandle> load(const QString& name, const QByteArray& bytes) = 0;
+    // Frees a loaded sound (a sound still playing stops). Unknown handles are ignored.
+    virtual void unload(SoundHandle sound) = 0;
     // Plays a loaded sound once at a volume from 0 (silent) to 1 (as recorded). Fails when the
     // engine is stopped or the handle is not one of its sounds.
     virtual AudioStatus play(SoundHandle sound, double volume) = 0;

@@ -186,6 +186,15 @@ AudioResult<SoundHandle> SdlAudioEngine::load(const QString& name, const QByteAr
     return Result::success(SoundHandle(id));
 }
 
+void SdlAudioEngine::unload(SoundHandle sound)
+{
+    const auto it = m_sounds.find(sound.id());
+    if (it == m_sounds.end())
+        return;
+    Mix_FreeChunk(it->second);
+    m_sounds.erase(it);
+}
+
 AudioStatus SdlAudioEngine::play(SoundHandle sound, double volume)
 {
     if (!isInitialized())

@@ -32,6 +32,7 @@ public:
     AudioStatus start() override;
     AudioStatus shutDown() override;
     AudioResult<SoundHandle> load(const QString& name, const QByteArray& bytes) override;
+    void unload(SoundHandle sound) override;
     AudioStatus play(SoundHandle sound, double volume) override;
     AudioResult<double> globalVolume() const override;
     AudioStatus setGlobalVolume(double volume) override;
