@@ -1,0 +1,58 @@
+#pragma once
+
+#include "widgets/cards/card_geometry.h"
+#include "widgets/kit/secure_asset_image.h"
+
+#include <QColor>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+class QWidget;
+
+// Painters of cards, pearls, decks and the portal mat. Every card view and flight draws
+// through these, so a card looks the same wherever it is. Pictures come from the
+// protected assets (scaled copies cached per size and device pixel ratio) or the remote
+// image cache.
+
+// A pearl's face (or its back for a value below 1), fitted inside `box` and clipped to
+// rounded corners.
+void paintPearlFace(QPainter& painter, const QRectF& box, int value, bool swap,
+                    double radius = kCardCornerRadius);
+
+// A card back or any protected picture, clipped to rounded corners.
+void paintRoundedAsset(QPainter& painter, const QRectF& box, const QString& path, ImageFit fit, double radius,
+                       double opacity = 1.0);
+
+// A character's picture (local asset, remote address, or nothing for none), clipped to
+// rounded corners. `repaintTarget` is repainted when a remote picture arrives.
+void paintCharacterFace(QPainter& painter, const QRectF& box, const std::optional<QString>& imageAsset,
+                        double radius = kCardCornerRadius, ImageFit fit = ImageFit::fill,
+                        QWidget* repaintTarget = nullptr);
+
+// A draw deck: three copies of its back in `shape`, the lower two sticking out at the
+// lower right.
+void paintDeckStack(QPainter& painter, const QRectF& shape, const QString& backPath);
+
+// A stack laid out by the geometry functions, each card the given back (cover) with
+// rounded corners.
+void paintBackStack(QPainter& painter, const StackLayout& layout, const QString& backPath, double radius);
+
+// The pressed look of a tappable card (a dark wash over its shape).
+void paintPressedWash(QPainter& painter, const QRectF& box, double radius);
+
+// The speech-bubble outline of a character's info bubble: a rounded box with a tail
+// 12 × scale below its bottom edge, tip at the middle plus `tailOffset`.
+QPainterPath bubbleOutlinePath(const QSizeF& box, double tailOffset, double scale);
+void paintBubbleOutline(QPainter& painter, const QSizeF& box, double tailOffset, double scale);
+
+// The portal art as a mat: fitted inside, enlarged by 1.04 and blurred, clipped to the
+// corner radius. The blurred copy is cached per art, size and device pixel ratio.
+void paintPortalArt(QPainter& painter, const QRectF& mat, const QString& artPath, double radius);
+
+// Text shrunk to fit a box (never grown beyond `font`), centred.
+void paintFittedText(QPainter& painter, const QRectF& box, const QString& text, QFont font,
+                     const QColor& color);

@@ -1,0 +1,104 @@
+#include "widgets/cards/character_tile.h"
+
+#include "l10n/app_localizations.h"
+#include "widgets/cards/card_geometry.h"
+#include "widgets/cards/card_painters.h"
+#include "widgets/dialogs/character_details.h"
+#include "widgets/kit/fonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+const LocalizedText kEmpty{QStringLiteral("비어 있음"), QStringLiteral("Empty"), QStringLiteral("空き"),
+                           QStringLiteral("空")};
+
+QFont emptyFont()
+{
+    return appFont(14);
+}
+
+} // namespace
+
+void openCharacterDetails(QWidget* context, const CharacterPtr& card)
+{
+    if (context != nullptr && card) {
+        showCharacterDetails(context, card);
+    }
+}
+
+CharacterTile::CharacterTile(Props props, QWidget* parent) : TappableCard(parent)
+{
+    setProps(std::move(props));
+}
+
+void CharacterTile::setProps(Props props)
+{
+    m_props = std::move(props);
+    if (m_props.card) {
+        m_lastCard = m_props.card;
+    }
+    const bool live = m_props.opacity > 0;
+    std::function<void()> tap;
+    if (live && characterTileTakesTap(bool(m_props.card), bool(m_props.onTap))) {
+        tap = m_props.onTap;
+    }
+    std::function<void()> longPress;
+    if (live && shownCard()) {
+        longPress = [this] { openDetails(); };
+    }
+    setActions(std::move(tap), std::move(longPress));
+    const int w = int(std::ceil(m_props.width - 1e-6));
+    if (shownCard()) {
+        setFixedSize(
+            w, int(std::ceil(m_props.topPadding + cardHeightFor(m_props.width, kCharacterTileRatio) - 1e-6)));
+    } else {
+        setFixedSize(w, int(std::ceil(m_props.topPadding + QFontMetricsF(emptyFont()).height())));
+    }
+    update();
+}
+
+void CharacterTile::openDetails()
+{
+    const CharacterPtr card = shownCard();
+    if (!card) {
+        return;
+    }
+    if (m_props.onLongPress) {
+        const CharacterDetailsAction action = m_props.onLongPress;
+        action(card);
+    } else {
+        openCharacterDetails(this, card);
+    }
+}
+
+QRectF CharacterTile::pictureRect() const
+{
+    return QRectF(0, m_props.topPadding, m_props.width, cardHeightFor(m_props.width, kCharacterTileRatio));
+}
+
+void CharacterTile::paintEvent(QPaintEvent*)
+{
+    if (m_props.opacity <= 0) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setOpacity(std::min(1.0, m_props.opacity));
+    const CharacterPtr card = shownCard();
+    if (!card) {
+        painter.setFont(emptyFont());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(QRectF(0, m_props.topPadding, width(), height() - m_props.topPadding),
+                         Qt::AlignLeft | Qt::AlignVCenter, tr4(kEmpty));
+        return;
+    }
+    const QRectF picture = pictureRect();
+    paintCharacterFace(painter, picture, card->imageAsset, kCardCornerRadius, ImageFit::fill, this);
+    if (isPressed()) {
+        paintPressedWash(painter, picture, kCardCornerRadius);
+    }
+}

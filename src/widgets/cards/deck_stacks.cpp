@@ -1,0 +1,50 @@
+#include "widgets/cards/deck_stacks.h"
+
+#include "services/asset_service.h"
+#include "widgets/cards/card_geometry.h"
+#include "widgets/cards/card_painters.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+DeckStack::DeckStack(double ratio, QString backPath, Props props, QWidget* parent)
+    : TappableCard(parent), m_ratio(ratio), m_backPath(std::move(backPath))
+{
+    setProps(std::move(props));
+}
+
+void DeckStack::setProps(Props props)
+{
+    m_props = std::move(props);
+    const QRectF shape = shapeRect();
+    setFixedSize(int(std::ceil(shape.width() + kDeckOverhang - 1e-6)),
+                 int(std::ceil(shape.height() + kDeckOverhang - 1e-6)));
+    setActions(m_props.onTap, {});
+    update();
+}
+
+QRectF DeckStack::shapeRect() const
+{
+    return QRectF(0, 0, m_props.width, cardHeightFor(m_props.width, m_ratio));
+}
+
+void DeckStack::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF shape = shapeRect();
+    paintDeckStack(painter, shape, m_backPath);
+    if (isPressed()) {
+        paintPressedWash(painter, shape, kCardCornerRadius);
+    }
+}
+
+PearlDeckStack::PearlDeckStack(Props props, QWidget* parent)
+    : DeckStack(kPearlFaceRatio, AssetService::kPearlBack, std::move(props), parent)
+{
+}
+
+CardDeckStack::CardDeckStack(Props props, QWidget* parent)
+    : DeckStack(kCharacterDeckRatio, AssetService::kCharacterBack, std::move(props), parent)
+{
+}

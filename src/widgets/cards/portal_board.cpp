@@ -1,0 +1,126 @@
+#include "widgets/cards/portal_board.h"
+
+#include "services/asset_service.h"
+#include "widgets/cards/card_geometry.h"
+#include "widgets/cards/card_painters.h"
+#include "widgets/kit/painters.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+const QColor kGlowGreen = QColor(0x4C, 0xAF, 0x50);
+}
+
+PortalBoard::PortalBoard(Props props, QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setProps(std::move(props));
+}
+
+void PortalBoard::setProps(Props props)
+{
+    m_props = std::move(props);
+    const int shown = int(std::min<qsizetype>(2, m_props.cards.size()));
+    while (m_tiles.size() > shown) {
+        delete m_tiles.takeLast();
+    }
+    for (int i = 0; i < shown; ++i) {
+        if (i < m_tiles.size()) {
+            m_tiles[i]->setProps(m_props.cards[i]);
+        } else {
+            auto* tile = new CharacterTile(m_props.cards[i], this);
+            tile->show();
+            m_tiles << tile;
+        }
+    }
+    const PortalSurfaceMetrics metrics = portalSurfaceMetrics(m_props.cardWidth, m_props.extraHeight);
+    setFixedHeight(int(std::ceil(std::max(0.0, metrics.height) - 1e-6)));
+    updateGeometry();
+    placeTiles();
+    update();
+}
+
+CharacterTile* PortalBoard::cardTile(int slot) const
+{
+    return slot >= 0 && slot < m_tiles.size() ? m_tiles[slot] : nullptr;
+}
+
+QSize PortalBoard::sizeHint() const
+{
+    const PortalSurfaceMetrics metrics = portalSurfaceMetrics(m_props.cardWidth, m_props.extraHeight);
+    return QSize(int(std::ceil(metrics.height * kPortalMatRatio)), int(std::ceil(metrics.height)));
+}
+
+QSize PortalBoard::minimumSizeHint() const
+{
+    return QSize(0, sizeHint().height());
+}
+
+QRectF PortalBoard::matRect() const
+{
+    const PortalSurfaceMetrics metrics = portalSurfaceMetrics(m_props.cardWidth, m_props.extraHeight);
+    return portalMatLayout(QSizeF(size()), m_props.cardWidth, metrics.cardTop, metrics.markerSide).mat;
+}
+
+QRectF PortalBoard::slotRect(int slot) const
+{
+    const PortalSurfaceMetrics metrics = portalSurfaceMetrics(m_props.cardWidth, m_props.extraHeight);
+    const PortalMatLayout layout =
+        portalMatLayout(QSizeF(size()), m_props.cardWidth, metrics.cardTop, metrics.markerSide);
+    if (slot < 0 || slot >= layout.cardSlots.size()) {
+        return {};
+    }
+    const QRectF box = layout.cardSlots[slot].translated(layout.mat.topLeft());
+    const double padding = slot < m_props.cards.size() ? m_props.cards[slot].topPadding : 0;
+    return QRectF(box.left(), box.top() + padding, box.width(),
+                  cardHeightFor(m_props.cardWidth, kCharacterTileRatio));
+}
+
+void PortalBoard::resizeEvent(QResizeEvent*)
+{
+    placeTiles();
+}
+
+void PortalBoard::placeTiles()
+{
+    const PortalSurfaceMetrics metrics = portalSurfaceMetrics(m_props.cardWidth, m_props.extraHeight);
+    const PortalMatLayout layout =
+        portalMatLayout(QSizeF(size()), m_props.cardWidth, metrics.cardTop, metrics.markerSide);
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        const QRectF box = layout.cardSlots[i].translated(layout.mat.topLeft());
+        CharacterTile* tile = m_tiles[i];
+        // Centred in a box of the card width.
+        const double x = box.left() + (box.width() - tile->width()) / 2.0;
+        tile->move(int(std::lround(x)), int(std::lround(box.top())));
+    }
+}
+
+void PortalBoard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const PortalSurfaceMetrics metrics = portalSurfaceMetrics(m_props.cardWidth, m_props.extraHeight);
+    const PortalMatLayout layout =
+        portalMatLayout(QSizeF(size()), m_props.cardWidth, metrics.cardTop, metrics.markerSide);
+    const QRectF mat = layout.mat;
+    if (mat.isEmpty()) {
+        return;
+    }
+    const double radius = metrics.cornerRadius;
+    if (m_props.highlighted) {
+        paintBoxShadow(painter, mat, radius, BoxShadow{withOpacity(kGlowGreen, 0.5), QPointF(0, 0), 12, 4});
+    }
+    paintBoxShadow(painter, mat, radius, BoxShadow{QColor(0, 0, 0, 66), QPointF(0, 8), 14, 0});
+    paintPortalArt(painter, mat, m_props.portalArt, radius);
+    if (m_props.startingPlayer) {
+        paintRoundedAsset(painter, layout.marker.translated(mat.topLeft()), AssetService::kFirstPlayerMarker,
+                          ImageFit::contain, 0);
+    }
+    if (m_props.highlighted) {
+        painter.setPen(QPen(kGlowGreen, 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(mat.adjusted(1.5, 1.5, -1.5, -1.5), radius, radius);
+    }
+}

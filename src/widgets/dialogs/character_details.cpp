@@ -1,0 +1,239 @@
+#include "widgets/dialogs/character_details.h"
+
+#include "l10n/app_localizations.h"
+#include "logic/abilities.h"
+#include "widgets/cards/card_geometry.h"
+#include "widgets/cards/card_painters.h"
+#include "widgets/dialogs/dialog_buttons.h"
+#include "widgets/dialogs/dialog_scale.h"
+#include "widgets/dialogs/dialog_texts.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/painters.h"
+#include "widgets/kit/peek_dialog.h"
+
+#include <QCoroTask>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const LocalizedText kCaption{QStringLiteral("캐릭터 카드"), QStringLiteral("Character Card"),
+                             QStringLiteral("キャラクターカード"), QStringLiteral("角色卡")};
+const LocalizedText kPointsLabel{QStringLiteral("점수"), QStringLiteral("Points"), QStringLiteral("得点"),
+                                 QStringLiteral("分数")};
+const LocalizedText kClose{QStringLiteral("닫기"), QStringLiteral("Close"), QStringLiteral("閉じる"),
+                           QStringLiteral("关闭")};
+
+// The card's picture in a rounded box with a soft shadow (9 : 14).
+class DetailsPicture : public QWidget {
+public:
+    DetailsPicture(CharacterPtr card, double width, double scale, QWidget* parent)
+        : QWidget(parent), m_card(std::move(card)), m_scale(scale)
+    {
+        const double pad = 12 * scale; // room for the shadow
+        m_box = QRectF(pad, pad / 2, width, cardHeightFor(width, kCharacterDeckRatio));
+        setFixedSize(int(std::ceil(width + 2 * pad)), int(std::ceil(m_box.bottom() + pad * 1.5)));
+        DraggablePeekDialog::markImage(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double s = m_scale;
+        paintBoxShadow(painter, m_box, 8 * s, BoxShadow{QColor(0, 0, 0, 46), QPointF(0, 8 * s), 15 * s, 0});
+        if (m_card) {
+            paintCharacterFace(painter, m_box, m_card->imageAsset, 8 * s, ImageFit::fill, this);
+        }
+    }
+
+private:
+    CharacterPtr m_card;
+    double m_scale;
+    QRectF m_box;
+};
+
+// A label over a value in a white framed box.
+class CompactDetailRow : public QWidget {
+public:
+    CompactDetailRow(const QString& label, const QString& value, const QColor& color, double s,
+                     QWidget* parent)
+        : QWidget(parent), m_s(s)
+    {
+        auto* column = new QVBoxLayout(this);
+        const int pad = int(std::lround(8 * s));
+        column->setContentsMargins(pad, pad, pad, pad);
+        column->setSpacing(int(std::lround(2 * s)));
+        auto* top = new ElidedLabel(label, this);
+        QFont font = appFont(9 * s, 800);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5 * s);
+        top->setTextFont(font);
+        top->setColor(withOpacity(color, 0.7));
+        top->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        auto* bottom = new ElidedLabel(value, this);
+        bottom->setTextFont(appFont(14 * s, 900));
+        bottom->setColor(QColor::fromRgba(0xFF2B2118));
+        bottom->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        bottom->setMaxLines(2);
+        column->addWidget(top);
+        column->addWidget(bottom);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PanelStyle style;
+        style.fill = Qt::white;
+        style.border = QColor::fromRgba(0xFFE5D8C6);
+        style.borderWidth = 1;
+        style.radius = 12 * m_s;
+        paintPanel(painter, QRectF(rect()), style);
+    }
+
+private:
+    double m_s;
+};
+
+// A framed box around the ability text.
+class AbilityBox : public QWidget {
+public:
+    AbilityBox(const QString& text, double s, QWidget* parent) : QWidget(parent), m_s(s)
+    {
+        auto* layout = new QVBoxLayout(this);
+        const int pad = int(std::lround(12 * s));
+        layout->setContentsMargins(pad, pad, pad, pad);
+        auto* label = new ElidedLabel(text, this);
+        label->setTextFont(appFont(13 * s, 600));
+        label->setColor(QColor::fromRgba(0xFF2B2118));
+        label->setMaxLines(0);
+        label->setLineHeight(1.4);
+        layout->addWidget(label);
+        setObjectName(QStringLiteral("CharacterAbilityBox"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PanelStyle style;
+        style.fill = withOpacity(Qt::white, 0.6);
+        style.border = QColor::fromRgba(0xFFD6BE97);
+        style.borderWidth = 1;
+        style.radius = 8 * m_s;
+        paintPanel(painter, QRectF(rect()), style);
+    }
+
+private:
+    double m_s;
+};
+
+} // namespace
+
+CharacterDetailsLayout characterDetailsLayout(double windowWidth, double scale)
+{
+    const bool compact = windowWidth < 500 * scale;
+    return CharacterDetailsLayout{
+        .compact = compact,
+        .panelWidth = 480 * scale,
+        .pictureWidth = (compact ? 140 : 170) * scale,
+        .nameSize = (compact ? 18 : 20) * scale,
+        .gap = (compact ? 16 : 20) * scale,
+    };
+}
+
+DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const QSize& window)
+{
+    const double s = dialogScaleForWindow(window);
+    const CharacterDetailsLayout layout = characterDetailsLayout(window.width(), s);
+    const AppLocalizations& l10n = AppLocalizations::of();
+
+    auto* title = new QWidget;
+    auto* titleColumn = new QVBoxLayout(title);
+    titleColumn->setContentsMargins(0, 0, 0, 0);
+    titleColumn->setSpacing(0);
+    auto* caption = new ElidedLabel(pickText(l10n, kCaption), title);
+    QFont captionFont = appFont(10 * s, 900);
+    captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2 * s);
+    caption->setTextFont(captionFont);
+    caption->setColor(QColor(0, 0, 0, 97));
+    auto* name = new ElidedLabel(card ? card->name : QString(), title);
+    name->setObjectName(QStringLiteral("CharacterDetailsName"));
+    name->setTextFont(appFont(layout.nameSize, 900));
+    name->setColor(QColor::fromRgba(0xFF2B2118));
+    name->setMaxLines(2);
+    titleColumn->addWidget(caption);
+    titleColumn->addWidget(name);
+
+    auto* content = new QWidget;
+    auto* picture = new DetailsPicture(card, layout.pictureWidth, s, content);
+    picture->setObjectName(QStringLiteral("CharacterDetailsPicture"));
+
+    auto* info = new QWidget(content);
+    auto* infoColumn = new QVBoxLayout(info);
+    infoColumn->setContentsMargins(0, 0, 0, 0);
+    infoColumn->setSpacing(0);
+    auto* items = new QHBoxLayout;
+    items->setSpacing(int(std::lround(6 * s)));
+    if (card) {
+        items->addWidget(new CompactDetailRow(dialogText(DialogText::CostLabel), costLabel(*card, l10n),
+                                              QColor::fromRgba(0xFF8A4B2D), s, info),
+                         3);
+        items->addWidget(new CompactDetailRow(pickText(l10n, kPointsLabel), QString::number(card->points),
+                                              QColor::fromRgba(0xFFC19A6B), s, info),
+                         2);
+        items->addWidget(new CompactDetailRow(dialogText(DialogText::DiaLabel),
+                                              QString::number(card->diamonds), QColor::fromRgba(0xFF4A90E2),
+                                              s, info),
+                         2);
+    }
+    infoColumn->addLayout(items);
+    const QString ability = card ? abilityLabel(*card, l10n) : QString();
+    if (!ability.isEmpty()) {
+        infoColumn->addSpacing(int(std::lround(12 * s)));
+        infoColumn->addWidget(new AbilityBox(ability, s, info));
+    }
+    infoColumn->addStretch(1);
+
+    QBoxLayout* body = layout.compact ? static_cast<QBoxLayout*>(new QVBoxLayout(content))
+                                      : static_cast<QBoxLayout*>(new QHBoxLayout(content));
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    if (layout.compact) {
+        body->addWidget(picture, 0, Qt::AlignLeft);
+        body->addSpacing(std::max(0, int(std::lround(layout.gap - 12 * s * 1.5))));
+        body->addWidget(info);
+    } else {
+        body->addWidget(picture, 0, Qt::AlignTop);
+        body->addSpacing(std::max(0, int(std::lround(layout.gap - 12 * s))));
+        body->addWidget(info, 1);
+    }
+
+    auto* close = makeFilledDialogButton(pickText(l10n, kClose), 13 * s);
+    close->setObjectName(QStringLiteral("CharacterDetailsClose"));
+    auto* dialog = new DraggablePeekDialog(title, content, {close}, layout.panelWidth);
+    dialog->setObjectName(QStringLiteral("CharacterDetailsDialog"));
+    QObject::connect(close, &QPushButton::clicked, dialog, [dialog] { dismissModalRoute(dialog); });
+    return dialog;
+}
+
+void showCharacterDetails(QWidget* context, const CharacterPtr& card)
+{
+    if (context == nullptr || !card) {
+        return;
+    }
+    const QSize window = dialogWindowSize(context);
+    QCoro::connect(showPeekThroughDialog<bool>(
+                       context,
+                       [card, window]() -> QWidget* { return buildCharacterDetailsDialog(card, window); },
+                       true),
+                   context, [](const std::optional<bool>&) {});
+}

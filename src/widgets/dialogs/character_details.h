@@ -1,0 +1,25 @@
+#pragma once
+
+#include "models/card_models.h"
+
+#include <QSize>
+
+class DraggablePeekDialog;
+class QWidget;
+
+// The layout of the character details popup for a window width at a scale.
+struct CharacterDetailsLayout {
+    bool compact = {};      // picture above the information instead of beside it
+    double panelWidth = {}; // before the frame narrows it to the window
+    double pictureWidth = {};
+    double nameSize = {};
+    double gap = {}; // between picture and information
+};
+CharacterDetailsLayout characterDetailsLayout(double windowWidth, double scale);
+
+// The popup's panel for a card, laid out for a window of `window` size.
+DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const QSize& window);
+
+// Opens the character details over the window of `context`; a tap outside closes it. Returns
+// at once.
+void showCharacterDetails(QWidget* context, const CharacterPtr& card);

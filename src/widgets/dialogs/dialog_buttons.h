@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+
+// The buttons of the in-game dialogs, one look for all: a filled brown button for the
+// choice that decides, a text button for the quiet one. Texts are plain.
+QPushButton* makeFilledDialogButton(const QString& text, double pixelSize, QWidget* parent = nullptr);
+QPushButton* makeTextDialogButton(const QString& text, double pixelSize,
+                                  const QColor& color = QColor::fromRgba(0xFF8A6D52),
+                                  QWidget* parent = nullptr);
+
+// The muted brown of the decline buttons and the idle counter lines.
+inline constexpr QRgb kDialogMutedBrown = 0xFF8A6D52;
+
+// A choice chip: a rounded checkable pill; checked, it is filled in light gold with a brown
+// frame. A tap on a checked chip leaves it checked (the dialog decides what a tap does).
+QPushButton* makeChoiceChip(const QString& text, double pixelSize, QWidget* parent = nullptr);

@@ -1,0 +1,445 @@
+// The card tiles as a user meets them: taps, long presses, the kept card of an emptied
+// slot, pass-through taps, the info bubble, the portal mat, and a gallery of every tile.
+
+#include "platform/asset_files.h"
+#include "platform/clock.h"
+#include "support/assets_fixture.h"
+#include "support/card_fixtures.h"
+#include "support/widgets_test_support.h"
+#include "widgets/cards/activated_character_stack.h"
+#include "widgets/cards/back_stacks.h"
+#include "widgets/cards/card_geometry.h"
+#include "widgets/cards/character_card_with_bubble.h"
+#include "widgets/cards/character_tile.h"
+#include "widgets/cards/deck_stacks.h"
+#include "widgets/cards/hand_pearl_layout.h"
+#include "widgets/cards/pearl_tiles.h"
+#include "widgets/cards/portal_board.h"
+#include "widgets/cards/stat_item.h"
+#include "widgets/kit/icons.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/peek_dialog.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace card_fixtures;
+
+namespace {
+
+// A parent that counts the taps that reach it.
+class TapCounter : public QWidget {
+public:
+    int taps = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        e->accept();
+        ++taps;
+    }
+};
+
+void longPress(QWidget* widget, ManualClock& clock, QPoint at = QPoint(10, 10))
+{
+    QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, at);
+    clock.advance(TappableCard::kLongPressMs);
+    QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace
+
+class TestCardTiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void marketPearlTaps_data();
+    void marketPearlTaps();
+    void handPearlTileSelection();
+    void characterTileKeepsItsLastCard();
+    void characterTileNeverGivenACard();
+    void characterTileWithoutTapPassesTheTapThrough();
+    void characterTileDefaultLongPressOpensDetails();
+    void activatedCardTapOpensDetails();
+    void diamondAndBackStackSizes();
+    void portalBoardSlots();
+    void bubbleShowsAfterTheFrameAndHides();
+    void bubbleDeselectedBeforeTheFrameLeavesNothing();
+    void bubbleKeepsToTheWindowEdge();
+    void bubbleCatcherRunsTheCardsTap();
+    void gallery();
+
+private:
+    ManualClock m_clock;
+    Clock* m_previous = nullptr;
+};
+
+void TestCardTiles::initTestCase()
+{
+    AssetFiles::setRootFolder(sourceAssetRoot());
+    widgets_test::setLanguage(QStringLiteral("en"));
+}
+
+void TestCardTiles::init()
+{
+    m_previous = Clock::setInstance(&m_clock);
+}
+
+void TestCardTiles::cleanup()
+{
+    Clock::setInstance(m_previous);
+}
+
+void TestCardTiles::marketPearlTaps_data()
+{
+    QTest::addColumn<bool>("withCard");
+    QTest::addColumn<double>("opacity");
+    QTest::addColumn<int>("taps");
+    QTest::newRow("a pearl takes the tap") << true << 1.0 << 1;
+    QTest::newRow("an empty slot never does") << false << 1.0 << 0;
+    QTest::newRow("a pearl still flying in does not") << true << 0.0 << 0;
+}
+
+void TestCardTiles::marketPearlTaps()
+{
+    QFETCH(bool, withCard);
+    QFETCH(double, opacity);
+    QFETCH(int, taps);
+    widgets_test::HostWindow window(QSize(200, 200));
+    int count = 0;
+    auto* tile = new MarketPearlTile({.card = withCard ? pearl(1, 4) : nullptr,
+                                      .onTap = [&count] { ++count; },
+                                      .width = 60,
+                                      .opacity = opacity},
+                                     &window);
+    tile->show();
+    QCOMPARE(tile->size(), QSize(60, 97));
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+    QCOMPARE(count, taps);
+}
+
+void TestCardTiles::handPearlTileSelection()
+{
+    widgets_test::HostWindow window(QSize(200, 200));
+    int count = 0;
+    auto* tile =
+        new HandPearlTile({.card = pearl(3, 5), .selected = false, .onTap = [&count] { ++count; }}, &window);
+    tile->show();
+    const QSize plain = tile->size();
+    tile->setProps({.card = pearl(3, 5), .selected = true, .onTap = [&count] { ++count; }});
+    QCOMPARE(tile->size(), plain);
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QCOMPARE(count, 1);
+    // A press that leaves the tile before its release is no tap.
+    QTest::mousePress(tile, Qt::LeftButton, Qt::NoModifier, QPoint(40, 40));
+    QMouseEvent away(QEvent::MouseMove, QPointF(400, 400), tile->mapToGlobal(QPointF(400, 400)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tile, &away);
+    QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, QPoint(400, 400));
+    QCOMPARE(count, 1);
+}
+
+void TestCardTiles::characterTileKeepsItsLastCard()
+{
+    widgets_test::HostWindow window(QSize(300, 300));
+    int taps = 0;
+    QList<int> details;
+    const CharacterPtr first = character(7);
+    auto* tile = new CharacterTile({.card = first,
+                                    .width = 80,
+                                    .onTap = [&taps] { ++taps; },
+                                    .onLongPress = [&details](const CharacterPtr& c) { details << c->id; }},
+                                   &window);
+    tile->show();
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QCOMPARE(taps, 1);
+
+    // The slot became empty: the picture stays for the flight, the tap does not.
+    tile->setProps({.card = nullptr,
+                    .width = 80,
+                    .onTap = [&taps] { ++taps; },
+                    .onLongPress = [&details](const CharacterPtr& c) { details << c->id; }});
+    QCOMPARE(tile->shownCard(), first);
+    QCOMPARE(tile->height(), int(std::ceil(80 * 300.0 / 193.0)));
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QCOMPARE(taps, 1);
+    longPress(tile, m_clock);
+    QCOMPARE(details, QList<int>{7});
+    // A long press is not also a tap.
+    QCOMPARE(taps, 1);
+}
+
+void TestCardTiles::characterTileNeverGivenACard()
+{
+    widgets_test::HostWindow window(QSize(300, 300));
+    int calls = 0;
+    auto* tile = new CharacterTile({.card = nullptr,
+                                    .width = 80,
+                                    .onTap = [&calls] { ++calls; },
+                                    .onLongPress = [&calls](const CharacterPtr&) { ++calls; }},
+                                   &window);
+    tile->show();
+    QVERIFY(!tile->shownCard());
+    QVERIFY(tile->height() < 40); // only as tall as "Empty"
+    longPress(tile, m_clock);
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(calls, 0);
+}
+
+void TestCardTiles::characterTileWithoutTapPassesTheTapThrough()
+{
+    widgets_test::HostWindow window(QSize(300, 300));
+    auto* panel = new TapCounter;
+    panel->setParent(&window);
+    panel->setGeometry(0, 0, 200, 200);
+    panel->show();
+    QList<int> details;
+    auto* tile = new CharacterTile({.card = character(9),
+                                    .width = 80,
+                                    .onLongPress = [&details](const CharacterPtr& c) { details << c->id; }},
+                                   panel);
+    tile->show();
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QCOMPARE(panel->taps, 1);
+    longPress(tile, m_clock);
+    QCOMPARE(details, QList<int>{9});
+    QCOMPARE(panel->taps, 1);
+}
+
+void TestCardTiles::characterTileDefaultLongPressOpensDetails()
+{
+    widgets_test::HostWindow window(QSize(800, 600));
+    auto* tile = new CharacterTile({.card = character(4), .width = 80}, &window);
+    tile->show();
+    ModalRouteStack* stack = ModalRouteStack::of(&window);
+    QCOMPARE(stack->depth(), 0);
+    longPress(tile, m_clock);
+    QCOMPARE(stack->depth(), 1);
+    QVERIFY(stack->top()->content()->objectName() == QStringLiteral("CharacterDetailsDialog"));
+    // A tap outside the panel closes the details.
+    QTest::qWait(0);
+    widgets_test::clickAt(&window, QPoint(3, 3));
+    QTRY_COMPARE(stack->depth(), 0);
+}
+
+void TestCardTiles::activatedCardTapOpensDetails()
+{
+    widgets_test::HostWindow window(QSize(400, 300));
+    QList<int> opened;
+    CharacterSpec plain{.id = 1, .name = "plain"};
+    CharacterSpec blue{.id = 2, .name = "blue", .blue = QStringLiteral("onesAsEights")};
+    auto* stack =
+        new ActivatedCharacterStack({.cards = {character(plain), character(blue)},
+                                     .cardWidth = 60,
+                                     .onDetails = [&opened](const CharacterPtr& c) { opened << c->id; }},
+                                    &window);
+    stack->show();
+    QCOMPARE(stack->shownCards().first()->id, 2);
+    // The first drawn card is the blue one; the plain one overlaps it from x = 39.6 on.
+    QTest::mouseClick(stack, Qt::LeftButton, Qt::NoModifier, QPoint(10, 30));
+    QTest::mouseClick(stack, Qt::LeftButton, Qt::NoModifier, QPoint(90, 30));
+    QCOMPARE(opened, (QList<int>{2, 1}));
+    longPress(stack, m_clock, QPoint(90, 30));
+    QCOMPARE(opened, (QList<int>{2, 1, 1}));
+    // A card still flying in is neither drawn nor opened.
+    stack->setProps({.cards = {character(plain), character(blue)},
+                     .cardWidth = 60,
+                     .hiddenIds = {1},
+                     .onDetails = [&opened](const CharacterPtr& c) { opened << c->id; }});
+    QTest::mouseClick(stack, Qt::LeftButton, Qt::NoModifier, QPoint(90, 30));
+    QCOMPARE(opened.size(), 3);
+}
+
+void TestCardTiles::diamondAndBackStackSizes()
+{
+    DiamondCardStack diamonds({.count = 12, .cardWidth = 31});
+    QCOMPARE(diamonds.drawnCount(), 8);
+    QCOMPARE(diamonds.size(), QSize(101, 60));
+    diamonds.setProps({.count = 3, .visibleCount = 0, .cardWidth = 31});
+    QCOMPARE(diamonds.drawnCount(), 0);
+    QCOMPARE(diamonds.size(), QSize(51, 53));
+
+    PearlBackStack backs({.count = 2, .drawnCount = 0, .cardWidth = 31});
+    QVERIFY(backs.isLandingPlace());
+    QCOMPARE(backs.size(), QSize(31, 48));
+    backs.setProps({.count = 0, .drawnCount = 0, .cardWidth = 31});
+    QVERIFY(!backs.isLandingPlace());
+}
+
+void TestCardTiles::portalBoardSlots()
+{
+    widgets_test::HostWindow window(QSize(600, 400));
+    auto* board = new PortalBoard({.cards = {CharacterTile::Props{.card = character(5), .width = 100}},
+                                   .cardWidth = 100,
+                                   .portalArt = QStringLiteral("../../etc/passwd"),
+                                   .highlighted = true,
+                                   .startingPlayer = true},
+                                  &window);
+    board->setGeometry(0, 0, 250, board->height());
+    board->show();
+    QCOMPARE(board->height(), int(std::ceil(320 * 100 / 150.0)));
+    QVERIFY(board->cardTile(0) != nullptr);
+    QVERIFY(board->cardTile(1) == nullptr);
+    // The one card sits in the left slot.
+    QVERIFY(board->cardTile(0)->geometry().center().x() < board->matRect().center().x());
+    QVERIFY(board->slotRect(1).left() > board->cardTile(0)->geometry().right());
+    // Narrow: the mat takes the width and keeps its shape.
+    QCOMPARE(board->matRect().width(), 250.0);
+    QVERIFY(qAbs(board->matRect().width() / board->matRect().height() - 1361.0 / 1007.0) < 1e-9);
+    // The tile persists across updates and keeps its card when the slot empties.
+    CharacterTile* tile = board->cardTile(0);
+    board->setProps({.cards = {CharacterTile::Props{.card = nullptr, .width = 100}}, .cardWidth = 100});
+    QCOMPARE(board->cardTile(0), tile);
+    QCOMPARE(tile->shownCard()->id, 5);
+}
+
+void TestCardTiles::bubbleShowsAfterTheFrameAndHides()
+{
+    widgets_test::HostWindow window(QSize(800, 600));
+    auto* card = new CharacterCardWithBubble({.card = character(3), .selected = false}, &window);
+    card->move(360, 400);
+    card->show();
+    card->setProps({.card = character(3), .selected = true});
+    QVERIFY(card->bubble() != nullptr);
+    QVERIFY(!card->bubble()->isVisible());
+    QTest::qWait(0);
+    QVERIFY(card->bubble()->isVisible());
+    // The tail's tip (12 above the view's bottom, which keeps room for the shadow) reaches
+    // 2 into the card's top edge, the bubble's box ending 10 above it.
+    const QRect bubble = card->bubble()->bubbleView()->geometry();
+    QCOMPARE(bubble.bottom() + 1 - 12, 402);
+    card->setProps({.card = character(3), .selected = false});
+    QVERIFY(card->bubble() == nullptr);
+    QTest::qWait(0);
+    QVERIFY(window.findChildren<CharacterBubbleOverlay*>().isEmpty());
+}
+
+void TestCardTiles::bubbleDeselectedBeforeTheFrameLeavesNothing()
+{
+    widgets_test::HostWindow window(QSize(800, 600));
+    auto* card = new CharacterCardWithBubble({.card = character(3)}, &window);
+    card->show();
+    card->setProps({.card = character(3), .selected = true});
+    card->setProps({.card = character(3), .selected = false});
+    QTest::qWait(0);
+    QVERIFY(window.findChildren<CharacterBubbleOverlay*>().isEmpty());
+    // Built already selected: no bubble until deselected and selected again.
+    auto* preselected = new CharacterCardWithBubble({.card = character(4), .selected = true}, &window);
+    QVERIFY(preselected->bubble() == nullptr);
+}
+
+void TestCardTiles::bubbleKeepsToTheWindowEdge()
+{
+    widgets_test::HostWindow window(QSize(800, 600));
+    auto* left = new CharacterCardWithBubble({.card = character(3)}, &window);
+    left->move(0, 400);
+    left->show();
+    left->setProps({.card = character(3), .selected = true});
+    QTest::qWait(0);
+    QWidget* view = left->bubble()->bubbleView();
+    const double shift = left->bubble()->shift();
+    QVERIFY(shift > 0);
+    // The outline (12 inside the view, for the shadow) starts 10 from the edge.
+    QCOMPARE(view->geometry().left() + 12, 10);
+    QCOMPARE(shift, 10 - (38 - 120.0));
+}
+
+void TestCardTiles::bubbleCatcherRunsTheCardsTap()
+{
+    widgets_test::HostWindow window(QSize(800, 600));
+    int taps = 0;
+    auto* card = new CharacterCardWithBubble({.card = character(3), .onTap = [&taps] { ++taps; }}, &window);
+    card->move(300, 400);
+    card->show();
+    card->setProps({.card = character(3), .selected = true, .onTap = [&taps] { ++taps; }});
+    QTest::qWait(0);
+    widgets_test::clickAt(&window, QPoint(700, 50));
+    QCOMPARE(taps, 1);
+}
+
+void TestCardTiles::gallery()
+{
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ko")}) {
+        widgets_test::setLanguage(language);
+        widgets_test::HostWindow window(QSize(1100, 700));
+        auto* root = new QWidget(&window);
+        root->setGeometry(window.rect());
+        auto* column = new QVBoxLayout(root);
+        auto* pearls = new QHBoxLayout;
+        pearls->addWidget(new MarketPearlTile({.card = pearl(1, 3), .width = 60}));
+        pearls->addWidget(new MarketPearlTile({.card = pearl(2, 7, true), .width = 60}));
+        pearls->addWidget(new MarketPearlTile({.card = nullptr, .width = 60}));
+        pearls->addWidget(new MarketPearlTile({.card = pearl(3, 0), .width = 60}));
+        pearls->addWidget(new HandPearlTile({.card = pearl(4, 5), .selected = false}));
+        pearls->addWidget(new HandPearlTile({.card = pearl(5, 6), .selected = true}));
+        pearls->addWidget(new BonusPearlTile({.wildPearl = wildChoice({2, 5})}));
+        pearls->addWidget(new BonusPearlTile({.wildPearl = wildAny()}));
+        pearls->addWidget(new BonusPearlTile({.wildPearl = wildFixed(3)}));
+        pearls->addWidget(new HandPearlLayout(
+            {.hand = {pearl(6, 1), pearl(7, 2), pearl(8, 8)}, .hiddenIds = {7}, .width = 50}));
+        pearls->addWidget(new HandPearlLayout({.width = 40, .backCount = 4}));
+        pearls->addStretch(1);
+        column->addLayout(pearls);
+        auto* decks = new QHBoxLayout;
+        decks->addWidget(new PearlDeckStack({.width = 60}));
+        decks->addWidget(new CardDeckStack({.width = 80}));
+        decks->addWidget(new DiamondCardStack({.count = 12, .cardWidth = 31}));
+        decks->addWidget(new DiamondCardStack({.count = 2, .cardWidth = 40}));
+        decks->addWidget(
+            new PearlBackStack({.count = 14, .drawnCount = 14, .cardWidth = 31, .horizontal = true}));
+        decks->addWidget(new PearlBackStack({.count = 3, .drawnCount = 3, .cardWidth = 31}));
+        decks->addWidget(new CharacterTile({.card = character(10, "fire-goblin_01"), .width = 80}));
+        decks->addWidget(new CharacterTile({.card = nullptr, .width = 80}));
+        CharacterSpec noArt{.id = 11, .name = "No Art", .points = 4, .image = std::nullopt};
+        CharacterSpec blue{.id = 12,
+                           .name = "Blue",
+                           .blue = QStringLiteral("onesAsEights"),
+                           .image = characterArt("mad-hatter_01")};
+        decks->addWidget(new ActivatedCharacterStack(
+            {.cards = {character(noArt), character(13, "alchemist_01"), character(blue)}, .cardWidth = 60}));
+        decks->addWidget(new StatItem({.label = QStringLiteral("Score"),
+                                       .value = QStringLiteral("12"),
+                                       .icon = materialIconCodepoint(QStringLiteral("star")),
+                                       .iconColor = QColor::fromRgba(0xFFC19A6B)}));
+        decks->addStretch(1);
+        column->addLayout(decks);
+        auto* portals = new QHBoxLayout;
+        portals->addWidget(new PortalBoard(
+            {.cards = {CharacterTile::Props{.card = character(20, "unicorn_01"), .width = 100},
+                       CharacterTile::Props{.card = character(21, "lion-king_01"), .width = 100}},
+             .cardWidth = 100,
+             .portalArt = QStringLiteral("assets/scans/portals/portal_2.webp"),
+             .highlighted = true,
+             .startingPlayer = true}));
+        portals->addWidget(new PortalBoard(
+            {.cards = {CharacterTile::Props{.card = character(22, "grim-reaper_01"), .width = 70}},
+             .cardWidth = 70,
+             .portalArt = QStringLiteral("assets/scans/portals/portal_4.webp")}));
+        auto* bubbleCard = new CharacterCardWithBubble({.card = character(23, "mind-witch_01")});
+        portals->addWidget(bubbleCard, 0, Qt::AlignBottom);
+        portals->addStretch(1);
+        column->addLayout(portals);
+        column->addStretch(1);
+        root->show();
+        QTest::qWait(0);
+        CharacterSpec rich{.id = 23,
+                           .name = "Mind Witch",
+                           .red = QStringLiteral("peekOpponentHand"),
+                           .image = characterArt("mind-witch_01")};
+        bubbleCard->setProps({.card = character(rich), .selected = true});
+        QTest::qWait(10);
+        const QString path =
+            widgets_test::savePng(&window, QStringLiteral("cards"), QStringLiteral("tiles_") + language);
+        QVERIFY(QFile::exists(path));
+    }
+    widgets_test::setLanguage(QStringLiteral("en"));
+}
+
+QTEST_MAIN(TestCardTiles)
+#include "tst_card_tiles.moc"
