@@ -1,0 +1,110 @@
+#include "widgets/table/motion/score_gain_badge.h"
+
+#include "widgets/kit/animation_driver.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/painters.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+QFont badgeFont()
+{
+    return appFont(28, 900);
+}
+
+double textHeight()
+{
+    return QFontMetricsF(badgeFont()).height();
+}
+
+// Room around the text for its softest shadow.
+constexpr double kShadowPad = 14;
+
+} // namespace
+
+ScoreBadgePose scoreBadgePose(double t)
+{
+    static const TweenSequence scale{
+        {0.3, 1.5, 25, Curves::easeOutBack()}, {1.5, 1.0, 20, Curves::easeOut()}, {1.0, 0.8, 55}};
+    static const TweenSequence opacity{{0, 1, 15}, {1, 1, 50}, {1, 0, 35, Curves::easeIn()}};
+    static const TweenSequence rise{{0, -80, 1, Curves::easeOut()}};
+    return ScoreBadgePose{scale.at(t), std::clamp(opacity.at(t), 0.0, 1.0), rise.at(t)};
+}
+
+QRectF scoreBadgeBox(QPointF centre, double rise, double height)
+{
+    return QRectF(centre.x() - kScoreBadgeWidth / 2, centre.y() - 22 + rise, kScoreBadgeWidth, height);
+}
+
+ScoreGainBadge::ScoreGainBadge(int points, QPointF centre) : m_points(points), m_centre(centre) {}
+
+void ScoreGainBadge::start()
+{
+    Animation run;
+    run.duration = AnimationDuration::gameSpeed(kScoreBadgeMs);
+    run.onFrame = [this](double t) {
+        m_t = t;
+        changed();
+    };
+    run.onEnd = [this] { finish(); };
+    AnimationDriver::instance().start(layer(), std::move(run));
+}
+
+QRectF ScoreGainBadge::bounds() const
+{
+    const ScoreBadgePose p = pose();
+    const QRectF box = scoreBadgeBox(m_centre, p.rise, textHeight());
+    const QPointF c = box.center();
+    const double w = (box.width() + 2 * kShadowPad) * p.scale;
+    const double h = (box.height() + 2 * kShadowPad) * p.scale;
+    return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
+}
+
+const QPixmap& ScoreGainBadge::sprite()
+{
+    const double dpr = layer() != nullptr ? layer()->devicePixelRatioF() : 1.0;
+    if (!m_sprite.isNull() && m_sprite.devicePixelRatio() == dpr)
+        return m_sprite;
+    const QString text = QStringLiteral("+%1").arg(m_points);
+    const QSizeF size(kScoreBadgeWidth + 2 * kShadowPad, textHeight() + 2 * kShadowPad);
+    const QRectF textBox(kShadowPad, kShadowPad, kScoreBadgeWidth, textHeight());
+    // The text in black as a mask, blurred twice for the two soft shadows.
+    QImage mask((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(dpr);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        p.setFont(badgeFont());
+        p.setPen(argb(0xCC000000));
+        p.drawText(textBox, Qt::AlignCenter, text);
+    }
+    QImage out((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    {
+        QPainter p(&out);
+        for (const double blur : {6.0, 12.0}) {
+            QImage shadow = gaussianBlurred(mask, blur / 2 * dpr);
+            shadow.setDevicePixelRatio(dpr);
+            p.drawImage(QPointF(0, 0), shadow);
+        }
+        p.setFont(badgeFont());
+        p.setPen(argb(0xFFFFE0A6));
+        p.drawText(textBox, Qt::AlignCenter, text);
+    }
+    m_sprite = QPixmap::fromImage(out);
+    return m_sprite;
+}
+
+void ScoreGainBadge::paint(QPainter& painter)
+{
+    const ScoreBadgePose p = pose();
+    if (p.opacity <= 0)
+        return;
+    painter.setOpacity(painter.opacity() * p.opacity);
+    painter.drawPixmap(bounds(), sprite(), QRectF(QPointF(0, 0), sprite().size()));
+}
