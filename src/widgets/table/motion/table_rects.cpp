@@ -1,0 +1,231 @@
+#include "widgets/table/motion/table_rects.h"
+
+#include <algorithm>
+#include <cmath>
+
+QRectF centredRect(QPointF centre, double w, double h)
+{
+    return QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h);
+}
+
+std::optional<QRectF> handSlotRect(const std::optional<QRectF>& hand, int slot, std::optional<int> handLimit,
+                                   double wideHandCardWidth)
+{
+    if (!hand)
+        return std::nullopt;
+    if (handLimit && *handLimit > 0 && slot >= *handLimit)
+        slot = *handLimit - 1;
+    const double x = hand->left();
+    const double y = hand->top();
+    if (wideHandCardWidth > 0) {
+        const double w = wideHandCardWidth;
+        return QRectF(x + slot * 2 * w / 3, y, w, w / kPearlAspect);
+    }
+    const double w = hand->width();
+    const double h = w / kPearlAspect;
+    return QRectF(x, y + slot * 0.33 * h, w, h);
+}
+
+double opponentPearlCardWidth(const TableMeasures& m)
+{
+    if (m.wideHandCardWidth > 0 && m.roomPlayerCount <= 2)
+        return m.wideHandCardWidth * 0.5;
+    const double base = m.opponentCardWidth > 0 ? m.opponentCardWidth : 130;
+    return std::max(31.0, 0.34 * base);
+}
+
+std::optional<QRectF> opponentPearlRect(const std::optional<QRectF>& hand, int handCount, int handLimit,
+                                        const TableMeasures& m, const std::optional<QRectF>& elsewhere)
+{
+    const double a = opponentPearlCardWidth(m);
+    const double b = a / kPearlAspect;
+    const int limit = handLimit < 1 ? 5 : handLimit;
+    const int n = handCount;
+    const int c = std::clamp(n, 1, limit);
+    const int slot = n < limit ? n : limit - 1;
+    if (hand && hand->width() > 4 && hand->height() > 4) {
+        if (m.wideHandCardWidth > 0 && m.roomPlayerCount <= 2 && hand->width() > 1.8 * hand->height()) {
+            const int columns = std::max(1, int(std::floor((hand->width() - a) / (2 * a / 3) + 1)));
+            return QRectF(hand->left() + (slot % columns) * 2 * a / 3, hand->top() + (slot / columns) * b / 3,
+                          a, b);
+        }
+        const int j = std::max(0, std::min(slot, c - 1));
+        const double step = 0.33 * a;
+        if (hand->width() >= hand->height())
+            return QRectF(hand->left() + j * step, hand->top() + std::max(0.0, (hand->height() - b) / 2), a,
+                          b);
+        return QRectF(hand->left(), hand->top() + j * step, a, b);
+    }
+    if (!elsewhere)
+        return std::nullopt;
+    return centredRect(elsewhere->center(), a, b);
+}
+
+std::optional<QRectF> diamondCardRect(const std::optional<QRectF>& stack, int index, int count)
+{
+    if (!stack)
+        return std::nullopt;
+    const double w = stack->width() / (1 + (std::max(count, 1) - 1) * 10.0 / 31.0);
+    return QRectF(stack->left() + index * 10 * w / 31, stack->top() + index * 1.5, w, w / kBackAspect);
+}
+
+std::optional<QRectF> portalSlotRect(const std::optional<QRectF>& board, int slot, double sw)
+{
+    if (!board)
+        return std::nullopt;
+    const double h = sw * 320 / 150;
+    const double bw = std::min(board->width(), h * kPortalMatAspect);
+    const double left =
+        board->left() + (board->width() - bw) / 2 + (bw - (2 * sw + 16)) / 2 + slot * (sw + 16);
+    const double top = board->top() + (board->height() - h) / 2;
+    return QRectF(left, top, sw, sw / kCharacterAspect);
+}
+
+double opponentPortalCardWidth(double c, bool wideBoard, bool largeTable, bool soloOpponent)
+{
+    if (wideBoard)
+        return c;
+    if (largeTable)
+        return c * (soloOpponent ? 0.88 : 0.7);
+    return c * (soloOpponent ? 0.7 : 0.6);
+}
+
+std::optional<QRectF> activatedCardRect(const std::optional<QRectF>& area, int cardId,
+                                        const QList<CharacterPtr>& activated, const TableMeasures& m)
+{
+    if (!area)
+        return std::nullopt;
+    if (m.wideHandCardWidth <= 0) {
+        // The order the activated panel shows: lasting abilities and wild pearls first.
+        QList<CharacterPtr> ordered;
+        for (const CharacterPtr& c : activated) {
+            if (c && (c->blueAbility || c->wildPearl))
+                ordered.append(c);
+        }
+        for (const CharacterPtr& c : activated) {
+            if (c && !(c->blueAbility || c->wildPearl))
+                ordered.append(c);
+        }
+        const auto it = std::find_if(ordered.begin(), ordered.end(),
+                                     [cardId](const CharacterPtr& c) { return c->id == cardId; });
+        if (it == ordered.end())
+            return area;
+        const double w = 0.6 * m.portalCardWidth;
+        const auto i = double(it - ordered.begin());
+        return QRectF(area->left() + i * 0.66 * w, area->top(), w, area->height());
+    }
+    const auto it = std::find_if(activated.begin(), activated.end(),
+                                 [cardId](const CharacterPtr& c) { return c && c->id == cardId; });
+    if (it == activated.end())
+        return area;
+    const int i = int(it - activated.begin());
+    const int r = std::max(1, m.wideActivatedPerRow);
+    return QRectF(area->left() + (i % r) * m.wideActivatedCardStep,
+                  area->top() + (i / r) * (8 + m.wideActivatedCardHeight), m.wideActivatedCardWidth,
+                  m.wideActivatedCardHeight);
+}
+
+QRectF pearlDeckDrawFallbackSource(QSizeF window)
+{
+    return centredRect(QPointF(0.12 * window.width(), 0.52 * window.height()), 84, 56);
+}
+
+QRectF pearlDeckDrawFallbackTarget(QSizeF window)
+{
+    return centredRect(QPointF(0.78 * window.width(), 0.48 * window.height()), 84, 56);
+}
+
+// ---------------------------------------------------------------------------
+
+std::optional<QRectF> TableRects::rectFor(const TableKey& key)
+{
+    if (const std::optional<QRectF> r = m_host.elementRect(key)) {
+        if (r->width() > 1 && r->height() > 1)
+            m_cache.insert(key, *r);
+        return r;
+    }
+    const auto it = m_cache.constFind(key);
+    if (it == m_cache.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<QRectF> TableRects::rectForOpponentHand(const QString& playerId)
+{
+    const TableKey key = TableKey::handOf(playerId);
+    const std::optional<QRectF> r = m_host.elementRect(key);
+    if (r && r->width() > 1 && r->height() > 1)
+        m_cache.insert(key, *r);
+    return r;
+}
+
+std::optional<QRectF> TableRects::rectForPearlDeck()
+{
+    return firstOf({TableKey::of(TableKey::Kind::pearlDeck), TableKey::of(TableKey::Kind::table)});
+}
+
+std::optional<QRectF> TableRects::handTargetRect(int slot, std::optional<int> handLimit)
+{
+    return handSlotRect(m_host.elementRect(TableKey::of(TableKey::Kind::hand)), slot, handLimit,
+                        m_host.measures().wideHandCardWidth);
+}
+
+std::optional<QRectF> TableRects::opponentPearlTargetRect(const PlayerPtr& player)
+{
+    if (!player)
+        return std::nullopt;
+    const std::optional<QRectF> hand = rectForOpponentHand(player->id);
+    const TableMeasures m = m_host.measures();
+    const bool fits = hand && hand->width() > 4 && hand->height() > 4;
+    const std::optional<QRectF> elsewhere =
+        fits ? std::nullopt
+             : firstOf({TableKey::portalOf(player->id), TableKey::of(TableKey::Kind::opponentsStrip),
+                        TableKey::of(TableKey::Kind::table)});
+    return opponentPearlRect(hand, player->handCount, player->handLimit, m, elsewhere);
+}
+
+std::optional<QRectF> TableRects::diamondCardTargetRect(int index, int count)
+{
+    return diamondCardRect(m_host.elementRect(TableKey::of(TableKey::Kind::diamondStack)), index, count);
+}
+
+std::optional<QRectF> TableRects::portalTargetRect(int slot)
+{
+    return portalSlotRect(m_host.elementRect(TableKey::of(TableKey::Kind::portal)), slot,
+                          m_host.measures().portalCardWidth);
+}
+
+std::optional<QRectF> TableRects::opponentPortalSlotRect(const QString& playerId, int slot)
+{
+    const TableMeasures m = m_host.measures();
+    const double width = opponentPortalCardWidth(m.opponentCardWidth, m.wideHandCardWidth > 0, m.largeTable,
+                                                 m.roomPlayerCount == 2);
+    return portalSlotRect(m_host.elementRect(TableKey::portalOf(playerId)), slot, width);
+}
+
+std::optional<QRectF> TableRects::activatedTargetRect(int cardId, const QList<CharacterPtr>& activated)
+{
+    return activatedCardRect(rectFor(TableKey::of(TableKey::Kind::activated)), cardId, activated,
+                             m_host.measures());
+}
+
+std::optional<QRectF> TableRects::firstOf(std::initializer_list<TableKey> keys)
+{
+    for (const TableKey& key : keys) {
+        if (const std::optional<QRectF> r = rectFor(key))
+            return r;
+    }
+    return std::nullopt;
+}
+
+QRectF TableRects::toOverlay(const QRectF& rect) const
+{
+    const std::optional<QPointF> origin = m_host.overlayOrigin();
+    return origin ? rect.translated(-*origin) : rect;
+}
+
+QPointF TableRects::toOverlay(QPointF point) const
+{
+    const std::optional<QPointF> origin = m_host.overlayOrigin();
+    return origin ? point - *origin : point;
+}
