@@ -1,0 +1,43 @@
+#include "platform/webrtc/gst_peer_connection_factory.h"
+
+#include "platform/webrtc/gst_local_audio_stream.h"
+#include "platform/webrtc/gst_peer_connection.h"
+#include "platform/webrtc/gst_runtime.h"
+
+#include <QDebug>
+#include <QMetaObject>
+
+GstPeerConnectionFactory::GstPeerConnectionFactory(GstVoiceOptions options) : m_options(std::move(options)) {}
+
+QCoro::Task<CaptureResult> GstPeerConnectionFactory::captureAudio()
+{
+    return GstLocalAudioStream::open(m_options);
+}
+
+QString GstPeerConnectionFactory::playbackSink()
+{
+    if (!m_playbackSink) {
+        if (!m_options.playbackSink.isEmpty())
+            m_playbackSink = m_options.playbackSink;
+        else if (gst_voice::ensureInitialized() && gst_voice::hasDevice("Audio/Sink"))
+            m_playbackSink = QStringLiteral("autoaudiosink");
+        else
+            // No output device: received audio is decoded and measured, then dropped.
+            m_playbackSink = QStringLiteral("fakesink sync=false");
+    }
+    return *m_playbackSink;
+}
+
+PeerConnectionPtr GstPeerConnectionFactory::createConnection(const PeerConnectionConfig& config)
+{
+    GstVoiceOptions options = m_options;
+    options.playbackSink = playbackSink();
+    auto* connection = new GstPeerConnection(config, options);
+    PeerConnectionPtr ptr(connection, [](PeerConnection* c) { c->deleteLater(); });
+    QString error;
+    if (!connection->start(&error)) {
+        qWarning().noquote() << QStringLiteral("Voice: a connection could not start: ") + error;
+        connection->close();
+    }
+    return ptr;
+}

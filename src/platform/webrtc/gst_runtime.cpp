@@ -1,0 +1,84 @@
+#include "platform/webrtc/gst_runtime.h"
+
+#include <mutex>
+
+namespace gst_voice {
+
+bool ensureInitialized(QString* error)
+{
+    static std::once_flag once;
+    static bool ok = false;
+    static QString failure;
+    std::call_once(once, [] {
+        GError* err = nullptr;
+        ok = gst_init_check(nullptr, nullptr, &err);
+        if (!ok)
+            failure = err ? QString::fromUtf8(err->message) : QStringLiteral("GStreamer could not start");
+        if (err)
+            g_error_free(err);
+    });
+    if (!ok && error)
+        *error = failure;
+    return ok;
+}
+
+namespace {
+GList* devicesOf(const char* deviceClass)
+{
+    GstDeviceMonitor* monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(monitor, deviceClass, nullptr);
+    GList* devices = gst_device_monitor_get_devices(monitor);
+    gst_object_unref(monitor);
+    return devices;
+}
+} // namespace
+
+bool hasDevice(const char* deviceClass)
+{
+    GList* devices = devicesOf(deviceClass);
+    const bool any = devices != nullptr;
+    g_list_free_full(devices, gst_object_unref);
+    return any;
+}
+
+GstElement* createFirstDeviceElement(const char* deviceClass)
+{
+    GList* devices = devicesOf(deviceClass);
+    GstElement* element = nullptr;
+    if (devices)
+        element = gst_device_create_element(GST_DEVICE(devices->data), nullptr);
+    g_list_free_full(devices, gst_object_unref);
+    return element;
+}
+
+std::optional<double> levelRmsDb(GstMessage* message)
+{
+    const GstStructure* s = gst_message_get_structure(message);
+    if (!s || !gst_structure_has_name(s, "level"))
+        return std::nullopt;
+    const GValue* value = gst_structure_get_value(s, "rms");
+    if (!value)
+        return std::nullopt;
+    // The level element still posts GValueArray.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    auto* array = static_cast<GValueArray*>(g_value_get_boxed(value));
+    if (!array || array->n_values == 0)
+        return std::nullopt;
+    const double db = g_value_get_double(g_value_array_get_nth(array, 0));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    return db;
+}
+
+QString errorText(GstMessage* message)
+{
+    GError* err = nullptr;
+    gchar* debug = nullptr;
+    gst_message_parse_error(message, &err, &debug);
+    QString text = err ? QString::fromUtf8(err->message) : QStringLiteral("unknown error");
+    if (err)
+        g_error_free(err);
+    g_free(debug);
+    return text;
+}
+
+} // namespace gst_voice

@@ -1,0 +1,150 @@
+#pragma once
+// The voice chat's messages and the pure rules around them: reading a received
+// envelope, who offers and who gives way, the capped per-sender queues, the request's
+// answers and the count of rebuilds. No network, no clock: the controller calls these.
+
+#include "platform/webrtc/peer_connection.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace voice {
+
+// The socket event that carries every voice message.
+inline constexpr const char* kSignalingEvent = "voice:signaling";
+// Early messages kept per sender outside the session; candidates kept per partner
+// while its remote description is missing.
+inline constexpr int kEarlySignalCap = 32;
+inline constexpr int kPendingCandidateCap = 32;
+// Rebuilds of a failed connection in a row before it is left alone.
+inline constexpr int kMaxRecoveries = 3;
+inline constexpr int kRequestTimeoutMs = 45000;
+
+// Message types.
+inline const QString kVoiceRequest = QStringLiteral("voice-request");
+inline const QString kVoiceResponse = QStringLiteral("voice-response");
+inline const QString kVoiceSession = QStringLiteral("voice-session");
+inline const QString kReady = QStringLiteral("ready");
+inline const QString kOffer = QStringLiteral("offer");
+inline const QString kAnswer = QStringLiteral("answer");
+inline const QString kCandidate = QStringLiteral("candidate");
+inline const QString kMute = QStringLiteral("mute");
+
+// A received payload {"senderId", "data"} that passed the first checks.
+struct Envelope {
+    QString senderId;
+    QJsonObject data;
+    QString type;
+};
+
+// None unless "senderId" is a text other than the local id and "data" is a map with a
+// text "type".
+std::optional<Envelope> readEnvelope(const QJsonObject& payload, const std::optional<QString>& localId);
+
+// The types that may wait for their sender to join the session.
+bool isEarlyQueueType(const QString& type);
+
+// A received "candidate" value: a map whose "candidate" is a non-empty text, "sdpMid" a
+// text or absent (null reads as absent), "sdpMLineIndex" a number or absent (truncated).
+std::optional<IceCandidate> readCandidate(const QJsonValue& value);
+QJsonObject candidateToJson(const IceCandidate& candidate);
+
+// The side with the smaller id offers; the side with the greater id gives way in a
+// collision. Without a local id both hold. Ids compare as texts, code unit by code unit.
+bool shouldCreateOffer(const std::optional<QString>& localId, const QString& peerId);
+bool isPolitePeer(const std::optional<QString>& localId, const QString& peerId);
+
+// Message builders.
+QJsonObject voiceRequest(const QString& requestId, const QString& name);
+QJsonObject voiceResponse(const QString& requestId, bool accepted, const QString& name);
+QJsonObject voiceSession(const QStringList& members);
+QJsonObject ready();
+QJsonObject offer(const QString& sdp);
+QJsonObject answer(const QString& sdp);
+QJsonObject candidate(const IceCandidate& candidate);
+QJsonObject mute(bool muted);
+
+// The text items of a "members" list in order, without empty texts and the local id;
+// none when the value is not a list.
+std::optional<QStringList> readMembers(const QJsonValue& value, const std::optional<QString>& localId);
+
+} // namespace voice
+
+// A set of ids that keeps the order in which they were added.
+class OrderedIdSet {
+public:
+    bool contains(const QString& id) const { return m_set.contains(id); }
+    // True when the id was new.
+    bool insert(const QString& id);
+    bool remove(const QString& id);
+    void clear();
+    bool isEmpty() const { return m_order.isEmpty(); }
+    int size() const { return static_cast<int>(m_order.size()); }
+    const QStringList& ids() const { return m_order; }
+
+private:
+    QStringList m_order;
+    QSet<QString> m_set;
+};
+
+// Appends to a list that keeps at most `cap` items, the oldest going first.
+template <class T> void appendCapped(QList<T>& list, T value, int cap)
+{
+    while (list.size() >= cap)
+        list.removeFirst();
+    list.append(std::move(value));
+}
+
+// Messages from senders outside the session, up to kEarlySignalCap per sender.
+class EarlySignalQueue {
+public:
+    void append(const QString& senderId, const QJsonObject& data);
+    // Takes the sender's messages away, oldest first.
+    QList<QJsonObject> take(const QString& senderId);
+    void remove(const QString& senderId);
+    void clear() { m_queues.clear(); }
+    int count(const QString& senderId) const;
+    bool isEmpty() const { return m_queues.isEmpty(); }
+
+private:
+    QHash<QString, QList<QJsonObject>> m_queues;
+};
+
+// Rebuilds since a partner's connection was last connected.
+class RecoveryCounter {
+public:
+    // Counts one more failure; true while the partner may be rebuilt.
+    bool countFailure(const QString& id);
+    int count(const QString& id) const { return m_counts.value(id); }
+    void reset(const QString& id) { m_counts.remove(id); }
+    void clear() { m_counts.clear(); }
+
+private:
+    QHash<QString, int> m_counts;
+};
+
+// The asked players of a request, in asking order, with their answers.
+class RequestAnswers {
+public:
+    void ask(const QStringList& ids);
+    void clear();
+    bool isAsked(const QString& id) const;
+    bool hasAnswered(const QString& id) const;
+    // Records an answer once per asked player; false when it was not taken.
+    bool record(const QString& id, bool accepted);
+    bool allAnswered() const;
+    QStringList accepted() const;
+    QStringList declined() const;
+    QStringList asked() const;
+
+private:
+    QList<std::pair<QString, std::optional<bool>>> m_answers;
+};
