@@ -207,7 +207,9 @@ QCoro::Task<> VoiceController::_handleOffer(QString id, QString sdp)
         connection = _getOrCreateConnection(id);
     }
 
-    const RtcResult remote = co_await connection->setRemoteDescription({QStringLiteral("offer"), sdp});
+    // Named, not a braced temporary: g++ 12 destroys a temporary argument of a coroutine twice.
+    const SessionDescription offer{QStringLiteral("offer"), sdp};
+    const RtcResult remote = co_await connection->setRemoteDescription(offer);
     if (!self || m_disposed)
         co_return;
     if (!remote.ok()) {
@@ -244,7 +246,8 @@ QCoro::Task<> VoiceController::_handleAnswer(QString id, QString sdp)
         co_return;
     PeerConnectionPtr connection = it->second;
     QPointer<VoiceController> self(this);
-    const RtcResult remote = co_await connection->setRemoteDescription({QStringLiteral("answer"), sdp});
+    const SessionDescription answer{QStringLiteral("answer"), sdp};
+    const RtcResult remote = co_await connection->setRemoteDescription(answer);
     if (!self || m_disposed)
         co_return;
     if (!remote.ok()) {

@@ -501,6 +501,8 @@ GstPendingStep* GstPeerConnection::newStep()
 
 void GstPeerConnection::finishStep(quint64 id, const QString& error, const QString& sdp)
 {
+    if (GstPromise* promise = m_promises.take(id))
+        gst_promise_unref(promise);
     if (GstPendingStep* step = m_steps.take(id))
         step->finish(m_closed && error.isEmpty() ? kClosed : error, sdp);
 }
@@ -514,8 +516,8 @@ QCoro::Task<DescriptionResult> GstPeerConnection::describe(const char* signal, c
     auto* ctx = new PromiseContext{m_bridge, this, id, type.toUtf8()};
     GstPromise* promise = gst_promise_new_with_change_func(
         onPromise, ctx, [](gpointer d) { delete static_cast<PromiseContext*>(d); });
+    m_promises.insert(id, promise);
     g_signal_emit_by_name(m_webrtc, signal, nullptr, promise);
-    gst_promise_unref(promise);
     return toDescription(awaitStep(std::move(step)), type);
 }
 
@@ -554,6 +556,8 @@ QCoro::Task<RtcResult> GstPeerConnection::applyDescription(const char* signal,
     else
         return readyResult({QStringLiteral("unknown description type ") + description.type});
     GstSDPMessage* sdp = nullptr;
+    if (description.sdp.trimmed().isEmpty())
+        return readyResult({QStringLiteral("the session description is empty")});
     gst_sdp_message_new_from_text(description.sdp.toUtf8().constData(), &sdp);
     if (!sdp || gst_sdp_message_medias_len(sdp) == 0) {
         if (sdp)
@@ -576,8 +580,8 @@ QCoro::Task<RtcResult> GstPeerConnection::applyDescription(const char* signal,
     auto* ctx = new PromiseContext{m_bridge, this, id, QByteArray()};
     GstPromise* promise = gst_promise_new_with_change_func(
         onPromise, ctx, [](gpointer d) { delete static_cast<PromiseContext*>(d); });
+    m_promises.insert(id, promise);
     g_signal_emit_by_name(m_webrtc, signal, webrtcDescription, promise);
-    gst_promise_unref(promise);
     gst_webrtc_session_description_free(webrtcDescription);
     return toResult(awaitStep(std::move(step)));
 }
@@ -614,6 +618,11 @@ void GstPeerConnection::close()
         return;
     m_closed = true;
     m_bridge->detach();
+    // Steps webrtcbin would drop unanswered on shutdown are ended here.
+    for (GstPromise* promise : std::exchange(m_promises, {})) {
+        gst_promise_interrupt(promise);
+        gst_promise_unref(promise);
+    }
     for (const Sender& s : m_senders) {
         s.stream->removeSink(s.appsrc);
         gst_object_unref(s.appsrc);

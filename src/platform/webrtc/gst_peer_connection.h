@@ -80,6 +80,7 @@ private:
     QList<Sender> m_senders;
     QList<Receiver> m_receivers;
     QHash<quint64, GstPendingStep*> m_steps;
+    QHash<quint64, GstPromise*> m_promises;
     quint64 m_nextStep = 1;
     bool m_hasRemoteDescription = false;
     // The media ids of the local description, by media line.

@@ -1,0 +1,83 @@
+#include "widgets/voice/voice_controls.h"
+
+#include "services/voice_controller.h"
+#include "widgets/kit/app_snackbar.h"
+#include "widgets/voice/mic_blink_icon.h"
+#include "widgets/voice/voice_texts.h"
+
+#include <QDebug>
+
+#include <exception>
+
+using namespace voice_views;
+
+VoiceControls::VoiceControls(VoiceController* controller, bool isSpectator, QWidget* parent)
+    : VoiceIconButton(parent), m_controller(controller), m_isSpectator(isSpectator)
+{
+    if (controller)
+        connect(controller, &VoiceController::changed, this, &VoiceControls::refresh);
+    connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, &VoiceControls::refresh);
+    connect(this, &QAbstractButton::clicked, this, [this] { press(); });
+    refresh();
+}
+
+void VoiceControls::setSpectator(bool isSpectator)
+{
+    if (isSpectator != m_isSpectator) {
+        m_isSpectator = isSpectator;
+        refresh();
+    }
+}
+
+MicButtonState VoiceControls::state() const
+{
+    const VoiceController* c = m_controller;
+    return micButtonState(m_isSpectator, c && c->initialized(), c && c->requestPending(), !c || c->muted());
+}
+
+void VoiceControls::refresh()
+{
+    applyLook(micButtonLook(state()));
+    iconView()->setBlinking(m_controller && m_controller->anyRemoteTalking());
+}
+
+QCoro::Task<> VoiceControls::press()
+{
+    const MicButtonState now = state();
+    if (now == MicButtonState::Spectating) {
+        AppSnackBarOptions options;
+        options.icon = kMicOffIcon;
+        AppSnackBar::show(this, tr4(voice_texts::spectatorNotice), options);
+        co_return;
+    }
+    QPointer<VoiceController> controller = m_controller;
+    if (!controller || now == MicButtonState::Requesting)
+        co_return;
+    try {
+        if (now == MicButtonState::NotStarted)
+            controller->initialize();
+        co_await controller->toggleMute();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("VoiceControls error: ") + QString::fromUtf8(e.what()) +
+                                    QStringLiteral("\n(no stack trace)");
+    }
+}
+
+VoiceOutputToggle::VoiceOutputToggle(VoiceController* controller, QWidget* parent)
+    : VoiceIconButton(parent), m_controller(controller)
+{
+    if (controller)
+        connect(controller, &VoiceController::changed, this, &VoiceOutputToggle::refresh);
+    connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, &VoiceOutputToggle::refresh);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_controller && m_controller->initialized())
+            m_controller->toggleOutputMute();
+    });
+    refresh();
+}
+
+void VoiceOutputToggle::refresh()
+{
+    applyLook(outputToggleLook(m_controller && m_controller->outputMuted(),
+                               m_controller && m_controller->initialized()));
+}

@@ -1,0 +1,595 @@
+// The voice controller's consent, dispatcher, early queue, negotiation order and
+// recovery, over a scripted peer-connection stack. The controller's session client is
+// real (connected to tests/peer/voice_peer.js); the other players are seats whose
+// messages the server delivers on the test's word.
+
+#include "tst_voice_controller_fakes.h"
+
+#include "support/voice_test_support.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using voicefx::Player;
+
+namespace {
+
+// Seat ids that sort before and after every socket id.
+const QString kLow = QStringLiteral("!low");
+const QString kHigh = QStringLiteral("~high");
+const QString kStranger = QStringLiteral("~stranger");
+
+QJsonObject seat(const QString& id, const QString& name)
+{
+    return QJsonObject{{"id", id}, {"name", name}};
+}
+
+QJsonObject candidateMessage(const QString& text)
+{
+    return voice::candidate(IceCandidate{text, QStringLiteral("0"), 0});
+}
+
+} // namespace
+
+class TestVoiceController : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<voicefx::Room> room;
+    std::unique_ptr<FakeFactory> factory;
+    Player* me = nullptr;
+
+    VoiceController& voice() { return *me->voice; }
+
+    // Seats the local player with the given other seats.
+    void seatWith(const QJsonArray& others) { QVERIFY(room->seat({me}, others)); }
+
+    bool deliver(const QString& from, const QJsonObject& data) { return room->inject(me, from, data); }
+
+    // Waits until the server saw `count` messages of `type` from the local player to `to`.
+    bool sent(const QString& type, const QString& to, int count = 1)
+    {
+        return QTest::qWaitFor([&] { return room->signals_(type, me->id(), to).size() >= count; }, 3000);
+    }
+    int sentCount(const QString& type, const QString& to)
+    {
+        return room->signals_(type, me->id(), to).size();
+    }
+
+    FakeConnection* connectionTo(int index = -1)
+    {
+        if (factory->created.isEmpty())
+            return nullptr;
+        return index < 0 ? factory->created.last().data() : factory->created.at(index).data();
+    }
+
+    // Lets every queued step run.
+    void settle(int ms = 50) { QTest::qWait(ms); }
+
+    // The local player in a session with `peer` (the peer asked and the user accepted).
+    void joinSessionWith(const QString& peer, bool waitForAnnouncement = true)
+    {
+        me->autoAnswer = true;
+        QVERIFY(deliver(peer, voice::voiceRequest(QStringLiteral("r-1"), QStringLiteral("x"))));
+        QVERIFY(sent(voice::kVoiceResponse, peer));
+        if (waitForAnnouncement)
+            QVERIFY(sent(voice::kVoiceSession, peer));
+    }
+
+private slots:
+    void init()
+    {
+        factory = std::make_unique<FakeFactory>();
+        room = std::make_unique<voicefx::Room>(factory.get());
+        QVERIFY(room->start());
+        me = room->addPlayer(QStringLiteral("Mia"));
+        QVERIFY(me);
+        // The fixed seat ids must sort around the socket id for the ordering cases.
+        QVERIFY(kLow < me->id() && me->id() < kHigh);
+    }
+    void cleanup()
+    {
+        room.reset();
+        factory.reset();
+        me = nullptr;
+    }
+
+    void requestsOnlyFromRoomPeersWithTheSeatName()
+    {
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        // Not a seat of this room: no question, no answer.
+        QVERIFY(deliver(kStranger, voice::voiceRequest(QStringLiteral("r-0"), QStringLiteral("Hana"))));
+        settle(200);
+        QVERIFY(me->asked.isEmpty());
+        QCOMPARE(room->signals_({}, me->id(), kStranger).size(), 0);
+
+        // A seat of the room: the dialog names the seat, not what the message claims.
+        me->autoAnswer = false;
+        QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r-1"), QStringLiteral("Admin"))));
+        QVERIFY(sent(voice::kVoiceResponse, kHigh));
+        QCOMPARE(me->asked.size(), 1);
+        QCOMPARE(me->asked.first().name, QStringLiteral("Hana"));
+        const QJsonObject response =
+            room->signals_(voice::kVoiceResponse, me->id(), kHigh).first().value("data").toObject();
+        QCOMPARE(response.value("accepted").toBool(true), false);
+        QCOMPARE(response.value("requestId").toString(), QStringLiteral("r-1"));
+        QCOMPARE(response.value("name").toString(), QStringLiteral("Mia"));
+        // Declining opens nothing.
+        QCOMPARE(factory->captures, 0);
+        QVERIFY(factory->created.isEmpty());
+    }
+
+    void acceptingJoinsButKeepsTheMicrophoneOff()
+    {
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        joinSessionWith(kHigh);
+        QVERIFY(voice().initialized());
+        QVERIFY(voice().muted());
+        QCOMPARE(factory->created.size(), 1);
+        // The local side offers to the greater id.
+        QVERIFY(sent(voice::kOffer, kHigh));
+        QVERIFY(!factory->stream->track().enabled());
+        const QJsonObject session =
+            room->signals_(voice::kVoiceSession, me->id(), kHigh).first().value("data").toObject();
+        QCOMPARE(session.value("members").toArray(), (QJsonArray{me->id(), kHigh}));
+        // A second request from a session peer is accepted without asking.
+        QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r-2"), QStringLiteral("x"))));
+        QVERIFY(sent(voice::kVoiceResponse, kHigh, 2));
+        QCOMPARE(me->asked.size(), 1);
+    }
+
+    void answersToARequest_data()
+    {
+        QTest::addColumn<QJsonArray>("answers"); // [from, requestId ("" = the pending one), accepted value]
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<bool>("muted");
+        QTest::addColumn<QStringList>("rejected");
+        auto a = [](const QString& from, const QString& id, const QJsonValue& accepted) {
+            return QJsonArray{from, id, accepted};
+        };
+        QTest::newRow("both accept") << QJsonArray{a(kLow, "", true), a(kHigh, "", true)} << false << false
+                                     << QStringList{};
+        QTest::newRow("one accepts") << QJsonArray{a(kLow, "", false), a(kHigh, "", true)} << false << false
+                                     << QStringList{"Lee"};
+        QTest::newRow("both decline") << QJsonArray{a(kLow, "", false), a(kHigh, "", false)} << false << true
+                                      << QStringList{"Lee", "Hana"};
+        QTest::newRow("text true is a no") << QJsonArray{a(kLow, "", "true"), a(kHigh, "", 1)} << false
+                                           << true << QStringList{"Lee", "Hana"};
+        QTest::newRow("other request ignored")
+            << QJsonArray{a(kLow, "old", true), a(kHigh, "", true)} << true << true << QStringList{};
+        QTest::newRow("second answer ignored")
+            << QJsonArray{a(kLow, "", false), a(kLow, "", true)} << true << true << QStringList{};
+        QTest::newRow("not asked ignored")
+            << QJsonArray{a(kStranger, "", true), a(kLow, "", true)} << true << true << QStringList{};
+    }
+    void answersToARequest()
+    {
+        QFETCH(QJsonArray, answers);
+        QFETCH(bool, pending);
+        QFETCH(bool, muted);
+        QFETCH(QStringList, rejected);
+        seatWith({seat(kLow, QStringLiteral("Lee")), seat(kHigh, QStringLiteral("Hana")),
+                  seat(kStranger, QStringLiteral("Sam"))});
+        // The stranger has a seat but is not among the room peers the page gives.
+        voice().syncPeers({kLow, kHigh});
+        QCoro::waitFor(voice().toggleMute());
+        QVERIFY(voice().requestPending());
+        QVERIFY(sent(voice::kVoiceRequest, kLow));
+        QVERIFY(sent(voice::kVoiceRequest, kHigh));
+        const QString requestId = room->signals_(voice::kVoiceRequest, me->id(), kLow)
+                                      .first()
+                                      .value("data")
+                                      .toObject()
+                                      .value("requestId")
+                                      .toString();
+        QVERIFY(requestId.contains(QLatin1Char('-')));
+        for (const QJsonValue& v : answers) {
+            const QJsonArray row = v.toArray();
+            const QString id = row.at(1).toString().isEmpty() ? requestId : row.at(1).toString();
+            QJsonObject data = voice::voiceResponse(id, false, QStringLiteral("whoever"));
+            data.insert("accepted", row.at(2));
+            QVERIFY(deliver(row.at(0).toString(), data));
+        }
+        settle(300);
+        QCOMPARE(voice().requestPending(), pending);
+        QCOMPARE(voice().muted(), muted);
+        QCOMPARE(me->rejected.isEmpty() ? QStringList{} : me->rejected.first(), rejected);
+        if (!muted)
+            QVERIFY(sent(voice::kMute, kHigh));
+    }
+
+    // One acceptance, one silence: live only when the 45-second timer ends the request.
+    void silenceEndsByTheTimer()
+    {
+        seatWith({seat(kLow, QStringLiteral("Lee")), seat(kHigh, QStringLiteral("Hana"))});
+        QCoro::waitFor(voice().toggleMute());
+        QVERIFY(sent(voice::kVoiceRequest, kHigh));
+        const QString requestId = room->signals_(voice::kVoiceRequest, me->id(), kHigh)
+                                      .first()
+                                      .value("data")
+                                      .toObject()
+                                      .value("requestId")
+                                      .toString();
+        QVERIFY(deliver(kHigh, voice::voiceResponse(requestId, true, QStringLiteral("Hana"))));
+        QVERIFY(sent(voice::kOffer, kHigh));
+        QVERIFY(voice().requestPending());
+        room->voiceClock.advance(44999);
+        QVERIFY(voice().requestPending());
+        room->voiceClock.advance(1);
+        QVERIFY(!voice().requestPending());
+        QVERIFY(!voice().muted());
+        QVERIFY(factory->stream->track().enabled());
+        QVERIFY(me->rejected.isEmpty());
+        // A late answer changes nothing.
+        QVERIFY(deliver(kLow, voice::voiceResponse(requestId, false, QStringLiteral("Lee"))));
+        settle(200);
+        QVERIFY(me->rejected.isEmpty());
+    }
+
+    void roomEmptiesDuringARequest()
+    {
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        QCoro::waitFor(voice().toggleMute());
+        QVERIFY(voice().requestPending());
+        QVERIFY(sent(voice::kVoiceRequest, kHigh));
+        const QString requestId = room->signals_(voice::kVoiceRequest, me->id(), kHigh)
+                                      .first()
+                                      .value("data")
+                                      .toObject()
+                                      .value("requestId")
+                                      .toString();
+        voice().syncPeers({});
+        QVERIFY(!voice().requestPending());
+        QVERIFY(voice().muted());
+        room->voiceClock.advance(60000);
+        QVERIFY(deliver(kHigh, voice::voiceResponse(requestId, false, QStringLiteral("Hana"))));
+        settle(200);
+        QVERIFY(me->rejected.isEmpty());
+        QVERIFY(voice().muted());
+    }
+
+    // Bots only (or the practice game): the press goes live at once; the next room
+    // change switches it off again.
+    void nobodyToAsk()
+    {
+        voice().syncPeers({});
+        QCoro::waitFor(voice().toggleMute());
+        QVERIFY(voice().initialized());
+        QVERIFY(!voice().muted());
+        QVERIFY(!voice().requestPending());
+        QVERIFY(room->signals_().isEmpty());
+        voice().syncPeers({});
+        QVERIFY(voice().muted());
+        QVERIFY(!factory->stream->track().enabled());
+        // Another press while live switches off and tells nobody.
+        QCoro::waitFor(voice().toggleMute());
+        QCoro::waitFor(voice().toggleMute());
+        QVERIFY(voice().muted());
+    }
+
+    // In a session and muted, a newcomer joined: only the newcomer is asked.
+    void onlyPlayersOutsideTheSessionAreAsked()
+    {
+        seatWith({seat(kHigh, QStringLiteral("Hana")), seat(kLow, QStringLiteral("Lee"))});
+        joinSessionWith(kHigh);
+        QCoro::waitFor(voice().toggleMute());
+        QVERIFY(voice().requestPending());
+        QVERIFY(sent(voice::kVoiceRequest, kLow));
+        QCOMPARE(sentCount(voice::kVoiceRequest, kHigh), 0);
+        const QString requestId = room->signals_(voice::kVoiceRequest, me->id(), kLow)
+                                      .first()
+                                      .value("data")
+                                      .toObject()
+                                      .value("requestId")
+                                      .toString();
+        QVERIFY(deliver(kLow, voice::voiceResponse(requestId, false, QStringLiteral("Lee"))));
+        QVERIFY(QTest::qWaitFor([&] { return !voice().requestPending(); }, 2000));
+        QVERIFY(voice().muted());
+        QCOMPARE(me->rejected, (QList<QStringList>{{QStringLiteral("Lee")}}));
+        // A press while the request waits does nothing.
+        QCoro::waitFor(voice().toggleMute());
+        QVERIFY(voice().requestPending());
+        const int requests = room->signals_(voice::kVoiceRequest).size();
+        QCoro::waitFor(voice().toggleMute());
+        QCOMPARE(room->signals_(voice::kVoiceRequest).size(), requests);
+    }
+
+    void sessionAnnouncementsTakeOnlyRoomPeers()
+    {
+        seatWith({seat(kHigh, QStringLiteral("Hana")), seat(kLow, QStringLiteral("Lee"))});
+        joinSessionWith(kHigh);
+        const int before = factory->created.size();
+        QVERIFY(deliver(kHigh, voice::voiceSession({kHigh, me->id(), kStranger, kLow, QString()})));
+        // The room peer joins: the local side gives way to the smaller id and says ready.
+        QVERIFY(sent(voice::kReady, kLow));
+        QCOMPARE(factory->created.size(), before + 1);
+        QCOMPARE(sentCount(voice::kReady, kStranger), 0);
+        QVERIFY(sent(voice::kVoiceSession, kLow));
+        const QJsonObject announced =
+            room->signals_(voice::kVoiceSession, me->id(), kLow).last().value("data").toObject();
+        QCOMPARE(announced.value("members").toArray(), (QJsonArray{me->id(), kHigh, kLow}));
+        // An announcement from outside the session is queued or dropped, never taken.
+        QVERIFY(deliver(kStranger, voice::voiceSession({kStranger, me->id()})));
+        settle(200);
+        QCOMPARE(factory->created.size(), before + 1);
+    }
+
+    void earlySignalsWaitForTheSession()
+    {
+        seatWith({seat(kHigh, QStringLiteral("Hana")), seat(kLow, QStringLiteral("Lee"))});
+        voice().initialize();
+        // In no session: an offer from a room peer is dropped.
+        QVERIFY(deliver(kLow, voice::offer(QStringLiteral("sdp-dropped"))));
+        settle(150);
+        joinSessionWith(kHigh);
+        // In a session with somebody else: kept, with its candidates, in order.
+        QVERIFY(deliver(kLow, candidateMessage(QStringLiteral("cand-a"))));
+        QVERIFY(deliver(kLow, voice::offer(QStringLiteral("sdp-kept"))));
+        QVERIFY(deliver(kLow, candidateMessage(QStringLiteral("cand-b"))));
+        settle(150);
+        const int before = factory->created.size();
+        QVERIFY(deliver(kHigh, voice::voiceSession({kHigh, me->id(), kLow})));
+        QVERIFY(sent(voice::kAnswer, kLow));
+        FakeConnection* low = connectionTo();
+        QCOMPARE(factory->created.size(), before + 1);
+        QCOMPARE(low->entries(QStringLiteral("setRemote")),
+                 QStringList{QStringLiteral("setRemote offer sdp-kept")});
+        QCOMPARE(low->entries(QStringLiteral("addIce")),
+                 (QStringList{QStringLiteral("addIce cand-a"), QStringLiteral("addIce cand-b")}));
+        // Candidates were handed over only after the offer became the remote description.
+        QVERIFY(low->log.indexOf(QStringLiteral("addIce cand-a")) >
+                low->log.indexOf(QStringLiteral("setRemote offer sdp-kept")));
+    }
+
+    // Candidates before the remote description wait, at most 32 of them, the oldest
+    // going first.
+    void waitingCandidatesAreCapped()
+    {
+        seatWith({seat(kLow, QStringLiteral("Lee"))});
+        voice().initialize();
+        QVERIFY(deliver(kLow, voice::voiceRequest(QStringLiteral("r"), QStringLiteral("Lee"))));
+        QVERIFY(sent(voice::kReady, kLow));
+        for (int i = 0; i < 40; ++i)
+            QVERIFY(deliver(kLow, candidateMessage(QStringLiteral("c%1").arg(i))));
+        QVERIFY(deliver(kLow, voice::offer(QStringLiteral("sdp"))));
+        QVERIFY(sent(voice::kAnswer, kLow));
+        QStringList expected;
+        for (int i = 8; i < 40; ++i)
+            expected.append(QStringLiteral("addIce c%1").arg(i));
+        QCOMPARE(connectionTo()->entries(QStringLiteral("addIce")), expected);
+        // Once the description is set, a candidate goes straight in; bad shapes are ignored.
+        QVERIFY(deliver(kLow, candidateMessage(QStringLiteral("late"))));
+        QJsonObject bad = voice::candidate(IceCandidate{QStringLiteral("bad"), {}, {}});
+        bad.insert("candidate", QJsonObject{{"candidate", "bad"}, {"sdpMLineIndex", "0"}});
+        QVERIFY(deliver(kLow, bad));
+        QVERIFY(QTest::qWaitFor([&] { return connectionTo()->entries("addIce").size() == 33; }, 2000));
+        settle(100);
+        QCOMPARE(connectionTo()->entries(QStringLiteral("addIce")).last(), QStringLiteral("addIce late"));
+    }
+
+    // An offer meeting an offer of this side in progress: the impolite side ignores it,
+    // the polite side rebuilds and answers.
+    void offerCollision_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<bool>("polite");
+        QTest::newRow("impolite (smaller id)") << kHigh << false;
+        QTest::newRow("polite (greater id)") << kLow << true;
+    }
+    void offerCollision()
+    {
+        QFETCH(QString, peer);
+        QFETCH(bool, polite);
+        seatWith({seat(peer, QStringLiteral("Pat"))});
+        voice().initialize();
+        factory->holdOffers = true;
+        // An offer held open never ends the joining step, so its announcement waits too.
+        joinSessionWith(peer, polite);
+        FakeConnection* first = connectionTo();
+        if (polite) {
+            // The polite side offers only when asked for it by its own state: force one.
+            QVERIFY(sent(voice::kReady, peer));
+            first->state = SignalingState::HaveLocalOffer;
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return first->entries("createOffer").size() == 1; }, 2000));
+        }
+        QVERIFY(deliver(peer, voice::offer(QStringLiteral("their-offer"))));
+        settle(300);
+        if (polite) {
+            QVERIFY(first->closed);
+            FakeConnection* second = connectionTo();
+            QVERIFY(second != first);
+            QCOMPARE(second->entries("setRemote"), QStringList{"setRemote offer their-offer"});
+            QVERIFY(sent(voice::kAnswer, peer));
+        } else {
+            QVERIFY(!first->closed);
+            QVERIFY(first->entries("setRemote").isEmpty());
+            QCOMPARE(factory->created.size(), 1);
+            QCOMPARE(sentCount(voice::kAnswer, peer), 0);
+            // "ready" while the offer is in progress: a mute reply and no second offer.
+            const int mutes = sentCount(voice::kMute, peer);
+            QVERIFY(deliver(peer, voice::ready()));
+            QVERIFY(sent(voice::kMute, peer, mutes + 1));
+            QCOMPARE(first->entries("createOffer").size(), 1);
+            first->releaseHeld();
+            QVERIFY(sent(voice::kOffer, peer));
+        }
+    }
+
+    void connectionStatesAndRecovery()
+    {
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        joinSessionWith(kHigh);
+        QVERIFY(sent(voice::kOffer, kHigh));
+        FakeConnection* c = connectionTo();
+        const int mutes = sentCount(voice::kMute, kHigh);
+        c->raise(PeerConnectionState::Connected);
+        QVERIFY(voice().isOnline(kHigh));
+        QVERIFY(sent(voice::kMute, kHigh, mutes + 1));
+        QVERIFY(deliver(kHigh, voice::mute(false)));
+        QVERIFY(QTest::qWaitFor([&] { return voice().isTalking(kHigh); }, 2000));
+        QVERIFY(voice().anyRemoteTalking());
+        c->raise(PeerConnectionState::Disconnected);
+        QVERIFY(!voice().isOnline(kHigh));
+        QVERIFY(!voice().isTalking(kHigh));
+
+        // Three failures in a row are rebuilt (each a new offer); the fourth is not.
+        for (int i = 1; i <= 4; ++i) {
+            const int made = factory->created.size();
+            connectionTo()->raise(PeerConnectionState::Failed);
+            settle(100);
+            QCOMPARE(factory->created.size(), i <= 3 ? made + 1 : made);
+        }
+        QVERIFY(sent(voice::kOffer, kHigh, 4));
+        // A partner's "ready" ensures a connection again; a connected one starts afresh.
+        QVERIFY(deliver(kHigh, voice::ready()));
+        settle(200);
+        QVERIFY(connectionTo());
+        connectionTo()->raise(PeerConnectionState::Connected);
+        const int made = factory->created.size();
+        connectionTo()->raise(PeerConnectionState::Failed);
+        settle(100);
+        QCOMPARE(factory->created.size(), made + 1);
+    }
+
+    // The "closed" report of a replaced connection leaves its successor alone.
+    void closedOfAReplacedConnection()
+    {
+        seatWith({seat(kLow, QStringLiteral("Lee"))});
+        joinSessionWith(kLow);
+        FakeConnection* first = connectionTo();
+        first->state = SignalingState::HaveLocalOffer; // makes the next offer a collision
+        QVERIFY(deliver(kLow, voice::offer(QStringLiteral("o"))));
+        QVERIFY(sent(voice::kAnswer, kLow));
+        FakeConnection* second = connectionTo();
+        QVERIFY(first->closed && second != first);
+        first->raise(PeerConnectionState::Closed);
+        settle(50);
+        QVERIFY(!second->closed);
+        second->raise(PeerConnectionState::Connected);
+        QVERIFY(voice().isOnline(kLow));
+    }
+
+    void receivedTracks()
+    {
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        joinSessionWith(kHigh);
+        FakeConnection* c = connectionTo();
+        c->receive(QStringLiteral("video"), QStringLiteral("v1"));
+        QVERIFY(!voice().isOnline(kHigh));
+        // With the output muted a new track is disabled and does not make the partner online.
+        voice().toggleOutputMute();
+        QVERIFY(voice().outputMuted());
+        c->receive(QStringLiteral("audio"), QStringLiteral("a1"));
+        QVERIFY(!c->received.last()->enabled());
+        QVERIFY(!voice().isOnline(kHigh));
+        voice().toggleOutputMute();
+        QVERIFY(c->received.last()->enabled());
+        c->receive(QStringLiteral("audio"), QStringLiteral("a2"));
+        QVERIFY(voice().isOnline(kHigh));
+        voice().toggleOutputMute();
+        QVERIFY(!c->received.at(1)->enabled() && !c->received.at(2)->enabled());
+        // Leaving the room drops the partner with all it had.
+        voice().syncPeers({});
+        QVERIFY(c->closed);
+        QVERIFY(!voice().isOnline(kHigh));
+    }
+
+    void captureFailure()
+    {
+        factory->failCapture = true;
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        QTest::ignoreMessage(QtWarningMsg, "VoiceController: getUserMedia failed: no device");
+        QCoro::waitFor(voice().toggleMute());
+        QVERIFY(voice().muted());
+        QVERIFY(!voice().requestPending());
+        QCOMPARE(sentCount(voice::kVoiceRequest, kHigh), 0);
+        // An accepted request without a capture is answered no.
+        QTest::ignoreMessage(QtWarningMsg, "VoiceController: getUserMedia failed: no device");
+        QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r"), QStringLiteral("Hana"))));
+        QVERIFY(sent(voice::kVoiceResponse, kHigh));
+        QCOMPARE(room->signals_(voice::kVoiceResponse, me->id(), kHigh)
+                     .first()
+                     .value("data")
+                     .toObject()
+                     .value("accepted"),
+                 QJsonValue(false));
+        QVERIFY(factory->created.isEmpty());
+    }
+
+    // Without an input device the capture sends silence: said once, and voice goes on.
+    void noInputDevice()
+    {
+        factory->hasInput = false;
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        QTest::ignoreMessage(QtWarningMsg,
+                             "VoiceController: no microphone found; voice chat is receive-only");
+        joinSessionWith(kHigh);
+        QVERIFY(sent(voice::kOffer, kHigh));
+        QCoro::waitFor(voice().toggleMute());
+        QVERIFY(!voice().muted());
+    }
+
+    void malformedMessagesAreIgnored_data()
+    {
+        QTest::addColumn<QJsonObject>("data");
+        QTest::newRow("no type") << QJsonObject{{"sdp", "x"}};
+        QTest::newRow("type not text") << QJsonObject{{"type", 3}};
+        QTest::newRow("offer sdp not text") << QJsonObject{{"type", "offer"}, {"sdp", 5}};
+        QTest::newRow("answer without sdp") << QJsonObject{{"type", "answer"}};
+        QTest::newRow("candidate not a map") << QJsonObject{{"type", "candidate"}, {"candidate", "c"}};
+        QTest::newRow("empty candidate")
+            << QJsonObject{{"type", "candidate"}, {"candidate", QJsonObject{{"candidate", ""}}}};
+        QTest::newRow("request id not text") << QJsonObject{{"type", "voice-request"}, {"requestId", 1}};
+        QTest::newRow("members not a list") << QJsonObject{{"type", "voice-session"}, {"members", "x"}};
+        QTest::newRow("unknown type") << QJsonObject{{"type", "dance"}};
+    }
+    void malformedMessagesAreIgnored()
+    {
+        QFETCH(QJsonObject, data);
+        seatWith({seat(kLow, QStringLiteral("Lee")), seat(kHigh, QStringLiteral("Hana"))});
+        joinSessionWith(kHigh);
+        const int made = factory->created.size();
+        const int sentBefore = room->signals_().size();
+        QVERIFY(deliver(kHigh, data));
+        QVERIFY(deliver(kLow, data));
+        QVERIFY(room->peer.request(QStringLiteral("emit"),
+                                   {{"name", "voice:signaling"},
+                                    {"id", me->id()},
+                                    {"args", QJsonArray{QJsonObject{{"senderId", 7}, {"data", data}}}}}));
+        settle(200);
+        QCOMPARE(factory->created.size(), made);
+        QCOMPARE(room->signals_().size(), sentBefore);
+        QVERIFY(me->asked.size() <= 1);
+    }
+
+    void disposeReleasesEverythingQuietly()
+    {
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        joinSessionWith(kHigh);
+        QVERIFY(sent(voice::kOffer, kHigh));
+        FakeConnection* c = connectionTo();
+        int changes = me->changes;
+        const int sentBefore = room->signals_().size();
+        voice().dispose();
+        QVERIFY(c->closed);
+        QVERIFY(factory->stream->released);
+        QCOMPARE(me->changes, changes);
+        QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r9"), QStringLiteral("x"))));
+        settle(200);
+        QCOMPARE(room->signals_().size(), sentBefore);
+        QCoro::waitFor(voice().toggleMute());
+        QCOMPARE(me->changes, changes);
+    }
+
+    void iceSettingsReachNewConnections()
+    {
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        joinSessionWith(kHigh);
+        QVERIFY(factory->lastConfig.stunServers.isEmpty());
+        QVERIFY(factory->lastConfig.offerToReceiveAudio);
+        QVERIFY(!factory->lastConfig.offerToReceiveVideo);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVoiceController)
+#include "tst_voice_controller.moc"

@@ -1,0 +1,231 @@
+// The voice chat's pure rules: reading envelopes and candidates, who offers and who
+// gives way, the capped queues, the request's answers and the count of rebuilds.
+
+#include "services/voice_signaling.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+class TestVoiceSignaling : public QObject {
+    Q_OBJECT
+private slots:
+    void envelope_data()
+    {
+        QTest::addColumn<QJsonObject>("payload");
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<bool>("taken");
+        const QJsonObject data{{"type", "offer"}, {"sdp", "x"}};
+        QTest::newRow("valid") << QJsonObject{{"senderId", "b"}, {"data", data}} << "a" << true;
+        QTest::newRow("valid without local id")
+            << QJsonObject{{"senderId", "b"}, {"data", data}} << "" << true;
+        QTest::newRow("from itself") << QJsonObject{{"senderId", "a"}, {"data", data}} << "a" << false;
+        QTest::newRow("sender not text") << QJsonObject{{"senderId", 3}, {"data", data}} << "a" << false;
+        QTest::newRow("no sender") << QJsonObject{{"data", data}} << "a" << false;
+        QTest::newRow("data not a map") << QJsonObject{{"senderId", "b"}, {"data", "offer"}} << "a" << false;
+        QTest::newRow("type not text")
+            << QJsonObject{{"senderId", "b"}, {"data", QJsonObject{{"type", 1}}}} << "a" << false;
+        QTest::newRow("no type") << QJsonObject{{"senderId", "b"}, {"data", QJsonObject{}}} << "a" << false;
+    }
+    void envelope()
+    {
+        QFETCH(QJsonObject, payload);
+        QFETCH(QString, local);
+        QFETCH(bool, taken);
+        const auto e = voice::readEnvelope(payload, local.isEmpty() ? std::nullopt : std::optional(local));
+        QCOMPARE(e.has_value(), taken);
+        if (e) {
+            QCOMPARE(e->senderId, QStringLiteral("b"));
+            QCOMPARE(e->type, QStringLiteral("offer"));
+        }
+    }
+
+    void candidate_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("mid");    // "-" for none
+        QTest::addColumn<int>("mlineIndex"); // -1 for none
+        QTest::newRow("full") << QJsonValue(
+                                     QJsonObject{{"candidate", "c"}, {"sdpMid", "0"}, {"sdpMLineIndex", 0}})
+                              << true << "0" << 0;
+        QTest::newRow("nulls") << QJsonValue(QJsonObject{{"candidate", "c"},
+                                                         {"sdpMid", QJsonValue::Null},
+                                                         {"sdpMLineIndex", QJsonValue::Null}})
+                               << true << "-" << -1;
+        QTest::newRow("absent fields") << QJsonValue(QJsonObject{{"candidate", "c"}}) << true << "-" << -1;
+        QTest::newRow("fraction truncated")
+            << QJsonValue(QJsonObject{{"candidate", "c"}, {"sdpMLineIndex", 1.9}}) << true << "-" << 1;
+        QTest::newRow("empty text") << QJsonValue(QJsonObject{{"candidate", ""}}) << false << "-" << -1;
+        QTest::newRow("text not a string") << QJsonValue(QJsonObject{{"candidate", 4}}) << false << "-" << -1;
+        QTest::newRow("mid not text")
+            << QJsonValue(QJsonObject{{"candidate", "c"}, {"sdpMid", 0}}) << false << "-" << -1;
+        QTest::newRow("index not a number")
+            << QJsonValue(QJsonObject{{"candidate", "c"}, {"sdpMLineIndex", "0"}}) << false << "-" << -1;
+        QTest::newRow("negative index")
+            << QJsonValue(QJsonObject{{"candidate", "c"}, {"sdpMLineIndex", -1}}) << false << "-" << -1;
+        QTest::newRow("not a map") << QJsonValue("candidate:1") << false << "-" << -1;
+    }
+    void candidate()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, taken);
+        QFETCH(QString, mid);
+        QFETCH(int, mlineIndex);
+        const auto c = voice::readCandidate(value);
+        QCOMPARE(c.has_value(), taken);
+        if (!c)
+            return;
+        QCOMPARE(c->sdpMid.value_or("-"), mid);
+        QCOMPARE(c->sdpMLineIndex.value_or(-1), mlineIndex);
+        // What is sent reads back the same.
+        const auto again = voice::readCandidate(voice::candidateToJson(*c));
+        QVERIFY(again);
+        QCOMPARE(again->sdpMid, c->sdpMid);
+        QCOMPARE(again->sdpMLineIndex, c->sdpMLineIndex);
+    }
+
+    void roles_data()
+    {
+        QTest::addColumn<QString>("local"); // "" for not set
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<bool>("offers");
+        QTest::addColumn<bool>("polite");
+        QTest::newRow("smaller offers") << "a"
+                                        << "b" << true << false;
+        QTest::newRow("greater gives way") << "b"
+                                           << "a" << false << true;
+        QTest::newRow("code units, not locale") << "Z"
+                                                << "a" << true << false;
+        QTest::newRow("prefix sorts first") << "ab"
+                                            << "abc" << true << false;
+        QTest::newRow("no local id: both") << ""
+                                           << "a" << true << true;
+        QTest::newRow("same id: neither") << "a"
+                                          << "a" << false << false;
+    }
+    void roles()
+    {
+        QFETCH(QString, local);
+        QFETCH(QString, peer);
+        QFETCH(bool, offers);
+        QFETCH(bool, polite);
+        const std::optional<QString> id = local.isEmpty() ? std::nullopt : std::optional(local);
+        QCOMPARE(voice::shouldCreateOffer(id, peer), offers);
+        QCOMPARE(voice::isPolitePeer(id, peer), polite);
+    }
+
+    void earlyQueueTypes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("kept");
+        for (const char* t : {"offer", "answer", "candidate", "ready", "voice-session", "mute"})
+            QTest::newRow(t) << t << true;
+        for (const char* t : {"voice-request", "voice-response", "other", ""})
+            QTest::newRow(*t ? t : "empty") << t << false;
+    }
+    void earlyQueueTypes()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, kept);
+        QCOMPARE(voice::isEarlyQueueType(type), kept);
+    }
+
+    // A 33rd message drops the oldest; each sender has its own 32; taking empties.
+    void earlyQueueCap()
+    {
+        EarlySignalQueue q;
+        for (int i = 0; i < 33; ++i)
+            q.append("b", QJsonObject{{"type", "candidate"}, {"n", i}});
+        q.append("c", QJsonObject{{"type", "ready"}});
+        QCOMPARE(q.count("b"), 32);
+        QCOMPARE(q.count("c"), 1);
+        const QList<QJsonObject> taken = q.take("b");
+        QCOMPARE(taken.size(), 32);
+        QCOMPARE(taken.first().value("n").toInt(), 1);
+        QCOMPARE(taken.last().value("n").toInt(), 32);
+        QCOMPARE(q.count("b"), 0);
+        q.remove("c");
+        QVERIFY(q.isEmpty());
+
+        QList<int> candidates;
+        for (int i = 0; i < 40; ++i)
+            appendCapped(candidates, i, voice::kPendingCandidateCap);
+        QCOMPARE(candidates.size(), 32);
+        QCOMPARE(candidates.first(), 8);
+    }
+
+    // Three rebuilds in a row, not a fourth; a reset starts afresh; partners apart.
+    void recoveryCounting()
+    {
+        RecoveryCounter r;
+        QVERIFY(r.countFailure("b"));
+        QVERIFY(r.countFailure("b"));
+        QVERIFY(r.countFailure("b"));
+        QVERIFY(!r.countFailure("b"));
+        QVERIFY(!r.countFailure("b"));
+        QVERIFY(r.countFailure("c"));
+        r.reset("b");
+        QCOMPARE(r.count("b"), 0);
+        QVERIFY(r.countFailure("b"));
+        QCOMPARE(r.count("c"), 1);
+    }
+
+    void requestAnswers()
+    {
+        RequestAnswers a;
+        a.ask({"b", "c", "d", "b"});
+        QCOMPARE(a.asked(), (QStringList{"b", "c", "d"}));
+        QVERIFY(!a.allAnswered());
+        QVERIFY(a.record("c", false));
+        QVERIFY(!a.record("c", true)); // once per player
+        QVERIFY(!a.record("x", true)); // not asked
+        QVERIFY(a.record("b", true));
+        QCOMPARE(a.accepted(), QStringList{"b"});
+        QCOMPARE(a.declined(), QStringList{"c"});
+        QVERIFY(!a.hasAnswered("d"));
+        QVERIFY(!a.allAnswered());
+        QVERIFY(a.record("d", false));
+        QVERIFY(a.allAnswered());
+        QCOMPARE(a.declined(), (QStringList{"c", "d"}));
+    }
+
+    void members_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QStringList>("expected"); // {"<none>"} when not a list
+        QTest::newRow("ordered, self and blanks left out")
+            << QJsonValue(QJsonArray{"b", "a", "", 3, "c", "b"}) << QStringList{"b", "c"};
+        QTest::newRow("not a list") << QJsonValue("b") << QStringList{"<none>"};
+        QTest::newRow("empty") << QJsonValue(QJsonArray{}) << QStringList{};
+    }
+    void members()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(QStringList, expected);
+        const auto m = voice::readMembers(value, QStringLiteral("a"));
+        QCOMPARE(m.value_or(QStringList{"<none>"}), expected);
+    }
+
+    void messages()
+    {
+        QCOMPARE(voice::voiceRequest("r", "Ana"),
+                 (QJsonObject{{"type", "voice-request"}, {"requestId", "r"}, {"name", "Ana"}}));
+        QCOMPARE(voice::voiceResponse("r", true, "Bo"),
+                 (QJsonObject{
+                     {"type", "voice-response"}, {"requestId", "r"}, {"accepted", true}, {"name", "Bo"}}));
+        QCOMPARE(voice::voiceSession({"a", "b"}),
+                 (QJsonObject{{"type", "voice-session"}, {"members", QJsonArray{"a", "b"}}}));
+        QCOMPARE(voice::ready(), (QJsonObject{{"type", "ready"}}));
+        QCOMPARE(voice::mute(true), (QJsonObject{{"type", "mute"}, {"muted", true}}));
+        QCOMPARE(voice::offer("s"), (QJsonObject{{"type", "offer"}, {"sdp", "s"}}));
+        QCOMPARE(voice::answer("s"), (QJsonObject{{"type", "answer"}, {"sdp", "s"}}));
+        QCOMPARE(voice::candidate({"c", std::nullopt, 0}),
+                 (QJsonObject{
+                     {"type", "candidate"},
+                     {"candidate",
+                      QJsonObject{{"candidate", "c"}, {"sdpMid", QJsonValue::Null}, {"sdpMLineIndex", 0}}}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVoiceSignaling)
+#include "tst_voice_signaling.moc"
