@@ -34,6 +34,16 @@ QJsonObject candidateMessage(const QString& text)
 class TestVoiceController : public QObject {
     Q_OBJECT
 private:
+    // The room's controllers reach each test's own scripted stack through this.
+    struct FactoryHandle : PeerConnectionFactory {
+        QCoro::Task<CaptureResult> captureAudio() override { return target->captureAudio(); }
+        PeerConnectionPtr createConnection(const PeerConnectionConfig& c) override
+        {
+            return target->createConnection(c);
+        }
+        FakeFactory* target = nullptr;
+    };
+    FactoryHandle factoryHandle;
     std::unique_ptr<voicefx::Room> room;
     std::unique_ptr<FakeFactory> factory;
     Player* me = nullptr;
@@ -76,11 +86,17 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        room = std::make_unique<voicefx::Room>(&factoryHandle);
+        QVERIFY(room->start());
+    }
+    void cleanupTestCase() { room.reset(); }
+
     void init()
     {
         factory = std::make_unique<FakeFactory>();
-        room = std::make_unique<voicefx::Room>(factory.get());
-        QVERIFY(room->start());
+        factoryHandle.target = factory.get();
         me = room->addPlayer(QStringLiteral("Mia"));
         QVERIFY(me);
         // The fixed seat ids must sort around the socket id for the ordering cases.
@@ -88,8 +104,11 @@ private slots:
     }
     void cleanup()
     {
-        room.reset();
+        room->clearPlayers();
+        // Steps still under way end against the old factory before it goes.
+        QTest::qWait(20);
         factory.reset();
+        factoryHandle.target = nullptr;
         me = nullptr;
     }
 

@@ -62,12 +62,13 @@ private:
     }
 
 private slots:
-    void init()
+    void initTestCase()
     {
         room = std::make_unique<voicefx::Room>(&factory);
         QVERIFY(room->start());
     }
-    void cleanup() { room.reset(); }
+    void cleanupTestCase() { room.reset(); }
+    void cleanup() { room->clearPlayers(); }
 
     // A presses, B accepts: B hears A at once, A goes live on B's answer; B is heard
     // only after pressing itself, which asks nobody.

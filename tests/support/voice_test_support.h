@@ -103,14 +103,22 @@ public:
     }
     ~Room()
     {
+        clearPlayers();
+        peer.stop();
+        Endpoints::clearOverridesForTesting();
+    }
+
+    // Lets the players go (the server stays, for the next test) and forgets the reports.
+    void clearPlayers()
+    {
         for (auto& p : players) {
             if (p->voice)
                 p->voice->dispose();
             p->voice.reset();
             p->client.reset();
         }
-        peer.stop();
-        Endpoints::clearOverridesForTesting();
+        players.clear();
+        peer.clearReports();
     }
 
     bool start()

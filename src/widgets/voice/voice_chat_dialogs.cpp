@@ -47,6 +47,8 @@ ModalRouteOptions voiceDialogRoute(bool barrierDismissible)
 {
     ModalRouteOptions options;
     options.barrierDismissible = barrierDismissible;
+    // Escape always closes: without an answer the request counts as declined.
+    options.escapeDismisses = true;
     options.paintBehindContent = [](QPainter& painter, QWidget* content, const QSize&) {
         const double radius = VoiceAlertDialog::kRadius * static_cast<VoiceAlertDialog*>(content)->scale();
         paintBoxShadows(painter, QRectF(content->geometry()), radius, elevationShadows(6));
