@@ -227,6 +227,29 @@ private slots:
         QCOMPARE(VoiceControllerTestAccess::recoveryCount(*b->voice, a->id()), 0);
     }
 
+    // A machine without a microphone says so once and takes part receive-only: it hears
+    // the others and sends silence, and nothing waits on it.
+    void withoutAMicrophone()
+    {
+        GstVoiceOptions options = voicefx::loopbackOptions();
+        options.captureSource.clear(); // the machine's own input: none on a test machine
+        GstPeerConnectionFactory machine(options);
+        Player* a = room->addPlayer(QStringLiteral("Ana"));
+        Player* b = room->addPlayer(QStringLiteral("Bo"), &machine);
+        QVERIFY(room->seat({a, b}));
+        QTest::ignoreMessage(QtWarningMsg,
+                             "VoiceController: no microphone found; voice chat is receive-only");
+        QCoro::waitFor(b->voice->toggleMute());
+        if (VoiceControllerTestAccess::localStream(*b->voice)->hasInput())
+            QSKIP("this machine has an audio input");
+        QVERIFY(QTest::qWaitFor([&] { return !b->voice->requestPending(); }, kConnectMs));
+        QVERIFY(!b->voice->muted());
+        QVERIFY(online(a, b));
+        QVERIFY(hears(a, b, silent));
+        QCoro::waitFor(a->voice->toggleMute());
+        QVERIFY(hears(b, a, loud));
+    }
+
     // A and B talk; C joins the room and asks both. B accepts at once and announces C to
     // A; C then signals A before A has an announcement naming C: A keeps those signals
     // and replays them when the announcement arrives.

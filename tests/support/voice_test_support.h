@@ -129,7 +129,7 @@ public:
     }
 
     // A connected player with its controller (initialised when asked).
-    Player* addPlayer(const QString& name)
+    Player* addPlayer(const QString& name, PeerConnectionFactory* factory = nullptr)
     {
         auto p = std::make_unique<Player>();
         p->name = name;
@@ -143,7 +143,7 @@ public:
         if (!QTest::qWaitFor([&] { return p->client->myPlayerId().has_value(); }, 5000))
             return nullptr;
         VoiceController::Options options;
-        options.factory = m_factory;
+        options.factory = factory ? factory : m_factory;
         options.stunServers = QStringList{};
         options.clock = &voiceClock;
         p->voice = std::make_unique<VoiceController>(*p->client, options);
