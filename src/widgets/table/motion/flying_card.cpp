@@ -204,7 +204,7 @@ QPixmap FlyingCard::renderSprite(bool face, bool showcase, double dpr) const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF card(pad, pad, w, h);
-    const double radius = kCardCornerRadius * w / std::max(1.0, drawnWidth);
+    const double radius = kFlightCornerRadius * w / std::max(1.0, drawnWidth);
     paintBoxShadow(painter, card, radius, shadow);
     const bool remote = face && AssetService::isRemoteAsset(m_setup.frontAsset);
     if (!remote) {
@@ -246,7 +246,7 @@ void FlyingCard::paint(QPainter& painter)
                               logical.height() * ratio),
                        pixmap, QRectF(QPointF(0, 0), pixmap.size()));
     if (p.face && AssetService::isRemoteAsset(m_setup.frontAsset)) {
-        const double radius = kCardCornerRadius;
+        const double radius = kFlightCornerRadius;
         QPainterPath clip;
         clip.addRoundedRect(card, radius, radius);
         painter.setClipPath(clip, Qt::IntersectClip);

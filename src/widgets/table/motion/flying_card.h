@@ -3,6 +3,7 @@
 // may hold still, then leaves from there), then the flight proper along a low arc with a
 // small pulse and fade, turning over from its back when asked.
 
+#include "widgets/cards/card_geometry.h"
 #include "widgets/table/motion/motion_layer.h"
 
 #include <QPixmap>
@@ -15,8 +16,8 @@
 struct FlyingCardSetup {
     std::optional<QString> frontAsset = {}; // a web address or an asset path; none draws an empty face
     QString backAsset = {};
-    double aspect = 43.0 / 69.0; // width / height
-    QRectF from = {};            // in the layer's coordinates
+    double aspect = kPearlFaceRatio; // width / height
+    QRectF from = {};                // in the layer's coordinates
     QRectF to = {};
     bool flipFromBack = false;
     int durationMs = 0;
@@ -43,7 +44,7 @@ inline constexpr double kFlightArcHeight = 34.0;
 inline constexpr double kFlightPulse = 0.08;
 inline constexpr double kFlightFade = 0.08;
 inline constexpr double kFlipPerspective = 0.0014;
-inline constexpr double kCardCornerRadius = 14.0;
+inline constexpr double kFlightCornerRadius = 14.0;
 
 // The showcase at eased progress k (the curve overshoots 1 a little; 1 while holding).
 FlyingCardPose showcasePose(const FlyingCardSetup& setup, double k);

@@ -48,7 +48,7 @@ public:
         QString backAsset;
         int durationMs = 0;
         std::optional<QString> frontAsset;
-        double aspect = kPearlAspect;
+        double aspect = kPearlFaceRatio;
         bool flipFromBack = false;
         int showcaseMs = 0;
         int showcaseHoldMs = 0;

@@ -62,7 +62,7 @@ TableMotion::Flight pearlFlight(const QRectF& from, const QRectF& to, int ms, co
     f.backAsset = AssetService::kPearlBack;
     f.durationMs = ms;
     f.frontAsset = face;
-    f.aspect = kPearlAspect;
+    f.aspect = kPearlFaceRatio;
     return f;
 }
 
@@ -74,7 +74,7 @@ TableMotion::Flight characterFlight(const QRectF& from, const QRectF& to, int ms
     f.backAsset = AssetService::kCharacterBack;
     f.durationMs = ms;
     f.frontAsset = characterFace(card);
-    f.aspect = kCharacterAspect;
+    f.aspect = kCharacterDeckRatio;
     return f;
 }
 
@@ -373,7 +373,7 @@ void TableMotion::diamondCard(const DiamondCardStep& s)
         }
         Flight f = characterFlight(*from, *to, 500, nullptr);
         f.frontAsset = AssetService::kCharacterBack;
-        f.aspect = kBackAspect;
+        f.aspect = kPearlBackRatio;
         fly(f, s.isMe ? std::function<void()>(reveal) : std::function<void()>());
     });
 }

@@ -19,10 +19,10 @@ std::optional<QRectF> handSlotRect(const std::optional<QRectF>& hand, int slot, 
     const double y = hand->top();
     if (wideHandCardWidth > 0) {
         const double w = wideHandCardWidth;
-        return QRectF(x + slot * 2 * w / 3, y, w, w / kPearlAspect);
+        return QRectF(x + slot * 2 * w / 3, y, w, w / kPearlFaceRatio);
     }
     const double w = hand->width();
-    const double h = w / kPearlAspect;
+    const double h = w / kPearlFaceRatio;
     return QRectF(x, y + slot * 0.33 * h, w, h);
 }
 
@@ -38,7 +38,7 @@ std::optional<QRectF> opponentPearlRect(const std::optional<QRectF>& hand, int h
                                         const TableMeasures& m, const std::optional<QRectF>& elsewhere)
 {
     const double a = opponentPearlCardWidth(m);
-    const double b = a / kPearlAspect;
+    const double b = a / kPearlFaceRatio;
     const int limit = handLimit < 1 ? 5 : handLimit;
     const int n = handCount;
     const int c = std::clamp(n, 1, limit);
@@ -66,19 +66,17 @@ std::optional<QRectF> diamondCardRect(const std::optional<QRectF>& stack, int in
     if (!stack)
         return std::nullopt;
     const double w = stack->width() / (1 + (std::max(count, 1) - 1) * 10.0 / 31.0);
-    return QRectF(stack->left() + index * 10 * w / 31, stack->top() + index * 1.5, w, w / kBackAspect);
+    return QRectF(stack->left() + index * 10 * w / 31, stack->top() + index * 1.5, w, w / kPearlBackRatio);
 }
 
 std::optional<QRectF> portalSlotRect(const std::optional<QRectF>& board, int slot, double sw)
 {
-    if (!board)
+    if (!board || slot < 0 || slot > 1)
         return std::nullopt;
-    const double h = sw * 320 / 150;
-    const double bw = std::min(board->width(), h * kPortalMatAspect);
-    const double left =
-        board->left() + (board->width() - bw) / 2 + (bw - (2 * sw + 16)) / 2 + slot * (sw + 16);
-    const double top = board->top() + (board->height() - h) / 2;
-    return QRectF(left, top, sw, sw / kCharacterAspect);
+    const PortalSurfaceMetrics metrics = portalSurfaceMetrics(sw, 0);
+    const PortalMatLayout layout = portalMatLayout(board->size(), sw, metrics.cardTop, metrics.markerSide);
+    const QRectF box = layout.cardSlots.at(slot).translated(board->topLeft() + layout.mat.topLeft());
+    return QRectF(box.left(), box.top(), sw, cardHeightFor(sw, kCharacterDeckRatio));
 }
 
 double opponentPortalCardWidth(double c, bool wideBoard, bool largeTable, bool soloOpponent)
@@ -96,16 +94,7 @@ std::optional<QRectF> activatedCardRect(const std::optional<QRectF>& area, int c
     if (!area)
         return std::nullopt;
     if (m.wideHandCardWidth <= 0) {
-        // The order the activated panel shows: lasting abilities and wild pearls first.
-        QList<CharacterPtr> ordered;
-        for (const CharacterPtr& c : activated) {
-            if (c && (c->blueAbility || c->wildPearl))
-                ordered.append(c);
-        }
-        for (const CharacterPtr& c : activated) {
-            if (c && !(c->blueAbility || c->wildPearl))
-                ordered.append(c);
-        }
+        const QList<CharacterPtr> ordered = activatedDisplayOrder(activated);
         const auto it = std::find_if(ordered.begin(), ordered.end(),
                                      [cardId](const CharacterPtr& c) { return c->id == cardId; });
         if (it == ordered.end())

@@ -3,6 +3,7 @@
 // table's views, from the views' rectangles and the measures of the last build.
 
 #include "models/game_models.h"
+#include "widgets/cards/card_geometry.h"
 #include "widgets/table/motion/table_key.h"
 #include "widgets/table/motion/table_motion_host.h"
 
@@ -10,11 +11,6 @@
 #include <QRectF>
 
 #include <optional>
-
-inline constexpr double kPearlAspect = 43.0 / 69.0;    // pearl face, width / height
-inline constexpr double kCharacterAspect = 9.0 / 14.0; // character card in flights and decks
-inline constexpr double kBackAspect = 31.0 / 48.0;     // pearl backs and diamond cards
-inline constexpr double kPortalMatAspect = 1361.0 / 1007.0;
 
 // A slot of my hand. On the wide board the pearls lie side by side two thirds of a card
 // apart; on the narrow board they stack downwards a third of a card apart. A slot at or past
@@ -36,9 +32,9 @@ std::optional<QRectF> opponentPearlRect(const std::optional<QRectF>& hand, int h
 // card and 1.5 down each.
 std::optional<QRectF> diamondCardRect(const std::optional<QRectF>& stack, int index, int count);
 
-// Slot 0 or 1 of a portal board drawn in `board` with cards `slotWidth` wide: two cards
-// side by side, 16 apart, in the middle of a mat centred in the view, level with its top.
-// The portal board draws its cards with this same rule.
+// Slot 0 or 1 of a portal board drawn in `board` with cards `slotWidth` wide: where the
+// portal board puts the card (two cards 16 apart in the middle of the mat centred in the
+// view), as tall as a flying character card.
 std::optional<QRectF> portalSlotRect(const std::optional<QRectF>& board, int slot, double slotWidth);
 
 // The card width of another player's portal as the table draws it: on the wide board every

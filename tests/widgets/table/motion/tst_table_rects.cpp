@@ -135,23 +135,20 @@ private slots:
         QVERIFY(near(diamondCardRect(QRectF(0, 0, 62, 100), index, count), expected));
     }
 
-    // Two cards 16 apart in the middle of a mat centred in the view, level with its top.
+    // Where the portal board draws its cards: 16 apart in the middle of the mat, the mat
+    // centred in the view; slot width 75 (the card's top 2 above the mat's).
     void portalSlot_data()
     {
         QTest::addColumn<QRectF>("board");
         QTest::addColumn<int>("slot");
         QTest::addColumn<QRectF>("expected");
-        // Slot width 75: mat height 160, mat width min(W, 160 x 1361/1007 = 216.2).
-        const double h = 160;
-        const double mat = h * 1361 / 1007;
-        QTest::newRow("wide view, slot 0")
-            << QRectF(0, 0, 400, 200) << 0
-            << QRectF((400 - mat) / 2 + (mat - 166) / 2, 20, 75, 75 * 14 / 9.0);
-        QTest::newRow("wide view, slot 1")
-            << QRectF(0, 0, 400, 200) << 1
-            << QRectF((400 - mat) / 2 + (mat - 166) / 2 + 91, 20, 75, 75 * 14 / 9.0);
-        QTest::newRow("narrow view keeps the cards centred")
-            << QRectF(10, 0, 180, 160) << 0 << QRectF(10 + (180 - 166) / 2.0, 0, 75, 75 * 14 / 9.0);
+        const double h = 75 * 14 / 9.0;
+        QTest::newRow("wide view, slot 0") << QRectF(0, 0, 400, 200) << 0 << QRectF(117, -2, 75, h);
+        QTest::newRow("wide view, slot 1") << QRectF(0, 0, 400, 200) << 1 << QRectF(208, -2, 75, h);
+        const double matHeight = 180 * 1007 / 1361.0;
+        QTest::newRow("narrow view: a smaller mat, centred")
+            << QRectF(10, 0, 180, 160) << 0 << QRectF(17, (160 - matHeight) / 2 - 2, 75, h);
+        QTest::newRow("moved with the view") << QRectF(50, 30, 400, 200) << 1 << QRectF(258, 28, 75, h);
     }
     void portalSlot()
     {
@@ -160,6 +157,8 @@ private slots:
         QFETCH(QRectF, expected);
         const auto r = portalSlotRect(board, slot, 75);
         QVERIFY2(near(r, expected), qPrintable(text(r)));
+        QVERIFY(!portalSlotRect(board, 2, 75));
+        QVERIFY(!portalSlotRect(std::nullopt, 0, 75));
     }
 
     void activatedCard_data()
