@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-std::optional<std::pair<int, ActivationPayment>> readActivationPayment(const QJsonObject& payload)
+std::optional<std::pair<int, OpponentActivationPayment>> readActivationPayment(const QJsonObject& payload)
 {
     try {
         const RecordReader reader(payload);
@@ -17,7 +17,7 @@ std::optional<std::pair<int, ActivationPayment>> readActivationPayment(const QJs
         const QJsonValue used = payload.value(QLatin1String("usedPearls"));
         if (!used.isArray())
             return std::nullopt;
-        ActivationPayment payment;
+        OpponentActivationPayment payment;
         payment.diamonds = reader.wholeNumber("diamondsSpent");
         for (const QJsonValue& item : used.toArray()) {
             if (!item.isObject())

@@ -504,7 +504,7 @@ private:
             step.oldSeat = before;
             step.isMe = mine;
             if (!mine && d.payments != nullptr && d.payments->contains(c->id)) {
-                const ActivationPayment& paid = d.payments->value(c->id);
+                const OpponentActivationPayment& paid = d.payments->value(c->id);
                 step.diamonds = paid.diamonds;
                 step.pearls = paid.pearls;
                 plan.now.usedPaymentIds.append(c->id);

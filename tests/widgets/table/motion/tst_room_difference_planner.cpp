@@ -457,7 +457,7 @@ private slots:
         QFETCH(QStringList, now);
         QFETCH(QStringList, steps);
         ActivationPaymentStore payments;
-        payments.insert(201, ActivationPayment{1, {pearl(41, 3), pearl(42, 5)}});
+        payments.insert(201, OpponentActivationPayment{1, {pearl(41, 3), pearl(42, 5)}});
         const RoomPtr newRoom = after.build();
         const MotionPlan plan = planRoomDifference(
             RoomDifference{before.build(), newRoom, after.myId, after.spectator, diceShown, &payments});
