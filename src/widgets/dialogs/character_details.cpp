@@ -7,6 +7,7 @@
 #include "widgets/dialogs/dialog_buttons.h"
 #include "widgets/dialogs/dialog_scale.h"
 #include "widgets/dialogs/dialog_texts.h"
+#include "widgets/dialogs/peek_dialog_route.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
@@ -231,9 +232,6 @@ void showCharacterDetails(QWidget* context, const CharacterPtr& card)
         return;
     }
     const QSize window = dialogWindowSize(context);
-    QCoro::connect(showPeekThroughDialog<bool>(
-                       context,
-                       [card, window]() -> QWidget* { return buildCharacterDetailsDialog(card, window); },
-                       true),
-                   context, [](const std::optional<bool>&) {});
+    QCoro::connect(openPeekDialog<bool>(context, buildCharacterDetailsDialog(card, window), true), context,
+                   [](const std::optional<bool>&) {});
 }

@@ -1,0 +1,277 @@
+#include "widgets/dialogs/game_result_dialog.h"
+
+#include "l10n/app_localizations.h"
+#include "platform/clock.h"
+#include "services/vendral_client.h"
+#include "widgets/dialogs/dialog_buttons.h"
+#include "widgets/dialogs/dialog_icons.h"
+#include "widgets/dialogs/dialog_scale.h"
+#include "widgets/dialogs/game_result_rules.h"
+#include "widgets/kit/circular_spinner.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/icons.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/painters.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+int px(double v)
+{
+    return int(std::lround(v));
+}
+
+ElidedLabel* text(const QString& value, double size, int weight, const QColor& color, QWidget* parent)
+{
+    auto* label = new ElidedLabel(value, parent);
+    label->setTextFont(appFont(size, weight));
+    label->setColor(color);
+    return label;
+}
+
+// The Ven change in a small rounded chip.
+class VenChip : public QWidget {
+public:
+    VenChip(int change, double s, QWidget* parent) : QWidget(parent), m_s(s)
+    {
+        m_color = QColor::fromRgba(change < 0 ? 0xFFC62828 : 0xFF2E7D32);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(px(6 * s), px(2 * s), px(6 * s), px(2 * s));
+        auto* label = text(resultVenText(change), 12 * s, 700, m_color, this);
+        label->setObjectName(QStringLiteral("ResultVenChip"));
+        layout->addWidget(label);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PanelStyle style;
+        style.fill = withOpacity(m_color, 0.12);
+        style.border = withOpacity(m_color, 0.4);
+        style.borderWidth = m_s;
+        style.radius = 6 * m_s;
+        paintPanel(painter, QRectF(rect()), style);
+    }
+
+private:
+    double m_s;
+    QColor m_color;
+};
+
+} // namespace
+
+bool GameResultDialog::shouldDelayLobbyButton(const RoomState& room)
+{
+    return ::shouldDelayLobbyButton(room);
+}
+
+GameResultDialog::GameResultDialog(RoomPtr room, VendralClient* client, std::function<bool()> roomMovedOn,
+                                   const QSize& window, QWidget* parent)
+    : QWidget(parent), m_room(std::move(room)), m_client(client), m_roomMovedOn(std::move(roomMovedOn)),
+      m_s(dialogScaleForWindow(window))
+{
+    setObjectName(QStringLiteral("GameResultDialog"));
+    const double s = m_s;
+    const ResultSummary summary = summarizeResult(*m_room);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(px(24 * s), px(24 * s), px(24 * s), px(16 * s));
+    column->setSpacing(0);
+
+    // Title.
+    const bool bright = summary.spectator || summary.localPlayerWon;
+    auto* icon = new QLabel(this);
+    icon->setPixmap(materialIconPixmap(bright ? DialogIcon::trophy() : DialogIcon::disappointed(),
+                                       bright ? QColor::fromRgba(0xFFFFA000) : QColor::fromRgba(0xFF607D8B),
+                                       64 * s, devicePixelRatioF()));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addSpacing(px(8 * s));
+    auto* headline = text(resultHeadline(summary), (summary.spectator ? 18 : 24) * s, 900,
+                          summary.localPlayerWon ? QColor::fromRgba(0xFF8A4B2D) : QColor(0, 0, 0, 222), this);
+    headline->setObjectName(QStringLiteral("ResultHeadline"));
+    headline->setMaxLines(3);
+    headline->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    column->addWidget(headline);
+    column->addSpacing(px(16 * s));
+
+    // Content: a column 320 × s wide.
+    auto* content = new QWidget(this);
+    content->setFixedWidth(px(320 * s));
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    auto* divider = new QWidget(content);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette palette = divider->palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 0, 31));
+    divider->setPalette(palette);
+    rows->addWidget(divider);
+    for (const ResultRow& row : summary.rows) {
+        auto* line = new QWidget(content);
+        line->setObjectName(QStringLiteral("ResultRow"));
+        auto* lineColumn = new QVBoxLayout(line);
+        lineColumn->setContentsMargins(0, px(6 * s), 0, px(6 * s));
+        lineColumn->setSpacing(px(2 * s));
+        auto* top = new QHBoxLayout;
+        top->setSpacing(0);
+        top->addWidget(text(resultRankLabel(row.rank), 14 * s, 700, QColor::fromRgba(0xFF2B2118), line));
+        top->addSpacing(px(12 * s));
+        auto* name = text(row.player->name + (row.isMe ? resultOwnSuffix() : QString()), 14 * s,
+                          row.isMe ? 700 : 400, QColor::fromRgba(0xFF2B2118), line);
+        name->setMaxLines(1);
+        name->setWordWrap(false);
+        top->addWidget(name, 1);
+        top->addWidget(
+            text(resultScoreText(row.player->score), 14 * s, 900, QColor::fromRgba(0xFF2B2118), line));
+        if (row.showsVen) {
+            top->addSpacing(px(8 * s));
+            top->addWidget(new VenChip(row.venChange, s, line));
+        }
+        lineColumn->addLayout(top);
+        if (row.showsVen && row.player->points) {
+            auto* total = text(resultTotalLine(*row.player->points), 11 * s, 400, QColor(0, 0, 0, 115), line);
+            total->setObjectName(QStringLiteral("ResultTotal"));
+            total->setContentsMargins(px(28 * s), 0, 0, 0);
+            lineColumn->addWidget(total);
+        }
+        rows->addWidget(line);
+    }
+    rows->addSpacing(px(16 * s));
+    column->addWidget(content, 0, Qt::AlignHCenter);
+
+    m_button = makeFilledDialogButton(QString(), 14 * s, this);
+    m_button->setObjectName(QStringLiteral("ResultButton"));
+    column->addWidget(m_button);
+    connect(m_button, &QPushButton::clicked, this, [this] { closeModalRoute(this, !m_closeOnly); });
+    if (m_client) {
+        connect(m_client, &VendralClient::changed, this, [this] { refreshButton(); });
+    }
+
+    if (shouldDelayLobbyButton(*m_room) && !m_room->isSpectator) {
+        m_seconds = 3;
+        m_timer = new ClockTimer(this);
+        m_timer->setSingleShot(false);
+        m_timer->setInterval(1000);
+        connect(m_timer, &ClockTimer::timeout, this, [this] { tick(); });
+        m_timer->start();
+    } else {
+        m_ready = true;
+    }
+    refreshButton();
+}
+
+void GameResultDialog::tick()
+{
+    const int next = m_seconds - 1;
+    if (next > 0) {
+        m_seconds = next;
+    } else {
+        m_timer->stop();
+        m_seconds = 0;
+        m_ready = true;
+    }
+    refreshButton();
+}
+
+void GameResultDialog::refreshButton()
+{
+    const bool movedOn = m_roomMovedOn && m_roomMovedOn();
+    const ResultButton button = resultButton(movedOn, m_room->isSpectator, m_ready, m_seconds);
+    m_closeOnly = button.closeOnly;
+    QString label = button.label;
+    m_button->setText(label);
+    m_button->setEnabled(button.enabled);
+}
+
+void GameResultDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    PanelStyle style;
+    style.fill = QColor::fromRgba(0xFFFFFBF5);
+    style.radius = 28 * m_s;
+    paintPanel(painter, QRectF(rect()), style);
+}
+
+QCoro::Task<std::optional<bool>> showGameResultDialog(QWidget* context, RoomPtr room, VendralClient* client,
+                                                      std::function<bool()> roomMovedOn)
+{
+    if (context == nullptr || !room) {
+        co_return std::nullopt;
+    }
+    ModalRouteOptions options;
+    options.barrierDismissible = false;
+    QWidget* dialog = new GameResultDialog(room, client, std::move(roomMovedOn), dialogWindowSize(context));
+    co_return co_await showModalRoute<bool>(context, dialog, options);
+}
+
+PlayerChoosingOverlay::PlayerChoosingOverlay(const QString& message, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PlayerChoosingOverlay"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_s = dialogScaleForWindow(parent != nullptr ? parent->window()->size() : QSize(1000, 700));
+    const double s = m_s;
+    m_panel = new QWidget(this);
+    m_panel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(px(24 * s), px(18 * s), px(24 * s), px(18 * s));
+    column->setSpacing(px(12 * s));
+    m_spinner = new CircularSpinner(26 * s, 3, m_panel);
+    m_spinner->setColor(QColor::fromRgba(0xFF8A4B2D));
+    column->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    m_label = text(message, 15 * s, 800, QColor::fromRgba(0xFF2B2118), m_panel);
+    m_label->setMaxLines(0);
+    m_label->setLineHeight(1.3);
+    m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    column->addWidget(m_label);
+    place();
+}
+
+void PlayerChoosingOverlay::setMessage(const QString& message)
+{
+    m_label->setText(message);
+    place();
+}
+
+QString PlayerChoosingOverlay::message() const
+{
+    return m_label->text();
+}
+
+void PlayerChoosingOverlay::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+void PlayerChoosingOverlay::place()
+{
+    const int width = std::max(1, std::min(px(360 * m_s), this->width() - 32));
+    const int height = m_panel->layout()->totalHeightForWidth(width);
+    m_panel->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
+    update();
+}
+
+void PlayerChoosingOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), withOpacity(Qt::black, 0.14));
+    PanelStyle style;
+    style.fill = withOpacity(QColor::fromRgba(0xFFF8EFE8), 0.78);
+    style.border = withOpacity(QColor::fromRgba(0xFFD6BE97), 0.85);
+    style.borderWidth = 1;
+    style.radius = 16 * m_s;
+    style.shadows = elevationShadows(10, withOpacity(Qt::black, 0.38));
+    paintPanel(painter, QRectF(m_panel->geometry()), style);
+}

@@ -1,0 +1,99 @@
+#include "widgets/dialogs/opponent_target_rules.h"
+
+#include "l10n/app_localizations.h"
+#include "widgets/kit/scale.h"
+
+#include <algorithm>
+#include <cmath>
+
+PearlStealChoice pearlStealChoice(const QString& playerId, int pearlId)
+{
+    return QJsonObject{{QStringLiteral("playerId"), playerId}, {QStringLiteral("pearlId"), pearlId}};
+}
+
+PortalDiscardChoice portalDiscardChoice(const QString& playerId, int portalIndex)
+{
+    return QJsonObject{{QStringLiteral("playerId"), playerId}, {QStringLiteral("portalIndex"), portalIndex}};
+}
+
+FitDialogMetrics fitOpponentActionDialog(int n, const QMargins& safe, const QSize& window, int pearlCount,
+                                         bool showingHand)
+{
+    const double W = window.width();
+    const double H = window.height();
+    const double scale = dialogScaleFor(QSizeF(window));
+    const double margin = H >= 740 ? 16 : 8;
+    const double dialogWidth = std::min(W - 20, 520 * scale);
+    const int columns = n > 1 && dialogWidth >= 300 ? 2 : 1;
+    const int rows = int(std::ceil(double(n) / columns));
+    const double freeHeight =
+        std::max(120.0, H - (safe.top() + safe.bottom()) - 2 * margin - 48 - (showingHand ? 150 : 24));
+    const double tile = std::clamp((freeHeight / std::max(rows, 1) - 22) / 1.55, 36.0, 70 * scale);
+    double pearl = 42 * scale;
+    if (showingHand && pearlCount > 0) {
+        const int perRow = int(std::floor(dialogWidth / 38));
+        const int pearlRows = int(std::ceil(double(pearlCount) / std::max(perRow, 1)));
+        pearl = std::clamp(96.0 / std::max(pearlRows, 1) / 1.62, 28.0, 46 * scale);
+    }
+    return FitDialogMetrics{.scale = scale,
+                            .dialogWidth = dialogWidth,
+                            .characterTileWidth = tile,
+                            .pearlTileWidth = pearl,
+                            .columns = columns};
+}
+
+double opponentCardWidth(double bodyWidth, int columns, double scale)
+{
+    return columns >= 2 ? (bodyWidth - 8 * scale) / 2 : bodyWidth;
+}
+
+bool placementCanConfirm(const PlacementChoices& c, bool hasPendingCard)
+{
+    if (!c.playerId) {
+        return false;
+    }
+    if (hasPendingCard) {
+        return true;
+    }
+    return c.source == QLatin1String("deck") || (c.source == QLatin1String("market") && c.index.has_value());
+}
+
+std::optional<PortalPlacementChoice> placementResult(const PlacementChoices& c, bool hasPendingCard)
+{
+    if (!c.playerId) {
+        return std::nullopt;
+    }
+    if (hasPendingCard) {
+        return QJsonObject{{QStringLiteral("playerId"), *c.playerId}};
+    }
+    if (c.source) {
+        QJsonObject map{{QStringLiteral("playerId"), *c.playerId}, {QStringLiteral("source"), *c.source}};
+        if (c.index) {
+            map.insert(QStringLiteral("index"), *c.index);
+        }
+        return map;
+    }
+    return std::nullopt;
+}
+
+double placementDialogWidth(const QSize& window)
+{
+    return std::min(window.width() - 24.0, 560 * dialogScaleFor(QSizeF(window)));
+}
+
+QString opponentCardLine(const PlayerState& p)
+{
+    const QString score = QString::number(p.score);
+    const QString hand = QString::number(p.handCount);
+    const QString en =
+        p.name + QStringLiteral(" · ") + score + QStringLiteral(" pts · ") + hand + QStringLiteral(" cards");
+    const QString ko =
+        p.name + QStringLiteral(" · ") + score + QStringLiteral("점 · 손패 ") + hand + QStringLiteral("장");
+    return pickKoEn(AppLocalizations::of(), ko, en);
+}
+
+QString opponentChipText(const PlayerState& p)
+{
+    return p.name + QStringLiteral(" (") + QString::number(p.score) + QStringLiteral(" · ") +
+           QString::number(p.portal.size()) + QStringLiteral("/2)");
+}

@@ -1,0 +1,383 @@
+// The measures and decisions of the in-game dialogs: the opponent dialogs' fit, the hand
+// grid, the details layout, the placement and swap choices, the result's ranking, Ven and
+// button, the effect popup's texts and the bubble rule.
+
+#include "l10n/app_localizations.h"
+#include "logic/abilities.h"
+#include "support/card_fixtures.h"
+#include "support/widgets_test_support.h"
+#include "widgets/dialogs/activation_success_dialog.h"
+#include "widgets/dialogs/character_details.h"
+#include "widgets/dialogs/game_result_rules.h"
+#include "widgets/dialogs/hand_dialogs.h"
+#include "widgets/dialogs/opponent_target_rules.h"
+#include "widgets/dialogs/player_details.h"
+#include "widgets/dialogs/portal_swap_dialogs.h"
+
+#include <QtTest>
+
+using namespace card_fixtures;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<int>)
+
+class TestDialogRules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { widgets_test::setLanguage(QStringLiteral("en")); }
+    void fitOpponentDialog_data();
+    void fitOpponentDialog();
+    void opponentCardWidths();
+    void handGrid_data();
+    void handGrid();
+    void handLimitButton_data();
+    void handLimitButton();
+    void characterDetails_data();
+    void characterDetails();
+    void placement_data();
+    void placement();
+    void swapChoices();
+    void ranking();
+    void rankingTieBreaks();
+    void venOnlyForSignedInHumans();
+    void lobbyDelay();
+    void resultButtons_data();
+    void resultButtons();
+    void resultTexts();
+    void effectTexts();
+    void bubbleRule();
+    void confirmTexts();
+};
+
+void TestDialogRules::fitOpponentDialog_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("pearls");
+    QTest::addColumn<bool>("showing");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<double>("tile");
+    QTest::addColumn<double>("pearl");
+    QTest::newRow("two on a desktop") << 2 << QSize(1000, 700) << 0 << false << 520.0 << 2 << 70.0 << 42.0;
+    QTest::newRow("one keeps one column")
+        << 1 << QSize(1000, 700) << 0 << false << 520.0 << 1 << 70.0 << 42.0;
+    QTest::newRow("narrow window keeps one column")
+        << 3 << QSize(310, 600) << 0 << false << 290.0 << 1 << 70.0 << 42.0;
+    QTest::newRow("short window with the hand")
+        << 4 << QSize(800, 400) << 10 << true << 520.0 << 2 << (186.0 / 2 - 22) / 1.55 << 46.0;
+    QTest::newRow("many pearls shrink to 28")
+        << 1 << QSize(310, 600) << 30 << true << 290.0 << 1 << 70.0 << 28.0;
+    QTest::newRow("large window") << 2 << QSize(1920, 1080) << 0 << false << 780.0 << 2 << 105.0 << 63.0;
+    QTest::newRow("free height floor of 120")
+        << 1 << QSize(800, 200) << 0 << false << 520.0 << 1 << (120.0 - 22) / 1.55 << 42.0;
+    QTest::newRow("tile floor of 36") << 6 << QSize(800, 200) << 0 << false << 520.0 << 2 << 36.0 << 42.0;
+}
+
+void TestDialogRules::fitOpponentDialog()
+{
+    QFETCH(int, n);
+    QFETCH(QSize, window);
+    QFETCH(int, pearls);
+    QFETCH(bool, showing);
+    QFETCH(double, width);
+    QFETCH(int, columns);
+    QFETCH(double, tile);
+    QFETCH(double, pearl);
+    const FitDialogMetrics m = fitOpponentActionDialog(n, QMargins(), window, pearls, showing);
+    QCOMPARE(m.dialogWidth, width);
+    QCOMPARE(m.columns, columns);
+    QVERIFY2(qAbs(m.characterTileWidth - tile) < 1e-9, qPrintable(QString::number(m.characterTileWidth)));
+    QVERIFY2(qAbs(m.pearlTileWidth - pearl) < 1e-9, qPrintable(QString::number(m.pearlTileWidth)));
+}
+
+void TestDialogRules::opponentCardWidths()
+{
+    QCOMPARE(opponentCardWidth(480, 1, 1), 480.0);
+    QCOMPARE(opponentCardWidth(480, 2, 1), 236.0);
+    QCOMPARE(opponentCardWidth(480, 2, 1.5), 234.0);
+    // Safe-area insets take from the free height.
+    const FitDialogMetrics tall = fitOpponentActionDialog(4, QMargins(), QSize(800, 400), 10, true);
+    const FitDialogMetrics notched =
+        fitOpponentActionDialog(4, QMargins(0, 40, 0, 0), QSize(800, 400), 10, true);
+    QVERIFY(notched.characterTileWidth < tall.characterTileWidth);
+}
+
+void TestDialogRules::handGrid_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<double>("tile");
+    QTest::newRow("one pearl, wide") << 512.0 << 1.0 << 1 << 1 << 72.0;
+    QTest::newRow("one pearl, wide, large") << 780.0 << 1.5 << 1 << 1 << 108.0;
+    QTest::newRow("eight pearls in 512") << 512.0 << 1.0 << 8 << 4 << 72.0;
+    QTest::newRow("narrow box: floor of 52") << 100.0 << 1.0 << 5 << 1 << 72.0;
+    QTest::newRow("two columns in 120") << 120.0 << 1.0 << 5 << 2 << 58.0;
+    QTest::newRow("tiny width keeps one column at 52") << 40.0 << 1.0 << 3 << 1 << 52.0;
+}
+
+void TestDialogRules::handGrid()
+{
+    QFETCH(double, width);
+    QFETCH(double, scale);
+    QFETCH(int, count);
+    QFETCH(int, columns);
+    QFETCH(double, tile);
+    const HandGridMetrics m = handGridMetrics(width, scale, count);
+    QCOMPARE(m.columns, columns);
+    QCOMPARE(m.tileWidth, tile);
+}
+
+void TestDialogRules::handLimitButton_data()
+{
+    QTest::addColumn<int>("hand");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("7 of 5, none chosen") << 7 << 5 << 0 << false;
+    QTest::newRow("7 of 5, two chosen") << 7 << 5 << 2 << true;
+    QTest::newRow("7 of 5, three chosen") << 7 << 5 << 3 << true;
+    QTest::newRow("not over the limit") << 5 << 5 << 2 << false;
+    QTest::newRow("under the limit") << 3 << 5 << 3 << false;
+}
+
+void TestDialogRules::handLimitButton()
+{
+    QFETCH(int, hand);
+    QFETCH(int, limit);
+    QFETCH(int, selected);
+    QFETCH(bool, enabled);
+    QCOMPARE(handLimitCanDiscard(hand, limit, selected), enabled);
+}
+
+void TestDialogRules::characterDetails_data()
+{
+    QTest::addColumn<double>("window");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<double>("picture");
+    QTest::addColumn<double>("name");
+    QTest::newRow("700 side by side") << 700.0 << 1.0 << false << 170.0 << 20.0;
+    QTest::newRow("480 stacked") << 480.0 << 1.0 << true << 140.0 << 18.0;
+    QTest::newRow("large") << 1920.0 << 1.5 << false << 255.0 << 30.0;
+    QTest::newRow("large but under 750") << 740.0 << 1.5 << true << 210.0 << 27.0;
+}
+
+void TestDialogRules::characterDetails()
+{
+    QFETCH(double, window);
+    QFETCH(double, scale);
+    QFETCH(bool, compact);
+    QFETCH(double, picture);
+    QFETCH(double, name);
+    const CharacterDetailsLayout layout = characterDetailsLayout(window, scale);
+    QCOMPARE(layout.compact, compact);
+    QCOMPARE(layout.pictureWidth, picture);
+    QCOMPARE(layout.nameSize, name);
+    QCOMPARE(layout.panelWidth, 480 * scale);
+}
+
+void TestDialogRules::placement_data()
+{
+    QTest::addColumn<std::optional<QString>>("player");
+    QTest::addColumn<std::optional<QString>>("source");
+    QTest::addColumn<std::optional<int>>("index");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QJsonObject>("result");
+    using S = std::optional<QString>;
+    using I = std::optional<int>;
+    QTest::newRow("nothing") << S() << S() << I() << false << false << QJsonObject();
+    QTest::newRow("opponent only") << S("p2") << S() << I() << false << false << QJsonObject();
+    QTest::newRow("deck") << S("p2") << S("deck") << I() << false << true
+                          << QJsonObject{{"playerId", "p2"}, {"source", "deck"}};
+    QTest::newRow("market slot 1") << S("p2") << S("market") << I(1) << false << true
+                                   << QJsonObject{{"playerId", "p2"}, {"source", "market"}, {"index", 1}};
+    QTest::newRow("pending card: opponent alone")
+        << S("p3") << S() << I() << true << true << QJsonObject{{"playerId", "p3"}};
+    QTest::newRow("pending without opponent") << S() << S() << I() << true << false << QJsonObject();
+}
+
+void TestDialogRules::placement()
+{
+    QFETCH(std::optional<QString>, player);
+    QFETCH(std::optional<QString>, source);
+    QFETCH(std::optional<int>, index);
+    QFETCH(bool, pending);
+    QFETCH(bool, confirm);
+    QFETCH(QJsonObject, result);
+    const PlacementChoices choices{.playerId = player, .source = source, .index = index};
+    QCOMPARE(placementCanConfirm(choices, pending), confirm);
+    const auto built = placementResult(choices, pending);
+    QCOMPARE(built.value_or(QJsonObject()), result);
+    if (confirm) {
+        QVERIFY(built.has_value());
+    }
+}
+
+void TestDialogRules::swapChoices()
+{
+    SwapChoices c;
+    c = tappedPortal(c, 1);
+    QVERIFY(!swapResult(c));
+    c = tappedMarket(c, 2);
+    QCOMPARE(swapResult(c)->portalIndex, 1);
+    QCOMPARE(swapResult(c)->displayIndex, 2);
+    // A tap on the chosen one clears only that row's choice.
+    c = tappedPortal(c, 1);
+    QVERIFY(!c.portal);
+    QCOMPARE(c.market, std::optional<int>(2));
+    c = tappedPortal(c, 0);
+    c = tappedPortal(c, 1);
+    QCOMPARE(c.portal, std::optional<int>(1));
+}
+
+void TestDialogRules::ranking()
+{
+    const RoomPtr room = card_fixtures::room({seat({.id = "p1", .name = "A", .userId = "u1", .score = 12}),
+                                              seat({.id = "p2", .name = "B", .userId = "u2", .score = 9}),
+                                              seat({.id = "p3", .name = "C", .userId = "u3", .score = 5})});
+    const ResultSummary summary = summarizeResult(*room);
+    QCOMPARE(summary.winner->id, QStringLiteral("p1"));
+    QVERIFY(summary.localPlayerWon);
+    QCOMPARE(summary.rows[0].venChange, 10);
+    QCOMPARE(summary.rows[1].venChange, -3);
+    QCOMPARE(summary.rows[2].venChange, -7);
+    QVERIFY(summary.rows[0].isMe);
+    QCOMPARE(summary.rows[2].rank, 3);
+}
+
+void TestDialogRules::rankingTieBreaks()
+{
+    // Equal scores: more diamonds first.
+    QList<PlayerPtr> ranked = rankPlayersForResult(
+        {seat({.id = "a", .diamonds = 1, .score = 12}), seat({.id = "b", .diamonds = 3, .score = 12})});
+    QCOMPARE(ranked[0]->id, QStringLiteral("b"));
+    // Equal diamonds: the larger hand by its count. This client sees only its own hand's
+    // pearls; the opponent's five pearls still outrank three visible ones.
+    ranked = rankPlayersForResult(
+        {seat({.id = "me", .hand = {pearl(1, 1), pearl(2, 2), pearl(3, 3)}, .score = 12}),
+         seat({.id = "them", .handCount = 5, .score = 12})});
+    QCOMPARE(ranked[0]->id, QStringLiteral("them"));
+    // Equal on all three: seat order.
+    ranked = rankPlayersForResult(
+        {seat({.id = "x", .handCount = 2, .score = 4}), seat({.id = "y", .handCount = 2, .score = 4})});
+    QCOMPARE(ranked[0]->id, QStringLiteral("x"));
+    // The second of a tie gains nothing and loses nothing.
+    const RoomPtr room = card_fixtures::room(
+        {seat({.id = "p1", .diamonds = 2, .score = 12}), seat({.id = "p2", .diamonds = 1, .score = 12})});
+    QCOMPARE(summarizeResult(*room).rows[1].venChange, 0);
+    QCOMPARE(resultVenText(0), QStringLiteral("+0 Ven"));
+}
+
+void TestDialogRules::venOnlyForSignedInHumans()
+{
+    const RoomPtr room =
+        card_fixtures::room({seat({.id = "p1", .userId = "u1", .score = 10}),
+                             seat({.id = "bot", .userId = std::nullopt, .isBot = true, .score = 4}),
+                             seat({.id = "guest", .userId = std::nullopt, .score = 2})});
+    const ResultSummary summary = summarizeResult(*room);
+    QVERIFY(summary.rows[0].showsVen);
+    QVERIFY(!summary.rows[1].showsVen);
+    QVERIFY(!summary.rows[2].showsVen);
+    // They still count in the winner's gain.
+    QCOMPARE(summary.rows[0].venChange, 6 + 8);
+}
+
+void TestDialogRules::lobbyDelay()
+{
+    QVERIFY(!shouldDelayLobbyButton(
+        *card_fixtures::room({seat({.id = "p1"}), seat({.id = "b", .isBot = true})})));
+    QVERIFY(shouldDelayLobbyButton(*card_fixtures::room({seat({.id = "p1"}), seat({.id = "p2"})})));
+}
+
+void TestDialogRules::resultButtons_data()
+{
+    QTest::addColumn<bool>("movedOn");
+    QTest::addColumn<bool>("spectator");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("closeOnly");
+    QTest::newRow("counting") << false << false << false << 3 << "Exit to Lobby (3s)" << false << false;
+    QTest::newRow("ready") << false << false << true << 0 << "Exit to Lobby" << true << false;
+    QTest::newRow("spectator") << false << true << false << 0 << "Close" << true << true;
+    QTest::newRow("moved on during the countdown") << true << false << false << 2 << "Close" << true << true;
+}
+
+void TestDialogRules::resultButtons()
+{
+    QFETCH(bool, movedOn);
+    QFETCH(bool, spectator);
+    QFETCH(bool, ready);
+    QFETCH(int, seconds);
+    QFETCH(QString, label);
+    QFETCH(bool, enabled);
+    QFETCH(bool, closeOnly);
+    const ResultButton button = resultButton(movedOn, spectator, ready, seconds);
+    QCOMPARE(button.label, label);
+    QCOMPARE(button.enabled, enabled);
+    QCOMPARE(button.closeOnly, closeOnly);
+}
+
+void TestDialogRules::resultTexts()
+{
+    const RoomPtr watched = card_fixtures::room({seat({.id = "p1", .name = "Mina", .score = 3})}, "finished",
+                                                QStringLiteral("p1"), true);
+    widgets_test::setLanguage(QStringLiteral("ko"));
+    QCOMPARE(resultHeadline(summarizeResult(*watched)), QStringLiteral("게임 종료. 승자는 Mina 님입니다."));
+    QCOMPARE(resultRankLabel(2), QStringLiteral("2위"));
+    widgets_test::setLanguage(QStringLiteral("zh"));
+    QCOMPARE(resultVenText(-3), QStringLiteral("-3Ven"));
+    QCOMPARE(resultButton(false, false, false, 2).label, QStringLiteral("返回大厅（2秒）"));
+    widgets_test::setLanguage(QStringLiteral("en"));
+    QVERIFY(!summarizeResult(*watched).localPlayerWon);
+}
+
+void TestDialogRules::effectTexts()
+{
+    CharacterSpec any;
+    any.blue = QStringLiteral("wildPearlAny");
+    CharacterSpec five;
+    five.blue = QStringLiteral("wildPearl5");
+    CharacterSpec eights;
+    eights.blue = QStringLiteral("onesAsEights");
+    widgets_test::setLanguage(QStringLiteral("ko"));
+    QCOMPARE(activationEffectHeader(), QStringLiteral("✨ 이제 항상"));
+    QCOMPARE(activationEffectText(*character(any)), QStringLiteral("어떤 숫자든 될 수 있는 와일드카드!"));
+    QCOMPARE(activationEffectText(*character(five)), QStringLiteral("진주 5을(를) 보유합니다!"));
+    for (const QString& language : {QStringLiteral("ja"), QStringLiteral("zh"), QStringLiteral("en")}) {
+        widgets_test::setLanguage(language);
+        QCOMPARE(activationEffectHeader(), QStringLiteral("✨ Permanent Effect"));
+        // The ability text without its prefix, whatever language it is in.
+        QCOMPARE(activationEffectText(*character(eights)),
+                 abilityTitle(QStringLiteral("onesAsEights"), AppLocalizations::of()));
+    }
+    widgets_test::setLanguage(QStringLiteral("en"));
+}
+
+void TestDialogRules::bubbleRule()
+{
+    QCOMPARE(tappedBubbleCard(std::nullopt, 4), std::optional<int>(4));
+    QCOMPARE(tappedBubbleCard(4, 7), std::optional<int>(7));
+    QCOMPARE(tappedBubbleCard(7, 7), std::optional<int>());
+}
+
+void TestDialogRules::confirmTexts()
+{
+    const PlayerPtr p = seat({.name = "Bo", .handCount = 3, .portal = {character(1)}, .score = 7});
+    widgets_test::setLanguage(QStringLiteral("ko"));
+    QCOMPARE(opponentCardLine(*p), QStringLiteral("Bo · 7점 · 손패 3장"));
+    widgets_test::setLanguage(QStringLiteral("ja"));
+    QCOMPARE(opponentCardLine(*p), QStringLiteral("Bo · 7점 · 손패 3장"));
+    widgets_test::setLanguage(QStringLiteral("en"));
+    QCOMPARE(opponentCardLine(*p), QStringLiteral("Bo · 7 pts · 3 cards"));
+    QCOMPARE(opponentChipText(*p), QStringLiteral("Bo (7 · 1/2)"));
+}
+
+QTEST_MAIN(TestDialogRules)
+#include "tst_dialog_rules.moc"

@@ -1,0 +1,717 @@
+// Every in-game dialog opened through the real route stack on a host window, answered with
+// synthetic clicks and drags, checked by its typed result; and a gallery of all of them in
+// four languages at a small and a large window.
+
+#include "platform/asset_files.h"
+#include "platform/clock.h"
+#include "services/game_speed.h"
+#include "services/vendral_client.h"
+#include "support/assets_fixture.h"
+#include "support/card_fixtures.h"
+#include "support/widgets_test_support.h"
+#include "widgets/cards/character_card_with_bubble.h"
+#include "widgets/cards/character_tile.h"
+#include "widgets/cards/pearl_tiles.h"
+#include "widgets/dialogs/activation_dialog.h"
+#include "widgets/dialogs/activation_success_dialog.h"
+#include "widgets/dialogs/character_details.h"
+#include "widgets/dialogs/game_result_dialog.h"
+#include "widgets/dialogs/hand_dialogs.h"
+#include "widgets/dialogs/opponent_target_dialogs.h"
+#include "widgets/dialogs/player_details.h"
+#include "widgets/dialogs/portal_swap_dialogs.h"
+#include "widgets/dialogs/selectable_character_tile.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/peek_dialog.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+using namespace card_fixtures;
+using widgets_test::start;
+
+namespace {
+
+template <class T> T* waitFor(QWidget* window, const char* name = nullptr)
+{
+    T* found = nullptr;
+    for (int i = 0; i < 50 && found == nullptr; ++i) {
+        const auto all = window->findChildren<T*>();
+        for (T* w : all) {
+            if (name == nullptr || w->objectName() == QLatin1String(name)) {
+                found = w;
+            }
+        }
+        if (found == nullptr) {
+            QTest::qWait(1);
+        }
+    }
+    return found;
+}
+
+// Waits until the top dialog frame is placed and visible.
+DraggablePeekDialog* placedDialog(QWidget* window)
+{
+    DraggablePeekDialog* dialog = nullptr;
+    for (int i = 0; i < 100; ++i) {
+        ModalRouteStack* stack = ModalRouteStack::of(window);
+        dialog =
+            stack->top() != nullptr ? qobject_cast<DraggablePeekDialog*>(stack->top()->content()) : nullptr;
+        if (dialog != nullptr && dialog->isPlaced()) {
+            return dialog;
+        }
+        QTest::qWait(2);
+    }
+    return dialog;
+}
+
+void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+CharacterPtr runCard(std::optional<QString> red = {})
+{
+    CharacterSpec spec;
+    spec.id = 100;
+    spec.name = QStringLiteral("Sage of Dawn");
+    spec.costType = QStringLiteral("seq345");
+    spec.red = std::move(red);
+    return character(spec);
+}
+
+PlayerPtr me(QList<PearlPtr> hand, int diamonds = 0)
+{
+    return seat({.id = "p1", .name = "Ana", .hand = std::move(hand), .diamonds = diamonds});
+}
+
+QList<PlayerPtr> opponents()
+{
+    return {
+        seat({.id = "p2", .name = "Bo", .handCount = 3, .portal = {character(21, "unicorn_01")}, .score = 7}),
+        seat({.id = "p3",
+              .name = "Cy",
+              .handCount = 2,
+              .portal = {character(22, "lion-king_01"), character(23, "grim-reaper_01")},
+              .score = 4})};
+}
+
+} // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void activationPaysWithAnAutomaticStep();
+    void activationDiamondDragOntoAPearl();
+    void activationReclaimAndCancel();
+    void stealWithOneOpponent();
+    void stealClosedByOtherMeansStillReportsTheClose();
+    void placementFromTheDeck();
+    void discardByTappingAPortalCard();
+    void handLimitKeepsTheOrderOfSelection();
+    void redrawDialogs();
+    void swapAndDecline();
+    void peekConfirms();
+    void effectPopupClosesItsOwnRouteOnly();
+    void effectPopupTapDuringEntry();
+    void resultCountsDownThenLeavesForTheLobby();
+    void resultTurnsToCloseWhenTheRoomMovesOn();
+    void playerDetailsBubbleAndDismiss();
+    void gallery_data();
+    void gallery();
+
+private:
+    ManualClock* m_clock = nullptr;
+    Clock* m_previous = nullptr;
+    void useManualClock()
+    {
+        m_clock = new ManualClock;
+        m_previous = Clock::setInstance(m_clock);
+    }
+};
+
+void TestDialogs::initTestCase()
+{
+    AssetFiles::setRootFolder(sourceAssetRoot());
+    widgets_test::setLanguage(QStringLiteral("en"));
+}
+
+void TestDialogs::cleanup()
+{
+    if (m_clock != nullptr) {
+        Clock::setInstance(m_previous);
+        delete m_clock;
+        m_clock = nullptr;
+    }
+    GameSpeed::resetForTesting();
+}
+
+void TestDialogs::activationPaysWithAnAutomaticStep()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    const PlayerPtr player = me({pearl(1, 3), pearl(2, 4), pearl(3, 4), pearl(4, 8)}, 1);
+    auto outcome = start(showActivationDialog(&window, runCard(), player, room({player})));
+    QVERIFY(placedDialog(&window) != nullptr);
+    auto* body = waitFor<ActivationDialogBody>(&window);
+    QVERIFY(body != nullptr);
+    QVERIFY(!body->activateButton()->isEnabled());
+    QCOMPARE(body->statusText(), QStringLiteral("Condition not met: Select cost pearls. Need: 3,4,5"));
+    for (int id : {1, 2, 3}) {
+        click(static_cast<ActivationPearlSlot*>(body->pearlSlot(id))->tile());
+    }
+    QCOMPARE(body->statusText(), QStringLiteral("Ready to activate"));
+    QCOMPARE(body->pearlSlot(3)->step(), 1);
+    QCOMPARE(body->diamondsLineText(), QStringLiteral("Diamonds owned 0 : Draggable"));
+    QVERIFY(body->activateButton()->isEnabled());
+    click(body->activateButton());
+    QTRY_VERIFY(outcome->done);
+    QVERIFY(outcome->value.has_value());
+    const ActivationPaymentPtr payment = *outcome->value;
+    QCOMPARE(payment->cardIds, (QList<int>{1, 2, 3}));
+    QCOMPARE(payment->adjustments, (DiamondAdjustments{{3, 1}}));
+    QVERIFY(!payment->redTarget);
+}
+
+void TestDialogs::activationDiamondDragOntoAPearl()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    const PlayerPtr player = me({pearl(1, 3), pearl(2, 4), pearl(3, 4)}, 2);
+    auto outcome = start(showActivationDialog(&window, runCard(), player, room({player})));
+    QVERIFY(placedDialog(&window) != nullptr);
+    auto* body = waitFor<ActivationDialogBody>(&window);
+    DiamondDragSource* source = body->diamondSource();
+    QCOMPARE(source->count(), 2);
+    // The press on the stack starts no drag of the panel.
+    auto* dialog = placedDialog(&window);
+    const QPoint from = source->mapTo(&window, source->rect().center());
+    QVERIFY(!dialog->hitAllowsDialogDrag(window.mapToGlobal(from)));
+    const QPoint to = body->pearlSlot(3)->tile()->mapTo(&window, body->pearlSlot(3)->tile()->rect().center());
+    const QPointF before = dialog->offset();
+    QTest::mousePress(source, Qt::LeftButton, Qt::NoModifier, source->rect().center());
+    QVERIFY(source->feedback() != nullptr);
+    QVERIFY(source->feedback()->isVisible());
+    widgets_test::drag(&window, from, to); // a second, complete drag through the window
+    QCOMPARE(dialog->offset(), before);
+    QVERIFY(source->feedback() == nullptr);
+    // The drop selected the pearl with +1.
+    QCOMPARE(body->choices().selection, QList<int>{3});
+    QCOMPARE(body->choices().manual.value(3), 1);
+    QCOMPARE(body->pearlSlot(3)->step(), 1);
+    QCOMPARE(source->count(), 1);
+    // A drop beside every pearl changes nothing.
+    widgets_test::drag(&window, from, QPoint(5, 5));
+    QCOMPARE(body->choices().selection, QList<int>{3});
+    click(body->pearlSlot(1)->tile());
+    click(body->pearlSlot(2)->tile());
+    QVERIFY(body->activateButton()->isEnabled());
+    click(body->activateButton());
+    QTRY_VERIFY(outcome->done);
+    QCOMPARE((*outcome->value)->cardIds, (QList<int>{3, 1, 2}));
+    QCOMPARE((*outcome->value)->adjustments, (DiamondAdjustments{{3, 1}}));
+}
+
+void TestDialogs::activationReclaimAndCancel()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    const PlayerPtr player = me({pearl(1, 3), pearl(2, 4), pearl(3, 5)});
+    auto outcome =
+        start(showActivationDialog(&window, runCard(QStringLiteral("reclaimPearl")), player, room({player})));
+    QVERIFY(placedDialog(&window) != nullptr);
+    auto* body = waitFor<ActivationDialogBody>(&window);
+    QVERIFY(body->reclaimTiles().isEmpty());
+    for (int id : {1, 2, 3}) {
+        click(body->pearlSlot(id)->tile());
+    }
+    QCOMPARE(body->reclaimTiles().size(), 3);
+    QVERIFY(!body->activateButton()->isEnabled());
+    QCOMPARE(body->statusText(), QStringLiteral("Condition not met: Please select a pearl to reclaim."));
+    click(body->reclaimTiles()[1]);
+    QVERIFY(body->activateButton()->isEnabled());
+    click(body->activateButton());
+    QTRY_VERIFY(outcome->done);
+    QCOMPARE(*(*outcome->value)->redTarget, (QJsonObject{{"pearlId", 2}}));
+
+    auto cancelled = start(showActivationDialog(&window, runCard(), player, room({player})));
+    QVERIFY(placedDialog(&window) != nullptr);
+    auto* second = waitFor<ActivationDialogBody>(&window);
+    // A tap outside does not close it; Cancel does, without a result.
+    widgets_test::clickAt(&window, QPoint(3, 3));
+    QTest::qWait(5);
+    QVERIFY(!cancelled->done);
+    click(second->cancelButton());
+    QTRY_VERIFY(cancelled->done);
+    QVERIFY(!cancelled->value.has_value());
+}
+
+void TestDialogs::stealWithOneOpponent()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    const PlayerPtr target = seat({.id = "p2", .name = "Bo", .handCount = 2, .portal = {character(21)}});
+    QList<std::optional<QString>> selects;
+    int closes = 0;
+    QPointer<StealOpponentPearlDialog> dialog;
+    auto outcome = start(showStealOpponentPearlDialog(
+        &window, room({me({}), target}), {target}, [&](const std::optional<QString>& id) { selects << id; },
+        [&] { ++closes; }, [&](StealOpponentPearlDialog* d) { dialog = d; }));
+    QVERIFY(placedDialog(&window) != nullptr);
+    QVERIFY(dialog);
+    QTRY_COMPARE(selects.size(), 2);
+    QCOMPARE(selects[0], std::optional<QString>());
+    QCOMPARE(selects[1], std::optional<QString>(QStringLiteral("p2")));
+    QCOMPARE(dialog->chosenOpponent(), std::optional<QString>(QStringLiteral("p2")));
+    QVERIFY(waitFor<QWidget>(&window, "StealLoadingHand") != nullptr);
+    QVERIFY(!dialog->confirmButton()->isEnabled());
+    // The server reveals the hand; the opener passes the new room in.
+    const PlayerPtr revealed =
+        seat({.id = "p2", .name = "Bo", .hand = {pearl(31, 6), pearl(32, 2)}, .portal = {character(21)}});
+    dialog->setProps({.room = room({me({}), revealed}), .opponents = {revealed}});
+    QTest::qWait(1);
+    QList<HandPearlTile*> tiles;
+    for (HandPearlTile* tile : window.findChildren<HandPearlTile*>()) {
+        if (tile->objectName() == QLatin1String("StealPearlTile") && tile->isVisible()) {
+            tiles << tile;
+        }
+    }
+    QCOMPARE(tiles.size(), 2);
+    click(tiles[0]);
+    QCOMPARE(dialog->chosenPearl(), std::optional<int>(31));
+    dialog->choosePearl(32); // the pearl can be changed
+    QVERIFY(dialog->confirmButton()->isEnabled());
+    click(dialog->confirmButton());
+    QTRY_VERIFY(outcome->done);
+    QCOMPARE(*outcome->value, (QJsonObject{{"playerId", "p2"}, {"pearlId", 32}}));
+    QTest::qWait(5);
+    QCOMPARE(closes, 1);
+    QCOMPARE(selects.size(), 2);
+}
+
+void TestDialogs::stealClosedByOtherMeansStillReportsTheClose()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    int closes = 0;
+    QList<std::optional<QString>> selects;
+    auto outcome = start(showStealOpponentPearlDialog(
+        &window, room(QList<PlayerPtr>{me({})} + opponents()), opponents(),
+        [&](const std::optional<QString>& id) { selects << id; }, [&] { ++closes; }));
+    QVERIFY(placedDialog(&window) != nullptr);
+    QTRY_COMPARE(selects.size(), 1); // two opponents: nobody is chosen for the user
+    auto* dialog = waitFor<StealOpponentPearlDialog>(&window);
+    dialog->chooseOpponent(QStringLiteral("p3"));
+    dialog->chooseOpponent(QStringLiteral("p2")); // final once made
+    QCOMPARE(dialog->chosenOpponent(), std::optional<QString>(QStringLiteral("p3")));
+    ModalRouteStack::of(&window)->dismissAll();
+    QTRY_VERIFY(outcome->done);
+    QVERIFY(!outcome->value.has_value());
+    QTest::qWait(5);
+    QCOMPARE(closes, 1);
+}
+
+void TestDialogs::placementFromTheDeck()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    auto outcome = start(showGivePortalPlacementDialog(&window, opponents(),
+                                                       {character(41, "fire-goblin_01"), nullptr}, nullptr));
+    QVERIFY(placedDialog(&window) != nullptr);
+    auto* dialog = waitFor<GivePortalPlacementDialog>(&window);
+    QVERIFY(!dialog->confirmButton()->isEnabled());
+    dialog->chooseMarket(1); // an empty slot cannot be chosen
+    QVERIFY(!dialog->choices().source);
+    SelectableCharacterTile* first = nullptr;
+    for (auto* tile : window.findChildren<SelectableCharacterTile*>(QStringLiteral("PlacementMarketTile"))) {
+        if (tile->isVisible() && first == nullptr) {
+            first = tile;
+        }
+    }
+    QVERIFY(first != nullptr);
+    click(first);
+    QCOMPARE(dialog->choices().index, std::optional<int>(0));
+    click(waitFor<QPushButton>(&window, "PlacementDeckChip"));
+    QCOMPARE(dialog->choices().source, std::optional<QString>(QStringLiteral("deck")));
+    QVERIFY(!dialog->choices().index);
+    QVERIFY(!dialog->confirmButton()->isEnabled());
+    QPushButton* chip = nullptr;
+    for (QPushButton* b : window.findChildren<QPushButton*>(QStringLiteral("PlacementOpponentChip"))) {
+        if (b->isVisible() && b->text().startsWith(QLatin1String("Cy"))) {
+            chip = b;
+        }
+    }
+    QVERIFY(chip != nullptr);
+    click(chip);
+    QVERIFY(dialog->confirmButton()->isEnabled());
+    click(dialog->confirmButton());
+    QTRY_VERIFY(outcome->done);
+    QCOMPARE(*outcome->value, (QJsonObject{{"playerId", "p3"}, {"source", "deck"}}));
+}
+
+void TestDialogs::discardByTappingAPortalCard()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    auto outcome = start(showDiscardPortalCharacterDialog(&window, opponents()));
+    DraggablePeekDialog* frame = placedDialog(&window);
+    QVERIFY(frame != nullptr);
+    QVERIFY(frame->actionViews().isEmpty());
+    QList<CharacterTile*> tiles = window.findChildren<CharacterTile*>(QStringLiteral("OpponentPortalTile"));
+    QCOMPARE(tiles.size(), 3);
+    click(tiles[2]); // Cy's second card
+    QTRY_VERIFY(outcome->done);
+    QCOMPARE(*outcome->value, (QJsonObject{{"playerId", "p3"}, {"portalIndex", 1}}));
+}
+
+void TestDialogs::handLimitKeepsTheOrderOfSelection()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    QList<PearlPtr> hand;
+    for (int i = 0; i < 7; ++i) {
+        hand << pearl(10 + i, i + 1);
+    }
+    auto outcome =
+        start(showHandLimitDiscardDialog(&window, seat({.id = "p1", .handLimit = 5, .hand = hand})));
+    QVERIFY(placedDialog(&window) != nullptr);
+    auto* dialog = waitFor<HandLimitDiscardDialog>(&window);
+    QCOMPARE(dialog->counterText(), QStringLiteral("Selected 0/2"));
+    QVERIFY(!dialog->discardButton()->isEnabled());
+    for (int id : {12, 15, 12, 12, 16}) {
+        click(dialog->grid()->tile(id));
+    }
+    QCOMPARE(dialog->counterText(), QStringLiteral("Selected 3/2"));
+    QCOMPARE(dialog->counterColor(), QColor::fromRgba(0xFF35594A));
+    QVERIFY(dialog->discardButton()->isEnabled());
+    click(dialog->discardButton());
+    QTRY_VERIFY(outcome->done);
+    QCOMPARE(*outcome->value, (QList<int>{15, 12, 16}));
+}
+
+void TestDialogs::redrawDialogs()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    auto redraw = start(showGrimReaperRedrawDialog(&window, me({pearl(1, 2), pearl(2, 5)})));
+    QVERIFY(placedDialog(&window) != nullptr);
+    auto* dialog = waitFor<GrimReaperRedrawDialog>(&window);
+    QVERIFY(!dialog->replaceButton()->isEnabled());
+    click(dialog->grid()->tile(2));
+    QCOMPARE(dialog->counterText(), QStringLiteral("Selected 1"));
+    click(dialog->replaceButton());
+    QTRY_VERIFY(redraw->done);
+    QCOMPARE(*redraw->value, QList<int>{2});
+
+    auto declined = start(showGrimReaperRedrawDialog(&window, me({pearl(1, 2)})));
+    QVERIFY(placedDialog(&window) != nullptr);
+    click(waitFor<QPushButton>(&window, "RedrawDecline"));
+    QTRY_VERIFY(declined->done);
+    QCOMPARE(*declined->value, QList<int>());
+
+    auto all = start(showRedrawAllConfirmDialog(&window));
+    QVERIFY(placedDialog(&window) != nullptr);
+    click(waitFor<QPushButton>(&window, "RedrawAllReplace"));
+    QTRY_VERIFY(all->done);
+    QCOMPARE(*all->value, true);
+}
+
+void TestDialogs::swapAndDecline()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    const PlayerPtr player =
+        seat({.id = "p1", .portal = {character(1, "unicorn_01"), character(2, "lion-king_01")}});
+    const QList<CharacterPtr> market{character(3, "alchemist_01"), nullptr, character(4, "mad-hatter_01")};
+    auto outcome = start(showMadHatterSwapDialog(&window, player, market));
+    QVERIFY(placedDialog(&window) != nullptr);
+    auto* dialog = waitFor<MadHatterSwapDialog>(&window);
+    const auto tiles = [&](const char* name) {
+        QList<SelectableCharacterTile*> list;
+        for (auto* t : window.findChildren<SelectableCharacterTile*>(QLatin1String(name))) {
+            if (t->isVisible()) {
+                list << t;
+            }
+        }
+        return list;
+    };
+    click(tiles("SwapPortalTile")[1]);
+    click(tiles("SwapMarketTile")[1]); // the empty slot is not choosable
+    QVERIFY(!dialog->choices().market);
+    click(tiles("SwapMarketTile")[2]);
+    QVERIFY(dialog->swapButton()->isEnabled());
+    click(dialog->swapButton());
+    QTRY_VERIFY(outcome->done);
+    QCOMPARE(outcome->value->portalIndex, 1);
+    QCOMPARE(outcome->value->displayIndex, 2);
+
+    auto declined = start(showMadHatterSwapDialog(&window, player, market));
+    QVERIFY(placedDialog(&window) != nullptr);
+    auto* second = waitFor<MadHatterSwapDialog>(&window);
+    second->tapPortal(0);
+    second->tapMarket(0);
+    click(second->declineButton());
+    QTRY_VERIFY(declined->done);
+    QVERIFY(!declined->value.has_value());
+}
+
+void TestDialogs::peekConfirms()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    CharacterSpec bare;
+    bare.image = std::nullopt;
+    bool done = false;
+    QCoro::connect(showPeekCharacterDialog(&window, character(bare)), &window, [&] { done = true; });
+    QVERIFY(placedDialog(&window) != nullptr);
+    QCOMPARE(waitFor<QWidget>(&window, "PeekCostLine") != nullptr, true);
+    click(waitFor<QPushButton>(&window, "PeekConfirm"));
+    QTRY_VERIFY(done);
+}
+
+void TestDialogs::effectPopupClosesItsOwnRouteOnly()
+{
+    useManualClock();
+    GameSpeed::setRoom(1.0);
+    GameSpeed::setRoomSpeedActive(true);
+    widgets_test::HostWindow window(QSize(1000, 700));
+    CharacterSpec blueCard;
+    blueCard.blue = QStringLiteral("onesAsEights");
+    bool closed = false;
+    QCoro::connect(showActivationSuccessDialog(&window, character(blueCard)), &window,
+                   [&] { closed = true; });
+    auto* popup = waitFor<ActivationSuccessDialog>(&window);
+    QCOMPARE(popup->closeDelayMs(), 3500);
+    QCOMPARE(popup->entryDurationMs(), 800);
+    // Something opens above the popup before it closes.
+    auto above = start(showHandLimitDiscardDialog(&window, me({pearl(1, 1)})));
+    QTRY_COMPARE(ModalRouteStack::of(&window)->depth(), 2);
+    m_clock->advance(3499);
+    QVERIFY(!closed);
+    m_clock->advance(1);
+    QTRY_VERIFY(closed);
+    QCOMPARE(ModalRouteStack::of(&window)->depth(), 1);
+    QVERIFY(!above->done);
+    ModalRouteStack::of(&window)->dismissAll();
+}
+
+void TestDialogs::effectPopupTapDuringEntry()
+{
+    useManualClock();
+    GameSpeed::setRoom(0.4);
+    GameSpeed::setRoomSpeedActive(true);
+    widgets_test::HostWindow window(QSize(1000, 700));
+    CharacterSpec wildCard;
+    wildCard.wild = wildFixed(5);
+    bool closed = false;
+    QCoro::connect(showActivationSuccessDialog(&window, character(wildCard)), &window,
+                   [&] { closed = true; });
+    auto* popup = waitFor<ActivationSuccessDialog>(&window);
+    QCOMPARE(popup->closeDelayMs(), 1400);
+    QCOMPARE(popup->entryDurationMs(), 320);
+    widgets_test::clickAt(&window, QPoint(500, 600));
+    QTRY_VERIFY(closed);
+    auto other = start(showRedrawAllConfirmDialog(&window));
+    QTRY_COMPARE(ModalRouteStack::of(&window)->depth(), 1);
+    m_clock->advance(2000); // the popup's timer is gone with it
+    QTest::qWait(5);
+    QCOMPARE(ModalRouteStack::of(&window)->depth(), 1);
+    QVERIFY(!other->done);
+    ModalRouteStack::of(&window)->dismissAll();
+}
+
+void TestDialogs::resultCountsDownThenLeavesForTheLobby()
+{
+    useManualClock();
+    widgets_test::HostWindow window(QSize(1000, 700));
+    VendralClient client(*m_clock);
+    const RoomPtr finished = room({seat({.id = "p1", .name = "Ana", .score = 12, .points = 140}),
+                                   seat({.id = "p2", .name = "Bo", .userId = "u2", .score = 9})},
+                                  QStringLiteral("finished"));
+    auto outcome = start(showGameResultDialog(&window, finished, &client, [] { return false; }));
+    auto* dialog = waitFor<GameResultDialog>(&window);
+    QCOMPARE(dialog->actionButton()->text(), QStringLiteral("Exit to Lobby (3s)"));
+    QVERIFY(!dialog->actionButton()->isEnabled());
+    m_clock->advance(1000);
+    QCOMPARE(dialog->actionButton()->text(), QStringLiteral("Exit to Lobby (2s)"));
+    m_clock->advance(1000);
+    QCOMPARE(dialog->actionButton()->text(), QStringLiteral("Exit to Lobby (1s)"));
+    m_clock->advance(1000);
+    QCOMPARE(dialog->actionButton()->text(), QStringLiteral("Exit to Lobby"));
+    QVERIFY(dialog->actionButton()->isEnabled());
+    click(dialog->actionButton());
+    QTRY_VERIFY(outcome->done);
+    QCOMPARE(*outcome->value, true);
+}
+
+void TestDialogs::resultTurnsToCloseWhenTheRoomMovesOn()
+{
+    useManualClock();
+    widgets_test::HostWindow window(QSize(1000, 700));
+    VendralClient client(*m_clock);
+    bool movedOn = false;
+    const RoomPtr finished =
+        room({seat({.id = "p1", .score = 3}), seat({.id = "p2", .score = 9})}, QStringLiteral("finished"));
+    auto outcome = start(showGameResultDialog(&window, finished, &client, [&] { return movedOn; }));
+    auto* dialog = waitFor<GameResultDialog>(&window);
+    QVERIFY(!dialog->actionButton()->isEnabled());
+    movedOn = true;
+    emit client.changed();
+    QCOMPARE(dialog->actionButton()->text(), QStringLiteral("Close"));
+    QVERIFY(dialog->actionButton()->isEnabled());
+    click(dialog->actionButton());
+    QTRY_VERIFY(outcome->done);
+    QCOMPARE(*outcome->value, false);
+}
+
+void TestDialogs::playerDetailsBubbleAndDismiss()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    const PlayerPtr player =
+        seat({.id = "p2",
+              .name = "Bo",
+              .activated = {character(51, "unicorn_01"), character(52, "alchemist_01")}});
+    showPlayerDetails(&window, player);
+    QVERIFY(placedDialog(&window) != nullptr);
+    auto* dialog = waitFor<PlayerDetailsDialog>(&window);
+    QCOMPARE(dialog->cards().size(), 2);
+    click(dialog->cards()[0]);
+    QCOMPARE(dialog->openBubbleCardId(), std::optional<int>(51));
+    QTest::qWait(2);
+    QVERIFY(dialog->cards()[0]->bubble() != nullptr && dialog->cards()[0]->bubble()->isVisible());
+    dialog->tapCard(52);
+    QCOMPARE(dialog->openBubbleCardId(), std::optional<int>(52));
+    QVERIFY(dialog->cards()[0]->bubble() == nullptr);
+    dialog->tapCard(52);
+    QVERIFY(!dialog->openBubbleCardId());
+    // A tap outside the panel closes the popup.
+    widgets_test::clickAt(&window, QPoint(3, 3));
+    QTRY_COMPARE(ModalRouteStack::of(&window)->depth(), 0);
+}
+
+void TestDialogs::gallery_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("size");
+    for (const QString& language : widgets_test::languages()) {
+        QTest::newRow(qPrintable(language + QStringLiteral("_small"))) << language << QSize(700, 500);
+        QTest::newRow(qPrintable(language + QStringLiteral("_large"))) << language << QSize(1920, 1080);
+    }
+}
+
+void TestDialogs::gallery()
+{
+    QFETCH(QString, language);
+    QFETCH(QSize, size);
+    widgets_test::setLanguage(language);
+    const QString suffix = language + QLatin1Char('_') + QString::number(size.width());
+    widgets_test::HostWindow window(size);
+    const auto snap = [&](const QString& name) {
+        QTest::qWait(20);
+        widgets_test::savePng(&window, QStringLiteral("dialogs"), name + QLatin1Char('_') + suffix);
+        ModalRouteStack::of(&window)->dismissAll();
+        QTest::qWait(5);
+    };
+    CharacterSpec rich;
+    rich.name = QStringLiteral("Mind Witch");
+    rich.costType = QStringLiteral("seq345");
+    rich.red = QStringLiteral("reclaimPearl");
+    rich.image = characterArt("mind-witch_01");
+    SeatSpec paying{.id = "p1", .name = "Ana", .hand = {pearl(1, 3), pearl(2, 4), pearl(3, 4), pearl(4, 1)}};
+    paying.diamonds = 2;
+    paying.activated = {character({.id = 60, .blue = QStringLiteral("onesAsEights")}),
+                        character({.id = 61, .wild = wildChoice({2, 5})})};
+    const PlayerPtr payer = seat(paying);
+    start(showActivationDialog(&window, character(rich), payer, room({payer})));
+    if (auto* body = waitFor<ActivationDialogBody>(&window)) {
+        for (int id : {1, 2, 3}) {
+            body->tapPearl(id);
+        }
+    }
+    QVERIFY(placedDialog(&window));
+    snap(QStringLiteral("activation"));
+
+    const PlayerPtr revealed = seat({.id = "p2",
+                                     .name = "Bo",
+                                     .hand = {pearl(31, 6), pearl(32, 2), pearl(33, 8)},
+                                     .portal = {character(21, "unicorn_01")}});
+    QPointer<StealOpponentPearlDialog> steal;
+    start(showStealOpponentPearlDialog(&window, room({payer, revealed}), {revealed, opponents()[1]}, {}, {},
+                                       [&](StealOpponentPearlDialog* d) { steal = d; }));
+    QVERIFY(placedDialog(&window));
+    steal->chooseOpponent(QStringLiteral("p2"));
+    steal->choosePearl(32);
+    snap(QStringLiteral("steal"));
+
+    start(showGivePortalPlacementDialog(&window, opponents(), {character(41, "fire-goblin_01"), nullptr}));
+    QVERIFY(placedDialog(&window));
+    snap(QStringLiteral("placement"));
+
+    start(showDiscardPortalCharacterDialog(&window, opponents()));
+    QVERIFY(placedDialog(&window));
+    snap(QStringLiteral("discard"));
+
+    QList<PearlPtr> hand;
+    for (int i = 0; i < 7; ++i) {
+        hand << pearl(10 + i, i + 1);
+    }
+    start(showHandLimitDiscardDialog(&window, seat({.id = "p1", .handLimit = 5, .hand = hand})));
+    QVERIFY(placedDialog(&window));
+    if (auto* d = waitFor<HandLimitDiscardDialog>(&window)) {
+        d->toggle(11);
+    }
+    snap(QStringLiteral("hand_limit"));
+
+    start(showGrimReaperRedrawDialog(&window, seat({.id = "p1", .hand = hand})));
+    QVERIFY(placedDialog(&window));
+    snap(QStringLiteral("redraw"));
+
+    start(showRedrawAllConfirmDialog(&window));
+    QVERIFY(placedDialog(&window));
+    snap(QStringLiteral("redraw_all"));
+
+    start(showMadHatterSwapDialog(&window, seat({.id = "p1", .portal = {character(1, "unicorn_01")}}),
+                                  {character(3, "alchemist_01"), nullptr}));
+    QVERIFY(placedDialog(&window));
+    if (auto* d = waitFor<MadHatterSwapDialog>(&window)) {
+        d->tapPortal(0);
+    }
+    snap(QStringLiteral("swap"));
+
+    QCoro::connect(showPeekCharacterDialog(&window, character(7, "white-dragon_01")), &window, [] {});
+    QVERIFY(placedDialog(&window));
+    snap(QStringLiteral("peek"));
+
+    showCharacterDetails(&window, character(rich));
+    QVERIFY(placedDialog(&window));
+    snap(QStringLiteral("character_details"));
+
+    showPlayerDetails(&window, seat({.id = "p2",
+                                     .name = "Bo",
+                                     .activated = {character(rich), character(52, "alchemist_01")},
+                                     .diamondCards = {character(53)},
+                                     .score = 9}));
+    QVERIFY(placedDialog(&window));
+    if (auto* d = waitFor<PlayerDetailsDialog>(&window)) {
+        d->tapCard(rich.id);
+    }
+    snap(QStringLiteral("player_details"));
+
+    CharacterSpec blueCard;
+    blueCard.blue = QStringLiteral("onesAsEights");
+    QCoro::connect(showActivationSuccessDialog(&window, character(blueCard)), &window, [] {});
+    QTest::qWait(900);
+    snap(QStringLiteral("effect_popup"));
+
+    VendralClient client;
+    start(showGameResultDialog(
+        &window,
+        room({seat({.id = "p1", .name = "Ana", .score = 12, .points = 140}),
+              seat({.id = "p2", .name = "Bo", .userId = "u2", .score = 9}),
+              seat({.id = "b", .name = "Bot", .userId = std::nullopt, .isBot = true, .score = 5})},
+             QStringLiteral("finished")),
+        &client, [] { return false; }));
+    snap(QStringLiteral("result"));
+
+    auto* overlay = new PlayerChoosingOverlay(QStringLiteral("Bo is choosing cards to discard."), &window);
+    overlay->setGeometry(window.rect());
+    overlay->show();
+    snap(QStringLiteral("choosing_overlay"));
+    delete overlay;
+    widgets_test::setLanguage(QStringLiteral("en"));
+}
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"
