@@ -1,5 +1,7 @@
 #include "widgets/dialogs/activation_dialog.h"
 
+#include "widgets/dialogs/activation_rules.h"
+
 #include "l10n/app_localizations.h"
 #include "logic/abilities.h"
 #include "logic/payment_check.h"
@@ -342,7 +344,8 @@ void DiamondDragSource::endDrag()
 
 ActivationDialogBody::ActivationDialogBody(CharacterPtr card, PlayerPtr player, RoomPtr room,
                                            std::optional<QString> hint, const QSize& window, QWidget* parent)
-    : QWidget(parent), m_card(std::move(card)), m_player(std::move(player)), m_room(std::move(room))
+    : QWidget(parent), m_card(std::move(card)), m_player(std::move(player)), m_room(std::move(room)),
+      m_choices(std::make_unique<ActivationChoices>()), m_view(std::make_unique<ActivationView>())
 {
     setObjectName(QStringLiteral("ActivationDialogBody"));
     const ActivationDialogMetrics metrics = activationDialogMetrics(window);
@@ -440,14 +443,16 @@ ActivationDialogBody::ActivationDialogBody(CharacterPtr card, PlayerPtr player, 
     m_activate->setObjectName(QStringLiteral("ActivationActivate"));
     connect(m_cancel, &QPushButton::clicked, this, [this] { dismissModalRoute(this); });
     connect(m_activate, &QPushButton::clicked, this, [this] {
-        if (!m_view.canActivate) {
+        if (!m_view->canActivate) {
             return;
         }
         closeModalRoute(this,
-                        std::make_shared<const ActivationPayment>(activationPaymentOf(m_view, m_choices)));
+                        std::make_shared<const ActivationPayment>(activationPaymentOf(*m_view, *m_choices)));
     });
     refresh();
 }
+
+ActivationDialogBody::~ActivationDialogBody() = default;
 
 ActivationPearlSlot* ActivationDialogBody::pearlSlot(int pearlId) const
 {
@@ -476,7 +481,7 @@ QList<QWidget*> ActivationDialogBody::reclaimTiles() const
 
 void ActivationDialogBody::tapPearl(int pearlId)
 {
-    m_choices = toggledPearl(m_choices, pearlId);
+    *m_choices = toggledPearl(*m_choices, pearlId);
     refresh();
 }
 
@@ -486,30 +491,30 @@ void ActivationDialogBody::dropDiamondOn(int pearlId)
     if (slot == nullptr) {
         return;
     }
-    m_choices = droppedDiamond(*m_card, *m_player, m_choices, *slot->pearl());
+    *m_choices = droppedDiamond(*m_card, *m_player, *m_choices, *slot->pearl());
     refresh();
 }
 
 void ActivationDialogBody::pickReclaim(int pearlId)
 {
-    m_choices.reclaimPearl = pearlId;
+    m_choices->reclaimPearl = pearlId;
     refresh();
 }
 
 void ActivationDialogBody::refresh()
 {
-    m_view = deriveActivationView(*m_card, *m_player, m_choices);
+    *m_view = deriveActivationView(*m_card, *m_player, *m_choices);
     for (ActivationPearlSlot* slot : m_slots) {
         const PearlCard& pearl = *slot->pearl();
-        slot->setState(m_choices.selection.contains(pearl.id), m_view.stepOn(pearl.id),
-                       m_view.readsAsEight(pearl), m_view.readsAsAny(pearl));
+        slot->setState(m_choices->selection.contains(pearl.id), m_view->stepOn(pearl.id),
+                       m_view->readsAsEight(pearl), m_view->readsAsAny(pearl));
     }
-    m_diamondsLine->setText(diamondsLine(m_view.diamondCount));
-    m_diamonds->setCount(m_view.diamondCount);
-    m_diamonds->setVisible(m_view.showsDiamondStack);
-    m_status->setText(activationStatusText(m_view.status, m_costLabel));
-    m_status->setColor(m_view.canActivate ? kOkGreen : kNotOkRed);
-    m_activate->setEnabled(m_view.canActivate);
+    m_diamondsLine->setText(diamondsLine(m_view->diamondCount));
+    m_diamonds->setCount(m_view->diamondCount);
+    m_diamonds->setVisible(m_view->showsDiamondStack);
+    m_status->setText(activationStatusText(m_view->status, m_costLabel));
+    m_status->setColor(m_view->canActivate ? kOkGreen : kNotOkRed);
+    m_activate->setEnabled(m_view->canActivate);
     rebuildReclaimPicker();
 }
 
@@ -521,14 +526,14 @@ void ActivationDialogBody::rebuildReclaimPicker()
         tile->deleteLater();
     }
     m_reclaimTiles.clear();
-    m_reclaim->setVisible(m_view.showsReclaimPicker);
-    if (!m_view.showsReclaimPicker) {
+    m_reclaim->setVisible(m_view->showsReclaimPicker);
+    if (!m_view->showsReclaimPicker) {
         return;
     }
-    for (const PearlPtr& pearl : m_view.selectedPearls) {
+    for (const PearlPtr& pearl : m_view->selectedPearls) {
         const int id = pearl->id;
         auto* tile = new HandPearlTile({.card = pearl,
-                                        .selected = m_choices.reclaimPearl == id,
+                                        .selected = m_choices->reclaimPearl == id,
                                         .onTap = [this, id] { pickReclaim(id); },
                                         .width = 65 * m_s},
                                        host);

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "logic/activation_payment.h"
 #include "models/game_models.h"
-#include "widgets/dialogs/activation_rules.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -11,6 +9,9 @@
 #include <memory>
 #include <optional>
 
+struct ActivationPayment;
+struct ActivationChoices;
+struct ActivationView;
 class DiamondDragSource;
 class ActivationPearlSlot;
 class DraggablePeekDialog;
@@ -32,9 +33,10 @@ class ActivationDialogBody : public QWidget {
 public:
     ActivationDialogBody(CharacterPtr card, PlayerPtr player, RoomPtr room, std::optional<QString> hint,
                          const QSize& window, QWidget* parent = nullptr);
+    ~ActivationDialogBody() override;
 
-    const ActivationChoices& choices() const { return m_choices; }
-    const ActivationView& view() const { return m_view; }
+    const ActivationChoices& choices() const { return *m_choices; }
+    const ActivationView& view() const { return *m_view; }
     QPushButton* activateButton() const { return m_activate; }
     QPushButton* cancelButton() const { return m_cancel; }
     // The hand pearl's slot (a drop target), by pearl id.
@@ -58,8 +60,9 @@ private:
     RoomPtr m_room;
     double m_s;
     bool m_narrow;
-    ActivationChoices m_choices;
-    ActivationView m_view;
+    // Kept behind pointers so that this header needs no payment types.
+    std::unique_ptr<ActivationChoices> m_choices;
+    std::unique_ptr<ActivationView> m_view;
     QString m_costLabel;
 
     QList<ActivationPearlSlot*> m_slots;

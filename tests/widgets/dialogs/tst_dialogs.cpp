@@ -13,6 +13,7 @@
 #include "widgets/cards/character_tile.h"
 #include "widgets/cards/pearl_tiles.h"
 #include "widgets/dialogs/activation_dialog.h"
+#include "widgets/dialogs/activation_rules.h"
 #include "widgets/dialogs/activation_success_dialog.h"
 #include "widgets/dialogs/character_details.h"
 #include "widgets/dialogs/game_result_dialog.h"
