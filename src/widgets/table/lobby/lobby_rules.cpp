@@ -1,0 +1,134 @@
+#include "widgets/table/lobby/lobby_rules.h"
+
+#include "widgets/table/lobby/lobby_texts.h"
+
+#include <algorithm>
+
+namespace lobby_rules {
+
+int highestRoll(const QList<PlayerPtr>& players)
+{
+    int highest = -1;
+    for (const PlayerPtr& p : players)
+        highest = std::max(highest, p->diceRoll.value_or(-1));
+    return highest;
+}
+
+std::optional<int> firstPlayerSeat(const QList<PlayerPtr>& players)
+{
+    const int highest = highestRoll(players);
+    for (int i = 0; i < players.size(); ++i) {
+        if (players[i]->diceRoll && *players[i]->diceRoll == highest)
+            return i;
+    }
+    return std::nullopt;
+}
+
+int botCount(const QList<PlayerPtr>& players)
+{
+    return int(std::count_if(players.begin(), players.end(), [](const PlayerPtr& p) { return p->isBot; }));
+}
+
+bool startEnabled(const PlayerPtr& me, const RoomState& room)
+{
+    if (!me || !me->isHost || room.players.size() < 2)
+        return false;
+    return std::all_of(room.players.begin(), room.players.end(),
+                       [](const PlayerPtr& p) { return p->isReady; });
+}
+
+bool botButtonsShown(const PlayerPtr& me, const RoomState& room)
+{
+    return me && me->isHost && room.players.size() < room.maxPlayers && botCount(room.players) < kMaxBots;
+}
+
+bool kickShown(const PlayerPtr& me, const PlayerState& seat)
+{
+    return me && me->isHost && seat.id != me->id;
+}
+
+bool isShareableRoomCode(const QString& code)
+{
+    if (code.size() < 4 || code.size() > 12)
+        return false;
+    return std::all_of(code.begin(), code.end(), [](QChar c) {
+        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
+}
+
+std::optional<QString> inviteLink(const QUrl& website, const QString& roomCode)
+{
+    if (!isShareableRoomCode(roomCode))
+        return std::nullopt;
+    const QString scheme = website.scheme().toLower();
+    if (!website.isValid() || website.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return std::nullopt;
+    QUrl link = website.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
+    link.setPath(link.path() + QStringLiteral("/invite/") + roomCode);
+    return link.toString(QUrl::FullyEncoded);
+}
+
+QString inviteText(AppLanguage language, const QString& link)
+{
+    const LocalizedText& first = lobby_texts::kInviteFirstLine;
+    switch (language) {
+    case AppLanguage::Korean:
+        return first.ko + link;
+    case AppLanguage::Japanese:
+        return first.ja + link;
+    case AppLanguage::Chinese:
+        return first.zh + link;
+    case AppLanguage::English:
+        break;
+    }
+    return first.en + link;
+}
+
+std::optional<MessageLine> messageLine(const std::optional<QString>& error,
+                                       const std::optional<QString>& info)
+{
+    if (error && !error->isEmpty())
+        return MessageLine{*error, true};
+    if (info && !info->isEmpty())
+        return MessageLine{*info, false};
+    return std::nullopt;
+}
+
+QList<SeatCard> seatCards(const RoomState& room, const SeatViewer& viewer)
+{
+    QList<SeatCard> cards;
+    const std::optional<int> first = firstPlayerSeat(room.players);
+    for (int i = 0; i < room.players.size(); ++i) {
+        const PlayerState& p = *room.players[i];
+        SeatCard card;
+        card.role = p.isBot ? SeatRole::Bot : p.isHost ? SeatRole::Host : SeatRole::Participant;
+        card.isMe = viewer.me && viewer.me->id == p.id;
+        card.firstPlayer = first == i;
+        card.roll = p.diceRoll;
+        if (!p.isBot) {
+            card.points = p.points;
+            if (!card.points && card.isMe)
+                card.points = viewer.myPoints;
+        }
+        // Another person with an account: the friend button and, for a friend, the note.
+        const bool otherAccount = !p.isBot && p.userId && !p.userId->isEmpty() && p.userId != viewer.myUserId;
+        if (otherAccount && viewer.friendRelationFor) {
+            const FriendRelation relation = viewer.friendRelationFor(*p.userId);
+            if (viewer.myUserId && viewer.hasFriendAction)
+                card.friendButton = relation;
+            card.noteAction = viewer.hasComposeNote && relation == FriendRelation::Friend;
+        }
+        card.kick = kickShown(viewer.me, p);
+        cards.append(card);
+    }
+    return cards;
+}
+
+double sideColumnWidth(double width)
+{
+    return std::clamp(0.28 * width, 280.0, 380.0);
+}
+
+} // namespace lobby_rules

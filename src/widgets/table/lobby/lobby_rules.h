@@ -1,0 +1,82 @@
+#pragma once
+// What the lobby shows, as plain rules over the room: who rolled highest, which buttons the
+// host gets, what each seat card carries, the message line, and the invitation.
+
+#include "l10n/app_localizations.h"
+#include "models/friend_models.h"
+#include "models/game_models.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+namespace lobby_rules {
+
+// The most bots a lobby takes before the bot buttons go.
+inline constexpr int kMaxBots = 4;
+
+// The largest start roll of the seats (a seat without a roll counts as -1).
+int highestRoll(const QList<PlayerPtr>& players);
+// The seat that carries the first-player mark: the first one in seat order whose roll is
+// the highest; none when nobody rolled.
+std::optional<int> firstPlayerSeat(const QList<PlayerPtr>& players);
+
+int botCount(const QList<PlayerPtr>& players);
+
+// The host's start button is enabled: I am the host, at least two seats, every seat ready.
+bool startEnabled(const PlayerPtr& me, const RoomState& room);
+// The host's bot buttons: I am the host, a free seat, and fewer than four bots.
+bool botButtonsShown(const PlayerPtr& me, const RoomState& room);
+// The host may remove seat `seat` (every seat but his own).
+bool kickShown(const PlayerPtr& me, const PlayerState& seat);
+
+// A room code that may go into an invitation link: 4 to 12 of A-Z and 0-9.
+bool isShareableRoomCode(const QString& code);
+// The invitation link "<site>/invite/<code>", or none for a code that is not shareable or a
+// site address that is not http(s).
+std::optional<QString> inviteLink(const QUrl& website, const QString& roomCode);
+// The invitation: the language's first line followed by the link.
+QString inviteText(AppLanguage language, const QString& link);
+
+// The message line under the buttons: the error when there is one, else the status line.
+struct MessageLine {
+    QString text;
+    bool isError = false;
+};
+std::optional<MessageLine> messageLine(const std::optional<QString>& error,
+                                       const std::optional<QString>& info);
+
+// Who the viewer is and what he may do with other seats, for the seat cards.
+struct SeatViewer {
+    PlayerPtr me = {};
+    std::optional<QString> myUserId = {};
+    std::function<FriendRelation(const QString&)> friendRelationFor = {};
+    bool hasFriendAction = false;
+    bool hasComposeNote = false;
+    std::optional<int> myPoints = {};
+};
+
+enum class SeatRole { Bot, Host, Participant };
+
+// Everything a seat card shows besides the voice mark.
+struct SeatCard {
+    SeatRole role = SeatRole::Participant;
+    bool isMe = false;
+    bool firstPlayer = false;
+    std::optional<int> roll = {};                    // none: "Waiting"
+    std::optional<int> points = {};                  // the chip; none: no chip
+    std::optional<FriendRelation> friendButton = {}; // none: no friend button
+    bool noteAction = false;                         // the avatar opens a note to this seat
+    bool kick = false;
+};
+
+// The seat cards in seat order.
+QList<SeatCard> seatCards(const RoomState& room, const SeatViewer& viewer);
+
+// Width of the side column for a lobby of `width`.
+double sideColumnWidth(double width);
+
+} // namespace lobby_rules

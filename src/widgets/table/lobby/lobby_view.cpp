@@ -1,0 +1,167 @@
+#include "widgets/table/lobby/lobby_view.h"
+
+#include "services/endpoints.h"
+#include "services/voice_controller.h"
+#include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/section_panel.h"
+#include "widgets/table/lobby/lobby_panel.h"
+#include "widgets/table/lobby/lobby_rules.h"
+#include "widgets/table/lobby/lobby_texts.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScrollArea>
+#include <QScroller>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPadding = 12;
+constexpr int kGap = 12;
+// The share badge's icon (share).
+constexpr char16_t kShareIcon = 0xe80d;
+
+} // namespace
+
+LobbyView::LobbyView(LobbyViewProps props, QWidget* parent) : QWidget(parent)
+{
+    m_side = new QScrollArea(this);
+    m_side->setFrameShape(QFrame::NoFrame);
+    m_side->setWidgetResizable(true);
+    m_side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_side->setAttribute(Qt::WA_TranslucentBackground);
+    m_side->viewport()->setAutoFillBackground(false);
+    QScroller::grabGesture(m_side->viewport(), QScroller::TouchGesture);
+
+    m_sideContent = new QWidget;
+    m_sideContent->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(m_sideContent);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kGap);
+    m_panel = new LobbyPanel;
+    auto* section = new SectionPanel(m_panel, SectionPanel::kPadding, 1.0);
+    section->setObjectName(QStringLiteral("lobbySectionPanel"));
+    column->addWidget(section);
+    column->addStretch(1);
+    m_side->setWidget(m_sideContent);
+
+    m_abilityHost = new QWidget(this);
+    m_abilityHost->setLayout(new QVBoxLayout);
+    m_abilityHost->layout()->setContentsMargins(0, 0, 0, 0);
+    m_scoreHost = new QWidget(this);
+    m_scoreHost->setLayout(new QVBoxLayout);
+    m_scoreHost->layout()->setContentsMargins(0, 0, 0, 0);
+
+    setProps(std::move(props));
+}
+
+LobbyView::~LobbyView()
+{
+    // The host owns the views it lent us: give them back before our children go.
+    for (QPointer<QWidget>* held : {&m_publicRooms, &m_ability, &m_score}) {
+        if (*held) {
+            (*held)->hide();
+            (*held)->setParent(nullptr);
+        }
+    }
+}
+
+void LobbyView::setProps(LobbyViewProps props)
+{
+    if (props.voiceController != m_props.voiceController) {
+        if (m_props.voiceController)
+            disconnect(m_props.voiceController, nullptr, this, nullptr);
+        if (props.voiceController) {
+            connect(props.voiceController, &VoiceController::changed, this, [this] { setProps(m_props); });
+        }
+    }
+    m_props = std::move(props);
+
+    auto* section = m_panel->parentWidget();
+    if (auto* panel = qobject_cast<SectionPanel*>(section))
+        panel->setScale(m_props.scale);
+    m_panel->setProps(m_props, invitationText(), [this] { shareInvite(); });
+
+    auto* column = static_cast<QVBoxLayout*>(m_sideContent->layout());
+    if (m_props.publicRoomsSection != m_publicRooms) {
+        if (m_publicRooms) {
+            column->removeWidget(m_publicRooms);
+            m_publicRooms->hide();
+            m_publicRooms->setParent(nullptr);
+        }
+        m_publicRooms = m_props.publicRoomsSection;
+        if (m_publicRooms) {
+            column->insertWidget(1, m_publicRooms);
+            m_publicRooms->show();
+        }
+    }
+    placeSlot(m_ability, m_props.abilityColumn, m_abilityHost);
+    placeSlot(m_score, m_props.scoreColumn, m_scoreHost);
+    layoutColumns();
+}
+
+void LobbyView::placeSlot(QPointer<QWidget>& held, QWidget* given, QWidget* host)
+{
+    if (given == held)
+        return;
+    if (held) {
+        host->layout()->removeWidget(held);
+        held->hide();
+        held->setParent(nullptr);
+    }
+    held = given;
+    if (held) {
+        host->layout()->addWidget(held);
+        held->show();
+    }
+}
+
+std::optional<QString> LobbyView::invitationText() const
+{
+    if (!m_props.room)
+        return std::nullopt;
+    const QUrl site = m_props.websiteUrl.isEmpty() ? Endpoints::websiteUrl() : m_props.websiteUrl;
+    const std::optional<QString> link = lobby_rules::inviteLink(site, m_props.room->roomCode);
+    if (!link)
+        return std::nullopt;
+    return lobby_rules::inviteText(AppLocalizations::of().language(), *link);
+}
+
+bool LobbyView::shareInvite()
+{
+    const std::optional<QString> text = invitationText();
+    if (!text)
+        return false;
+    // The desktop's share: the invitation goes to the clipboard, and a notice says so.
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(*text);
+    const QString notice = tr4(lobby_texts::kInviteCopied);
+    if (m_props.onNotice) {
+        const auto onNotice = m_props.onNotice;
+        onNotice(notice);
+    } else {
+        AppSnackBar::show(this, notice, {.icon = kShareIcon});
+    }
+    return true;
+}
+
+void LobbyView::resizeEvent(QResizeEvent*)
+{
+    layoutColumns();
+}
+
+void LobbyView::layoutColumns()
+{
+    const int w = width();
+    const int h = height();
+    const int side = int(lobby_rules::sideColumnWidth(w));
+    const int inner = h - 2 * kPadding;
+    m_side->setGeometry(kPadding, kPadding, side, std::max(0, inner));
+    const int rest = std::max(0, w - 2 * kPadding - side - 2 * kGap);
+    const int left = kPadding + side + kGap;
+    const int half = rest / 2;
+    m_abilityHost->setGeometry(left, kPadding, half, std::max(0, inner));
+    m_scoreHost->setGeometry(left + half + kGap, kPadding, rest - half, std::max(0, inner));
+    m_abilityHost->setVisible(m_ability != nullptr);
+    m_scoreHost->setVisible(m_score != nullptr);
+}

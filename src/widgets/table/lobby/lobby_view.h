@@ -1,0 +1,88 @@
+#pragma once
+// The room's lobby: the seats with their roles, points, start rolls and microphones, the
+// host's controls, the session's message line and the invitation, in a side column beside
+// the two catalogue columns. Every action leaves through a callback; the view never sends
+// anything itself.
+
+#include "models/friend_models.h"
+#include "models/game_models.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class VoiceController;
+class QScrollArea;
+class LobbyPanel;
+
+struct LobbyViewProps {
+    RoomPtr room = {};
+    PlayerPtr me = {}; // my seat; none when I have none
+    bool isSpectator = false;
+    VoiceController* voiceController = nullptr; // none: no voice buttons or marks
+    std::optional<QString> myUserId = {};       // none: signed out
+    std::function<FriendRelation(const QString& userId)> friendRelationFor = {};
+    std::optional<int> myPoints = {}; // on my seat when the seat carries none
+    std::optional<QString> errorMessage = {};
+    std::optional<QString> infoMessage = {};
+    double scale = 1.0; // the table's size factor
+    // The game web site the invitation links to; empty: the configured one.
+    QUrl websiteUrl = {};
+
+    // Views the host fills in (none: left out). The host owns them: the lobby shows a given
+    // view in its place and hands it back without a parent when it is no longer given.
+    QWidget* publicRoomsSection = nullptr; // under the lobby panel in the side column
+    QWidget* abilityColumn = nullptr;      // the catalogue's two columns beside it
+    QWidget* scoreColumn = nullptr;
+
+    std::function<void()> onShowRankings = {};
+    std::function<void()> onShowSettings = {};                    // none: no settings button
+    std::function<void(const QString& difficulty)> onAddBot = {}; // "normal" or "advanced"
+    std::function<void()> onStartGame = {};
+    std::function<void()> onLeaveRoom = {};
+    std::function<void(const QString& playerId)> onKickPlayer = {};
+    std::function<void(const QString& userId, FriendRelation relation)> onFriendAction = {};
+    std::function<void(const QString& userId, const QString& name, const std::optional<QString>& photoUrl)>
+        onComposeNote = {};
+    // The notice after a share (the invitation went to the clipboard); none: the window's
+    // snackbar.
+    std::function<void(const QString& message)> onNotice = {};
+};
+
+class LobbyView : public QWidget {
+    Q_OBJECT
+public:
+    explicit LobbyView(LobbyViewProps props = {}, QWidget* parent = nullptr);
+    ~LobbyView() override;
+
+    void setProps(LobbyViewProps props);
+    const LobbyViewProps& props() const { return m_props; }
+
+    // The invitation text for the room now shown, or none when the room code cannot go into
+    // a link (then there is no Share button either).
+    std::optional<QString> invitationText() const;
+    // Puts the invitation on the clipboard and raises the notice; false when there is none.
+    bool shareInvite();
+
+    LobbyPanel* panel() const { return m_panel; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void placeSlot(QPointer<QWidget>& held, QWidget* given, QWidget* host);
+    void layoutColumns();
+
+    LobbyViewProps m_props;
+    QScrollArea* m_side = nullptr;
+    QWidget* m_sideContent = nullptr;
+    LobbyPanel* m_panel = nullptr;
+    QWidget* m_abilityHost = nullptr;
+    QWidget* m_scoreHost = nullptr;
+    QPointer<QWidget> m_publicRooms;
+    QPointer<QWidget> m_ability;
+    QPointer<QWidget> m_score;
+};

@@ -1,0 +1,92 @@
+#include "widgets/table/opponent/opponent_stat_text.h"
+
+#include "widgets/kit/animation_driver.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/icons.h"
+#include "widgets/table/opponent/outlined_text.h"
+
+#include <QEasingCurve>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+double statPulseScale(double t, double peak)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    if (t <= 0.4) {
+        const double u = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t / 0.4);
+        return 1 + (peak - 1) * u;
+    }
+    const double u = QEasingCurve(QEasingCurve::InCubic).valueForProgress((t - 0.4) / 0.6);
+    return peak + (1 - peak) * u;
+}
+
+OpponentStatText::OpponentStatText(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void OpponentStatText::setProps(Props props)
+{
+    const bool changed = m_shown && props.text != m_props.text;
+    m_props = std::move(props);
+    m_shown = true;
+    if (changed) {
+        // A new value restarts the pulse from the beginning.
+        AnimationDriver& driver = AnimationDriver::instance();
+        if (m_animation != 0)
+            driver.stop(m_animation);
+        m_animation = driver.start(this, {.duration = AnimationDuration::plain(kPulseMs),
+                                          .onFrame =
+                                              [this](double t) {
+                                                  m_pulse = statPulseScale(t, m_props.pulsePeak);
+                                                  update();
+                                              },
+                                          .onEnd =
+                                              [this] {
+                                                  m_animation = 0;
+                                                  m_pulse = 1.0;
+                                                  update();
+                                              }});
+    }
+    updateGeometry();
+    update();
+}
+
+QSize OpponentStatText::sizeHint() const
+{
+    const double s = m_props.scale;
+    const QFontMetricsF fm(appFont(14 * s, 700));
+    const double w = 16 * s + 4 * s + fm.horizontalAdvance(m_props.text) + 3;
+    const double h = std::max(16 * s, fm.height()) + 2;
+    return QSize(int(std::ceil(w)), int(std::ceil(h)));
+}
+
+void OpponentStatText::paintEvent(QPaintEvent*)
+{
+    const double s = m_props.scale;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double icon = 16 * s;
+    const QRectF iconBox(0, (height() - icon) / 2, icon, icon);
+    if (m_props.flipIcon) {
+        p.save();
+        p.translate(iconBox.center());
+        p.rotate(180);
+        paintMaterialIcon(p, QRectF(-icon / 2, -icon / 2, icon, icon), m_props.icon, m_props.color, icon);
+        p.restore();
+    } else {
+        paintMaterialIcon(p, iconBox, m_props.icon, m_props.color, icon);
+    }
+    const double x = icon + 4 * s;
+    const QRectF textBox(x, 0, width() - x + 40, height());
+    p.save();
+    // The pulse scales the value about its left centre.
+    p.translate(x, height() / 2.0);
+    p.scale(m_pulse, m_pulse);
+    p.translate(-x, -height() / 2.0);
+    paintOutlinedText(p, textBox, m_props.text, appFont(14 * s, 700), Qt::white,
+                      Qt::AlignLeft | Qt::AlignVCenter, false);
+    p.restore();
+}

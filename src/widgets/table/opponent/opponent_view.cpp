@@ -1,0 +1,367 @@
+#include "widgets/table/opponent/opponent_view.h"
+
+#include "services/voice_controller.h"
+#include "widgets/cards/activated_character_stack.h"
+#include "widgets/cards/back_stacks.h"
+#include "widgets/cards/card_geometry.h"
+#include "widgets/cards/portal_board.h"
+#include "widgets/dialogs/player_details.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/painters.h"
+#include "widgets/table/opponent/opponent_backdrop.h"
+#include "widgets/table/opponent/opponent_rules.h"
+#include "widgets/table/opponent/opponent_stat_text.h"
+#include "widgets/table/opponent/opponent_texts.h"
+#include "widgets/table/opponent/outlined_text.h"
+#include "widgets/voice/voice_mic_indicator.h"
+
+#include <QBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+
+constexpr char16_t kTrophyIcon = 0xea23;  // emoji_events
+constexpr char16_t kDiamondIcon = 0xead5; // diamond
+constexpr char16_t kCardsIcon = 0xe41d;   // style: a stack of cards
+const QColor kScoreColor = argb(0xFFC19A6B);
+const QColor kDiamondColor = argb(0xFF4A90E2);
+const QColor kHandColor = argb(0xFF8A4B2D);
+
+} // namespace
+
+// The veil over a player who lost the connection: the panel under it blurred and darkened,
+// "📵" and "Busy" in the middle. It takes every tap meant for the cards under it and opens
+// the player's details instead.
+class OpponentVeil : public QWidget {
+public:
+    explicit OpponentVeil(OpponentView* panel) : QWidget(panel), m_panel(panel) {}
+    void setScale(double scale)
+    {
+        m_scale = scale;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_rendering)
+            return;
+        QPainter p(this);
+        const qreal dpr = devicePixelRatioF();
+        QImage under((size() * dpr), QImage::Format_ARGB32_Premultiplied);
+        under.setDevicePixelRatio(dpr);
+        under.fill(Qt::transparent);
+        m_rendering = true;
+        m_panel->render(&under, QPoint(), QRegion(geometry()), QWidget::DrawChildren);
+        m_rendering = false;
+        QImage blurred = gaussianBlurred(under, 4.0 * dpr);
+        blurred.setDevicePixelRatio(dpr);
+        p.drawImage(QRectF(rect()), blurred);
+        p.fillRect(rect(), QColor(0, 0, 0, int(0.45 * 255)));
+        const QFont symbolFont = appFont(22, 400);
+        QFont textFont = appFont(13 * m_scale, 700);
+        textFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        const QFontMetricsF sm(symbolFont);
+        const QFontMetricsF tm(textFont);
+        const double total = sm.height() + 6 + tm.height();
+        const double top = (height() - total) / 2;
+        p.setFont(symbolFont);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, top, width(), sm.height()), Qt::AlignCenter, opponent_texts::kAwaySymbol);
+        p.setFont(textFont);
+        p.drawText(QRectF(0, top + sm.height() + 6, width(), tm.height()), Qt::AlignCenter,
+                   tr4(opponent_texts::kBusy));
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        if (rect().contains(event->position().toPoint()))
+            m_panel->showDetails();
+    }
+
+private:
+    OpponentView* m_panel;
+    double m_scale = 1.0;
+    bool m_rendering = false;
+};
+
+OpponentView::OpponentView(OpponentViewProps props, QWidget* parent) : QWidget(parent)
+{
+    m_backs = new PearlBackStack({}, this);
+    m_backs->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_portal = new PortalBoard({}, this);
+    m_diamonds = new DiamondCardStack({}, this);
+    m_diamonds->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_stats = new QWidget(this);
+    m_stats->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_name = new OutlinedText(m_stats);
+    m_score = new OpponentStatText(m_stats);
+    m_diamondCount = new OpponentStatText(m_stats);
+    m_hand = new OpponentStatText(m_stats);
+    m_mic = new VoiceMicIndicator(voice_views::opponentMark(false, false), this);
+    m_mic->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_activatedRow = new QScrollArea(this);
+    m_activatedRow->setFrameShape(QFrame::NoFrame);
+    m_activatedRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_activatedRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_activatedRow->setWidgetResizable(false);
+    m_activatedRow->setAttribute(Qt::WA_TranslucentBackground);
+    m_activatedRow->viewport()->setAutoFillBackground(false);
+    m_activatedRow->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_activated = new ActivatedCharacterStack({});
+    m_activatedRow->setWidget(m_activated);
+
+    m_veil = new OpponentVeil(this);
+    m_veil->hide();
+    setProps(std::move(props));
+}
+
+void OpponentView::setProps(OpponentViewProps props)
+{
+    if (props.voiceController != m_voice) {
+        if (m_voice)
+            disconnect(m_voice, nullptr, this, nullptr);
+        m_voice = props.voiceController;
+        if (m_voice)
+            connect(m_voice, &VoiceController::changed, this, [this] { apply(); });
+    }
+    m_props = std::move(props);
+    apply();
+}
+
+PortalBoard* OpponentView::portalTarget() const
+{
+    if (!m_props.player || !opponent_rules::portalKeyed(*m_props.player, m_props.me))
+        return nullptr;
+    return m_portal;
+}
+
+PearlBackStack* OpponentView::handTarget() const
+{
+    return m_backs->isLandingPlace() ? m_backs : nullptr;
+}
+
+QWidget* OpponentView::activatedTarget() const
+{
+    return m_activatedRow;
+}
+
+QWidget* OpponentView::veil() const
+{
+    return m_veil;
+}
+
+void OpponentView::showDetails()
+{
+    if (!m_props.player)
+        return;
+    if (m_props.onShowDetails) {
+        const auto show = m_props.onShowDetails;
+        show(m_props.player);
+    } else {
+        showPlayerDetails(this, m_props.player);
+    }
+}
+
+void OpponentView::apply()
+{
+    const PlayerPtr& player = m_props.player;
+    if (!player) {
+        update();
+        return;
+    }
+    const double s = m_props.scale;
+    const opponent_rules::Measures m = opponent_rules::measures({.cardWidth = m_props.cardWidth,
+                                                                 .large = s > 1,
+                                                                 .soloOpponent = m_props.isSoloOpponent,
+                                                                 .manyPlayers = m_props.manyPlayers,
+                                                                 .compactStats = m_props.compactStats,
+                                                                 .topInset = m_props.topInset});
+
+    m_backs->setProps({.count = player->handCount,
+                       .drawnCount = opponent_rules::drawnBacks(player->handCount, m_props.incomingHandCount),
+                       .cardWidth = m.backWidth,
+                       .horizontal = m.horizontalBacks});
+
+    PortalBoard::Props portal;
+    portal.cardWidth = m.portalCardWidth;
+    portal.portalArt = player->portalAsset;
+    portal.highlighted = player->isCurrentTurn;
+    portal.startingPlayer = m_props.isStartingPlayer;
+    portal.extraHeight = 0;
+    for (int slot = 0; slot < player->portal.size(); ++slot) {
+        const CharacterPtr& card = player->portal[slot];
+        CharacterTile::Props tile;
+        tile.card = card;
+        tile.width = m.portalCardWidth;
+        tile.topPadding = m.portalTileTopPadding;
+        tile.opacity = card && m_props.hiddenPortalIds.contains(card->id) ? 0.0 : 1.0;
+        if (card && m_props.onActivateTarget &&
+            opponent_rules::portalCardStartsActivation(*card, m_props.isMyTurn, player->connected)) {
+            const auto activate = m_props.onActivateTarget;
+            tile.onTap = [activate, slot, id = player->id] { activate(slot, id); };
+        }
+        portal.cards.append(tile);
+    }
+    m_portal->setProps(std::move(portal));
+
+    m_diamonds->setProps({.count = int(player->diamondCards.size()),
+                          .visibleCount = std::nullopt,
+                          .cardWidth = m_props.compactStats ? m.backWidth / 2 : m.backWidth});
+    m_diamonds->setVisible(!player->diamondCards.isEmpty());
+
+    m_name->setTextFont(appFont(opponent_rules::nameFontSize(s), 700));
+    m_name->setText(player->name);
+    const double statScale = opponent_rules::statScale(s);
+    m_score->setProps({.icon = kTrophyIcon,
+                       .text = QString::number(player->score),
+                       .color = kScoreColor,
+                       .scale = statScale,
+                       .flipIcon = false,
+                       .pulsePeak = 3});
+    m_diamondCount->setProps({.icon = kDiamondIcon,
+                              .text = QString::number(player->diamonds),
+                              .color = kDiamondColor,
+                              .scale = statScale,
+                              .flipIcon = false,
+                              .pulsePeak = 1.25});
+    m_hand->setProps(
+        {.icon = kCardsIcon,
+         .text = QString::number(player->handCount) + QLatin1Char('/') + QString::number(player->handLimit),
+         .color = kHandColor,
+         .scale = statScale,
+         .flipIcon = true,
+         .pulsePeak = 1.25});
+
+    const bool online = m_voice && m_voice->isOnline(player->id);
+    const bool talking = m_voice && m_voice->isTalking(player->id);
+    m_mic->setMark(voice_views::opponentMark(online, talking));
+    m_mic->setVisible(online);
+
+    m_activated->setProps({.cards = player->activated,
+                           .cardWidth = m.activatedCardWidth,
+                           .hiddenIds = m_props.hiddenActivatedIds,
+                           .onDetails = {}});
+
+    m_veil->setScale(s);
+    m_veil->setVisible(!player->connected);
+    place();
+    update();
+}
+
+void OpponentView::place()
+{
+    if (!m_props.player)
+        return;
+    const PlayerState& player = *m_props.player;
+    const double s = m_props.scale;
+    const double w = width();
+    const double h = height();
+    const opponent_rules::Measures m = opponent_rules::measures({.cardWidth = m_props.cardWidth,
+                                                                 .large = s > 1,
+                                                                 .soloOpponent = m_props.isSoloOpponent,
+                                                                 .manyPlayers = m_props.manyPlayers,
+                                                                 .compactStats = m_props.compactStats,
+                                                                 .topInset = m_props.topInset});
+
+    // The portal fills the panel inside its paddings.
+    m_portal->setGeometry(
+        QRectF(16, m.portalTopPadding, std::max(0.0, w - 32), std::max(0.0, h - m.portalTopPadding - 32))
+            .toAlignedRect());
+
+    // The hand backs at the top right, in their box.
+    const QRectF handBox(w - m.handBoxRight - m.handBoxWidth, m.top, m.handBoxWidth, 0);
+    const StackLayout backs = pearlBackStackLayout(
+        player.handCount, opponent_rules::drawnBacks(player.handCount, m_props.incomingHandCount),
+        m.backWidth, m.horizontalBacks);
+    m_backs->setGeometry(QRectF(handBox.topLeft(), backs.size).toAlignedRect());
+
+    // The stats.
+    const QFontMetricsF nameMetrics(m_name->textFont());
+    const int nameHeight = int(std::ceil(nameMetrics.height() + 2));
+    const QSize score = m_score->sizeHint();
+    const QSize diamonds = m_diamondCount->sizeHint();
+    const QSize hand = m_hand->sizeHint();
+    if (m_props.compactStats) {
+        const StackLayout fan =
+            diamondStackLayout(int(player.diamondCards.size()), std::nullopt, m.backWidth / 2);
+        m_diamonds->setGeometry(
+            QRectF(handBox.right() - fan.size.width(), handBox.top(), fan.size.width(), fan.size.height())
+                .toAlignedRect());
+        const double rowWidth = diamonds.width() + 8 + hand.width();
+        const double columnWidth = std::max({double(score.width()), rowWidth, w * 0.5});
+        // The column's top may not leave the panel (its name would be cut off).
+        const double top = std::max(m.top - 24, 0.0);
+        const int height = nameHeight + score.height() + std::max(diamonds.height(), hand.height());
+        m_stats->setGeometry(QRectF(10, top, columnWidth, height).toAlignedRect());
+        m_name->setGeometry(0, 0, int(std::min(columnWidth, w - 20)), nameHeight);
+        m_score->setGeometry(QRect(QPoint(0, nameHeight), score));
+        m_diamondCount->setGeometry(QRect(QPoint(0, nameHeight + score.height()), diamonds));
+        m_hand->setGeometry(QRect(QPoint(diamonds.width() + 8, nameHeight + score.height()), hand));
+    } else {
+        const double columnWidth = m.statsWidth;
+        const StackLayout fan =
+            diamondStackLayout(int(player.diamondCards.size()), std::nullopt, m.backWidth);
+        int y = nameHeight;
+        m_name->setGeometry(0, 0, int(columnWidth), nameHeight);
+        m_score->setGeometry(QRect(QPoint(0, y), score));
+        y += score.height();
+        m_diamondCount->setGeometry(QRect(QPoint(0, y), diamonds));
+        y += diamonds.height();
+        m_hand->setGeometry(QRect(QPoint(0, y), hand));
+        y += hand.height();
+        m_stats->setGeometry(
+            QRectF(10, m.top, std::max(columnWidth, double(hand.width())), y).toAlignedRect());
+        m_diamonds->setGeometry(
+            QRectF(10, m.top + y + 4, fan.size.width(), fan.size.height()).toAlignedRect());
+    }
+    // The microphone 4 above and 12 beyond the end of the name.
+    const QPointF nameEnd = m_stats->geometry().topLeft() + QPointF(m_name->shownTextWidth() + 2, 0);
+    const QSize mic = m_mic->sizeHint();
+    m_mic->setGeometry(
+        QRectF(nameEnd.x() + 12 - mic.width(), nameEnd.y() - 4, mic.width(), mic.height()).toAlignedRect());
+
+    // The activated row along the bottom, sunk a little.
+    const double cardHeight = cardHeightFor(m.activatedCardWidth, kCharacterTileRatio);
+    const QSizeF stack = activatedStackLayout(int(player.activated.size()), m.activatedCardWidth).size;
+    const double gap = player.activated.isEmpty() ? 0 : 40;
+    m_activated->resize(int(std::ceil(stack.width() + gap)), int(std::ceil(cardHeight)));
+    m_activatedRow->setGeometry(
+        QRectF(4, h - cardHeight + m.activatedDrop, std::max(0.0, w - 8), cardHeight).toAlignedRect());
+
+    m_veil->setGeometry(rect());
+    m_veil->raise();
+}
+
+void OpponentView::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+void OpponentView::paintEvent(QPaintEvent*)
+{
+    if (!m_props.player)
+        return;
+    QPainter p(this);
+    paintOpponentBackdrop(p, QRectF(rect()), m_props.player->portalAsset);
+}
+
+void OpponentView::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void OpponentView::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (rect().contains(event->position().toPoint()))
+        showDetails();
+}
