@@ -15,8 +15,8 @@ packages=(
   gstreamer1.0-tools iproute2
   # sound effects and splash
   libsdl2-dev libsdl2-mixer-dev librlottie-dev
-  # fonts: CJK text and icons
-  fonts-noto-cjk fonts-dejavu-core fonts-material-design-icons-iconfont
+  # fonts: CJK text, icons and the colour emoji some texts carry
+  fonts-noto-cjk fonts-dejavu-core fonts-material-design-icons-iconfont fonts-noto-color-emoji
   # generating the sound effects
   sox libsox-fmt-mp3 lame
   # offscreen rendering and screenshots

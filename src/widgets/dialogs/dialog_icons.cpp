@@ -20,7 +20,7 @@ char16_t cardStack()
 }
 char16_t diamond()
 {
-    return pick(0xead3, 0xe3c8); // "diamond", else "details"
+    return pick(0xead5, 0xe3c8); // "diamond", else "details"
 }
 char16_t sparkle()
 {
@@ -32,7 +32,7 @@ char16_t lightning()
 }
 char16_t trophy()
 {
-    return pick(0xea65, 0xe838); // "emoji_events"
+    return pick(0xea23, 0xe838); // "emoji_events"
 }
 char16_t disappointed()
 {
