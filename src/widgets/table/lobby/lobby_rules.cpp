@@ -65,8 +65,11 @@ std::optional<QString> inviteLink(const QUrl& website, const QString& roomCode)
     if (!website.isValid() || website.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return std::nullopt;
-    QUrl link = website.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
-    link.setPath(link.path() + QStringLiteral("/invite/") + roomCode);
+    QUrl link = website.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    QString path = link.path();
+    while (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    link.setPath(path + QStringLiteral("/invite/") + roomCode);
     return link.toString(QUrl::FullyEncoded);
 }
 

@@ -75,7 +75,11 @@ void LobbyChip::setText(const QString& text, double scale)
 {
     m_text = text;
     m_scale = scale;
-    setFixedSize(sizeHint());
+    // A narrow side column cuts the chip's text before it pushes the roll out of the card.
+    setFixedHeight(sizeHint().height());
+    setMaximumWidth(sizeHint().width());
+    setMinimumWidth(int(std::ceil(16 * scale)));
+    updateGeometry();
     update();
 }
 
@@ -96,7 +100,8 @@ void LobbyChip::paintEvent(QPaintEvent*)
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     p.setFont(appFont(10 * m_scale, 700));
     p.setPen(argb(0xFF5B4737));
-    p.drawText(box, Qt::AlignCenter, m_text);
+    const QFontMetricsF fm(p.font());
+    p.drawText(box, Qt::AlignCenter, fm.elidedText(m_text, Qt::ElideRight, box.width() - 8 * m_scale));
 }
 
 LobbySeatCard::LobbySeatCard(QWidget* parent) : QWidget(parent)
@@ -177,6 +182,8 @@ void LobbySeatCard::setProps(Props props)
 
     m_role->setTextFont(appFont(12 * s, 400));
     m_role->setText(roleLabel(c.role));
+    // The role is a short word: the points chip gives way first.
+    m_role->setMinimumWidth(m_role->sizeHint().width());
     if (c.points) {
         m_points->setText(QString::number(*c.points) + tr4(lobby_texts::kPointsUnit), s);
         m_points->show();
@@ -197,6 +204,7 @@ void LobbySeatCard::setProps(Props props)
         m_trailing->setText(tr4(lobby_texts::kWaiting));
         m_dice->hide();
     }
+    m_trailing->setFixedWidth(m_trailing->sizeHint().width());
     m_row->setSpacing(int(6 * s));
 
     if (c.friendButton) {

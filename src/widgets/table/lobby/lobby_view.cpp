@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QScroller>
 #include <QVBoxLayout>
 
@@ -32,6 +33,12 @@ LobbyView::LobbyView(LobbyViewProps props, QWidget* parent) : QWidget(parent)
     m_side->setAttribute(Qt::WA_TranslucentBackground);
     m_side->viewport()->setAutoFillBackground(false);
     QScroller::grabGesture(m_side->viewport(), QScroller::TouchGesture);
+    // A thin bar over the column's edge, so the panel keeps the column's width.
+    m_side->verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
+        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 60); border-radius: 3px; min-height: 32px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 
     m_sideContent = new QWidget;
     m_sideContent->setAutoFillBackground(false);

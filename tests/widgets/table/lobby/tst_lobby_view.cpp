@@ -1,0 +1,698 @@
+// The lobby: who may start and add bots, the first-player mark, what each seat card
+// carries for a viewer, the invitation and its room-code check, the message line, the
+// buttons' callbacks, the host's views placed in its columns, and pictures of lobbies.
+
+#include "tst_lobby_view_fixtures.h"
+
+#include "platform/asset_files.h"
+#include "support/assets_fixture.h"
+#include "support/widgets_test_support.h"
+#include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/table/lobby/lobby_button.h"
+#include "widgets/table/lobby/lobby_controls.h"
+#include "widgets/table/lobby/lobby_panel.h"
+#include "widgets/table/lobby/lobby_rules.h"
+#include "widgets/table/lobby/lobby_seat_card.h"
+#include "widgets/table/lobby/lobby_view.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QtTest>
+
+using namespace lobby_fixtures;
+using lobby_rules::SeatCard;
+using lobby_rules::SeatRole;
+
+Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+const QUrl kSite(QStringLiteral("https://orvanta.example"));
+
+LobbyViewProps lobbyProps(RoomPtr r, int meIndex = 0)
+{
+    LobbyViewProps props;
+    props.room = r;
+    props.me = meIndex >= 0 && meIndex < r->players.size() ? r->players[meIndex] : nullptr;
+    props.websiteUrl = kSite;
+    props.onShowRankings = [] {};
+    props.onLeaveRoom = [] {};
+    props.onStartGame = [] {};
+    props.onAddBot = [](const QString&) {};
+    props.onKickPlayer = [](const QString&) {};
+    props.onNotice = [](const QString&) {};
+    return props;
+}
+
+} // namespace
+
+class TestLobbyView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        AssetFiles::setRootFolder(sourceAssetRoot());
+        installAppFonts();
+        SnackBarHost::setTransitionMs(0);
+    }
+    void init() { widgets_test::setLanguage(QStringLiteral("en")); }
+
+    void hostButtons_data();
+    void hostButtons();
+    void firstPlayerMark_data();
+    void firstPlayerMark();
+    void seatCardsForAViewer_data();
+    void seatCardsForAViewer();
+    void roomCodeCheck_data();
+    void roomCodeCheck();
+    void inviteLink_data();
+    void inviteLink();
+    void inviteTextPerLanguage_data();
+    void inviteTextPerLanguage();
+    void messageLine_data();
+    void messageLine();
+    void sideColumnWidth_data();
+    void sideColumnWidth();
+
+    void buttonsCallTheirCallbacks();
+    void startButtonOnlyWorksWhenEnabled();
+    void kickAndFriendAndNote();
+    void shareCopiesTheInvitationAndTellsSo();
+    void noShareForACodeThatCannotGoIntoALink();
+    void settingsButtonOnlyWithItsCallback();
+    void errorLineWinsOverStatusLine();
+    void namesAndCodesArePlainText();
+    void hostViewsArePlacedAndHandedBack();
+    void stateSurvivesNewProps();
+    void gallery_data();
+    void gallery();
+};
+
+void TestLobbyView::hostButtons_data()
+{
+    QTest::addColumn<int>("seats");
+    QTest::addColumn<int>("maxPlayers");
+    QTest::addColumn<bool>("allReady");
+    QTest::addColumn<int>("meIndex"); // -1: no seat
+    QTest::addColumn<int>("bots");    // seats after the first made bots (ready)
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<bool>("botButtons");
+    QTest::newRow("host alone: bots yes, start no") << 1 << 5 << true << 0 << 0 << false << true;
+    QTest::newRow("host and a ready bot") << 2 << 5 << true << 0 << 1 << true << true;
+    QTest::newRow("one seat not ready") << 2 << 5 << false << 0 << 0 << false << true;
+    QTest::newRow("guest never starts nor adds") << 3 << 5 << true << 1 << 0 << false << false;
+    QTest::newRow("spectator without a seat") << 3 << 5 << true << -1 << 0 << false << false;
+    QTest::newRow("full room: no bot buttons") << 3 << 3 << true << 0 << 0 << true << false;
+    QTest::newRow("four bots: no bot buttons") << 5 << 6 << true << 0 << 4 << true << false;
+    QTest::newRow("three bots: bot buttons") << 4 << 6 << true << 0 << 3 << true << true;
+}
+
+void TestLobbyView::hostButtons()
+{
+    QFETCH(int, seats);
+    QFETCH(int, maxPlayers);
+    QFETCH(bool, allReady);
+    QFETCH(int, meIndex);
+    QFETCH(int, bots);
+    QFETCH(bool, start);
+    QFETCH(bool, botButtons);
+    QList<PlayerPtr> list;
+    for (int i = 0; i < seats; ++i) {
+        const bool bot = i > 0 && i <= bots;
+        list.append(seat({.id = QStringLiteral("p%1").arg(i + 1),
+                          .name = QStringLiteral("S%1").arg(i),
+                          .host = i == 0,
+                          .bot = bot,
+                          .ready = allReady || bot || i == 0}));
+    }
+    const RoomPtr r = room(list, QStringLiteral("ROOM1"), maxPlayers);
+    const PlayerPtr me = meIndex >= 0 ? r->players[meIndex] : nullptr;
+    QCOMPARE(lobby_rules::startEnabled(me, *r), start);
+    QCOMPARE(lobby_rules::botButtonsShown(me, *r), botButtons);
+
+    // The view shows the same.
+    widgets_test::HostWindow window(QSize(1000, 700));
+    LobbyView view(lobbyProps(r, meIndex), &window);
+    view.resize(window.size());
+    view.show();
+    QCOMPARE(view.panel()->startButton()->isActive(), start);
+    QVERIFY(view.panel()->startButton()->isVisible()); // every seat sees it
+    QCOMPARE(view.panel()->botNormalButton()->isVisibleTo(&view), botButtons);
+}
+
+void TestLobbyView::firstPlayerMark_data()
+{
+    QTest::addColumn<QList<int>>("rolls"); // 0: no roll
+    QTest::addColumn<int>("first");        // -1: nobody
+    QTest::newRow("nobody rolled") << QList<int>{0, 0, 0} << -1;
+    QTest::newRow("highest wins") << QList<int>{3, 6, 2} << 1;
+    QTest::newRow("a tie goes to the earlier seat") << QList<int>{4, 6, 6} << 1;
+    QTest::newRow("only one rolled") << QList<int>{0, 0, 1} << 2;
+}
+
+void TestLobbyView::firstPlayerMark()
+{
+    QFETCH(QList<int>, rolls);
+    QFETCH(int, first);
+    QList<PlayerPtr> list;
+    for (int i = 0; i < rolls.size(); ++i)
+        list.append(seat({.id = QStringLiteral("p%1").arg(i),
+                          .roll = rolls[i] > 0 ? std::optional<int>(rolls[i]) : std::nullopt}));
+    const std::optional<int> seatIndex = lobby_rules::firstPlayerSeat(list);
+    QCOMPARE(seatIndex.value_or(-1), first);
+    const QList<SeatCard> cards = lobby_rules::seatCards(*room(list), {});
+    for (int i = 0; i < cards.size(); ++i)
+        QCOMPARE(cards[i].firstPlayer, i == first);
+}
+
+void TestLobbyView::seatCardsForAViewer_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<int>("relation"); // FriendRelation for every other account
+    QTest::addColumn<bool>("friendCallback");
+    QTest::addColumn<bool>("noteCallback");
+    QTest::addColumn<bool>("amHost");
+    // Seat by seat: p1 me (host), p2 another account, p3 a guest without account, p4 a bot,
+    // p5 a second client of my own account.
+    QTest::addColumn<QList<bool>>("friendButtons");
+    QTest::addColumn<QList<bool>>("notes");
+    QTest::addColumn<QList<bool>>("kicks");
+    const int none = int(FriendRelation::None);
+    const int friendOf = int(FriendRelation::Friend);
+    QTest::newRow("signed out: no friend buttons, no notes")
+        << false << none << false << false << true << QList<bool>{false, false, false, false, false}
+        << QList<bool>{false, false, false, false, false} << QList<bool>{false, true, true, true, true};
+    QTest::newRow("signed in, a stranger")
+        << true << none << true << true << true << QList<bool>{false, true, false, false, false}
+        << QList<bool>{false, false, false, false, false} << QList<bool>{false, true, true, true, true};
+    QTest::newRow("signed in, a friend: the note too")
+        << true << friendOf << true << true << false << QList<bool>{false, true, false, false, false}
+        << QList<bool>{false, true, false, false, false} << QList<bool>{false, false, false, false, false};
+    QTest::newRow("a friend but no note action")
+        << true << friendOf << true << false << false << QList<bool>{false, true, false, false, false}
+        << QList<bool>{false, false, false, false, false} << QList<bool>{false, false, false, false, false};
+    QTest::newRow("no friend action: no button")
+        << true << friendOf << false << true << false << QList<bool>{false, false, false, false, false}
+        << QList<bool>{false, true, false, false, false} << QList<bool>{false, false, false, false, false};
+}
+
+void TestLobbyView::seatCardsForAViewer()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(int, relation);
+    QFETCH(bool, friendCallback);
+    QFETCH(bool, noteCallback);
+    QFETCH(bool, amHost);
+    QFETCH(QList<bool>, friendButtons);
+    QFETCH(QList<bool>, notes);
+    QFETCH(QList<bool>, kicks);
+    const RoomPtr r =
+        room({seat({.id = "p1", .userId = QStringLiteral("me"), .host = amHost, .points = {}}),
+              seat({.id = "p2", .userId = QStringLiteral("u2"), .points = 120}),
+              seat({.id = "p3", .userId = std::nullopt}),
+              seat({.id = "p4", .userId = QStringLiteral("bot-account"), .bot = true, .points = 50}),
+              seat({.id = "p5", .userId = QStringLiteral("me")})});
+    lobby_rules::SeatViewer viewer;
+    viewer.me = r->players[0];
+    viewer.myUserId = signedIn ? std::optional<QString>(QStringLiteral("me")) : std::nullopt;
+    if (signedIn)
+        viewer.friendRelationFor = [relation](const QString&) { return FriendRelation(relation); };
+    viewer.hasFriendAction = friendCallback;
+    viewer.hasComposeNote = noteCallback;
+    viewer.myPoints = signedIn ? std::optional<int>(300) : std::nullopt;
+    const QList<SeatCard> cards = lobby_rules::seatCards(*r, viewer);
+    QCOMPARE(cards.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(cards[i].friendButton.has_value(), friendButtons[i]);
+        QCOMPARE(cards[i].noteAction, notes[i]);
+        QCOMPARE(cards[i].kick, kicks[i]);
+    }
+    QCOMPARE(cards[0].isMe, true);
+    QCOMPARE(cards[0].role, amHost ? SeatRole::Host : SeatRole::Participant);
+    QCOMPARE(cards[3].role, SeatRole::Bot);
+    // My own seat shows my points when it carries none; a bot never shows points.
+    QCOMPARE(cards[0].points, signedIn ? std::optional<int>(300) : std::nullopt);
+    QCOMPARE(cards[1].points, std::optional<int>(120));
+    QCOMPARE(cards[3].points, std::nullopt);
+    QCOMPARE(cards[4].points, std::nullopt); // not my seat, though my account
+}
+
+void TestLobbyView::roomCodeCheck_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("shareable");
+    QTest::newRow("four") << "AB12" << true;
+    QTest::newRow("twelve") << "ABCDEFGH1234" << true;
+    QTest::newRow("three") << "AB1" << false;
+    QTest::newRow("thirteen") << "ABCDEFGH12345" << false;
+    QTest::newRow("lower case") << "abcd" << false;
+    QTest::newRow("a slash") << "AB/CD" << false;
+    QTest::newRow("a dot path") << "../AB" << false;
+    QTest::newRow("query") << "ABCD?x=1" << false;
+    QTest::newRow("space") << "AB CD" << false;
+    QTest::newRow("full-width digits") << QString::fromUtf8("ＡＢ１２") << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestLobbyView::roomCodeCheck()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, shareable);
+    QCOMPARE(lobby_rules::isShareableRoomCode(code), shareable);
+    QCOMPARE(lobby_rules::inviteLink(kSite, code).has_value(), shareable);
+}
+
+void TestLobbyView::inviteLink_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<std::optional<QString>>("link");
+    QTest::newRow("plain site") << "https://orvanta.example"
+                                << "ABCD" << std::optional<QString>("https://orvanta.example/invite/ABCD");
+    QTest::newRow("trailing slash") << "https://orvanta.example/"
+                                    << "ABCD"
+                                    << std::optional<QString>("https://orvanta.example/invite/ABCD");
+    QTest::newRow("site under a path")
+        << "http://host.example/game"
+        << "Q1W2E3" << std::optional<QString>("http://host.example/game/invite/Q1W2E3");
+    QTest::newRow("query and fragment dropped")
+        << "https://orvanta.example/?a=1#top"
+        << "ABCD" << std::optional<QString>("https://orvanta.example/invite/ABCD");
+    QTest::newRow("not a web address") << "file:///etc"
+                                       << "ABCD" << std::optional<QString>();
+    QTest::newRow("no address") << ""
+                                << "ABCD" << std::optional<QString>();
+    QTest::newRow("bad code") << "https://orvanta.example"
+                              << "AB<script>" << std::optional<QString>();
+}
+
+void TestLobbyView::inviteLink()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, code);
+    QFETCH(std::optional<QString>, link);
+    QCOMPARE(lobby_rules::inviteLink(QUrl(site), code), link);
+}
+
+void TestLobbyView::inviteTextPerLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("ko") << "ko" << QString::fromUtf8("Orvanta 작전실로 초대합니다!");
+    QTest::newRow("en") << "en"
+                        << "Join me in Orvanta!";
+    QTest::newRow("ja") << "ja" << QString::fromUtf8("Vendralの門で一緒に遊びましょう！");
+    QTest::newRow("zh") << "zh" << QString::fromUtf8("来一起玩Vendral之门吧！");
+}
+
+void TestLobbyView::inviteTextPerLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, firstLine);
+    widgets_test::setLanguage(language);
+    widgets_test::HostWindow window;
+    LobbyView view(lobbyProps(room(seats(2), QStringLiteral("ZX81"))), &window);
+    const std::optional<QString> text = view.invitationText();
+    QVERIFY(text);
+    const QStringList lines = text->split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], firstLine);
+    QCOMPARE(lines[1], QStringLiteral("https://orvanta.example/invite/ZX81"));
+}
+
+void TestLobbyView::messageLine_data()
+{
+    QTest::addColumn<std::optional<QString>>("error");
+    QTest::addColumn<std::optional<QString>>("info");
+    QTest::addColumn<QString>("text"); // "" : no line
+    QTest::addColumn<bool>("isError");
+    QTest::newRow("nothing") << std::optional<QString>() << std::optional<QString>() << "" << false;
+    QTest::newRow("status only") << std::optional<QString>() << std::optional<QString>("Adding bot…")
+                                 << "Adding bot…" << false;
+    QTest::newRow("error wins") << std::optional<QString>("Room is full")
+                                << std::optional<QString>("Adding bot…") << "Room is full" << true;
+    QTest::newRow("empty error gives way")
+        << std::optional<QString>("") << std::optional<QString>("Ready") << "Ready" << false;
+    QTest::newRow("both empty") << std::optional<QString>("") << std::optional<QString>("") << "" << false;
+}
+
+void TestLobbyView::messageLine()
+{
+    QFETCH(std::optional<QString>, error);
+    QFETCH(std::optional<QString>, info);
+    QFETCH(QString, text);
+    QFETCH(bool, isError);
+    const auto line = lobby_rules::messageLine(error, info);
+    QCOMPARE(line.has_value(), !text.isEmpty());
+    if (line) {
+        QCOMPARE(line->text, text);
+        QCOMPARE(line->isError, isError);
+    }
+}
+
+void TestLobbyView::sideColumnWidth_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("column");
+    QTest::newRow("narrow window: at least 280") << 500.0 << 280.0;
+    QTest::newRow("between") << 1200.0 << 336.0;
+    QTest::newRow("wide window: at most 380") << 1920.0 << 380.0;
+}
+
+void TestLobbyView::sideColumnWidth()
+{
+    QFETCH(double, width);
+    QFETCH(double, column);
+    QCOMPARE(lobby_rules::sideColumnWidth(width), column);
+}
+
+void TestLobbyView::buttonsCallTheirCallbacks()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    QStringList calls;
+    LobbyViewProps props = lobbyProps(room(seats(2)));
+    props.onShowRankings = [&] { calls << "rankings"; };
+    props.onShowSettings = [&] { calls << "settings"; };
+    props.onAddBot = [&](const QString& d) { calls << "bot:" + d; };
+    props.onLeaveRoom = [&] { calls << "leave"; };
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    QTest::qWait(0);
+    LobbyPanel* panel = view.panel();
+    for (LobbyButton* b : {panel->rankingsButton(), panel->settingsButton(), panel->botNormalButton(),
+                           panel->botAdvancedButton(), panel->leaveButton()}) {
+        QVERIFY(b->isVisible());
+        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    }
+    QCOMPARE(calls, QStringList({"rankings", "settings", "bot:normal", "bot:advanced", "leave"}));
+}
+
+void TestLobbyView::startButtonOnlyWorksWhenEnabled()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    int starts = 0;
+    LobbyViewProps props = lobbyProps(room(seats(2, false)));
+    props.onStartGame = [&] { ++starts; };
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    StartGameButton* start = view.panel()->startButton();
+    QTest::mouseClick(start, Qt::LeftButton, Qt::NoModifier, start->rect().center());
+    QCOMPARE(starts, 0);
+    props.room = room(seats(2, true));
+    props.me = props.room->players[0];
+    view.setProps(props);
+    QTest::mouseClick(start, Qt::LeftButton, Qt::NoModifier, start->rect().center());
+    QCOMPARE(starts, 1);
+    QCOMPARE(start->label(), QStringLiteral("Start Game"));
+}
+
+void TestLobbyView::kickAndFriendAndNote()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    QStringList calls;
+    FriendRelation relation = FriendRelation::None;
+    const RoomPtr r = room({seat({.id = "p1", .userId = QStringLiteral("me"), .host = true}),
+                            seat({.id = "p2",
+                                  .name = "Bo",
+                                  .userId = QStringLiteral("u2"),
+                                  .photo = QStringLiteral("https://img.example/bo.png")}),
+                            seat({.id = "p3", .name = "Robo", .bot = true})});
+    LobbyViewProps props = lobbyProps(r);
+    props.myUserId = QStringLiteral("me");
+    props.friendRelationFor = [&](const QString&) { return relation; };
+    props.onFriendAction = [&](const QString& id, FriendRelation rel) {
+        calls << QStringLiteral("friend:%1:%2").arg(id).arg(int(rel));
+    };
+    props.onComposeNote = [&](const QString& id, const QString& name, const std::optional<QString>& photo) {
+        calls << QStringLiteral("note:%1:%2:%3").arg(id, name, photo.value_or("-"));
+    };
+    props.onKickPlayer = [&](const QString& id) { calls << "kick:" + id; };
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    QTest::qWait(0);
+    const QList<LobbySeatCard*>& cards = view.panel()->seatCards();
+    QCOMPARE(cards.size(), 3);
+    QVERIFY(!cards[0]->kickButton()->isVisible()); // not my own seat
+    QVERIFY(cards[2]->kickButton()->isVisible());  // bots can be removed too
+    QTest::mouseClick(cards[2]->kickButton(), Qt::LeftButton, Qt::NoModifier,
+                      cards[2]->kickButton()->rect().center());
+    QVERIFY(!cards[2]->friendButton()->isVisible());
+
+    // The relation changed after the build (my request was accepted meanwhile): the press
+    // sends the relation of the moment of the press.
+    LobbyFriendButton* friendButton = cards[1]->friendButton();
+    QVERIFY(friendButton->isVisible());
+    QCOMPARE(friendButton->relation(), FriendRelation::None);
+    relation = FriendRelation::Incoming;
+    QTest::mouseClick(friendButton, Qt::LeftButton, Qt::NoModifier, friendButton->rect().center());
+
+    // No note while he is not a friend; once he is, the avatar opens one.
+    QTest::mouseClick(cards[1]->avatar(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    relation = FriendRelation::Friend;
+    view.setProps(props);
+    QVERIFY(!friendButton->isActive()); // a friend's button is shown disabled
+    QTest::mouseClick(friendButton, Qt::LeftButton, Qt::NoModifier, friendButton->rect().center());
+    QTest::mouseClick(cards[1]->avatar(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QCOMPARE(calls, QStringList({"kick:p3", "friend:u2:3", "note:u2:Bo:https://img.example/bo.png"}));
+}
+
+void TestLobbyView::shareCopiesTheInvitationAndTellsSo()
+{
+    widgets_test::setLanguage(QStringLiteral("ko"));
+    widgets_test::HostWindow window(QSize(1000, 700));
+    QStringList notices;
+    LobbyViewProps props = lobbyProps(room(seats(2), QStringLiteral("KR2024")));
+    props.onNotice = [&](const QString& message) { notices << message; };
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    QGuiApplication::clipboard()->clear();
+    LobbyButton* share = view.panel()->shareButton();
+    QVERIFY(share->isVisible());
+    QTest::mouseClick(share, Qt::LeftButton, Qt::NoModifier, share->rect().center());
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString::fromUtf8("Orvanta 작전실로 초대합니다!\nhttps://orvanta.example/invite/KR2024"));
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(!notices[0].isEmpty());
+
+    // Without a notice callback the window's snackbar says it.
+    props.onNotice = {};
+    view.setProps(props);
+    QTest::mouseClick(share, Qt::LeftButton, Qt::NoModifier, share->rect().center());
+    QTRY_VERIFY(SnackBarHost::of(&view)->current() != nullptr);
+    QCOMPARE(SnackBarHost::of(&view)->current()->message(), notices[0]);
+    SnackBarHost::of(&view)->clear();
+}
+
+void TestLobbyView::noShareForACodeThatCannotGoIntoALink()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    int notices = 0;
+    LobbyViewProps props = lobbyProps(room(seats(2), QStringLiteral("ab/../x")));
+    props.onNotice = [&](const QString&) { ++notices; };
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    QVERIFY(!view.panel()->shareButton()->isVisible());
+    QVERIFY(!view.invitationText());
+    QVERIFY(!view.shareInvite());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+    QCOMPARE(notices, 0);
+}
+
+void TestLobbyView::settingsButtonOnlyWithItsCallback()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    LobbyViewProps props = lobbyProps(room(seats(1)));
+    props.onShowSettings = {};
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    QVERIFY(!view.panel()->settingsButton()->isVisible());
+    QVERIFY(view.panel()->rankingsButton()->isVisible());
+    props.onShowSettings = [] {};
+    view.setProps(props);
+    QVERIFY(view.panel()->settingsButton()->isVisible());
+}
+
+void TestLobbyView::errorLineWinsOverStatusLine()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    LobbyViewProps props = lobbyProps(room(seats(1)));
+    props.errorMessage = QStringLiteral("Only the host can start");
+    props.infoMessage = QStringLiteral("Adding a bot");
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    QCOMPARE(view.panel()->messageLabel()->text(), QStringLiteral("Only the host can start"));
+    QVERIFY(view.panel()->messageIsError());
+    props.errorMessage.reset();
+    view.setProps(props);
+    QCOMPARE(view.panel()->messageLabel()->text(), QStringLiteral("Adding a bot"));
+    QVERIFY(!view.panel()->messageIsError());
+    props.infoMessage.reset();
+    view.setProps(props);
+    QVERIFY(!view.panel()->messageLabel()->isVisible());
+}
+
+void TestLobbyView::namesAndCodesArePlainText()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    const QString markup = QStringLiteral("<b>Eve</b><img src=x>");
+    LobbyViewProps props = lobbyProps(room({seat({.id = "p1", .name = markup, .host = true})}));
+    props.errorMessage = QStringLiteral("<a href='x'>click</a>");
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    // Every text of people or the server is drawn by plain-text labels: no rich-text label
+    // anywhere in the lobby.
+    for (QLabel* label : view.findChildren<QLabel*>())
+        QVERIFY(label->textFormat() == Qt::PlainText);
+    QCOMPARE(view.panel()->seatCards()[0]->nameText(), markup);
+    QCOMPARE(view.panel()->messageLabel()->text(), QStringLiteral("<a href='x'>click</a>"));
+}
+
+void TestLobbyView::hostViewsArePlacedAndHandedBack()
+{
+    widgets_test::HostWindow window(QSize(1200, 800));
+    QPointer<QWidget> rooms = new QWidget;
+    QPointer<QWidget> ability = new QWidget;
+    QPointer<QWidget> score = new QWidget;
+    {
+        LobbyViewProps props = lobbyProps(room(seats(2)));
+        props.publicRoomsSection = rooms;
+        props.abilityColumn = ability;
+        props.scoreColumn = score;
+        LobbyView view(props, &window);
+        view.resize(window.size());
+        view.show();
+        QTest::qWait(0);
+        QVERIFY(view.isAncestorOf(rooms));
+        QVERIFY(rooms->isVisible());
+        // The rooms list sits below the lobby panel in the side column.
+        QVERIFY(rooms->mapTo(&view, QPoint(0, 0)).y() > view.panel()->mapTo(&view, QPoint(0, 0)).y());
+        // The two columns share what the side column leaves.
+        const int side = int(lobby_rules::sideColumnWidth(1200));
+        QCOMPARE(ability->mapTo(&view, QPoint(0, 0)).x(), 12 + side + 12);
+        QVERIFY(qAbs(ability->width() - score->width()) <= 1);
+
+        // Taken away: handed back, not deleted.
+        props.publicRoomsSection = nullptr;
+        view.setProps(props);
+        QVERIFY(rooms);
+        QVERIFY(rooms->parent() == nullptr);
+        props.publicRoomsSection = rooms;
+        view.setProps(props);
+        QVERIFY(view.isAncestorOf(rooms));
+    }
+    // The lobby went: the host still owns its views.
+    QVERIFY(rooms && ability && score);
+    QVERIFY(rooms->parent() == nullptr && ability->parent() == nullptr && score->parent() == nullptr);
+    delete rooms;
+    delete ability;
+    delete score;
+}
+
+void TestLobbyView::stateSurvivesNewProps()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    LobbyView view(lobbyProps(room(seats(2))), &window);
+    view.resize(window.size());
+    view.show();
+    LobbyButton* share = view.panel()->shareButton();
+    QPointer<LobbySeatCard> first = view.panel()->seatCards()[0];
+    view.setProps(lobbyProps(room(seats(4))));
+    QCOMPARE(view.panel()->seatCards().size(), 4);
+    QCOMPARE(view.panel()->shareButton(), share);
+    QVERIFY(first && view.panel()->seatCards()[0] == first); // kept, not rebuilt
+    view.setProps(lobbyProps(room(seats(1))));
+    QCOMPARE(view.panel()->seatCards().size(), 1);
+    QVERIFY(first);
+}
+
+void TestLobbyView::gallery_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("seatCount");
+    QTest::addColumn<int>("meIndex"); // -1: spectator without a seat
+    QTest::addColumn<bool>("rolled");
+    QTest::newRow("en-1000x700-host-alone") << "en" << QSize(1000, 700) << 1 << 0 << false;
+    QTest::newRow("en-1000x700-host-2") << "en" << QSize(1000, 700) << 2 << 0 << true;
+    QTest::newRow("ko-1000x700-guest-2") << "ko" << QSize(1000, 700) << 2 << 1 << true;
+    QTest::newRow("en-1920x1080-host-5") << "en" << QSize(1920, 1080) << 5 << 0 << true;
+    QTest::newRow("ja-1920x1080-guest-5") << "ja" << QSize(1920, 1080) << 5 << 2 << true;
+    QTest::newRow("zh-700x1000-spectator-3") << "zh" << QSize(700, 1000) << 3 << -1 << true;
+    QTest::newRow("ko-500x900-host-5") << "ko" << QSize(500, 900) << 5 << 0 << false;
+}
+
+void TestLobbyView::gallery()
+{
+    QFETCH(QString, language);
+    QFETCH(QSize, size);
+    QFETCH(int, seatCount);
+    QFETCH(int, meIndex);
+    QFETCH(bool, rolled);
+    widgets_test::setLanguage(language);
+    QList<PlayerPtr> list;
+    static const char* names[] = {"Ana", "Bo Very-Long-Name Lindqvist", "민수", "Robo", "Bolt"};
+    for (int i = 0; i < seatCount; ++i) {
+        list.append(
+            seat({.id = QStringLiteral("p%1").arg(i + 1),
+                  .name = QString::fromUtf8(names[i]),
+                  .userId = i < 3 ? std::optional<QString>(QStringLiteral("u%1").arg(i + 1)) : std::nullopt,
+                  .host = i == 0,
+                  .bot = i >= 3,
+                  .ready = rolled || i >= 3,
+                  .roll = rolled ? std::optional<int>(1 + (i * 5) % 6) : std::nullopt,
+                  .points = i == 1 ? std::optional<int>(1250) : std::nullopt}));
+    }
+    const RoomPtr r = room(list, QStringLiteral("ORV42"), 5, meIndex < 0);
+    widgets_test::HostWindow window(size);
+    LobbyViewProps props = lobbyProps(r, meIndex);
+    props.isSpectator = meIndex < 0;
+    props.scale = qMin(size.width(), size.height()) >= 900 ? 1.35 : 1.0;
+    props.myUserId =
+        meIndex >= 0 ? std::optional<QString>(QStringLiteral("u%1").arg(meIndex + 1)) : std::nullopt;
+    props.friendRelationFor = [](const QString& id) {
+        return id == QLatin1String("u2") ? FriendRelation::Friend : FriendRelation::None;
+    };
+    props.onFriendAction = [](const QString&, FriendRelation) {};
+    props.onComposeNote = [](const QString&, const QString&, const std::optional<QString>&) {};
+    props.onShowSettings = [] {};
+    props.myPoints = 480;
+    props.infoMessage = QStringLiteral("Adding a bot…");
+    auto* rooms = new QLabel(QStringLiteral("public rooms"));
+    rooms->setMinimumHeight(120);
+    rooms->setStyleSheet(QStringLiteral("background: #cfe3d6; border-radius: 12px;"));
+    auto* ability = new QLabel(QStringLiteral("ability column"));
+    ability->setStyleSheet(QStringLiteral("background: rgba(255,247,232,0.6); border-radius: 28px;"));
+    auto* score = new QLabel(QStringLiteral("score column"));
+    score->setStyleSheet(QStringLiteral("background: rgba(255,247,232,0.6); border-radius: 28px;"));
+    props.publicRoomsSection = rooms;
+    props.abilityColumn = ability;
+    props.scoreColumn = score;
+    auto* view = new LobbyView(props, &window);
+    view->resize(size);
+    view->show();
+    QTest::qWait(20);
+    const QString path = widgets_test::savePng(&window, QStringLiteral("table-lobby"),
+                                               QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(QFile::exists(path));
+    delete view;
+    delete rooms;
+    delete ability;
+    delete score;
+}
+
+QTEST_MAIN(TestLobbyView)
+#include "tst_lobby_view.moc"
