@@ -1,0 +1,376 @@
+#include "widgets/table/table_layout_rules.h"
+
+#include "widgets/kit/scale.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kWideMinWidth = 760;
+constexpr double kPearlTall = 69.0 / 43.0;    // pearl face height per width
+constexpr double kCharacterTall = 14.0 / 9.0; // deck and activated card height per width
+constexpr double kMyInfoWidth = 105;          // my info panel beside my portal (wide board)
+
+double clampTo(double value, double low, double high)
+{
+    return std::clamp(value, low, std::max(low, high));
+}
+
+} // namespace
+
+bool isWideTableSize(QSizeF size)
+{
+    return size.width() > size.height() && size.width() >= kWideMinWidth;
+}
+
+bool isLargeTabletLayoutSize(QSizeF size)
+{
+    return isLargeWindow(size);
+}
+
+bool isTabletPortraitLayoutSize(QSizeF size)
+{
+    return size.width() >= 600 && size.width() <= 1024 && size.width() < size.height();
+}
+
+bool isPhonePortraitLayoutSize(QSizeF size)
+{
+    return size.width() < 600 && size.width() < size.height();
+}
+
+bool isFoldLayoutSize(QSizeF size)
+{
+    return size.width() < 720 && size.height() > 600;
+}
+
+bool isCompactSpacingSize(QSizeF size)
+{
+    return isWideTableSize(size) || isFoldLayoutSize(size) || isTabletPortraitLayoutSize(size);
+}
+
+bool isTallLayoutSize(QSizeF size)
+{
+    return size.height() / std::max(size.width(), 1.0) >= 2.2;
+}
+
+double portraitRoominess(QSizeF size)
+{
+    const double h = size.height();
+    if (h < 600)
+        return 0;
+    if (h > 900)
+        return 1;
+    return (h - 600) / 300;
+}
+
+double tableSizeFactor(QSizeF size)
+{
+    return tableScaleFor(size);
+}
+
+double playerAreaHeightFor(QSizeF size)
+{
+    const double h = size.height();
+    if (isWideTableSize(size))
+        return 0.27 * h;
+    if (isTabletPortraitLayoutSize(size))
+        return h * (isLargeTabletLayoutSize(size) ? 0.34 : 0.28);
+    if (isPhonePortraitLayoutSize(size))
+        return h * (0.32 + 0.06 * portraitRoominess(size));
+    return 0.33 * h;
+}
+
+NarrowBoardMeasures narrowBoardMeasures(QSizeF size, bool hasMe, int handCount)
+{
+    const double w = size.width();
+    const double h = size.height();
+    const bool wide = isWideTableSize(size);
+    const bool large = isLargeTabletLayoutSize(size);
+    const bool tablet = isTabletPortraitLayoutSize(size);
+    const bool phone = isPhonePortraitLayoutSize(size);
+    const bool fold = isFoldLayoutSize(size);
+    const bool compact = isCompactSpacingSize(size);
+    const double r = portraitRoominess(size);
+
+    NarrowBoardMeasures m;
+    m.scale = tableSizeFactor(size);
+    m.largeTabletPortrait = large && tablet;
+
+    if (wide)
+        m.stripHeight = h * 0.22;
+    else if (large)
+        m.stripHeight = h * 0.30;
+    else if (tablet)
+        m.stripHeight = h * 0.24;
+    else if (phone)
+        m.stripHeight = h * (0.30 + 0.04 * r);
+    else if (fold)
+        m.stripHeight = h * 0.29;
+    else
+        m.stripHeight = h * 0.33;
+
+    m.myAreaHeight = playerAreaHeightFor(size);
+    const double S = m.stripHeight;
+    const double M = m.myAreaHeight;
+    m.marketReferenceHeight = std::max(h - S - (hasMe ? M : 0), 180.0);
+
+    if (wide)
+        m.opponentCardWidth = clampTo(S * 0.48, 60, 88);
+    else if (tablet)
+        m.opponentCardWidth =
+            large ? clampTo(S * (0.36 + 0.04 * r), 80, 160) : clampTo(S * (0.36 + 0.04 * r), 54, 112);
+    else if (phone)
+        m.opponentCardWidth = clampTo(S * (0.36 + 0.04 * r), 62, 96 + 14 * r);
+    else if (fold)
+        m.opponentCardWidth = clampTo(M * 0.42, 56, 100);
+    else
+        m.opponentCardWidth = clampTo(M * 0.48, 70, 110);
+
+    if (wide)
+        m.portalCardWidth = clampTo(M * 0.44, 60, 90);
+    else if (tablet)
+        m.portalCardWidth = large ? clampTo(M * 0.40, 84, 155) : clampTo(M * 0.40, 56, 132);
+    else if (phone)
+        m.portalCardWidth = clampTo(M * (0.36 + 0.07 * r), 68, 88 + 18 * r);
+    else if (fold)
+        m.portalCardWidth = clampTo(M * 0.42, 58, 98);
+    else
+        m.portalCardWidth = clampTo(M * 0.48, 70, 100);
+
+    const double A = m.opponentCardWidth;
+    const double P = m.portalCardWidth;
+    m.handPearlWidth = m.largeTabletPortrait ? A * 0.85 * 0.85 : A * 0.85 * 0.65;
+    const double e = m.handPearlWidth * kPearlTall;
+    m.handAreaHeight = std::min(M - 16, e * (1 + 0.33 * std::max(0, handCount - 1)));
+
+    m.activatedCardWidth = 0.6 * P * (isTallLayoutSize(size) ? 1.2 : 1.0);
+    m.activatedCardHeight = m.activatedCardWidth * kCharacterTall;
+    m.diamondCardWidth = tablet ? std::max(0.28 * P, 32.0) : 32.0;
+    m.portalLift = m.largeTabletPortrait ? -32 : 0;
+    m.activatedAreaHeight = m.activatedCardHeight + 24;
+    m.activatedAreaBottom = std::min(P * 320 / 150 + m.portalLift + 2, M - m.activatedCardHeight);
+
+    m.marketRowHeightLimit = compact ? (m.marketReferenceHeight - 30) / 2 : kUnlimited;
+    const double limit = m.marketRowHeightLimit;
+
+    {
+        double d, q, cap;
+        if (tablet) {
+            d = 110;
+            q = large ? 4.8 : 5.8;
+            cap = large ? 180 : 125;
+        } else {
+            d = fold ? 80 : 70;
+            q = phone ? 4.55 - 0.35 * r : 4.2;
+            cap = wide ? 130 : (phone ? 140 : 180);
+        }
+        m.characterCardWidth = clampTo(std::min((w - d) / q, limit * 9 / 14) + 4, 0, cap);
+    }
+    if (m.largeTabletPortrait) {
+        m.pearlCardWidth = m.characterCardWidth;
+    } else {
+        double d, q;
+        if (tablet) {
+            d = 92;
+            q = 6.15;
+        } else {
+            d = fold ? 60 : 50;
+            q = phone ? 5.35 - 0.45 * r : 4.9;
+        }
+        const double cap = (wide || tablet) ? 110 : (phone ? 130 : 160);
+        m.pearlCardWidth = clampTo(std::min((w - d) / q, limit * 43 / 69) + 4, 0, cap);
+    }
+
+    m.deckGap = compact ? 6 : 12;
+    m.marketCardGap = compact ? 5 : 8;
+    m.actionsGap = fold ? 8 : 16;
+    m.infoColumnWidth = m.largeTabletPortrait ? 95 : 60;
+
+    if (m.largeTabletPortrait)
+        m.portalTileTopPadding = 40;
+    else if (tablet)
+        m.portalTileTopPadding = 8;
+    else if (phone)
+        m.portalTileTopPadding = 3 * r + 4;
+    else
+        m.portalTileTopPadding = 4;
+    return m;
+}
+
+WideBoardMeasures wideBoardMeasures(QSizeF size)
+{
+    const double W = size.width();
+    const double T = size.height();
+    WideBoardMeasures m;
+    m.scale = tableSizeFactor(size);
+    m.stripHeight = clampTo(0.3 * T, 180, 260);
+    const double Mw = m.stripHeight;
+    m.portalCardWidth = clampTo(0.42 * Mw, 72, 110);
+    const double Pw = m.portalCardWidth;
+    m.handPearlWidth = clampTo(0.72 * Pw, 52, 80);
+    m.handPearlHeight = m.handPearlWidth * kPearlTall;
+    m.handPearlStep = m.handPearlWidth * 2 / 3;
+    m.referenceWidth = 0.92 * Mw;
+
+    m.marketRowHeight = clampTo((T - 2 * Mw - 24) / 2, 50, 200);
+    const double r = m.marketRowHeight;
+    m.characterCardWidth = std::min(r * 9 / 14, Pw);
+    m.pearlCardWidth = std::min(r * 43 / 69, m.characterCardWidth);
+
+    const double large = isLargeTabletLayoutSize(size) ? 0.9 : 1.0;
+    m.activatedCardWidth = std::min(r * 9 / 14, Pw) * large;
+    const double g = m.activatedCardWidth;
+    m.activatedCardHeight = g * kCharacterTall;
+    m.activatedCardStep = 2 * g / 3;
+    m.portalSectionWidth = std::max(m.referenceWidth, 3.5 * Pw);
+    m.myPortalInfoWidth = kMyInfoWidth + m.portalSectionWidth;
+    m.sideColumnWidth = std::max((W - m.myPortalInfoWidth) / 2, 0.0);
+    const double o = m.sideColumnWidth;
+    m.myActivatedPerRow = std::max(1, int(std::floor((o - 16 - g) / (2 * g / 3) + 1)));
+    return m;
+}
+
+bool usesWideBoard(QSizeF size, bool hasMe, int opponentCount)
+{
+    return isWideTableSize(size) && hasMe && opponentCount > 0;
+}
+
+QList<PlayerPtr> orderedOpponents(const QList<PlayerPtr>& players, const PlayerPtr& me)
+{
+    if (!me)
+        return players;
+    qsizetype mine = -1;
+    for (qsizetype i = 0; i < players.size(); ++i) {
+        if (players[i] && players[i]->id == me->id) {
+            mine = i;
+            break;
+        }
+    }
+    if (mine < 0)
+        return players;
+    QList<PlayerPtr> out;
+    const qsizetype n = players.size();
+    for (qsizetype step = 1; step < n; ++step)
+        out.append(players[(mine + step) % n]);
+    return out;
+}
+
+int opponentsPerPage(QSizeF size, int opponentCount)
+{
+    if (isWideTableSize(size))
+        return std::max(1, opponentCount);
+    if ((isFoldLayoutSize(size) || isTabletPortraitLayoutSize(size)) && opponentCount >= 2)
+        return 2;
+    return 1;
+}
+
+int opponentPageCount(int opponentCount, int perPage)
+{
+    if (opponentCount <= 0)
+        return 0;
+    const int per = std::max(1, perPage);
+    return (opponentCount + per - 1) / per;
+}
+
+QList<WideOpponentCell> wideOpponentCells(QSizeF size, int opponentCount)
+{
+    QList<WideOpponentCell> cells;
+    if (opponentCount <= 0)
+        return cells;
+    const WideBoardMeasures m = wideBoardMeasures(size);
+    const double W = size.width();
+    const double T = size.height();
+    const double Mw = m.stripHeight;
+    const double g = m.activatedCardWidth;
+    if (opponentCount == 1) {
+        WideOpponentCell c;
+        c.left = 0;
+        c.width = W;
+        c.portalLeft = m.sideColumnWidth;
+        c.portalWidth = m.portalSectionWidth;
+        c.handWidth = m.sideColumnWidth;
+        const double a = std::max(m.sideColumnWidth + m.myPortalInfoWidth, W / 2 + 1.5 * g + 120);
+        c.activatedLeft = a + 8;
+        c.activatedWidth = std::max(0.0, W - (a + 8));
+        c.activatedHeight = clampTo(1.5 * m.marketRowHeight + Mw + 8, Mw, T - Mw);
+        c.handScale = 0.5;
+        c.activatedScale = 0.5;
+        c.tightStacking = false;
+        cells.append(c);
+        return cells;
+    }
+    const double cw = W / opponentCount;
+    const double v = std::min(m.portalSectionWidth, 0.65 * cw);
+    const double d = (cw - v) / 2 * 0.55;
+    for (int i = 0; i < opponentCount; ++i) {
+        WideOpponentCell c;
+        c.left = i * cw;
+        c.width = cw;
+        c.portalLeft = d;
+        c.portalWidth = v;
+        c.handWidth = d;
+        c.activatedLeft = d + v;
+        c.activatedWidth = std::max(0.0, cw - d - v);
+        c.activatedHeight = Mw;
+        c.handScale = 0.5;
+        c.activatedScale = 0.75;
+        c.tightStacking = true;
+        cells.append(c);
+    }
+    return cells;
+}
+
+CardGrid wideMyHandRow(int count, double pearlWidth)
+{
+    CardGrid grid;
+    if (count <= 0)
+        return grid;
+    const double step = pearlWidth * 2 / 3;
+    const double height = pearlWidth * kPearlTall;
+    for (int i = 0; i < count; ++i)
+        grid.cards.append(QRectF(i * step, 0, pearlWidth, height));
+    grid.size = QSizeF(pearlWidth + (count - 1) * step, height);
+    grid.perRow = count;
+    grid.rows = 1;
+    return grid;
+}
+
+CardGrid wideOpponentHandGrid(int count, double pearlWidth, double areaWidth)
+{
+    CardGrid grid;
+    if (count <= 0)
+        return grid;
+    const double p = pearlWidth;
+    const double ph = p * kPearlTall;
+    const double w = areaWidth > 0 ? areaWidth : p;
+    const int m = std::max(1, int(std::floor((w - p) / (2 * p / 3) + 1)));
+    const int rows = (count + m - 1) / m;
+    for (int i = 0; i < count; ++i)
+        grid.cards.append(QRectF((i % m) * 2 * p / 3, (i / m) * ph / 3, p, ph));
+    grid.size = QSizeF(p + (std::min(count, m) - 1) * 2 * p / 3, ph + (rows - 1) * ph / 3);
+    grid.perRow = m;
+    grid.rows = rows;
+    return grid;
+}
+
+CardGrid wideActivatedGrid(int count, double cardWidth, double panelWidth, bool tight)
+{
+    CardGrid grid;
+    if (count <= 0)
+        return grid;
+    const double b = cardWidth;
+    const double h = b * kCharacterTall;
+    const double q = tight ? 0.75 * b : 2 * b / 3;
+    const double rowStep = tight ? h / 3 : h + 6;
+    const int m = std::max(1, int(std::floor((panelWidth - 16 - b) / q + 1)));
+    const int rows = (count + m - 1) / m;
+    for (int i = 0; i < count; ++i)
+        grid.cards.append(QRectF((i % m) * q, (i / m) * rowStep, b, h));
+    grid.size = QSizeF(b + (std::min(count, m) - 1) * q, h + (rows - 1) * rowStep);
+    grid.perRow = m;
+    grid.rows = rows;
+    return grid;
+}

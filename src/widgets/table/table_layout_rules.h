@@ -1,0 +1,134 @@
+#pragma once
+// The measures of the game table for an area: which arrangement it takes, how big each piece
+// is and how the opponents are paged. Plain functions of the area's logical size, the number
+// of opponents and whether there is a local seat, so that the table, the motion and the tests
+// share one answer.
+
+#include "models/game_models.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+
+#include <limits>
+
+// Size classes of an area of width w and height h.
+bool isWideTableSize(QSizeF size);            // w > h and w >= 760
+bool isLargeTabletLayoutSize(QSizeF size);    // the shorter side >= 900
+bool isTabletPortraitLayoutSize(QSizeF size); // 600 <= w <= 1024 and w < h
+bool isPhonePortraitLayoutSize(QSizeF size);  // w < 600 and w < h
+bool isFoldLayoutSize(QSizeF size);           // w < 720 and h > 600
+bool isCompactSpacingSize(QSizeF size);       // wide, fold or tablet portrait
+bool isTallLayoutSize(QSizeF size);           // h / max(w, 1) >= 2.2
+// 0 below 600 high, 1 above 900, linear between.
+double portraitRoominess(QSizeF size);
+// 1.35 on a large area, else 1.
+double tableSizeFactor(QSizeF size);
+
+// The local player's area height of the narrow board.
+double playerAreaHeightFor(QSizeF size);
+
+inline constexpr double kUnlimited = std::numeric_limits<double>::infinity();
+
+// The narrow board: the opponents strip on top, the market band in the middle, my area at
+// the bottom.
+struct NarrowBoardMeasures {
+    double scale = 1;                 // the table's size factor
+    double stripHeight = 0;           // S
+    double myAreaHeight = 0;          // M
+    double marketReferenceHeight = 0; // C: what the market rows are sized against
+    double opponentCardWidth = 0;     // A
+    double portalCardWidth = 0;       // P
+    double handPearlWidth = 0;
+    double handAreaHeight = 0;
+    double activatedCardWidth = 0; // K
+    double activatedCardHeight = 0;
+    double diamondCardWidth = 0;
+    double portalLift = 0;
+    double activatedAreaHeight = 0; // K's height plus 24 of top padding
+    double activatedAreaBottom = 0; // its bottom edge, above the bottom of my area
+    double marketRowHeightLimit = kUnlimited;
+    double characterCardWidth = 0;
+    double pearlCardWidth = 0;
+    double deckGap = 0;       // after a deck and between the two market rows
+    double marketCardGap = 0; // after each market card
+    double actionsGap = 0;    // before the actions column
+    double infoColumnWidth = 0;
+    // A large tablet-portrait area: the hand stands apart at the right and the info column
+    // and fonts grow.
+    bool largeTabletPortrait = false;
+    // Top padding of my portal tiles.
+    double portalTileTopPadding = 4;
+};
+
+// `hasMe`: there is a local seat (my area is drawn); `handCount`: pearls in my hand.
+NarrowBoardMeasures narrowBoardMeasures(QSizeF size, bool hasMe, int handCount);
+
+// The wide board: a top strip of opponents, the market band, a bottom strip of mine.
+struct WideBoardMeasures {
+    double scale = 1;           // the table's size factor
+    double stripHeight = 0;     // Mw: each strip's height
+    double portalCardWidth = 0; // Pw
+    double handPearlWidth = 0;  // Hw
+    double handPearlHeight = 0;
+    double handPearlStep = 0;   // two thirds of Hw
+    double referenceWidth = 0;  // 0.92 Mw
+    double marketRowHeight = 0; // r
+    double characterCardWidth = 0;
+    double pearlCardWidth = 0;
+    double activatedCardWidth = 0; // g
+    double activatedCardHeight = 0;
+    double activatedCardStep = 0;  // 2g/3
+    double portalSectionWidth = 0; // v
+    double myPortalInfoWidth = 0;  // l = 105 + v
+    double sideColumnWidth = 0;    // o
+    int myActivatedPerRow = 1;     // k
+};
+
+WideBoardMeasures wideBoardMeasures(QSizeF size);
+
+// Which board the running table shows: the wide one needs a wide area, a local seat and at
+// least one opponent.
+bool usesWideBoard(QSizeF size, bool hasMe, int opponentCount);
+
+// The opponents in strip order: the seats after mine, wrapping round, without me; every seat
+// unchanged when there is no local seat or it is not among the players.
+QList<PlayerPtr> orderedOpponents(const QList<PlayerPtr>& players, const PlayerPtr& me);
+
+// Opponents per strip page: all of them on a wide area (at least 1); 2 on a fold or
+// tablet-portrait area with two or more; else 1.
+int opponentsPerPage(QSizeF size, int opponentCount);
+// Pages of the strip (0 without opponents).
+int opponentPageCount(int opponentCount, int perPage);
+
+// Placement of one opponent's columns in the wide board's top strip.
+struct WideOpponentCell {
+    double left = 0;       // the cell's left edge
+    double width = 0;      // the cell's width
+    double portalLeft = 0; // inside the cell
+    double portalWidth = 0;
+    double handWidth = 0;     // the hand column, from the cell's left
+    double activatedLeft = 0; // inside the cell
+    double activatedWidth = 0;
+    double activatedHeight = 0; // for a lone opponent it reaches down into the market band
+    double handScale = 0.5;
+    double activatedScale = 0.5;
+    bool tightStacking = false;
+};
+QList<WideOpponentCell> wideOpponentCells(QSizeF size, int opponentCount);
+
+// A grid of overlapping cards, painted from the last row to the first so the first row lies
+// on top, left to right within a row.
+struct CardGrid {
+    QSizeF size = {};
+    QList<QRectF> cards = {}; // in card order
+    int perRow = 1;
+    int rows = 0;
+};
+
+// My hand on the wide board: one overlapping row.
+CardGrid wideMyHandRow(int count, double pearlWidth);
+// An opponent's hand of backs on the wide board, fitted to `areaWidth` (unbounded: <= 0).
+CardGrid wideOpponentHandGrid(int count, double pearlWidth, double areaWidth);
+// A player's activated cards on the wide board.
+CardGrid wideActivatedGrid(int count, double cardWidth, double panelWidth, bool tight);

@@ -1,0 +1,89 @@
+#include "widgets/table/table_lifecycle_rules.h"
+
+#include "widgets/table/end_of_turn_rules.h"
+
+bool isSoloVsBot(const RoomState& room, const PlayerPtr& me)
+{
+    if (!me || !room.inGame())
+        return false;
+    int others = 0;
+    for (const auto& seat : room.players) {
+        if (!seat || seat->id == me->id)
+            continue;
+        ++others;
+        if (!seat->isBot)
+            return false;
+    }
+    return others > 0;
+}
+
+LobbyAutomationStep lobbyAutomationStep(const RoomState& room, const PlayerPtr& me, bool isSpectator,
+                                        bool diceShown)
+{
+    if (!room.inLobby() || isSpectator || !me || me->isBot)
+        return LobbyAutomationStep::nothing;
+    if (!me->diceRoll)
+        return diceShown ? LobbyAutomationStep::nothing : LobbyAutomationStep::rollDice;
+    return me->isReady ? LobbyAutomationStep::nothing : LobbyAutomationStep::declareReady;
+}
+
+CountdownExpiry countdownExpiry(const RoomState& room, const PlayerPtr& me, bool hasResolver)
+{
+    const PlayerPtr turnPlayer = room.activeTurnPlayer();
+    if (!me || !turnPlayer || turnPlayer->id != me->id)
+        return CountdownExpiry::nothing;
+    if (room.turn->actionsLeft >= 1)
+        return CountdownExpiry::passAction;
+    if (hasResolver && needsEndOfTurnResolution(*me, room))
+        return CountdownExpiry::resolve;
+    return CountdownExpiry::endTurn;
+}
+
+bool countdownShows(const RoomState& room, int secondsLeft)
+{
+    return room.inGame() && secondsLeft >= 1 && secondsLeft <= 5;
+}
+
+bool diceOverlayShown(const RoomState& room, const std::optional<int>& diceValue)
+{
+    return room.inLobby() && diceValue.has_value();
+}
+
+bool coachOverlayShown(const RoomState& room, bool hasCoachStep)
+{
+    return hasCoachStep && !room.inLobby();
+}
+
+bool endOfTurnPromptShown(const RoomState& room, const PlayerPtr& me, const PromptInputs& inputs)
+{
+    return inputs.myTurn && me && inputs.hasResolver && !inputs.suppressed &&
+           needsEndOfTurnResolution(*me, room);
+}
+
+bool backButtonShown(QSizeF windowSize, bool isSpectator)
+{
+    return isSpectator || windowSize.width() > windowSize.height();
+}
+
+PlayerPtr liveTableSeat(const RoomState& room)
+{
+    if (!room.isSpectator)
+        return room.currentPlayer();
+    for (const auto& seat : room.players) {
+        if (seat && seat->id == room.hostId)
+            return seat;
+    }
+    return room.players.isEmpty() ? PlayerPtr{} : room.players.first();
+}
+
+bool liveNoTurnTimer(const RoomState& room)
+{
+    int humans = 0;
+    for (const auto& seat : room.players) {
+        if (seat && !seat->isBot)
+            ++humans;
+    }
+    const PlayerPtr turnPlayer = room.activeTurnPlayer();
+    const bool humanTurn = !turnPlayer || !turnPlayer->isBot;
+    return !(humans > 1 && !room.isSpectator && humanTurn);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The decisions of the table's lifecycle as plain functions: the lobby automation, the turn
+// countdown, which overlays show, and the values a live host derives from the room.
+
+#include "models/game_models.h"
+
+#include <QSizeF>
+
+#include <optional>
+
+// Every other seat is a bot in a running game of mine: the countdown may pause while the
+// application is hidden.
+bool isSoloVsBot(const RoomState& room, const PlayerPtr& me);
+
+// What the lobby automation does for one room state.
+enum class LobbyAutomationStep {
+    nothing,
+    rollDice,     // show the rolling dice and ask for my roll
+    declareReady, // my roll is known and I am not ready yet
+};
+// `diceShown`: a dice overlay is already up (no second roll is asked for). A spectator never
+// rolls or declares ready: a live host hands spectators the host's seat as `me`.
+LobbyAutomationStep lobbyAutomationStep(const RoomState& room, const PlayerPtr& me, bool isSpectator,
+                                        bool diceShown);
+
+// What the countdown does when it reaches 0.
+enum class CountdownExpiry {
+    nothing,    // another player's turn, or no local seat
+    passAction, // my turn with actions left: give one up
+    endTurn,    // my turn without actions: end it
+    resolve,    // my turn without actions and something to settle first: ask the host
+};
+CountdownExpiry countdownExpiry(const RoomState& room, const PlayerPtr& me, bool hasResolver);
+// The countdown plays its tick on the seconds it shows.
+bool countdownShows(const RoomState& room, int secondsLeft);
+
+// The overlays of the table stack.
+bool diceOverlayShown(const RoomState& room, const std::optional<int>& diceValue);
+bool coachOverlayShown(const RoomState& room, bool hasCoachStep);
+struct PromptInputs {
+    bool myTurn = false;
+    bool hasResolver = false;
+    bool suppressed = false;
+};
+bool endOfTurnPromptShown(const RoomState& room, const PlayerPtr& me, const PromptInputs& inputs);
+// The back button: while spectating, or on a window wider than tall.
+bool backButtonShown(QSizeF windowSize, bool isSpectator);
+
+// What a live host passes as `me`: my seat; a spectator gets the host's seat, else the first
+// seat, else none.
+PlayerPtr liveTableSeat(const RoomState& room);
+// What a live host passes as noTurnTimer: the countdown runs only with more than one human
+// seat, when not spectating and while the turn player (if any) is human.
+bool liveNoTurnTimer(const RoomState& room);

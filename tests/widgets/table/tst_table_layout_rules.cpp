@@ -1,0 +1,423 @@
+// The table's measures for window sizes, opponent counts and a local seat or none.
+
+#include "table_fixtures.h"
+#include "widgets/table/table_layout_rules.h"
+
+#include <QtTest>
+
+using namespace table_test;
+
+namespace {
+
+bool near(double a, double b)
+{
+    return std::abs(a - b) < 0.01;
+}
+
+QList<PlayerPtr> seats(const QStringList& ids)
+{
+    QList<PlayerPtr> out;
+    for (const QString& id : ids)
+        out.append(Seat{.id = id, .name = id}.build(false));
+    return out;
+}
+
+QStringList idsOf(const QList<PlayerPtr>& players)
+{
+    QStringList out;
+    for (const auto& p : players)
+        out.append(p->id);
+    return out;
+}
+
+} // namespace
+
+class TableLayoutRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sizeClasses_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<bool>("phone");
+        QTest::addColumn<bool>("fold");
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<bool>("tall");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1920x1080") << QSizeF(1920, 1080) << true << true << false << false << false << true
+                                   << false << 1.35;
+        QTest::newRow("1000x700") << QSizeF(1000, 700) << true << false << false << false << false << true
+                                  << false << 1.0;
+        QTest::newRow("700x1000 tablet and fold")
+            << QSizeF(700, 1000) << false << false << true << false << true << true << false << 1.0;
+        QTest::newRow("500x900 phone and fold")
+            << QSizeF(500, 900) << false << false << false << true << true << true << false << 1.0;
+        QTest::newRow("500x580 phone only")
+            << QSizeF(500, 580) << false << false << false << true << false << false << false << 1.0;
+        QTest::newRow("740x650 landscape below 760")
+            << QSizeF(740, 650) << false << false << false << false << false << false << false << 1.0;
+        QTest::newRow("760x650 first wide width")
+            << QSizeF(760, 650) << true << false << false << false << false << true << false << 1.0;
+        QTest::newRow("700x650 fold landscape")
+            << QSizeF(700, 650) << false << false << false << false << true << true << false << 1.0;
+        QTest::newRow("1000x1400 large tablet")
+            << QSizeF(1000, 1400) << false << true << true << false << false << true << false << 1.35;
+        QTest::newRow("400x1000 tall phone")
+            << QSizeF(400, 1000) << false << false << false << true << true << true << true << 1.0;
+        QTest::newRow("900x900 square is not wide")
+            << QSizeF(900, 900) << false << true << false << false << false << false << false << 1.35;
+    }
+    void sizeClasses()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(bool, wide);
+        QFETCH(bool, large);
+        QFETCH(bool, tablet);
+        QFETCH(bool, phone);
+        QFETCH(bool, fold);
+        QFETCH(bool, compact);
+        QFETCH(bool, tall);
+        QFETCH(double, scale);
+        QCOMPARE(isWideTableSize(size), wide);
+        QCOMPARE(isLargeTabletLayoutSize(size), large);
+        QCOMPARE(isTabletPortraitLayoutSize(size), tablet);
+        QCOMPARE(isPhonePortraitLayoutSize(size), phone);
+        QCOMPARE(isFoldLayoutSize(size), fold);
+        QCOMPARE(isCompactSpacingSize(size), compact);
+        QCOMPARE(isTallLayoutSize(size), tall);
+        QCOMPARE(tableSizeFactor(size), scale);
+    }
+
+    void roominess_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("below 600") << 599.0 << 0.0;
+        QTest::newRow("600") << 600.0 << 0.0;
+        QTest::newRow("750") << 750.0 << 0.5;
+        QTest::newRow("900") << 900.0 << 1.0;
+        QTest::newRow("above 900") << 1200.0 << 1.0;
+    }
+    void roominess()
+    {
+        QFETCH(double, height);
+        QFETCH(double, expected);
+        QVERIFY(near(portraitRoominess(QSizeF(400, height)), expected));
+    }
+
+    // The narrow board's measures for the sizes of each class.
+    void narrowMeasures_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("hasMe");
+        QTest::addColumn<double>("strip");
+        QTest::addColumn<double>("myArea");
+        QTest::addColumn<double>("reference");
+        QTest::addColumn<double>("opponentCard");
+        QTest::addColumn<double>("portalCard");
+        QTest::addColumn<double>("character");
+        QTest::addColumn<double>("pearl");
+        QTest::newRow("700x1000 tablet portrait")
+            << QSizeF(700, 1000) << true << 240.0 << 280.0 << 480.0 << 96.0 << 112.0 << 105.724 << 102.862;
+        QTest::newRow("500x900 phone portrait and fold")
+            << QSizeF(500, 900) << true << 306.0 << 342.0 << 252.0 << 110.0 << 106.0 << 75.357 << 73.174;
+        QTest::newRow("1000x1400 large tablet portrait")
+            << QSizeF(1000, 1400) << true << 420.0 << 476.0 << 504.0 << 160.0 << 155.0 << 156.357 << 156.357;
+        QTest::newRow("700x650 fold landscape")
+            << QSizeF(700, 650) << true << 188.5 << 214.5 << 247.0 << 90.09 << 90.09 << 73.75 << 71.616;
+        QTest::newRow("740x650 plain landscape: widths ignore the height")
+            << QSizeF(740, 650) << true << 214.5 << 214.5 << 221.0 << 102.96 << 100.0 << 163.524 << 144.816;
+        QTest::newRow("1920x1080 wide without a seat")
+            << QSizeF(1920, 1080) << false << 237.6 << 291.6 << 842.4 << 88.0 << 90.0 << 130.0 << 110.0;
+        // The strip and my area leave 91 here: the market rows are sized as if 180 remained.
+        QTest::newRow("800x340 compact, middle band below 180")
+            << QSizeF(800, 340) << true << 74.8 << 91.8 << 180.0 << 60.0 << 60.0 << 52.214 << 50.739;
+        QTest::newRow("800x340 without my area")
+            << QSizeF(800, 340) << false << 74.8 << 91.8 << 265.2 << 60.0 << 60.0 << 79.6 << 77.29;
+    }
+    void narrowMeasures()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(bool, hasMe);
+        QFETCH(double, strip);
+        QFETCH(double, myArea);
+        QFETCH(double, reference);
+        QFETCH(double, opponentCard);
+        QFETCH(double, portalCard);
+        QFETCH(double, character);
+        QFETCH(double, pearl);
+        const NarrowBoardMeasures m = narrowBoardMeasures(size, hasMe, 3);
+        QVERIFY2(near(m.stripHeight, strip), qPrintable(QString::number(m.stripHeight)));
+        QVERIFY2(near(m.myAreaHeight, myArea), qPrintable(QString::number(m.myAreaHeight)));
+        QVERIFY2(near(m.marketReferenceHeight, reference),
+                 qPrintable(QString::number(m.marketReferenceHeight)));
+        QVERIFY2(near(m.opponentCardWidth, opponentCard), qPrintable(QString::number(m.opponentCardWidth)));
+        QVERIFY2(near(m.portalCardWidth, portalCard), qPrintable(QString::number(m.portalCardWidth)));
+        QVERIFY2(near(m.characterCardWidth, character), qPrintable(QString::number(m.characterCardWidth)));
+        QVERIFY2(near(m.pearlCardWidth, pearl), qPrintable(QString::number(m.pearlCardWidth)));
+    }
+
+    // The measures of my area that depend on the class.
+    void narrowMyArea_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<int>("hand");
+        QTest::addColumn<double>("handPearl");
+        QTest::addColumn<double>("handArea");
+        QTest::addColumn<double>("activated");
+        QTest::addColumn<double>("diamond");
+        QTest::addColumn<double>("lift");
+        QTest::addColumn<double>("activatedBottom");
+        QTest::addColumn<double>("info");
+        QTest::addColumn<double>("tileTop");
+        QTest::addColumn<double>("deckGap");
+        QTest::addColumn<double>("cardGap");
+        QTest::addColumn<double>("actionsGap");
+        QTest::newRow("tablet portrait, five pearls")
+            << QSizeF(700, 1000) << 5 << 53.04 << 197.46 << 67.2 << 32.0 << 0.0 << 175.467 << 60.0 << 8.0
+            << 6.0 << 5.0 << 8.0;
+        QTest::newRow("tablet portrait, ten pearls fill the area less 16")
+            << QSizeF(700, 1000) << 10 << 53.04 << 264.0 << 67.2 << 32.0 << 0.0 << 175.467 << 60.0 << 8.0
+            << 6.0 << 5.0 << 8.0;
+        QTest::newRow("large tablet portrait") << QSizeF(1000, 1400) << 1 << 115.6 << 185.498 << 93.0 << 43.4
+                                               << -32.0 << 300.667 << 95.0 << 40.0 << 6.0 << 5.0 << 16.0;
+        QTest::newRow("tall phone: activated cards 1.2 larger")
+            << QSizeF(400, 1000) << 0 << 60.775 << 97.522 << 76.32 << 32.0 << 0.0 << 228.133 << 60.0 << 7.0
+            << 6.0 << 5.0 << 8.0;
+        QTest::newRow("plain landscape spacing") << QSizeF(740, 650) << 2 << 56.885 << 121.404 << 60.0 << 32.0
+                                                 << 0.0 << 121.167 << 60.0 << 4.0 << 12.0 << 8.0 << 16.0;
+    }
+    void narrowMyArea()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(int, hand);
+        QFETCH(double, handPearl);
+        QFETCH(double, handArea);
+        QFETCH(double, activated);
+        QFETCH(double, diamond);
+        QFETCH(double, lift);
+        QFETCH(double, activatedBottom);
+        QFETCH(double, info);
+        QFETCH(double, tileTop);
+        QFETCH(double, deckGap);
+        QFETCH(double, cardGap);
+        QFETCH(double, actionsGap);
+        const NarrowBoardMeasures m = narrowBoardMeasures(size, true, hand);
+        QVERIFY2(near(m.handPearlWidth, handPearl), qPrintable(QString::number(m.handPearlWidth)));
+        QVERIFY2(near(m.handAreaHeight, handArea), qPrintable(QString::number(m.handAreaHeight)));
+        QVERIFY2(near(m.activatedCardWidth, activated), qPrintable(QString::number(m.activatedCardWidth)));
+        QVERIFY(near(m.activatedCardHeight, activated * 14 / 9));
+        QVERIFY(near(m.activatedAreaHeight, activated * 14 / 9 + 24));
+        QVERIFY2(near(m.diamondCardWidth, diamond), qPrintable(QString::number(m.diamondCardWidth)));
+        QCOMPARE(m.portalLift, lift);
+        QVERIFY2(near(m.activatedAreaBottom, activatedBottom),
+                 qPrintable(QString::number(m.activatedAreaBottom)));
+        QCOMPARE(m.infoColumnWidth, info);
+        QVERIFY2(near(m.portalTileTopPadding, tileTop), qPrintable(QString::number(m.portalTileTopPadding)));
+        QCOMPARE(m.deckGap, deckGap);
+        QCOMPARE(m.marketCardGap, cardGap);
+        QCOMPARE(m.actionsGap, actionsGap);
+    }
+
+    void compactSpacingLimitsMarketRows()
+    {
+        // Without compact spacing the market widths do not depend on the height.
+        const auto a = narrowBoardMeasures(QSizeF(740, 650), true, 0);
+        const auto b = narrowBoardMeasures(QSizeF(740, 700), true, 0);
+        QCOMPARE(a.marketRowHeightLimit, kUnlimited);
+        QCOMPARE(a.characterCardWidth, b.characterCardWidth);
+        QCOMPARE(a.pearlCardWidth, b.pearlCardWidth);
+        // With it they shrink with the middle band.
+        const auto c = narrowBoardMeasures(QSizeF(1000, 420), true, 0);
+        const auto d = narrowBoardMeasures(QSizeF(1000, 600), true, 0);
+        QVERIFY(c.characterCardWidth < d.characterCardWidth);
+    }
+
+    void wideMeasures_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<double>("strip");
+        QTest::addColumn<double>("portal");
+        QTest::addColumn<double>("hand");
+        QTest::addColumn<double>("row");
+        QTest::addColumn<double>("character");
+        QTest::addColumn<double>("pearl");
+        QTest::addColumn<double>("activated");
+        QTest::addColumn<double>("section");
+        QTest::addColumn<double>("side");
+        QTest::addColumn<int>("perRow");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1920x1080") << QSizeF(1920, 1080) << 260.0 << 109.2 << 78.624 << 200.0 << 109.2
+                                   << 109.2 << 98.28 << 382.2 << 716.4 << 10 << 1.35;
+        QTest::newRow("1000x700") << QSizeF(1000, 700) << 210.0 << 88.2 << 63.504 << 128.0 << 82.286 << 79.768
+                                  << 82.286 << 308.7 << 293.15 << 4 << 1.0;
+        QTest::newRow("800x450: strips at their least, rows at their least")
+            << QSizeF(800, 450) << 180.0 << 75.6 << 54.432 << 50.0 << 32.143 << 31.159 << 32.143 << 264.6
+            << 215.2 << 8 << 1.0;
+    }
+    void wideMeasures()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(double, strip);
+        QFETCH(double, portal);
+        QFETCH(double, hand);
+        QFETCH(double, row);
+        QFETCH(double, character);
+        QFETCH(double, pearl);
+        QFETCH(double, activated);
+        QFETCH(double, section);
+        QFETCH(double, side);
+        QFETCH(int, perRow);
+        QFETCH(double, scale);
+        const WideBoardMeasures m = wideBoardMeasures(size);
+        QVERIFY2(near(m.stripHeight, strip), qPrintable(QString::number(m.stripHeight)));
+        QVERIFY2(near(m.portalCardWidth, portal), qPrintable(QString::number(m.portalCardWidth)));
+        QVERIFY2(near(m.handPearlWidth, hand), qPrintable(QString::number(m.handPearlWidth)));
+        QVERIFY(near(m.handPearlHeight, hand * 69 / 43));
+        QVERIFY(near(m.handPearlStep, hand * 2 / 3));
+        QVERIFY(near(m.referenceWidth, strip * 0.92));
+        QVERIFY2(near(m.marketRowHeight, row), qPrintable(QString::number(m.marketRowHeight)));
+        QVERIFY2(near(m.characterCardWidth, character), qPrintable(QString::number(m.characterCardWidth)));
+        QVERIFY2(near(m.pearlCardWidth, pearl), qPrintable(QString::number(m.pearlCardWidth)));
+        QVERIFY2(near(m.activatedCardWidth, activated), qPrintable(QString::number(m.activatedCardWidth)));
+        QVERIFY2(near(m.portalSectionWidth, section), qPrintable(QString::number(m.portalSectionWidth)));
+        QVERIFY(near(m.myPortalInfoWidth, section + 105));
+        QVERIFY2(near(m.sideColumnWidth, side), qPrintable(QString::number(m.sideColumnWidth)));
+        QCOMPARE(m.myActivatedPerRow, perRow);
+        QCOMPARE(m.scale, scale);
+    }
+
+    void boardChoice_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("hasMe");
+        QTest::addColumn<int>("opponents");
+        QTest::addColumn<bool>("wideBoard");
+        QTest::newRow("desktop with opponents") << QSizeF(1920, 1080) << true << 2 << true;
+        QTest::newRow("alone in the room") << QSizeF(1920, 1080) << true << 0 << false;
+        QTest::newRow("no local seat") << QSizeF(1920, 1080) << false << 3 << false;
+        QTest::newRow("portrait") << QSizeF(700, 1000) << true << 2 << false;
+        QTest::newRow("landscape below 760") << QSizeF(740, 650) << true << 2 << false;
+    }
+    void boardChoice()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(bool, hasMe);
+        QFETCH(int, opponents);
+        QFETCH(bool, wideBoard);
+        QCOMPARE(usesWideBoard(size, hasMe, opponents), wideBoard);
+    }
+
+    void ordered_data()
+    {
+        QTest::addColumn<QStringList>("seats");
+        QTest::addColumn<QString>("me");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("first seat") << QStringList{"a", "b", "c"} << "a" << QStringList{"b", "c"};
+        QTest::newRow("middle seat wraps round")
+            << QStringList{"a", "b", "c", "d", "e"} << "c" << QStringList{"d", "e", "a", "b"};
+        QTest::newRow("last seat") << QStringList{"a", "b", "c"} << "c" << QStringList{"a", "b"};
+        QTest::newRow("alone") << QStringList{"a"} << "a" << QStringList{};
+        QTest::newRow("not seated: unchanged") << QStringList{"a", "b"} << "z" << QStringList{"a", "b"};
+        QTest::newRow("no local seat: unchanged")
+            << QStringList{"a", "b"} << QString() << QStringList{"a", "b"};
+    }
+    void ordered()
+    {
+        QFETCH(QStringList, seats);
+        QFETCH(QString, me);
+        QFETCH(QStringList, expected);
+        const QList<PlayerPtr> players = ::seats(seats);
+        const PlayerPtr mine = me.isEmpty() ? PlayerPtr{} : Seat{.id = me, .name = me}.build(false);
+        QCOMPARE(idsOf(orderedOpponents(players, mine)), expected);
+    }
+
+    void paging_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<int>("opponents");
+        QTest::addColumn<int>("perPage");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("wide: all at once") << QSizeF(1920, 1080) << 4 << 4 << 1;
+        QTest::newRow("wide without opponents keeps one per page") << QSizeF(1920, 1080) << 0 << 1 << 0;
+        QTest::newRow("tablet portrait, three") << QSizeF(700, 1000) << 3 << 2 << 2;
+        QTest::newRow("phone and fold, two") << QSizeF(500, 900) << 2 << 2 << 1;
+        QTest::newRow("fold with one opponent") << QSizeF(500, 900) << 1 << 1 << 1;
+        QTest::newRow("phone only") << QSizeF(500, 580) << 4 << 1 << 4;
+        QTest::newRow("landscape below 760") << QSizeF(740, 650) << 2 << 1 << 2;
+        QTest::newRow("fold landscape") << QSizeF(700, 650) << 4 << 2 << 2;
+    }
+    void paging()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(int, opponents);
+        QFETCH(int, perPage);
+        QFETCH(int, pages);
+        QCOMPARE(opponentsPerPage(size, opponents), perPage);
+        QCOMPARE(opponentPageCount(opponents, perPage), pages);
+    }
+
+    void wideOpponentCellsShareTheStrip()
+    {
+        const QSizeF size(1920, 1080);
+        const WideBoardMeasures m = wideBoardMeasures(size);
+        const auto one = wideOpponentCells(size, 1);
+        QCOMPARE(one.size(), 1);
+        QVERIFY(near(one[0].portalLeft, m.sideColumnWidth));
+        QVERIFY(near(one[0].portalWidth, m.portalSectionWidth));
+        QVERIFY(!one[0].tightStacking);
+        // The lone opponent's activated panel starts right of his portal section and reaches
+        // into the market band, but never past the bottom strip.
+        QVERIFY(one[0].activatedLeft >= m.sideColumnWidth + m.myPortalInfoWidth);
+        QVERIFY(one[0].activatedHeight >= m.stripHeight);
+        QVERIFY(one[0].activatedHeight <= 1080 - m.stripHeight);
+
+        const auto three = wideOpponentCells(size, 3);
+        QCOMPARE(three.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(near(three[i].left, i * 640.0));
+            QVERIFY(three[i].tightStacking);
+            QCOMPARE(three[i].activatedScale, 0.75);
+            QVERIFY(three[i].portalWidth <= 0.65 * 640 + 0.01);
+            QVERIFY(near(three[i].activatedLeft + three[i].activatedWidth, 640));
+        }
+    }
+
+    void tightActivatedGridOverlaps()
+    {
+        // Three opponents: cards overlap by a quarter of their width, rows by two thirds of
+        // their height.
+        const CardGrid grid = wideActivatedGrid(8, 60, 16 + 60 + 3 * 45, true);
+        QCOMPARE(grid.perRow, 4);
+        QCOMPARE(grid.rows, 2);
+        QVERIFY(near(grid.cards[1].left() - grid.cards[0].left(), 45));
+        QVERIFY(near(grid.cards[4].top() - grid.cards[0].top(), 60 * 14.0 / 9 / 3));
+        QVERIFY(near(grid.size.width(), 60 + 3 * 45));
+        // My own panel: the step is two thirds and rows stand apart.
+        const CardGrid mine = wideActivatedGrid(3, 60, 1000, false);
+        QCOMPARE(mine.rows, 1);
+        QVERIFY(near(mine.cards[1].left(), 40));
+        QVERIFY(wideActivatedGrid(0, 60, 1000, false).cards.isEmpty());
+        QCOMPARE(wideActivatedGrid(5, 60, 10, false).perRow, 1); // never fewer than one per row
+    }
+
+    void handGrids()
+    {
+        const CardGrid row = wideMyHandRow(4, 60);
+        QVERIFY(near(row.size.width(), 60 + 3 * 40));
+        QVERIFY(near(row.size.height(), 60 * 69.0 / 43));
+        QVERIFY(wideMyHandRow(0, 60).cards.isEmpty());
+        // An opponent's backs wrap at the area's width.
+        const CardGrid backs = wideOpponentHandGrid(7, 30, 30 + 2 * 20);
+        QCOMPARE(backs.perRow, 3);
+        QCOMPARE(backs.rows, 3);
+        QVERIFY(near(backs.cards[3].top(), 30 * 69.0 / 43 / 3));
+        QCOMPARE(wideOpponentHandGrid(3, 30, 0).perRow, 1); // unbounded area: one card wide
+    }
+};
+
+QTEST_GUILESS_MAIN(TableLayoutRulesTest)
+#include "tst_table_layout_rules.moc"
