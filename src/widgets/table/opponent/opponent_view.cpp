@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cmath>
 
@@ -45,6 +46,33 @@ public:
         m_scale = scale;
         update();
     }
+    // Takes a new picture of the panel under the veil, after the panel has settled (a
+    // picture cannot be taken while the panel paints).
+    void scheduleSnapshot()
+    {
+        if (m_snapshotPending || isHidden())
+            return;
+        m_snapshotPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_snapshotPending = false;
+            snapshot();
+        });
+    }
+    void snapshot()
+    {
+        if (isHidden() || size().isEmpty())
+            return;
+        const qreal dpr = devicePixelRatioF();
+        QImage under(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        under.setDevicePixelRatio(dpr);
+        under.fill(Qt::transparent);
+        m_rendering = true;
+        m_panel->render(&under, QPoint(), QRegion(geometry()), QWidget::DrawChildren);
+        m_rendering = false;
+        m_blurred = gaussianBlurred(under, 4.0 * dpr);
+        m_blurred.setDevicePixelRatio(dpr);
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -52,16 +80,8 @@ protected:
         if (m_rendering)
             return;
         QPainter p(this);
-        const qreal dpr = devicePixelRatioF();
-        QImage under((size() * dpr), QImage::Format_ARGB32_Premultiplied);
-        under.setDevicePixelRatio(dpr);
-        under.fill(Qt::transparent);
-        m_rendering = true;
-        m_panel->render(&under, QPoint(), QRegion(geometry()), QWidget::DrawChildren);
-        m_rendering = false;
-        QImage blurred = gaussianBlurred(under, 4.0 * dpr);
-        blurred.setDevicePixelRatio(dpr);
-        p.drawImage(QRectF(rect()), blurred);
+        if (!m_blurred.isNull())
+            p.drawImage(QRectF(rect()), m_blurred);
         p.fillRect(rect(), QColor(0, 0, 0, int(0.45 * 255)));
         const QFont symbolFont = appFont(22, 400);
         QFont textFont = appFont(13 * m_scale, 700);
@@ -77,6 +97,8 @@ protected:
         p.drawText(QRectF(0, top + sm.height() + 6, width(), tm.height()), Qt::AlignCenter,
                    tr4(opponent_texts::kBusy));
     }
+    void resizeEvent(QResizeEvent*) override { scheduleSnapshot(); }
+    void showEvent(QShowEvent*) override { scheduleSnapshot(); }
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -87,8 +109,10 @@ protected:
 
 private:
     OpponentView* m_panel;
+    QImage m_blurred;
     double m_scale = 1.0;
     bool m_rendering = false;
+    bool m_snapshotPending = false;
 };
 
 OpponentView::OpponentView(OpponentViewProps props, QWidget* parent) : QWidget(parent)
@@ -254,6 +278,7 @@ void OpponentView::apply()
     m_veil->setScale(s);
     m_veil->setVisible(!player->connected);
     place();
+    m_veil->scheduleSnapshot();
     update();
 }
 
