@@ -59,6 +59,8 @@ LobbyView::LobbyView(LobbyViewProps props, QWidget* parent) : QWidget(parent)
     m_scoreHost->setLayout(new QVBoxLayout);
     m_scoreHost->layout()->setContentsMargins(0, 0, 0, 0);
 
+    // Every text of the lobby follows the language without losing its place.
+    connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, [this] { setProps(m_props); });
     setProps(std::move(props));
 }
 

@@ -56,6 +56,27 @@ void OpponentStatText::setProps(Props props)
 
 QSize OpponentStatText::sizeHint() const
 {
+    const QSize content = contentSize();
+    const double grow = std::max(0.0, m_props.pulsePeak - 1);
+    return QSize(int(std::ceil(content.width() * (1 + grow))), int(std::ceil(content.height() * (1 + grow))));
+}
+
+void OpponentStatText::placeContent(QPoint topLeft)
+{
+    const QSize content = contentSize();
+    const QSize full = sizeHint();
+    // The value grows about its left centre: room to the right, above and below.
+    m_contentOrigin = QPoint(0, (full.height() - content.height()) / 2);
+    setGeometry(QRect(topLeft - m_contentOrigin, full));
+}
+
+QRect OpponentStatText::contentGeometry() const
+{
+    return QRect(pos() + m_contentOrigin, contentSize());
+}
+
+QSize OpponentStatText::contentSize() const
+{
     const double s = m_props.scale;
     const QFontMetricsF fm(appFont(14 * s, 700));
     const double w = 16 * s + 4 * s + fm.horizontalAdvance(m_props.text) + 3;
@@ -68,8 +89,10 @@ void OpponentStatText::paintEvent(QPaintEvent*)
     const double s = m_props.scale;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.translate(m_contentOrigin);
+    const QSize content = contentSize();
     const double icon = 16 * s;
-    const QRectF iconBox(0, (height() - icon) / 2, icon, icon);
+    const QRectF iconBox(0, (content.height() - icon) / 2, icon, icon);
     if (m_props.flipIcon) {
         p.save();
         p.translate(iconBox.center());
@@ -80,12 +103,12 @@ void OpponentStatText::paintEvent(QPaintEvent*)
         paintMaterialIcon(p, iconBox, m_props.icon, m_props.color, icon);
     }
     const double x = icon + 4 * s;
-    const QRectF textBox(x, 0, width() - x + 40, height());
+    const QRectF textBox(x, 0, content.width() - x + 40, content.height());
     p.save();
     // The pulse scales the value about its left centre.
-    p.translate(x, height() / 2.0);
+    p.translate(x, content.height() / 2.0);
     p.scale(m_pulse, m_pulse);
-    p.translate(-x, -height() / 2.0);
+    p.translate(-x, -content.height() / 2.0);
     paintOutlinedText(p, textBox, m_props.text, appFont(14 * s, 700), Qt::white,
                       Qt::AlignLeft | Qt::AlignVCenter, false);
     p.restore();

@@ -27,6 +27,12 @@ public:
     double pulseScale() const { return m_pulse; }
     bool isPulsing() const { return m_animation != 0; }
 
+    // The counter at rest; the view itself is larger, so the pulse may grow past it.
+    QSize contentSize() const;
+    // Puts the counter's resting box with its top-left corner at `topLeft` (parent coordinates).
+    void placeContent(QPoint topLeft);
+    QRect contentGeometry() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -38,6 +44,7 @@ private:
     bool m_shown = false;
     double m_pulse = 1.0;
     quint64 m_animation = 0;
+    QPoint m_contentOrigin; // where the resting box lies inside the view
 };
 
 // The value's scale at progress `t` (0..1) of a pulse up to `peak`: up with an ease-out over

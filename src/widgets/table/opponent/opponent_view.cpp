@@ -1,5 +1,6 @@
 #include "widgets/table/opponent/opponent_view.h"
 
+#include "l10n/app_localizations.h"
 #include "services/voice_controller.h"
 #include "widgets/cards/activated_character_stack.h"
 #include "widgets/cards/back_stacks.h"
@@ -145,6 +146,8 @@ OpponentView::OpponentView(OpponentViewProps props, QWidget* parent) : QWidget(p
 
     m_veil = new OpponentVeil(this);
     m_veil->hide();
+    // The "Busy" text follows the language.
+    connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, [this] { m_veil->update(); });
     setProps(std::move(props));
 }
 
@@ -309,12 +312,14 @@ void OpponentView::place()
         m.backWidth, m.horizontalBacks);
     m_backs->setGeometry(QRectF(handBox.topLeft(), backs.size).toAlignedRect());
 
-    // The stats.
+    // The stats. Their layer covers the panel, so a pulsing value may grow past its box.
+    m_stats->setGeometry(rect());
     const QFontMetricsF nameMetrics(m_name->textFont());
     const int nameHeight = int(std::ceil(nameMetrics.height() + 2));
-    const QSize score = m_score->sizeHint();
-    const QSize diamonds = m_diamondCount->sizeHint();
-    const QSize hand = m_hand->sizeHint();
+    const QSize score = m_score->contentSize();
+    const QSize diamonds = m_diamondCount->contentSize();
+    const QSize hand = m_hand->contentSize();
+    QPoint origin;
     if (m_props.compactStats) {
         const StackLayout fan =
             diamondStackLayout(int(player.diamondCards.size()), std::nullopt, m.backWidth / 2);
@@ -324,32 +329,29 @@ void OpponentView::place()
         const double rowWidth = diamonds.width() + 8 + hand.width();
         const double columnWidth = std::max({double(score.width()), rowWidth, w * 0.5});
         // The column's top may not leave the panel (its name would be cut off).
-        const double top = std::max(m.top - 24, 0.0);
-        const int height = nameHeight + score.height() + std::max(diamonds.height(), hand.height());
-        m_stats->setGeometry(QRectF(10, top, columnWidth, height).toAlignedRect());
-        m_name->setGeometry(0, 0, int(std::min(columnWidth, w - 20)), nameHeight);
-        m_score->setGeometry(QRect(QPoint(0, nameHeight), score));
-        m_diamondCount->setGeometry(QRect(QPoint(0, nameHeight + score.height()), diamonds));
-        m_hand->setGeometry(QRect(QPoint(diamonds.width() + 8, nameHeight + score.height()), hand));
+        origin = QPointF(10, std::max(m.top - 24, 0.0)).toPoint();
+        m_name->setGeometry(QRect(origin, QSize(int(std::min(columnWidth, w - 20)), nameHeight)));
+        m_score->placeContent(origin + QPoint(0, nameHeight));
+        m_diamondCount->placeContent(origin + QPoint(0, nameHeight + score.height()));
+        m_hand->placeContent(origin + QPoint(diamonds.width() + 8, nameHeight + score.height()));
     } else {
         const double columnWidth = m.statsWidth;
         const StackLayout fan =
             diamondStackLayout(int(player.diamondCards.size()), std::nullopt, m.backWidth);
-        int y = nameHeight;
-        m_name->setGeometry(0, 0, int(columnWidth), nameHeight);
-        m_score->setGeometry(QRect(QPoint(0, y), score));
+        origin = QPointF(10, m.top).toPoint();
+        int y = origin.y() + nameHeight;
+        m_name->setGeometry(QRect(origin, QSize(int(columnWidth), nameHeight)));
+        m_score->placeContent(QPoint(origin.x(), y));
         y += score.height();
-        m_diamondCount->setGeometry(QRect(QPoint(0, y), diamonds));
+        m_diamondCount->placeContent(QPoint(origin.x(), y));
         y += diamonds.height();
-        m_hand->setGeometry(QRect(QPoint(0, y), hand));
+        m_hand->placeContent(QPoint(origin.x(), y));
         y += hand.height();
-        m_stats->setGeometry(
-            QRectF(10, m.top, std::max(columnWidth, double(hand.width())), y).toAlignedRect());
-        m_diamonds->setGeometry(
-            QRectF(10, m.top + y + 4, fan.size.width(), fan.size.height()).toAlignedRect());
+        m_diamonds->setGeometry(QRectF(10, y + 4, fan.size.width(), fan.size.height()).toAlignedRect());
     }
+    m_stats->raise();
     // The microphone 4 above and 12 beyond the end of the name.
-    const QPointF nameEnd = m_stats->geometry().topLeft() + QPointF(m_name->shownTextWidth() + 2, 0);
+    const QPointF nameEnd = QPointF(origin) + QPointF(m_name->shownTextWidth() + 2, 0);
     const QSize mic = m_mic->sizeHint();
     m_mic->setGeometry(
         QRectF(nameEnd.x() + 12 - mic.width(), nameEnd.y() - 4, mic.width(), mic.height()).toAlignedRect());
@@ -362,6 +364,7 @@ void OpponentView::place()
     m_activatedRow->setGeometry(
         QRectF(4, h - cardHeight + m.activatedDrop, std::max(0.0, w - 8), cardHeight).toAlignedRect());
 
+    m_mic->raise();
     m_veil->setGeometry(rect());
     m_veil->raise();
 }

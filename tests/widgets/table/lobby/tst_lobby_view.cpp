@@ -89,6 +89,7 @@ private slots:
     void namesAndCodesArePlainText();
     void hostViewsArePlacedAndHandedBack();
     void stateSurvivesNewProps();
+    void followsTheLanguage();
     void gallery_data();
     void gallery();
 };
@@ -617,6 +618,22 @@ void TestLobbyView::stateSurvivesNewProps()
     view.setProps(lobbyProps(room(seats(1))));
     QCOMPARE(view.panel()->seatCards().size(), 1);
     QVERIFY(first);
+}
+
+void TestLobbyView::followsTheLanguage()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    LobbyView view(lobbyProps(room(seats(2))), &window);
+    view.resize(window.size());
+    view.show();
+    QCOMPARE(view.panel()->startButton()->label(), QStringLiteral("Start Game"));
+    QPointer<LobbySeatCard> card = view.panel()->seatCards()[1];
+    widgets_test::setLanguage(QStringLiteral("ko"));
+    QCOMPARE(view.panel()->startButton()->label(), QString::fromUtf8("게임 시작"));
+    QCOMPARE(view.panel()->seatCards()[1]->roleText(), QString::fromUtf8("참가자"));
+    QCOMPARE(view.panel()->seatCards()[1]->trailingText(), QString::fromUtf8("대기 중"));
+    QVERIFY(card && view.panel()->seatCards()[1] == card);
+    QVERIFY(view.invitationText()->startsWith(QString::fromUtf8("Orvanta 작전실로")));
 }
 
 void TestLobbyView::gallery_data()

@@ -433,6 +433,9 @@ void TestOpponentView::countersPulseOnlyOnChange()
     QTRY_VERIFY(!view.scoreStat()->isPulsing());
     QCOMPARE(view.scoreStat()->pulseScale(), 1.0);
     QCOMPARE(view.scoreStat()->props().text, QStringLiteral("5"));
+    // The score may grow to three times its size: its view leaves it the room.
+    QVERIFY(view.scoreStat()->height() >= 3 * view.scoreStat()->contentSize().height() - 1);
+    QVERIFY(view.rect().contains(view.scoreStat()->contentGeometry()));
     QCOMPARE(view.handStat()->props().text, QStringLiteral("3/5"));
 }
 
