@@ -10,15 +10,19 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kPadding = 12;
 constexpr int kGap = 12;
+constexpr double kDragThreshold = 6;
 // The share badge's icon (share).
 constexpr char16_t kShareIcon = 0xe80d;
 
@@ -33,6 +37,7 @@ LobbyView::LobbyView(LobbyViewProps props, QWidget* parent) : QWidget(parent)
     m_side->setAttribute(Qt::WA_TranslucentBackground);
     m_side->viewport()->setAutoFillBackground(false);
     QScroller::grabGesture(m_side->viewport(), QScroller::TouchGesture);
+    m_side->viewport()->installEventFilter(this);
     // A thin bar over the column's edge, so the panel keeps the column's width.
     m_side->verticalScrollBar()->setStyleSheet(QStringLiteral(
         "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
@@ -152,6 +157,47 @@ bool LobbyView::shareInvite()
         AppSnackBar::show(this, notice, {.icon = kShareIcon});
     }
     return true;
+}
+
+bool LobbyView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_side->viewport())
+        return QWidget::eventFilter(watched, event);
+    QScrollBar* bar = m_side->verticalScrollBar();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_dragStart = mouse->globalPosition();
+            m_dragStartValue = bar->value();
+            m_dragging = false;
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_dragStart && (mouse->buttons() & Qt::LeftButton)) {
+            const double dy = mouse->globalPosition().y() - m_dragStart->y();
+            if (m_dragging || std::abs(dy) >= kDragThreshold) {
+                m_dragging = true;
+                bar->setValue(m_dragStartValue - int(std::lround(dy)));
+            }
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_dragStart) {
+            m_dragStart.reset();
+            m_dragging = false;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LobbyView::resizeEvent(QResizeEvent*)

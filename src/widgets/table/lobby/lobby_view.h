@@ -69,8 +69,11 @@ public:
 
     LobbyPanel* panel() const { return m_panel; }
 
+    QScrollArea* sideColumn() const { return m_side; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeSlot(QPointer<QWidget>& held, QWidget* given, QWidget* host);
@@ -85,4 +88,8 @@ private:
     QPointer<QWidget> m_publicRooms;
     QPointer<QWidget> m_ability;
     QPointer<QWidget> m_score;
+    // A drag with the mouse scrolls the side column (a press on a button stays a press).
+    std::optional<QPointF> m_dragStart;
+    int m_dragStartValue = 0;
+    bool m_dragging = false;
 };

@@ -5,6 +5,8 @@
 #include "tst_lobby_view_fixtures.h"
 
 #include "platform/asset_files.h"
+#include "services/vendral_client.h"
+#include "services/voice_controller.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/app_snackbar.h"
@@ -15,10 +17,14 @@
 #include "widgets/table/lobby/lobby_rules.h"
 #include "widgets/table/lobby/lobby_seat_card.h"
 #include "widgets/table/lobby/lobby_view.h"
+#include "widgets/voice/voice_controls.h"
+#include "widgets/voice/voice_mic_indicator.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace lobby_fixtures;
@@ -90,6 +96,8 @@ private slots:
     void hostViewsArePlacedAndHandedBack();
     void stateSurvivesNewProps();
     void followsTheLanguage();
+    void voiceMarksFollowTheController();
+    void sideColumnScrollsByDrag();
     void gallery_data();
     void gallery();
 };
@@ -634,6 +642,66 @@ void TestLobbyView::followsTheLanguage()
     QCOMPARE(view.panel()->seatCards()[1]->trailingText(), QString::fromUtf8("대기 중"));
     QVERIFY(card && view.panel()->seatCards()[1] == card);
     QVERIFY(view.invitationText()->startsWith(QString::fromUtf8("Orvanta 작전실로")));
+}
+
+void TestLobbyView::voiceMarksFollowTheController()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    VendralClient client; // never connects, as in the practice game
+    VoiceController voice(client);
+    LobbyViewProps props = lobbyProps(room(seats(2)));
+    props.voiceController = &voice;
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    QTest::qWait(0);
+    // The voice buttons sit in the header; no seat carries a mark before voice starts.
+    QVERIFY(view.panel()->findChild<VoiceControls*>());
+    QVERIFY(!view.panel()->seatCards()[0]->micIndicator()->isVisible());
+    QVERIFY(!view.panel()->seatCards()[1]->micIndicator()->isVisible());
+    // Voice started (muted): my seat shows a grey microphone at once; the other seat, with no
+    // voice link, still none.
+    voice.initialize();
+    QTRY_VERIFY(view.panel()->seatCards()[0]->micIndicator()->isVisible());
+    QVERIFY(!view.panel()->seatCards()[0]->micIndicator()->mark().active);
+    QVERIFY(!view.panel()->seatCards()[1]->micIndicator()->isVisible());
+    // A spectator's header button is told so.
+    props.isSpectator = true;
+    view.setProps(props);
+    QVERIFY(view.panel()->findChild<VoiceControls*>()->isSpectator());
+    // Without a controller the buttons go.
+    props.voiceController = nullptr;
+    view.setProps(props);
+    QVERIFY(!view.panel()->findChild<VoiceControls*>());
+}
+
+void TestLobbyView::sideColumnScrollsByDrag()
+{
+    widgets_test::HostWindow window(QSize(1000, 420));
+    int leaves = 0;
+    LobbyViewProps props = lobbyProps(room(seats(5)));
+    props.onLeaveRoom = [&] { ++leaves; };
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    QTest::qWait(0);
+    QScrollBar* bar = view.sideColumn()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 100);
+    QCOMPARE(bar->value(), 0);
+    // A drag that starts on a seat card moves the column up with the pointer.
+    LobbySeatCard* card = view.panel()->seatCards()[2];
+    const QPoint start = card->mapToGlobal(card->rect().center());
+    // The card moves with the column: each point is where the pointer is on the screen.
+    QTest::mousePress(card, Qt::LeftButton, Qt::NoModifier, card->mapFromGlobal(start));
+    QTest::mouseMove(card, card->mapFromGlobal(start - QPoint(0, 10)));
+    QTest::mouseMove(card, card->mapFromGlobal(start - QPoint(0, 80)));
+    QTest::mouseRelease(card, Qt::LeftButton, Qt::NoModifier, card->mapFromGlobal(start - QPoint(0, 80)));
+    QCOMPARE(bar->value(), 80);
+    // A tap on a button is still a tap.
+    LobbyButton* leave = view.panel()->leaveButton();
+    QTest::mouseClick(leave, Qt::LeftButton, Qt::NoModifier, leave->rect().center());
+    QCOMPARE(leaves, 1);
+    QCOMPARE(bar->value(), 80);
 }
 
 void TestLobbyView::gallery_data()
