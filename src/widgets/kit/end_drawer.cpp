@@ -1,0 +1,170 @@
+#include "widgets/kit/end_drawer.h"
+
+#include "widgets/kit/painters.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace {
+int g_animationMs = 250;
+constexpr double kScrimOpacity = 0.54;
+} // namespace
+
+void EndDrawer::setAnimationMs(int ms)
+{
+    g_animationMs = qMax(0, ms);
+}
+
+EndDrawer::EndDrawer(QWidget* host) : QWidget(host), m_host(host)
+{
+    setObjectName(QStringLiteral("EndDrawer"));
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+    if (host) {
+        setGeometry(host->rect());
+        host->installEventFilter(this);
+    }
+}
+
+void EndDrawer::setContentBuilder(std::function<QWidget*()> builder)
+{
+    m_builder = std::move(builder);
+}
+
+QRect EndDrawer::panelRect() const
+{
+    const int width = qMin(kMaxWidth, int(this->width() * kMaxWidthShare));
+    return QRect(this->width() - width, 0, width, height());
+}
+
+void EndDrawer::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    if (!m_content && m_builder) {
+        m_content = m_builder();
+        if (m_content) {
+            m_content->setParent(this);
+            m_content->show();
+        }
+    }
+    if (m_host)
+        setGeometry(m_host->rect());
+    show();
+    raise();
+    setFocus();
+    placeContent();
+    animateTo(1.0);
+    emit openChanged(true);
+}
+
+void EndDrawer::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    animateTo(0.0);
+    emit openChanged(false);
+}
+
+void EndDrawer::animateTo(double target)
+{
+    if (m_animation) {
+        m_animation->stop();
+        m_animation->deleteLater();
+        m_animation = nullptr;
+    }
+    const int duration = int(std::lround(g_animationMs * std::abs(target - m_progress)));
+    if (duration <= 0) {
+        m_progress = target;
+        placeContent();
+        update();
+        if (target == 0.0)
+            finishClose();
+        return;
+    }
+    m_animation = new QVariantAnimation(this);
+    m_animation->setStartValue(m_progress);
+    m_animation->setEndValue(target);
+    m_animation->setDuration(duration);
+    m_animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_progress = value.toDouble();
+        placeContent();
+        update();
+    });
+    QVariantAnimation* animation = m_animation;
+    connect(m_animation, &QVariantAnimation::finished, this, [this, animation, target] {
+        if (m_animation == animation) {
+            m_animation->deleteLater();
+            m_animation = nullptr;
+        }
+        if (target == 0.0 && !m_open)
+            finishClose();
+    });
+    m_animation->start();
+}
+
+void EndDrawer::finishClose()
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    hide();
+}
+
+void EndDrawer::placeContent()
+{
+    if (!m_content)
+        return;
+    const QRect panel = panelRect();
+    const int shift = int(std::lround(panel.width() * (1.0 - m_progress)));
+    m_content->setGeometry(panel.translated(shift, 0));
+}
+
+void EndDrawer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * kScrimOpacity * m_progress))));
+}
+
+void EndDrawer::mousePressEvent(QMouseEvent* event)
+{
+    m_pressOnScrim = !(m_content && m_content->geometry().contains(event->position().toPoint()));
+    event->accept();
+}
+
+void EndDrawer::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (m_pressOnScrim && !(m_content && m_content->geometry().contains(event->position().toPoint())))
+        close();
+    m_pressOnScrim = false;
+}
+
+void EndDrawer::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_open) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool EndDrawer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        setGeometry(m_host->rect());
+        placeContent();
+    }
+    return QWidget::eventFilter(watched, event);
+}
