@@ -29,6 +29,11 @@ int botCount(const QList<PlayerPtr>& players)
     return int(std::count_if(players.begin(), players.end(), [](const PlayerPtr& p) { return p->isBot; }));
 }
 
+PlayerPtr viewerSeat(const PlayerPtr& me, bool isSpectator)
+{
+    return isSpectator ? nullptr : me;
+}
+
 bool startEnabled(const PlayerPtr& me, const RoomState& room)
 {
     if (!me || !me->isHost || room.players.size() < 2)

@@ -26,6 +26,11 @@ std::optional<int> firstPlayerSeat(const QList<PlayerPtr>& players);
 
 int botCount(const QList<PlayerPtr>& players);
 
+// The seat the lobby treats as mine. A spectator has none, even when the host gives the
+// host's seat as "me" (so that the table has a seat to measure from): a spectator must not
+// get the host's buttons.
+PlayerPtr viewerSeat(const PlayerPtr& me, bool isSpectator);
+
 // The host's start button is enabled: I am the host, at least two seats, every seat ready.
 bool startEnabled(const PlayerPtr& me, const RoomState& room);
 // The host's bot buttons: I am the host, a free seat, and fewer than four bots.

@@ -94,7 +94,9 @@ void LobbyView::setProps(LobbyViewProps props)
     auto* section = m_panel->parentWidget();
     if (auto* panel = qobject_cast<SectionPanel*>(section))
         panel->setScale(m_props.scale);
-    m_panel->setProps(m_props, invitationText(), [this] { shareInvite(); });
+    LobbyViewProps shown = m_props;
+    shown.me = lobby_rules::viewerSeat(m_props.me, m_props.isSpectator);
+    m_panel->setProps(shown, invitationText(), [this] { shareInvite(); });
 
     auto* column = static_cast<QVBoxLayout*>(m_sideContent->layout());
     if (m_props.publicRoomsSection != m_publicRooms) {

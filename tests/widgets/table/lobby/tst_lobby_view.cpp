@@ -70,6 +70,8 @@ private slots:
 
     void hostButtons_data();
     void hostButtons();
+    void spectatorGetsNoHostButtons_data();
+    void spectatorGetsNoHostButtons();
     void firstPlayerMark_data();
     void firstPlayerMark();
     void seatCardsForAViewer_data();
@@ -152,6 +154,44 @@ void TestLobbyView::hostButtons()
     QCOMPARE(view.panel()->startButton()->isActive(), start);
     QVERIFY(view.panel()->startButton()->isVisible()); // every seat sees it
     QCOMPARE(view.panel()->botNormalButton()->isVisibleTo(&view), botButtons);
+}
+
+void TestLobbyView::spectatorGetsNoHostButtons_data()
+{
+    QTest::addColumn<bool>("spectator");
+    QTest::addColumn<bool>("hostButtons");
+    QTest::newRow("the host himself") << false << true;
+    QTest::newRow("a spectator given the host's seat") << true << false;
+}
+
+void TestLobbyView::spectatorGetsNoHostButtons()
+{
+    QFETCH(bool, spectator);
+    QFETCH(bool, hostButtons);
+    // The live host hands a spectator the host's seat as "me".
+    const RoomPtr r = room(seats(3, true), QStringLiteral("ABCD"), 5, spectator);
+    QCOMPARE(lobby_rules::viewerSeat(r->players[0], spectator) != nullptr, !spectator);
+    widgets_test::HostWindow window(QSize(1000, 700));
+    int starts = 0;
+    QStringList kicks;
+    LobbyViewProps props = lobbyProps(r, 0);
+    props.isSpectator = spectator;
+    props.myPoints = 999;
+    props.onStartGame = [&] { ++starts; };
+    props.onKickPlayer = [&](const QString& id) { kicks << id; };
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    QTest::qWait(0);
+    LobbyPanel* panel = view.panel();
+    QCOMPARE(panel->botNormalButton()->isVisible(), hostButtons);
+    QCOMPARE(panel->seatCards()[1]->kickButton()->isVisible(), hostButtons);
+    QCOMPARE(panel->startButton()->isActive(), hostButtons);
+    QTest::mouseClick(panel->startButton(), Qt::LeftButton, Qt::NoModifier,
+                      panel->startButton()->rect().center());
+    QCOMPARE(starts, hostButtons ? 1 : 0);
+    // Nor are the host's points shown as his own.
+    QCOMPARE(panel->seatCards()[0]->pointsText().isEmpty(), spectator);
 }
 
 void TestLobbyView::firstPlayerMark_data()
@@ -743,7 +783,11 @@ void TestLobbyView::gallery()
     }
     const RoomPtr r = room(list, QStringLiteral("ORV42"), 5, meIndex < 0);
     widgets_test::HostWindow window(size);
+    VendralClient client;
+    VoiceController voice(client);
+    voice.initialize(); // my seat carries its (muted) microphone
     LobbyViewProps props = lobbyProps(r, meIndex);
+    props.voiceController = &voice;
     props.isSpectator = meIndex < 0;
     props.scale = qMin(size.width(), size.height()) >= 900 ? 1.35 : 1.0;
     props.myUserId =

@@ -8,6 +8,7 @@
 #include "support/assets_fixture.h"
 #include "support/card_fixtures.h"
 #include "support/widgets_test_support.h"
+#include "widgets/cards/activated_character_stack.h"
 #include "widgets/cards/back_stacks.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/character_tile.h"
@@ -120,6 +121,7 @@ private slots:
     void portalTaps();
     void handBacks_data();
     void handBacks();
+    void cardsInFlightAreHidden();
     void myOwnPanelHasNoPortalTarget();
     void statsPlaceByRoomSize();
     void awayPlayerIsVeiled();
@@ -314,6 +316,35 @@ void TestOpponentView::handBacks()
     QCOMPARE(view.handTarget() != nullptr, landingPlace);
     // Even empty, the place keeps one back's size.
     QVERIFY(view.backStack()->width() > 0 && view.backStack()->height() > 0);
+}
+
+void TestOpponentView::cardsInFlightAreHidden()
+{
+    widgets_test::HostWindow window(QSize(600, 320));
+    int activations = 0;
+    OpponentViewProps p = props(opponent(
+        {.portal = {portalCard(1, true, true), portalCard(2, false, false)}, .activated = cards(2, 50)}));
+    p.isMyTurn = true;
+    p.hiddenPortalIds = {1};
+    p.hiddenActivatedIds = {51};
+    p.onActivateTarget = [&](int, const QString&) { ++activations; };
+    OpponentView view(p, &window);
+    view.resize(600, 320);
+    view.show();
+    QTest::qWait(0);
+    // A portal card still flying in is drawn invisible and takes no tap.
+    QCOMPARE(view.portalBoard()->cardTile(0)->props().opacity, 0.0);
+    QCOMPARE(view.portalBoard()->cardTile(1)->props().opacity, 1.0);
+    CharacterTile* tile = view.portalBoard()->cardTile(0);
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->pictureRect().center().toPoint());
+    QCOMPARE(activations, 0);
+    QCOMPARE(view.activatedStack()->props().hiddenIds, QSet<int>{51});
+    // Landed: it shows and answers again.
+    p.hiddenPortalIds.clear();
+    view.setProps(p);
+    QCOMPARE(view.portalBoard()->cardTile(0)->props().opacity, 1.0);
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->pictureRect().center().toPoint());
+    QCOMPARE(activations, 1);
 }
 
 void TestOpponentView::myOwnPanelHasNoPortalTarget()
