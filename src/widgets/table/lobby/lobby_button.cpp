@@ -111,11 +111,15 @@ void LobbyButton::paintEvent(QPaintEvent*)
         p.drawRoundedRect(box, radius, radius);
     }
 
-    const QFont font = appFont(m_style.fontSize, m_style.weight);
-    const QFontMetricsF fm(font);
     const double gap = (m_icon != 0 && !m_label.isEmpty()) ? 8 : 0;
     const double available =
         std::max(0.0, box.width() - 2 * m_style.padding - (m_icon != 0 ? m_style.iconSize : 0) - gap);
+    // A label that does not fit first gets a smaller font (down to 80 %), then an ellipsis.
+    QFont font = appFont(m_style.fontSize, m_style.weight);
+    const double natural = QFontMetricsF(font).horizontalAdvance(m_label);
+    if (natural > available && natural > 0)
+        setLogicalPixelSize(font, m_style.fontSize * std::max(0.8, available / natural));
+    const QFontMetricsF fm(font);
     const QString label = fm.elidedText(m_label, Qt::ElideRight, available);
     const double labelWidth = label.isEmpty() ? 0 : fm.horizontalAdvance(label);
     const double contentWidth = (m_icon != 0 ? m_style.iconSize : 0) + gap + labelWidth;

@@ -13,6 +13,7 @@
 #include "widgets/voice/voice_controls.h"
 
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QSpacerItem>
 
 namespace {
@@ -156,7 +157,7 @@ void LobbyPanel::setProps(const LobbyViewProps& props, const std::optional<QStri
     const RoomState empty;
     const RoomState& room = props.room ? *props.room : empty;
 
-    m_title->setTextFont(appFont(20 * s, 700));
+    m_scale = s;
     m_title->setText(tr4(lobby_texts::kTitle));
     syncVoice(props);
     m_rankings->setStyle(tonalIconStyle(s));
@@ -218,7 +219,29 @@ void LobbyPanel::setProps(const LobbyViewProps& props, const std::optional<QStri
             size = 0;
         m_gaps[i]->changeSize(0, int(size), QSizePolicy::Minimum, QSizePolicy::Fixed);
     }
+    fitTitle();
     m_column->invalidate();
+}
+
+void LobbyPanel::resizeEvent(QResizeEvent*)
+{
+    fitTitle();
+}
+
+void LobbyPanel::fitTitle()
+{
+    // The header's buttons leave a narrow side column little room: the title gets a smaller
+    // font (down to 70 %) before it is cut.
+    const double size = 20 * m_scale;
+    const double natural = QFontMetricsF(appFont(size, 700)).horizontalAdvance(m_title->text()) + 2;
+    double room = width();
+    for (QWidget* w : {static_cast<QWidget*>(m_voiceHost), static_cast<QWidget*>(m_rankings),
+                       static_cast<QWidget*>(m_settings)}) {
+        if (w->isVisibleTo(this))
+            room -= w->sizeHint().width() + 4;
+    }
+    const double factor = room > 0 && natural > room ? std::max(0.7, room / natural) : 1.0;
+    m_title->setTextFont(appFont(size * factor, 700));
 }
 
 void LobbyPanel::syncVoice(const LobbyViewProps& props)

@@ -39,12 +39,17 @@ public:
     ElidedLabel* roomCodeLabel() const { return m_code; }
     bool messageIsError() const { return m_messageIsError; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void fitTitle();
     void syncVoice(const LobbyViewProps& props);
     void syncSeats(const LobbyViewProps& props);
 
     QVBoxLayout* m_column = nullptr;
     ElidedLabel* m_title = nullptr;
+    double m_scale = 1.0;
     QWidget* m_voiceHost = nullptr;
     VoiceControls* m_voice = nullptr;
     VoiceOutputToggle* m_output = nullptr;
