@@ -1,0 +1,173 @@
+#include "widgets/home/home_screen.h"
+
+#include "widgets/home/home_controls_panel.h"
+#include "widgets/home/home_screen_rules.h"
+#include "widgets/kit/section_panel.h"
+#include "widgets/kit/styled_text_field.h"
+#include "widgets/kit/table_background.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+constexpr int kOuterPadding = 12;
+constexpr int kColumnGap = 12;
+
+QWidget* makeHolder(const QString& objectName)
+{
+    auto* holder = new QWidget;
+    holder->setObjectName(objectName);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // Each place gets its share of the row whatever its content asks for, so a narrow
+    // window never pushes the columns over each other.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return holder;
+}
+} // namespace
+
+HomeScreen::HomeScreen(HomeScreenCallbacks callbacks, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("HomeScreen"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    content->setAttribute(Qt::WA_NoSystemBackground);
+    m_background = new TableBackground(content);
+    outer->addWidget(m_background);
+
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(kOuterPadding, kOuterPadding, kOuterPadding, kOuterPadding);
+    row->setSpacing(kColumnGap);
+
+    m_columnScroll = new QScrollArea;
+    m_columnScroll->setObjectName(QStringLiteral("HomeControlColumn"));
+    m_columnScroll->setFrameShape(QFrame::NoFrame);
+    m_columnScroll->setWidgetResizable(true);
+    m_columnScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_columnScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_columnScroll->viewport()->setAutoFillBackground(false);
+    auto* column = new QWidget;
+    column->setAttribute(Qt::WA_NoSystemBackground);
+    column->setAutoFillBackground(false);
+    m_columnLayout = new QVBoxLayout(column);
+    m_columnLayout->setContentsMargins(0, 0, 0, 0);
+    m_columnLayout->setSpacing(0);
+    m_controls = new HomeControlsPanel;
+    m_columnLayout->addWidget(new SectionPanel(m_controls));
+    // The gap above the public rooms goes with them.
+    m_publicRoomsHolder = makeHolder(QStringLiteral("HomePublicRooms"));
+    m_publicRoomsHolder->layout()->setContentsMargins(0, kColumnGap, 0, 0);
+    m_columnLayout->addWidget(m_publicRoomsHolder);
+    m_columnLayout->addStretch(1);
+    m_columnScroll->setWidget(column);
+    // The scroll area paints its widget's background by default; the backdrop shows through.
+    column->setAutoFillBackground(false);
+    // Dragging the column with the mouse scrolls it, as a touch drag does.
+    QScroller::grabGesture(m_columnScroll->viewport(), QScroller::LeftMouseButtonGesture);
+    row->addWidget(m_columnScroll);
+
+    m_abilityHolder = makeHolder(QStringLiteral("HomeAbilityColumn"));
+    m_scoreHolder = makeHolder(QStringLiteral("HomeScoreColumn"));
+    row->addWidget(m_abilityHolder, 1);
+    row->addWidget(m_scoreHolder, 1);
+
+    setCallbacks(std::move(callbacks));
+    m_publicRoomsHolder->setVisible(false);
+    relayout();
+    m_controls->setProps(m_props, m_scale);
+}
+
+HomeScreen::~HomeScreen() = default;
+
+void HomeScreen::setCallbacks(HomeScreenCallbacks callbacks)
+{
+    m_callbacks = std::move(callbacks);
+    m_controls->setCallbacks(&m_callbacks);
+}
+
+void HomeScreen::setProps(const HomeScreenProps& props)
+{
+    m_props = props;
+    m_publicRoomsHolder->setVisible(m_props.user != nullptr && !m_publicRooms.isNull());
+    m_controls->setProps(m_props, m_scale);
+}
+
+QString HomeScreen::roomCodeText() const
+{
+    return m_controls->roomCodeField()->lineEdit()->text();
+}
+
+void HomeScreen::setRoomCodeText(const QString& text)
+{
+    m_controls->roomCodeField()->lineEdit()->setText(text);
+}
+
+QWidget* HomeScreen::swapSlot(QPointer<QWidget>& held, QWidget* holder, QWidget* incoming)
+{
+    QWidget* previous = held.data();
+    if (previous == incoming) {
+        return nullptr;
+    }
+    if (previous != nullptr) {
+        holder->layout()->removeWidget(previous);
+        previous->hide();
+        previous->setParent(nullptr);
+    }
+    held = incoming;
+    if (incoming != nullptr) {
+        holder->layout()->addWidget(incoming);
+        incoming->show();
+    }
+    return previous;
+}
+
+QWidget* HomeScreen::setPublicRoomsSection(QWidget* section)
+{
+    QWidget* previous = swapSlot(m_publicRooms, m_publicRoomsHolder, section);
+    m_publicRoomsHolder->setVisible(m_props.user != nullptr && section != nullptr);
+    return previous;
+}
+
+QWidget* HomeScreen::setAbilityColumn(QWidget* column)
+{
+    return swapSlot(m_abilityColumn, m_abilityHolder, column);
+}
+
+QWidget* HomeScreen::setScoreColumn(QWidget* column)
+{
+    return swapSlot(m_scoreColumn, m_scoreHolder, column);
+}
+
+int HomeScreen::controlColumnWidth() const
+{
+    return int(std::lround(homeControlColumnWidth(width())));
+}
+
+void HomeScreen::relayout()
+{
+    const double scale = homeScaleFor(QSizeF(size()));
+    m_columnScroll->setFixedWidth(controlColumnWidth());
+    if (!qFuzzyCompare(scale, m_scale)) {
+        m_scale = scale;
+        if (auto* panel = qobject_cast<SectionPanel*>(m_controls->parentWidget())) {
+            panel->setScale(m_scale);
+        }
+        m_controls->setProps(m_props, m_scale);
+    }
+}
+
+void HomeScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "services/signed_in_user.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class ElidedLabel;
+class HomeButton;
+class ProfileAvatar;
+class QHBoxLayout;
+class QSpacerItem;
+class QVBoxLayout;
+
+// The signed-in user's card on the home screen: avatar with the inbox badges, the name,
+// the provider with the points chip, and Logout.
+class ProfileCard : public QWidget {
+    Q_OBJECT
+public:
+    struct Props {
+        SignedInUserPtr user;
+        int receivedNotes = 0;
+        int unreadCount = 0;
+        bool logoutEnabled = true;
+        double scale = 1.0;
+    };
+
+    explicit ProfileCard(QWidget* parent = nullptr);
+
+    void setProps(const Props& props);
+    void setOnLogout(std::function<void()> onLogout) { m_onLogout = std::move(onLogout); }
+    void setOnAvatarTap(std::function<void()> onTap);
+
+    ProfileAvatar* avatar() const { return m_avatar; }
+    ElidedLabel* nameLabel() const { return m_name; }
+    ElidedLabel* providerLabel() const { return m_provider; }
+    QString pointsText() const;
+    HomeButton* logoutButton() const { return m_logout; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+
+    Props m_props;
+    std::function<void()> m_onLogout;
+    QHBoxLayout* m_row;
+    QVBoxLayout* m_textColumn;
+    QHBoxLayout* m_detailRow;
+    ProfileAvatar* m_avatar;
+    QSpacerItem* m_avatarGap;
+    ElidedLabel* m_name;
+    ElidedLabel* m_provider;
+    class PointsChip* m_points;
+    HomeButton* m_logout;
+};

@@ -1,0 +1,205 @@
+// The home screen's rules and texts: scale and column width, the code Enter Room sends,
+// the sign-in labels, the inbox badge, the avatar's text, which picture addresses load,
+// and the texts with numbers in four languages.
+
+#include "l10n/app_localizations.h"
+#include "widgets/home/home_screen_rules.h"
+#include "widgets/home/home_texts.h"
+
+#include <QTest>
+
+class TestHomeRules : public QObject {
+    Q_OBJECT
+private slots:
+    void scale_data()
+    {
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1000x950") << QSizeF(1000, 950) << 1.35;
+        QTest::newRow("1600x899") << QSizeF(1600, 899) << 1.0;
+        QTest::newRow("900x900") << QSizeF(900, 900) << 1.35;
+        QTest::newRow("portrait 899x2000") << QSizeF(899, 2000) << 1.0;
+        QTest::newRow("1920x1080") << QSizeF(1920, 1080) << 1.35;
+    }
+    void scale()
+    {
+        QFETCH(QSizeF, area);
+        QFETCH(double, scale);
+        QCOMPARE(homeScaleFor(area), scale);
+    }
+
+    void columnWidth_data()
+    {
+        QTest::addColumn<double>("bodyWidth");
+        QTest::addColumn<double>("width");
+        QTest::newRow("narrow window") << 500.0 << 280.0;
+        QTest::newRow("just under the minimum") << 999.0 << 280.0;
+        QTest::newRow("between") << 1200.0 << 336.0;
+        QTest::newRow("at the maximum") << 1357.142857142857 << 380.0;
+        QTest::newRow("wide window") << 1920.0 << 380.0;
+    }
+    void columnWidth()
+    {
+        QFETCH(double, bodyWidth);
+        QFETCH(double, width);
+        QVERIFY(qAbs(homeControlColumnWidth(bodyWidth) - width) < 1e-6);
+    }
+
+    void roomCode_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("blanks around") << "  ab12 "
+                                       << "AB12";
+        QTest::newRow("blanks only") << "   "
+                                     << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("tab and newline") << "\tx9k\n"
+                                         << "X9K";
+        QTest::newRow("inner blank kept") << "ab 12"
+                                          << "AB 12";
+    }
+    void roomCode()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
+        QCOMPARE(normalizeRoomCode(typed), code);
+    }
+
+    void signInButtons_data()
+    {
+        QTest::addColumn<bool>("checking");
+        QTest::addColumn<bool>("signingIn");
+        QTest::addColumn<int>("label");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("idle") << false << false << int(SignInLabel::own) << true;
+        QTest::newRow("checking") << true << false << int(SignInLabel::checking) << false;
+        QTest::newRow("signing in") << false << true << int(SignInLabel::signingIn) << false;
+        QTest::newRow("both: checking wins") << true << true << int(SignInLabel::checking) << false;
+    }
+    void signInButtons()
+    {
+        QFETCH(bool, checking);
+        QFETCH(bool, signingIn);
+        QFETCH(int, label);
+        QFETCH(bool, enabled);
+        const SignInButtonsState state = signInButtonsState(checking, signingIn);
+        QCOMPARE(int(state.label), label);
+        QCOMPARE(state.enabled, enabled);
+    }
+
+    void inboxBadge_data()
+    {
+        QTest::addColumn<int>("notes");
+        QTest::addColumn<int>("unread");
+        QTest::addColumn<bool>("tappable");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("no notes") << 0 << 0 << false << "";
+        QTest::newRow("no notes, stray unread count") << 0 << 4 << false << "";
+        QTest::newRow("3 notes, none unread") << 3 << 0 << true << "";
+        QTest::newRow("1 unread") << 3 << 1 << true << "1";
+        QTest::newRow("99 unread") << 120 << 99 << true << "99";
+        QTest::newRow("100 unread") << 120 << 100 << true << "99+";
+        QTest::newRow("150 unread") << 150 << 150 << true << "99+";
+    }
+    void inboxBadge()
+    {
+        QFETCH(int, notes);
+        QFETCH(int, unread);
+        QFETCH(bool, tappable);
+        QFETCH(QString, count);
+        const InboxBadge badge = inboxBadgeFor(notes, unread);
+        QCOMPARE(badge.tappable, tappable);
+        QCOMPARE(badge.mailBadge, tappable);
+        QCOMPARE(badge.countText, count);
+    }
+
+    void avatarText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("latin, case kept") << "bob"
+                                          << "b";
+        QTest::newRow("hangul") << QStringLiteral("민수") << QStringLiteral("민");
+        QTest::newRow("empty name") << ""
+                                    << "";
+        QTest::newRow("combining accent") << QStringLiteral("e\u0301lodie") << QStringLiteral("e\u0301");
+        QTest::newRow("emoji with skin tone")
+            << QStringLiteral("\U0001F44D\U0001F3FDfan") << QStringLiteral("\U0001F44D\U0001F3FD");
+        QTest::newRow("flag") << QStringLiteral("\U0001F1F0\U0001F1F7 kim")
+                              << QStringLiteral("\U0001F1F0\U0001F1F7");
+        QTest::newRow("leading blank kept") << " ann"
+                                            << " ";
+    }
+    void avatarText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QCOMPARE(profileAvatarText(name), text);
+    }
+
+    void webImageAddress_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("https") << "https://lh3.example.com/a/photo.png" << true;
+        QTest::newRow("http") << "http://127.0.0.1:8080/p.jpg" << true;
+        QTest::newRow("upper-case scheme") << "HTTPS://example.com/p.png" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("local file") << "file:///home/user/.ssh/id_rsa" << false;
+        QTest::newRow("data") << "data:image/png;base64,iVBORw0KGgo=" << false;
+        QTest::newRow("ftp") << "ftp://example.com/p.png" << false;
+        QTest::newRow("qrc") << "qrc:/icon.png" << false;
+        QTest::newRow("relative path") << "../../etc/passwd" << false;
+        QTest::newRow("absolute path") << "/etc/passwd" << false;
+        QTest::newRow("no host") << "http:///p.png" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("leading blank") << " https://example.com/p.png" << false;
+    }
+    void webImageAddress()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, loads);
+        QCOMPARE(isWebImageAddress(address), loads);
+    }
+
+    void numberTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<QString>("seats");
+        QTest::addColumn<QString>("codeLabel");
+        QTest::addColumn<QString>("emptyCode");
+        QTest::newRow("en") << "en"
+                            << "120 Ven"
+                            << "3 players"
+                            << "Room Code (Optional)"
+                            << "Please enter a room code.";
+        QTest::newRow("ko") << "ko"
+                            << "120 Ven" << QStringLiteral("3명") << QStringLiteral("방 코드 (선택)")
+                            << QStringLiteral("방 코드를 입력해 주세요.");
+        QTest::newRow("ja") << "ja"
+                            << "120Ven" << QStringLiteral("3人") << QStringLiteral("ルームコード (任意)")
+                            << QStringLiteral("ルームコードを入力してください。");
+        QTest::newRow("zh") << "zh"
+                            << "120Ven" << QStringLiteral("3人") << QStringLiteral("房间代码 (可选)")
+                            << QStringLiteral("请输入房间代码。");
+    }
+    void numberTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, points);
+        QFETCH(QString, seats);
+        QFETCH(QString, codeLabel);
+        QFETCH(QString, emptyCode);
+        const AppLocalizationsPtr l10n = lookupAppLocalizations(language);
+        QCOMPARE(homePointsChipText(*l10n, 120), points);
+        QCOMPARE(homeSeatItemText(*l10n, 3), seats);
+        QCOMPARE(homeRoomCodeLabel(*l10n), codeLabel);
+        QCOMPARE(homeEmptyRoomCodeText(*l10n), emptyCode);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestHomeRules)
+#include "tst_home_rules.moc"

@@ -1,0 +1,545 @@
+// The home screen as a view: what it shows signed out and signed in, which controls are
+// enabled, what each control asks of the page, texts following a language change, the
+// size factor, the places the page fills, which picture addresses are loaded, and
+// pictures at three window sizes.
+
+#include "platform/asset_files.h"
+#include "support/assets_fixture.h"
+#include "support/widgets_test_support.h"
+#include "widgets/home/home_button.h"
+#include "widgets/home/home_choice_rows.h"
+#include "widgets/home/home_controls_panel.h"
+#include "widgets/home/home_screen.h"
+#include "widgets/home/home_texts.h"
+#include "widgets/home/home_web_image.h"
+#include "widgets/home/profile_avatar.h"
+#include "widgets/home/profile_card.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/section_panel.h"
+#include "widgets/kit/styled_text_field.h"
+#include "widgets/kit/table_background.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+SignedInUserPtr sampleUser(const QString& name = QStringLiteral("Mina Park"),
+                           std::optional<QString> photo = std::nullopt, int points = 120)
+{
+    return std::make_shared<const SignedInUser>(QStringLiteral("Google"), QStringLiteral("g-1"), name,
+                                                QStringLiteral("mina@example.com"), photo, points);
+}
+
+// Everything a test wants to know about what the screen asked for.
+struct Calls {
+    QStringList names;
+    QStringList codes;
+    QList<bool> publicChoices;
+    QList<int> seatChoices;
+};
+
+HomeScreenCallbacks recordingCallbacks(Calls& calls)
+{
+    HomeScreenCallbacks callbacks;
+    callbacks.onShowRankings = [&calls] { calls.names << QStringLiteral("rankings"); };
+    callbacks.onShowSettings = [&calls] { calls.names << QStringLiteral("settings"); };
+    callbacks.onGoogleSignIn = [&calls] { calls.names << QStringLiteral("google"); };
+    callbacks.onAppleSignIn = [&calls] { calls.names << QStringLiteral("apple"); };
+    callbacks.onSignOut = [&calls] { calls.names << QStringLiteral("logout"); };
+    callbacks.onShowNotesInbox = [&calls] { calls.names << QStringLiteral("inbox"); };
+    callbacks.onEnterRoom = [&calls](const QString& code) {
+        calls.names << QStringLiteral("enter");
+        calls.codes << code;
+    };
+    callbacks.onCreateRoom = [&calls] { calls.names << QStringLiteral("create"); };
+    callbacks.onMakePublicChanged = [&calls](bool value) { calls.publicChoices << value; };
+    callbacks.onMaxPlayersChanged = [&calls](int value) { calls.seatChoices << value; };
+    return callbacks;
+}
+
+// A stand-in for a column the page fills in.
+QWidget* placeholderColumn(const QString& title)
+{
+    auto* inner = new QLabel(title);
+    inner->setAlignment(Qt::AlignCenter);
+    return new SectionPanel(inner);
+}
+
+QImage coloured(QColor colour)
+{
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    return image;
+}
+
+// The colour at the centre of the avatar's disc.
+QColor avatarCentre(ProfileAvatar* avatar)
+{
+    const QImage picture = avatar->grab().toImage();
+    const QPointF centre = avatar->avatarSquare().center();
+    return picture.pixelColor(int(centre.x()), int(centre.y()));
+}
+
+} // namespace
+
+class TestHomeScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        AssetFiles::setRootFolder(sourceAssetRoot());
+        installAppFonts();
+    }
+    void init()
+    {
+        widgets_test::setLanguage(QStringLiteral("en"));
+        m_loaded.clear();
+        setHomeWebImageLoader([this](const QString& address, QObject*, std::function<void()>) {
+            m_loaded << address;
+            return coloured(QColor(0x20, 0x60, 0xd0));
+        });
+    }
+    void cleanup() { setHomeWebImageLoader({}); }
+
+    void signedOutShowsSignInButtons()
+    {
+        widgets_test::HostWindow host(QSize(1000, 700));
+        HomeScreen screen({}, &host);
+        screen.resize(host.size());
+        screen.setPublicRoomsSection(placeholderColumn(QStringLiteral("public rooms")));
+        HomeScreenProps props;
+        props.checkingSavedLogin = false;
+        screen.setProps(props);
+        screen.show();
+        HomeControlsPanel* controls = screen.controls();
+        QVERIFY(controls->googleButton()->isVisible());
+        QVERIFY(controls->appleButton()->isVisible());
+        QVERIFY(!controls->profileCard()->isVisible());
+        QCOMPARE(controls->googleButton()->text(), QStringLiteral("Google Login"));
+        QCOMPARE(controls->appleButton()->text(), QStringLiteral("Sign in with Apple"));
+        QVERIFY(!screen.publicRoomsSection()->isVisible());
+    }
+
+    void signedInShowsProfileAndPublicRooms()
+    {
+        widgets_test::HostWindow host(QSize(1000, 700));
+        HomeScreen screen({}, &host);
+        screen.resize(host.size());
+        screen.show();
+        HomeScreenProps props;
+        props.user = sampleUser();
+        props.checkingSavedLogin = false;
+        screen.setProps(props);
+        // Filled after the user signed in: still shown.
+        screen.setPublicRoomsSection(placeholderColumn(QStringLiteral("public rooms")));
+        HomeControlsPanel* controls = screen.controls();
+        QVERIFY(!controls->googleButton()->isVisible());
+        QVERIFY(controls->profileCard()->isVisible());
+        QCOMPARE(controls->profileCard()->nameLabel()->text(), QStringLiteral("Mina Park"));
+        QCOMPARE(controls->profileCard()->providerLabel()->text(), QStringLiteral("Google"));
+        QCOMPARE(controls->profileCard()->pointsText(), QStringLiteral("120 Ven"));
+        QVERIFY(screen.publicRoomsSection()->isVisible());
+
+        props.user = nullptr;
+        screen.setProps(props);
+        QVERIFY(!screen.publicRoomsSection()->isVisible());
+        QVERIFY(controls->googleButton()->isVisible());
+    }
+
+    void enabledStates_data()
+    {
+        QTest::addColumn<bool>("connecting");
+        QTest::addColumn<bool>("signingIn");
+        QTest::addColumn<bool>("checking");
+        QTest::addColumn<bool>("roomControls");
+        QTest::addColumn<bool>("signIn");
+        QTest::addColumn<QString>("signInLabel");
+        QTest::newRow("idle") << false << false << false << true << true << "Google Login";
+        QTest::newRow("connecting") << true << false << false << false << true << "Google Login";
+        QTest::newRow("signing in") << false << true << false << true << false << "Logging in...";
+        QTest::newRow("checking saved login")
+            << false << false << true << true << false << "Checking login...";
+        QTest::newRow("connecting while checking")
+            << true << false << true << false << false << "Checking login...";
+    }
+    void enabledStates()
+    {
+        QFETCH(bool, connecting);
+        QFETCH(bool, signingIn);
+        QFETCH(bool, checking);
+        QFETCH(bool, roomControls);
+        QFETCH(bool, signIn);
+        QFETCH(QString, signInLabel);
+        HomeScreen signedOut;
+        HomeScreenProps props;
+        props.isConnecting = connecting;
+        props.signingIn = signingIn;
+        props.checkingSavedLogin = checking;
+        signedOut.setProps(props);
+        HomeControlsPanel* c = signedOut.controls();
+        QCOMPARE(c->enterRoomButton()->isEnabled(), roomControls);
+        QCOMPARE(c->publicSwitch()->isEnabled(), roomControls);
+        QCOMPARE(c->seatsDropDown()->isEnabled(), roomControls);
+        QCOMPARE(c->createButton()->isEnabled(), roomControls);
+        QCOMPARE(c->googleButton()->isEnabled(), signIn);
+        QCOMPARE(c->appleButton()->isEnabled(), signIn);
+        QCOMPARE(c->googleButton()->text(), signInLabel);
+        QVERIFY(c->rankingsButton()->isEnabled());
+        QVERIFY(c->settingsButton()->isEnabled());
+        // The room code field stays editable.
+        QVERIFY(c->roomCodeField()->lineEdit()->isEnabled());
+
+        HomeScreen signedIn;
+        props.user = sampleUser();
+        signedIn.setProps(props);
+        QCOMPARE(signedIn.controls()->profileCard()->logoutButton()->isEnabled(), roomControls);
+    }
+
+    void controlsCallThePage()
+    {
+        widgets_test::HostWindow host(QSize(1000, 700));
+        Calls calls;
+        HomeScreen screen(recordingCallbacks(calls), &host);
+        screen.resize(host.size());
+        screen.show();
+        HomeScreenProps props;
+        props.checkingSavedLogin = false;
+        screen.setProps(props);
+        HomeControlsPanel* c = screen.controls();
+        QTest::qWait(0);
+
+        // Real clicks through the scrolling column.
+        QTest::mouseClick(c->rankingsButton(), Qt::LeftButton);
+        QTest::mouseClick(c->settingsButton(), Qt::LeftButton);
+        QTest::mouseClick(c->googleButton(), Qt::LeftButton);
+        QTest::mouseClick(c->appleButton(), Qt::LeftButton);
+        screen.setRoomCodeText(QStringLiteral("  ab12 "));
+        QTest::mouseClick(c->enterRoomButton(), Qt::LeftButton);
+        screen.setRoomCodeText(QStringLiteral("   "));
+        QTest::mouseClick(c->enterRoomButton(), Qt::LeftButton);
+        QTest::mouseClick(c->createButton(), Qt::LeftButton);
+        QCOMPARE(calls.names,
+                 QStringList({"rankings", "settings", "google", "apple", "enter", "enter", "create"}));
+        QCOMPARE(calls.codes, QStringList({"AB12", ""}));
+        // The field keeps what was typed; the page decides what to do with it.
+        QCOMPARE(screen.roomCodeText(), QStringLiteral("   "));
+
+        // The switch asks for the new value and shows the page's value until told.
+        QVERIFY(c->publicSwitch()->isChecked());
+        QTest::mouseClick(c->publicSwitch(), Qt::LeftButton);
+        QCOMPARE(calls.publicChoices, QList<bool>({false}));
+        QVERIFY(c->publicSwitch()->isChecked());
+        props.makePublic = false;
+        screen.setProps(props);
+        QVERIFY(!c->publicSwitch()->isChecked());
+
+        // The drop-down offers 2 to 5 seats and asks for the chosen one.
+        SeatsDropDown* seats = c->seatsDropDown();
+        QCOMPARE(seats->count(), 4);
+        QCOMPARE(seats->selectedSeats(), 5);
+        QCOMPARE(seats->itemText(0), QStringLiteral("2 players"));
+        emit seats->activated(1);
+        QCOMPARE(calls.seatChoices, QList<int>({3}));
+        QCOMPARE(seats->selectedSeats(), 5);
+        props.maxPlayers = 3;
+        screen.setProps(props);
+        QCOMPARE(seats->selectedSeats(), 3);
+    }
+
+    void disabledControlsCallNothing()
+    {
+        Calls calls;
+        HomeScreen screen(recordingCallbacks(calls));
+        screen.resize(1000, 700);
+        HomeScreenProps props;
+        props.isConnecting = true;
+        props.signingIn = true;
+        props.checkingSavedLogin = false;
+        screen.setProps(props);
+        screen.show();
+        QTest::qWait(0);
+        HomeControlsPanel* c = screen.controls();
+        const QList<QAbstractButton*> buttons{c->enterRoomButton(), c->createButton(), c->googleButton(),
+                                              c->publicSwitch()};
+        for (QAbstractButton* button : buttons) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QVERIFY(calls.names.isEmpty());
+        QVERIFY(calls.publicChoices.isEmpty());
+        // The same clicks reach the page once the session is idle again.
+        props.isConnecting = false;
+        props.signingIn = false;
+        screen.setProps(props);
+        for (QAbstractButton* button : buttons) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QCOMPARE(calls.names, QStringList({"enter", "create", "google"}));
+        QCOMPARE(calls.publicChoices, QList<bool>({false}));
+    }
+
+    void avatarOpensInboxOnlyWithNotes_data()
+    {
+        QTest::addColumn<int>("notes");
+        QTest::addColumn<int>("unread");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("no notes") << 0 << 0 << false;
+        QTest::newRow("read notes") << 3 << 0 << true;
+        QTest::newRow("unread notes") << 3 << 2 << true;
+    }
+    void avatarOpensInboxOnlyWithNotes()
+    {
+        QFETCH(int, notes);
+        QFETCH(int, unread);
+        QFETCH(bool, opens);
+        Calls calls;
+        HomeScreen screen(recordingCallbacks(calls));
+        HomeScreenProps props;
+        props.user = sampleUser();
+        props.notesCount = notes;
+        props.unreadCount = unread;
+        screen.setProps(props);
+        screen.show();
+        ProfileAvatar* avatar = screen.controls()->profileCard()->avatar();
+        QTest::mouseClick(avatar, Qt::LeftButton, {}, avatar->avatarSquare().center().toPoint());
+        QCOMPARE(calls.names, opens ? QStringList({"inbox"}) : QStringList());
+    }
+
+    void errorLineFollowsTheSession()
+    {
+        HomeScreen screen;
+        screen.show();
+        HomeScreenProps props;
+        props.errorMessage = QStringLiteral("Please login first.");
+        screen.setProps(props);
+        QLabel* error = screen.controls()->errorLabel();
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Please login first."));
+        // Server text is never read as markup.
+        props.errorMessage = QStringLiteral("<b>Room</b> full");
+        screen.setProps(props);
+        QCOMPARE(error->textFormat(), Qt::PlainText);
+        props.errorMessage.clear();
+        screen.setProps(props);
+        QVERIFY(!error->isVisible());
+    }
+
+    void textsFollowLanguageChange()
+    {
+        HomeScreen screen;
+        HomeScreenProps props;
+        props.user = sampleUser();
+        props.checkingSavedLogin = false;
+        screen.setProps(props);
+        HomeControlsPanel* c = screen.controls();
+        QCOMPARE(c->enterRoomButton()->text(), QStringLiteral("Enter Room"));
+        screen.setRoomCodeText(QStringLiteral("kept"));
+
+        widgets_test::setLanguage(QStringLiteral("ko"));
+        QCOMPARE(c->titleLabel()->text(), QStringLiteral("Orvanta"));
+        QCOMPARE(c->enterRoomButton()->text(), QStringLiteral("방 입장"));
+        QCOMPARE(c->createButton()->text(), QStringLiteral("새 방 만들고 입장"));
+        QCOMPARE(c->publicSwitch()->text(), QStringLiteral("공개방으로 만들기"));
+        QCOMPARE(c->seatsLabel()->text(), QStringLiteral("최대 인원"));
+        QCOMPARE(c->seatsDropDown()->currentText(), QStringLiteral("5명"));
+        QCOMPARE(c->roomCodeField()->label(), QStringLiteral("방 코드 (선택)"));
+        QCOMPARE(c->profileCard()->logoutButton()->text(), QStringLiteral("로그아웃"));
+        QCOMPARE(c->rankingsButton()->toolTip(), QStringLiteral("전체 랭킹"));
+
+        widgets_test::setLanguage(QStringLiteral("ja"));
+        QCOMPARE(c->titleLabel()->text(), QStringLiteral("Vendralの門"));
+        QCOMPARE(c->profileCard()->pointsText(), QStringLiteral("120Ven"));
+        QCOMPARE(c->settingsButton()->toolTip(), QStringLiteral("設定"));
+
+        widgets_test::setLanguage(QStringLiteral("zh"));
+        QCOMPARE(c->titleLabel()->text(), QStringLiteral("Vendral之门"));
+        QCOMPARE(c->profileCard()->logoutButton()->text(), QStringLiteral("退出登录"));
+
+        // Signed out the sign-in labels change too, and nothing typed is lost.
+        props.user = nullptr;
+        screen.setProps(props);
+        QCOMPARE(c->googleButton()->text(), QStringLiteral("Google 登录"));
+        widgets_test::setLanguage(QStringLiteral("en"));
+        QCOMPARE(c->appleButton()->text(), QStringLiteral("Sign in with Apple"));
+        QCOMPARE(screen.roomCodeText(), QStringLiteral("kept"));
+    }
+
+    void scaleFollowsTheArea_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("columnWidth");
+        QTest::newRow("1000x950") << QSize(1000, 950) << 1.35 << 280;
+        QTest::newRow("1600x899") << QSize(1600, 899) << 1.0 << 380;
+        QTest::newRow("1200x700") << QSize(1200, 700) << 1.0 << 336;
+        QTest::newRow("500x900") << QSize(500, 900) << 1.0 << 280;
+    }
+    void scaleFollowsTheArea()
+    {
+        QFETCH(QSize, area);
+        QFETCH(double, scale);
+        QFETCH(int, columnWidth);
+        widgets_test::HostWindow host(area);
+        HomeScreen screen({}, &host);
+        screen.resize(area);
+        screen.show();
+        QTest::qWait(0);
+        QCOMPARE(screen.scale(), scale);
+        QCOMPARE(screen.controlColumnWidth(), columnWidth);
+        auto* panel = qobject_cast<SectionPanel*>(screen.controls()->parentWidget());
+        QVERIFY(panel != nullptr);
+        QCOMPARE(panel->scale(), scale);
+        QCOMPARE(screen.controls()->roomCodeField()->scale(), scale);
+        QCOMPARE(screen.controls()->enterRoomButton()->width(), qRound(140 * scale));
+    }
+
+    void slotsHandBackWhatTheyHeld()
+    {
+        HomeScreen screen;
+        QPointer<QWidget> first = placeholderColumn(QStringLiteral("a"));
+        QWidget* second = placeholderColumn(QStringLiteral("b"));
+        QCOMPARE(screen.setAbilityColumn(first), nullptr);
+        QCOMPARE(first->parentWidget() != nullptr, true);
+        QWidget* back = screen.setAbilityColumn(second);
+        QCOMPARE(back, first.data());
+        QCOMPARE(first->parentWidget(), nullptr);
+        QCOMPARE(screen.abilityColumn(), second);
+        delete back;
+        QVERIFY(first.isNull());
+        // A column deleted by its owner leaves the place empty, not dangling.
+        delete second;
+        QCOMPARE(screen.abilityColumn(), nullptr);
+        QCOMPARE(screen.setAbilityColumn(nullptr), nullptr);
+    }
+
+    void onlyWebPhotosAreLoaded_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("https photo") << "https://lh3.example.com/photo.png" << true << "";
+        QTest::newRow("local file") << "file:///etc/passwd" << false << "M";
+        QTest::newRow("data address") << "data:image/png;base64,AAAA" << false << "M";
+        QTest::newRow("bare path") << "/home/mina/p.png" << false << "M";
+        QTest::newRow("no photo") << "" << false << "M";
+    }
+    void onlyWebPhotosAreLoaded()
+    {
+        QFETCH(QString, photo);
+        QFETCH(bool, loaded);
+        QFETCH(QString, text);
+        HomeScreen screen;
+        screen.resize(1000, 700);
+        HomeScreenProps props;
+        props.user =
+            sampleUser(QStringLiteral("Mina"), photo.isEmpty() ? std::nullopt : std::optional(photo));
+        screen.setProps(props);
+        ProfileAvatar* avatar = screen.controls()->profileCard()->avatar();
+        QCOMPARE(avatar->shownText(), text);
+        const QColor centre = avatarCentre(avatar);
+        QCOMPARE(m_loaded.contains(photo), loaded);
+        if (!loaded) {
+            QVERIFY(m_loaded.isEmpty());
+        }
+        // The loaded picture covers the disc; the fallback disc is tan.
+        QCOMPARE(centre.blue() > centre.red(), loaded);
+    }
+
+    void googleLogoFallsBackToTheLetter_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("logo");
+        QTest::newRow("configured https") << "https://static.example.com/g-logo.png" << true;
+        QTest::newRow("not configured") << "" << false;
+        QTest::newRow("local file") << "file:///tmp/g.png" << false;
+        QTest::newRow("other scheme") << "smb://host/share/g.png" << false;
+    }
+    void googleLogoFallsBackToTheLetter()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, logo);
+        HomeScreen screen;
+        HomeScreenProps props;
+        props.googleLogoUrl = address;
+        props.checkingSavedLogin = false;
+        screen.setProps(props);
+        QCOMPARE(screen.controls()->googleLogoShown(), logo);
+        QCOMPARE(m_loaded.contains(address), logo);
+    }
+
+    void failedLogoKeepsTheButtonWorking()
+    {
+        setHomeWebImageLoader([](const QString&, QObject*, std::function<void()>) { return QImage(); });
+        Calls calls;
+        HomeScreen screen(recordingCallbacks(calls));
+        HomeScreenProps props;
+        props.googleLogoUrl = QStringLiteral("https://static.example.com/missing.png");
+        props.checkingSavedLogin = false;
+        screen.resize(1000, 700);
+        screen.setProps(props);
+        screen.show();
+        QTest::qWait(0);
+        QVERIFY(!screen.controls()->googleLogoShown());
+        screen.controls()->googleButton()->grab();
+        QTest::mouseClick(screen.controls()->googleButton(), Qt::LeftButton);
+        QCOMPARE(calls.names, QStringList({"google"}));
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("signedIn");
+        for (const QSize size : {QSize(1920, 1080), QSize(1000, 700), QSize(500, 900)}) {
+            for (const QString& language : {QStringLiteral("en"), QStringLiteral("ko")}) {
+                for (const bool signedIn : {false, true}) {
+                    const QString name = QStringLiteral("%1x%2_%3_%4")
+                                             .arg(size.width())
+                                             .arg(size.height())
+                                             .arg(language, signedIn ? "in" : "out");
+                    QTest::newRow(qPrintable(name)) << size << language << signedIn;
+                }
+            }
+        }
+    }
+    void pictures()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(bool, signedIn);
+        widgets_test::setLanguage(language);
+        widgets_test::HostWindow host(size);
+        HomeScreen screen({}, &host);
+        screen.resize(size);
+        screen.setAbilityColumn(placeholderColumn(QStringLiteral("ability column")));
+        screen.setScoreColumn(placeholderColumn(QStringLiteral("score column")));
+        screen.setPublicRoomsSection(placeholderColumn(QStringLiteral("public rooms")));
+        HomeScreenProps props;
+        props.checkingSavedLogin = false;
+        if (signedIn) {
+            props.user = sampleUser(QStringLiteral("민수 Lee"));
+            props.notesCount = 3;
+            props.unreadCount = 150;
+            props.errorMessage = homeEmptyRoomCodeText();
+            props.maxPlayers = 4;
+        } else {
+            props.googleLogoUrl = QStringLiteral("https://static.example.com/g-logo.png");
+            setHomeWebImageLoader([](const QString&, QObject*, std::function<void()>) { return QImage(); });
+        }
+        screen.setProps(props);
+        screen.show();
+        QTest::qWait(0);
+        const QString path = widgets_test::savePng(&screen, QStringLiteral("home"),
+                                                   QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(QFile::exists(path));
+    }
+
+private:
+    QStringList m_loaded;
+};
+
+QTEST_MAIN(TestHomeScreen)
+#include "tst_home_screen.moc"
