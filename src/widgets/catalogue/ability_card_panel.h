@@ -1,0 +1,34 @@
+#pragma once
+
+#include "widgets/catalogue/character_catalogue_data.h"
+
+#include <QWidget>
+
+class ElidedLabel;
+
+// One catalogue card: name, picture (the Dwarf's seven-card gallery for the Dwarf row),
+// type badge, cost, points and diamond chips, the description in the active language, the
+// number of copies in the deck, and the ability's title in the type colour.
+class AbilityCardPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double kPictureWidth = 180; // not scaled, in a list wide enough
+    static constexpr double kRadius = 18;
+    static constexpr double kPadding = 12;
+
+    AbilityCardPanel(AbilityCardData data, double scale, QWidget* parent = nullptr);
+
+    // The width the list gives the card; the picture narrows in a narrow list.
+    void setCardWidth(double width);
+
+    const AbilityCardData& data() const { return m_data; }
+    // The picture: a DwarfBonusPearlGallery for the Dwarf row, else the card's image.
+    QWidget* picture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AbilityCardData m_data;
+    QWidget* m_picture = nullptr;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "widgets/catalogue/character_catalogue_data.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <array>
+
+class AppLocalizations;
+
+// What the catalogue columns show of their rows, worked out apart from the painting.
+
+// The rows of the ability column: the blue and red rows of the ability list, in order.
+QList<AbilityCardData> abilityColumnRows();
+// The rows of the score column: the whole score list.
+QList<AbilityCardData> scoreColumnRows();
+
+// The cost label of a row in the active language: the row's own override for the language
+// (Japanese and Chinese fall back on the English one, then the default), else the label of
+// its cost-pattern code.
+QString localizedCost(const AbilityCardData& row, const AppLocalizations& l10n);
+
+// The badge text of a type: "Blue" and "Red" in every language, the score and no-ability
+// texts localized.
+QString typeBadgeLabel(AbilityType type, const AppLocalizations& l10n);
+
+// The row's description for a locale name ("en", "ja_JP", "zh-Hant", ...): English,
+// Japanese and Chinese have their own texts, every other language reads the Korean one.
+QString catalogueDescription(const AbilityCardData& row, const QString& localeName);
+
+// The texts of a catalogue card's chips and its copies line.
+QString costChipText(const AbilityCardData& row, const AppLocalizations& l10n);
+QString pointsChipText(int points, const AppLocalizations& l10n);
+QString diamondChipText(int diamonds, const AppLocalizations& l10n);
+bool showsDiamondChip(const AbilityCardData& row);
+QString copiesLine(int copies, const AppLocalizations& l10n);
+
+QString abilityColumnTitle(const AppLocalizations& l10n);
+QString scoreColumnTitle(const AppLocalizations& l10n);
+
+// The width of a catalogue card's picture in a card of a width: 180 wherever the text
+// beside it keeps at least 150, narrower (down to 100) in a narrow column, so the text
+// wraps inside the card instead of being cut off at its edge.
+inline constexpr double kCataloguePictureWidth = 180;
+inline constexpr double kCatalogueMinPictureWidth = 100;
+inline constexpr double kCatalogueMinTextWidth = 150;
+double cataloguePictureWidth(double cardWidth);
+
+// The seven Dwarf cards laid out in one picture box of a width: dwarf 1 large on the left,
+// dwarfs 2 to 5 in two rows beside it, dwarfs 6 and 7 along the bottom.
+inline constexpr double kDwarfGalleryRatio = 9.0 / 14.0; // width : height of a card
+inline constexpr double kDwarfGalleryGap = 3;
+inline constexpr double kDwarfGalleryCorner = 8;
+inline constexpr double kDwarfLargeCardCorner = 6;
+inline constexpr double kDwarfSmallCardCorner = 4;
+
+struct DwarfGalleryLayout {
+    QSizeF size;                 // the whole box
+    std::array<QRectF, 7> cells; // the cell of dwarf n at index n - 1
+    std::array<QRectF, 7> cards; // the card drawn in that cell
+};
+DwarfGalleryLayout dwarfGalleryLayout(double width);
+
+// The picture of dwarf n (1 to 7).
+QString dwarfCardAsset(int number);

@@ -1,0 +1,317 @@
+// The catalogue columns as the lobby and the home screen show them: their cards in order,
+// the Dwarf gallery, the chips, the language and the window's scale, scrolling by wheel and
+// by drag, and pictures of both columns side by side.
+
+#include "platform/asset_files.h"
+#include "support/assets_fixture.h"
+#include "support/widgets_test_support.h"
+#include "widgets/catalogue/ability_card_panel.h"
+#include "widgets/catalogue/catalogue_badges.h"
+#include "widgets/catalogue/character_catalogue_columns.h"
+#include "widgets/catalogue/character_catalogue_rules.h"
+#include "widgets/catalogue/drag_scroll_area.h"
+#include "widgets/catalogue/dwarf_bonus_pearl_gallery.h"
+#include "widgets/kit/elided_label.h"
+
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A window laid out like the home screen: a side column, then the two catalogue columns
+// sharing the rest.
+struct CatalogueHost {
+    explicit CatalogueHost(QSize size) : window(size)
+    {
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(12, 12, 12, 12);
+        row->setSpacing(12);
+        auto* side = new QWidget(&window);
+        side->setFixedWidth(std::clamp(int(0.28 * size.width()), 280, 380));
+        row->addWidget(side);
+        ability = new CharacterAbilityColumn(&window);
+        score = new CharacterScoreColumn(&window);
+        row->addWidget(ability, 1);
+        row->addWidget(score, 1);
+        window.show();
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(0);
+        }
+    }
+    widgets_test::HostWindow window;
+    CharacterAbilityColumn* ability = nullptr;
+    CharacterScoreColumn* score = nullptr;
+};
+
+QString childText(QWidget* panel, const QString& objectName)
+{
+    auto* label = panel->findChild<ElidedLabel*>(objectName);
+    return label ? label->text() : QString();
+}
+
+QStringList chipTexts(QWidget* panel)
+{
+    QStringList texts;
+    for (auto* chip : panel->findChildren<InfoChip*>())
+        texts << chip->text();
+    return texts;
+}
+
+void wheel(QWidget* target, int angleDelta)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, angleDelta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class TestCharacterCatalogueViews : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void columnsShowTheirCardsInOrder();
+    void aCardShowsItsRow_data();
+    void aCardShowsItsRow();
+    void followsTheLanguage();
+    void scalesWithTheWindow_data();
+    void scalesWithTheWindow();
+    void scrollsByWheelAndDrag();
+    void pictures_data();
+    void pictures();
+};
+
+void TestCharacterCatalogueViews::initTestCase()
+{
+    AssetFiles::setRootFolder(sourceAssetRoot());
+}
+
+void TestCharacterCatalogueViews::init()
+{
+    widgets_test::setLanguage(u"en"_s);
+}
+
+void TestCharacterCatalogueViews::columnsShowTheirCardsInOrder()
+{
+    CatalogueHost host(QSize(1280, 800));
+    const QList<AbilityCardPanel*> ability = host.ability->panels();
+    QCOMPARE(ability.size(), 22);
+    const QList<AbilityCardData> rows = abilityColumnRows();
+    for (int i = 0; i < ability.size(); ++i) {
+        QCOMPARE(ability[i]->data().name, rows[i].name);
+        QCOMPARE(ability[i]->data().costType, rows[i].costType);
+    }
+    // The five-of-a-kind Tree Giant has no ability and stays out of the ability column.
+    for (auto* panel : ability)
+        QVERIFY(panel->data().costType != u"same5"_s);
+
+    const QList<AbilityCardPanel*> score = host.score->panels();
+    QCOMPARE(score.size(), 14);
+    QCOMPARE(score.first()->data().name, u"Goblin Pair"_s);
+    QCOMPARE(score.last()->data().name, u"Hook Captain"_s);
+
+    // Cards are laid out top to bottom, 10 apart.
+    for (int i = 1; i < score.size(); ++i)
+        QCOMPARE(score[i]->geometry().top() - score[i - 1]->geometry().bottom() - 1,
+                 CatalogueColumn::kPanelGap);
+
+    // Each column's header: two badges for the ability column, one for the score column.
+    QCOMPARE(host.ability->findChildren<ColumnTypeBadge*>().size(), 2);
+    QCOMPARE(host.ability->findChildren<ColumnTypeBadge*>()[0]->text(), u"Blue"_s);
+    QCOMPARE(host.ability->findChildren<ColumnTypeBadge*>()[1]->text(), u"Red"_s);
+    QCOMPARE(host.score->findChildren<ColumnTypeBadge*>().size(), 1);
+    QCOMPARE(host.score->findChildren<ColumnTypeBadge*>()[0]->text(), u"Score"_s);
+    QCOMPARE(host.ability->findChild<ElidedLabel*>(u"CatalogueColumnTitle"_s)->text(),
+             u"Blue / Red Chr. Cards"_s);
+    QCOMPARE(host.score->findChild<ElidedLabel*>(u"CatalogueColumnTitle"_s)->text(),
+             u"Score-only Character Cards"_s);
+}
+
+void TestCharacterCatalogueViews::aCardShowsItsRow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("gallery");
+    QTest::addColumn<QStringList>("chips");
+    QTest::addColumn<QString>("copies");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("dwarf") << u"Dwarf (Bonus Pearl 1–7)"_s << true
+                           << QStringList{u"Cost\n1–7 pairs"_s, u"Points 1"_s} << u"The deck has 7 cards"_s
+                           << u"Bonus Pearl (1–7)"_s;
+    QTest::newRow("alchemist with a diamond")
+        << u"Alchemist"_s << false << QStringList{u"Cost\n3,5,7"_s, u"Points 1"_s, u"Dia 1"_s}
+        << u"The deck has 1 card"_s << u"Diamond can be used as -1"_s;
+    QTest::newRow("cat trickster") << u"Cat Trickster"_s << false
+                                   << QStringList{u"Cost\n3,4,5"_s, u"Points 1"_s} << u"The deck has 1 card"_s
+                                   << u"Reclaim 1 used Pearl"_s;
+    QTest::newRow("score row") << u"Goblin Pair"_s << false
+                               << QStringList{u"Cost\n2 of a kind"_s, u"Points 1"_s}
+                               << u"The deck has 3 cards"_s << u"No Ability"_s;
+}
+
+void TestCharacterCatalogueViews::aCardShowsItsRow()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, gallery);
+    QFETCH(QStringList, chips);
+    QFETCH(QString, copies);
+    QFETCH(QString, title);
+
+    CatalogueHost host(QSize(1280, 800));
+    AbilityCardPanel* found = nullptr;
+    for (auto* panel : host.ability->panels() + host.score->panels()) {
+        if (panel->data().name == name)
+            found = panel;
+    }
+    QVERIFY(found);
+    QCOMPARE(qobject_cast<DwarfBonusPearlGallery*>(found->picture()) != nullptr, gallery);
+    QCOMPARE(found->picture()->width(), int(AbilityCardPanel::kPictureWidth));
+    QCOMPARE(found->picture()->height(), 280); // 9 : 14
+    QCOMPARE(chipTexts(found), chips);
+    QCOMPARE(childText(found, u"CatalogueCopies"_s), copies);
+    QCOMPARE(childText(found, u"CatalogueAbilityTitle"_s), title);
+    QCOMPARE(childText(found, u"CatalogueCardName"_s), name);
+    QCOMPARE(childText(found, u"CatalogueDescription"_s), found->data().textEn);
+    // Only the Dwarf row draws a gallery.
+    int galleries = 0;
+    for (auto* panel : host.ability->panels() + host.score->panels())
+        galleries += qobject_cast<DwarfBonusPearlGallery*>(panel->picture()) ? 1 : 0;
+    QCOMPARE(galleries, 1);
+}
+
+void TestCharacterCatalogueViews::followsTheLanguage()
+{
+    CatalogueHost host(QSize(1280, 800));
+    widgets_test::setLanguage(u"ko"_s);
+    host.settle();
+    AbilityCardPanel* sage = host.ability->panels().first();
+    QCOMPARE(childText(sage, u"CatalogueDescription"_s), abilityCatalogue().first().textKo);
+    QCOMPARE(childText(sage, u"CatalogueCopies"_s), u"덱에 1장 있음"_s);
+    QCOMPARE(host.score->findChildren<ColumnTypeBadge*>()[0]->text(), u"점수"_s);
+    QCOMPARE(host.ability->findChild<ElidedLabel*>(u"CatalogueColumnTitle"_s)->text(),
+             u"Blue / Red 캐릭터 카드"_s);
+
+    widgets_test::setLanguage(u"ja"_s);
+    host.settle();
+    QCOMPARE(childText(host.ability->panels().first(), u"CatalogueDescription"_s),
+             abilityCatalogue().first().textJa);
+    QCOMPARE(host.ability->panels().size(), 22);
+    widgets_test::setLanguage(u"zh"_s);
+    host.settle();
+    QCOMPARE(childText(host.score->panels().first(), u"CatalogueDescription"_s),
+             scoreCatalogue().first().textZh);
+}
+
+void TestCharacterCatalogueViews::scalesWithTheWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("desktop 1920x1080") << QSize(1920, 1080) << 1.5;
+    QTest::newRow("short side 899") << QSize(1400, 899) << 1.0;
+    QTest::newRow("small") << QSize(1000, 700) << 1.0;
+}
+
+void TestCharacterCatalogueViews::scalesWithTheWindow()
+{
+    QFETCH(QSize, window);
+    QFETCH(double, scale);
+    CatalogueHost host(window);
+    QCOMPARE(host.ability->cardScale(), scale);
+    QCOMPARE(host.score->cardScale(), scale);
+    auto* name = host.ability->panels().first()->findChild<ElidedLabel*>(u"CatalogueCardName"_s);
+    QCOMPARE(name->textFont().pixelSize(), qRound(16 * scale));
+    // The picture is not scaled; it narrows only where the list is too narrow for it.
+    const int viewportWidth = host.ability->list()->viewport()->width();
+    QCOMPARE(host.ability->panels().first()->picture()->width(),
+             qRound(cataloguePictureWidth(viewportWidth)));
+    if (window.width() >= 1280)
+        QCOMPARE(host.ability->panels().first()->picture()->width(), int(AbilityCardPanel::kPictureWidth));
+
+    // The columns share the width beside the side column.
+    QVERIFY(std::abs(host.ability->width() - host.score->width()) <= 1);
+}
+
+void TestCharacterCatalogueViews::scrollsByWheelAndDrag()
+{
+    CatalogueHost host(QSize(1280, 800));
+    DragScrollArea* list = host.ability->list();
+    QScrollBar* bar = list->verticalScrollBar();
+    QVERIFY(bar->maximum() > 400);
+    QCOMPARE(bar->value(), 0);
+
+    // The wheel scrolls down and back.
+    wheel(list->viewport(), -120);
+    QTRY_VERIFY(bar->value() > 0);
+    wheel(list->viewport(), 120 * 10);
+    QTRY_COMPARE(bar->value(), 0);
+
+    // A drag upwards over a card (its picture, name or text) moves the list with the pointer.
+    QWidget* window = &host.window;
+    const QPoint start = list->viewport()->mapTo(window, QPoint(list->viewport()->width() / 2, 500));
+    widgets_test::drag(window, start, start - QPoint(0, 300), 6);
+    QCOMPARE(bar->value(), 300);
+    QVERIFY(!list->isDragging());
+    // A drag downwards past the top stops at the top.
+    widgets_test::drag(window, start - QPoint(0, 200), start + QPoint(0, 200), 6);
+    QCOMPARE(bar->value(), 0);
+    // A press that moves less than the slop scrolls nothing.
+    widgets_test::drag(window, start, start - QPoint(0, DragScrollArea::kDragSlop - 1), 2);
+    QCOMPARE(bar->value(), 0);
+    // A drag far past the end stops at the end.
+    widgets_test::drag(window, start, start - QPoint(0, 100000), 3);
+    QCOMPARE(bar->value(), bar->maximum());
+}
+
+void TestCharacterCatalogueViews::pictures_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<int>("scroll");
+    for (const QString& language : widgets_test::languages())
+        QTest::addRow("%s 1920x1080", qPrintable(language)) << language << QSize(1920, 1080) << 0;
+    QTest::newRow("en 1280x800") << u"en"_s << QSize(1280, 800) << 0;
+    QTest::newRow("en 1280x800 at the dwarf") << u"en"_s << QSize(1280, 800) << 3300;
+    QTest::newRow("ko 1000x700 at the end") << u"ko"_s << QSize(1000, 700) << 100000;
+    QTest::newRow("en 1000x700 at the dwarf") << u"en"_s << QSize(1000, 700) << 3000;
+}
+
+void TestCharacterCatalogueViews::pictures()
+{
+    QFETCH(QString, language);
+    QFETCH(QSize, window);
+    QFETCH(int, scroll);
+    widgets_test::setLanguage(language);
+    CatalogueHost host(window);
+    host.ability->list()->verticalScrollBar()->setValue(scroll);
+    host.score->list()->verticalScrollBar()->setValue(scroll);
+    host.settle();
+    const QString name =
+        u"catalogue_%1_%2x%3_%4"_s.arg(language).arg(window.width()).arg(window.height()).arg(scroll);
+    QVERIFY(!widgets_test::savePng(&host.window, u"catalogue"_s, name).isEmpty());
+    // Every card fits its list, and its texts fit the card: nothing is cut at an edge.
+    for (CatalogueColumn* column :
+         {static_cast<CatalogueColumn*>(host.ability), static_cast<CatalogueColumn*>(host.score)}) {
+        const int viewportWidth = column->list()->viewport()->width();
+        for (auto* panel : column->panels()) {
+            QVERIFY2(panel->width() <= viewportWidth, qPrintable(panel->data().name));
+            for (auto* label : panel->findChildren<ElidedLabel*>())
+                QVERIFY2(panel->rect().contains(label->geometry()), qPrintable(panel->data().name));
+        }
+    }
+}
+
+QTEST_MAIN(TestCharacterCatalogueViews)
+#include "tst_character_catalogue_views.moc"
