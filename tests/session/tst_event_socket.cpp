@@ -637,6 +637,10 @@ void TestEventSocket::reconnectsAndSendsHeldEmitsInOrder()
     socket.manager()->on("reconnect_attempt", [&](const QJsonArray& args) {
         socket.emitEvent("held", {100 + args.at(0).toInt()});
     });
+    // Code that reacts to the reconnection itself sends at once; what was held
+    // must still reach the server first.
+    socket.manager()->on("reconnect", [&](const QJsonArray&) { socket.emitEvent("held", {1000}); });
+    socket.on("connect", [&](const QJsonArray&) { socket.emitEvent("held", {2000}); });
     QVERIFY(peer.request(how));
     QVERIFY(rec.waitFor("disconnect"));
     QCOMPARE(rec.last("disconnect"), QJsonArray{reason});
@@ -654,6 +658,8 @@ void TestEventSocket::reconnectsAndSendsHeldEmitsInOrder()
     QJsonArray expected{1, 2, 3};
     for (int a = 1; a <= attempts; ++a)
         expected.append(100 + a);
+    expected.append(1000);
+    expected.append(2000);
     QJsonArray got;
     while (got.size() < expected.size()) {
         const auto ev = peer.waitFor("event");

@@ -15,6 +15,7 @@ private slots:
     void countdownThenGivenUp();
     void laterDropKeepsFirstDeadline();
     void reconnectionAt30sKeepsRoom();
+    void heldRequestsGoOutBeforeReconnectListeners();
     void managerGivingUpEndsSession();
     void dropWithoutRoomStartsNoCountdown();
 
@@ -155,6 +156,45 @@ void TestVendralClientGrace::reconnectionAt30sKeepsRoom()
     // The countdown is gone for good.
     m_s->clock.advance(120000);
     QCOMPARE(c().room(), inRoom);
+}
+
+void TestVendralClientGrace::heldRequestsGoOutBeforeReconnectListeners()
+{
+    enterRoom();
+    if (QTest::currentTestFailed())
+        return;
+    killServer();
+    if (QTest::currentTestFailed())
+        return;
+    // Made while the connection is down: held by the socket.
+    c().endTurn();
+    c().sendChat("held");
+    // Code that reacts to the reconnection sends at once: a listener of the
+    // change notification and one of the socket manager's "reconnect".
+    bool notified = false;
+    QObject::connect(&c(), &VendralClient::changed, &c(), [&] {
+        if (!notified && !c().isReconnecting()) {
+            notified = true;
+            c().sendChat("from listener");
+        }
+    });
+    c().socket()->manager()->on("reconnect", [&](const QJsonArray&) { c().passAction(); });
+    QVERIFY(m_s->restartPeer());
+    QVERIFY(QTest::qWaitFor([&] { return !c().isReconnecting(); }, 10000));
+    QVERIFY(notified);
+
+    QStringList got;
+    for (int i = 0; i < 4; ++i) {
+        const auto ev = m_s->peer.waitFor("event");
+        QVERIFY(ev);
+        const QJsonArray args = ev->value("args").toArray();
+        const QString text = args.isEmpty() ? QString() : args.at(0).toObject().value("text").toString();
+        got << ev->value("name").toString() + (text.isEmpty() ? QString() : " " + text);
+    }
+    QCOMPARE(got.mid(0, 2), (QStringList{"turn:end", "chat:send held"}));
+    QStringList listeners = got.mid(2);
+    listeners.sort();
+    QCOMPARE(listeners, (QStringList{"chat:send from listener", "turn:pass-action"}));
 }
 
 void TestVendralClientGrace::managerGivingUpEndsSession()

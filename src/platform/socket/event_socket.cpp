@@ -256,12 +256,14 @@ void EventSocket::onConnectPacket(const QJsonValue& data)
     m_connectPending = false;
     m_id = sid;
     m_connected = true;
+    // What was held goes out first: the manager's "reconnect" and the socket's
+    // "connect" handlers below may send at once, and the server must read the
+    // emits in the order they were made.
+    flushSendBuffer();
     QPointer<EventSocket> self(this);
     m_manager->markConnected();
     if (!self || !m_connected)
         return;
-    // What was held goes out before anything a "connect" handler sends.
-    flushSendBuffer();
     if (!raise(QStringLiteral("connect"), {}))
         return;
     emit socketConnected();
