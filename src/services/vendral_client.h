@@ -23,6 +23,7 @@
 class Clock;
 class ClockTimer;
 class EventSocket;
+class JsonObjectText;
 struct EventSocketOptions;
 
 // The one session with the game server: the event socket, the current room as
@@ -194,7 +195,8 @@ private:
 
     // Requests (vendral_client_requests.cpp)
     void send(const QString& event);
-    void send(const QString& event, const QJsonValue& payload);
+    // The payload's keys go out in the order they were added.
+    void send(const QString& event, const JsonObjectText& payload);
     void addBotWatchdog(int playerCount, int botCount);
 
     // Pushed events (vendral_client_events.cpp)

@@ -4,6 +4,7 @@
 #include "models/log_entry.h"
 #include "platform/clock.h"
 #include "platform/socket/event_socket.h"
+#include "platform/socket/json_text.h"
 #include "services/endpoints.h"
 #include "services/game_speed.h"
 #include "services/vendral_client.h"
@@ -191,7 +192,7 @@ QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
 
     if (m_socket && m_socket->connected() && m_myPlayerId) {
         // A live session takes up a changed name without a new handshake.
-        send(QStringLiteral("player:update-name"), QJsonObject{{QStringLiteral("name"), name}});
+        send(QStringLiteral("player:update-name"), JsonObjectText().add(u"name", name));
         fetchFriendList();
         co_return;
     }

@@ -3,14 +3,35 @@
 
 #include "platform/clock.h"
 #include "platform/socket/event_socket.h"
+#include "platform/socket/json_text.h"
 #include "services/game_speed.h"
 #include "services/vendral_client.h"
 
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qint64 kAddBotCheckMs = 2000;
+
+// A red-ability target map: the dialogs give {"source", "playerId", "index"},
+// {"playerId", "portalIndex"}, {"playerId", "pearlId"} or {"pearlId"}, keys in
+// that order on the wire. "source" first, then "playerId", then the rest by
+// name keeps every one of them so.
+JsonObjectText targetMap(const QJsonObject& target)
+{
+    JsonObjectText out;
+    for (const QString& first : {u"source"_s, u"playerId"_s}) {
+        if (target.contains(first))
+            out.add(first, target.value(first));
+    }
+    for (auto it = target.begin(); it != target.end(); ++it) {
+        if (it.key() != u"source" && it.key() != u"playerId")
+            out.add(it.key(), it.value());
+    }
+    return out;
+}
 
 QJsonArray idArray(const QList<int>& ids)
 {
@@ -40,11 +61,11 @@ void VendralClient::send(const QString& event)
     m_socket->emitEvent(event);
 }
 
-void VendralClient::send(const QString& event, const QJsonValue& payload)
+void VendralClient::send(const QString& event, const JsonObjectText& payload)
 {
     if (!m_socket)
         return;
-    m_socket->emitEvent(event, QJsonArray{payload});
+    m_socket->emitEventJson(event, {payload.text()});
 }
 
 // --- Rooms and lobby ----------------------------------------------------------
@@ -56,14 +77,15 @@ void VendralClient::syncRoom()
 
 void VendralClient::joinRoom(const QString& roomCode)
 {
-    send(QStringLiteral("room:join"), QJsonObject{{QStringLiteral("roomCode"), roomCode}});
+    send(QStringLiteral("room:join"), JsonObjectText().add(u"roomCode", roomCode));
 }
 
 void VendralClient::createRoom(bool isPublic, int maxPlayers)
 {
-    send(QStringLiteral("room:create"), QJsonObject{{QStringLiteral("isPublic"), isPublic},
-                                                    {QStringLiteral("maxPlayers"), maxPlayers},
-                                                    {QStringLiteral("speedFactor"), GameSpeed::personal()}});
+    send(QStringLiteral("room:create"), JsonObjectText()
+                                            .add(u"isPublic", isPublic)
+                                            .add(u"maxPlayers", maxPlayers)
+                                            .add(u"speedFactor", GameSpeed::personal()));
 }
 
 void VendralClient::leaveRoom()
@@ -94,7 +116,7 @@ void VendralClient::kickPlayer(const QString& playerId)
         m_expectedBotCount.reset();
         notify();
     }
-    send(QStringLiteral("room:kick"), QJsonObject{{QStringLiteral("playerId"), playerId}});
+    send(QStringLiteral("room:kick"), JsonObjectText().add(u"playerId", playerId));
 }
 
 void VendralClient::addBot(const QString& difficulty)
@@ -105,7 +127,7 @@ void VendralClient::addBot(const QString& difficulty)
     m_infoMessage = text(QStringLiteral("addingBot"));
     m_expectedBotCount = bots + 1;
     notify();
-    send(QStringLiteral("room:add-bot"), QJsonObject{{QStringLiteral("difficulty"), difficulty}});
+    send(QStringLiteral("room:add-bot"), JsonObjectText().add(u"difficulty", difficulty));
     addBotWatchdog(players, bots);
 }
 
@@ -128,7 +150,7 @@ void VendralClient::addBotWatchdog(int playerCount, int bots)
 
 void VendralClient::setRoomSpeed(double speedFactor)
 {
-    send(QStringLiteral("room:set-speed"), QJsonObject{{QStringLiteral("speedFactor"), speedFactor}});
+    send(QStringLiteral("room:set-speed"), JsonObjectText().add(u"speedFactor", speedFactor));
 }
 
 void VendralClient::startGame()
@@ -143,9 +165,9 @@ void VendralClient::rollDice()
 
 void VendralClient::toggleReady(std::optional<bool> ready)
 {
-    QJsonObject payload;
+    JsonObjectText payload;
     if (ready)
-        payload.insert(QStringLiteral("ready"), *ready);
+        payload.add(u"ready", *ready);
     send(QStringLiteral("player:toggle-ready"), payload);
 }
 
@@ -153,13 +175,13 @@ void VendralClient::toggleReady(std::optional<bool> ready)
 
 void VendralClient::takePearl(int index)
 {
-    send(QStringLiteral("turn:take-pearl"), QJsonObject{{QStringLiteral("source"), QStringLiteral("display")},
-                                                        {QStringLiteral("index"), index}});
+    send(QStringLiteral("turn:take-pearl"),
+         JsonObjectText().add(u"source", u"display"_s).add(u"index", index));
 }
 
 void VendralClient::takePearlFromDeck()
 {
-    send(QStringLiteral("turn:take-pearl"), QJsonObject{{QStringLiteral("source"), QStringLiteral("deck")}});
+    send(QStringLiteral("turn:take-pearl"), JsonObjectText().add(u"source", u"deck"_s));
 }
 
 void VendralClient::refreshPearls()
@@ -169,33 +191,30 @@ void VendralClient::refreshPearls()
 
 void VendralClient::takeCharacter(int index)
 {
-    send(
-        QStringLiteral("turn:take-character"),
-        QJsonObject{{QStringLiteral("source"), QStringLiteral("display")}, {QStringLiteral("index"), index}});
+    send(QStringLiteral("turn:take-character"),
+         JsonObjectText().add(u"source", u"display"_s).add(u"index", index));
 }
 
 void VendralClient::takeCharacterFromDeck()
 {
-    send(QStringLiteral("turn:take-character"),
-         QJsonObject{{QStringLiteral("source"), QStringLiteral("deck")}});
+    send(QStringLiteral("turn:take-character"), JsonObjectText().add(u"source", u"deck"_s));
 }
 
 void VendralClient::activateCharacter(int portalIndex, const QMap<int, int>& adjustments,
                                       const QList<int>& cardIds, const std::optional<QJsonObject>& redTarget,
                                       const std::optional<QString>& targetPlayerId)
 {
-    QJsonObject adjusted;
+    // Pearl ids in ascending order, written as decimal text.
+    JsonObjectText adjusted;
     for (auto it = adjustments.constBegin(); it != adjustments.constEnd(); ++it)
-        adjusted.insert(QString::number(it.key()), it.value());
-    // QJsonObject keeps its keys sorted, so the wire order is the serialiser's;
-    // the server reads the keys by name.
-    QJsonObject payload{{QStringLiteral("portalIndex"), portalIndex},
-                        {QStringLiteral("targetPlayerId"),
-                         targetPlayerId ? QJsonValue(*targetPlayerId) : QJsonValue(QJsonValue::Null)},
-                        {QStringLiteral("cardIds"), idArray(cardIds)},
-                        {QStringLiteral("adjustments"), adjusted}};
+        adjusted.add(QString::number(it.key()), it.value());
+    JsonObjectText payload;
+    payload.add(u"portalIndex", portalIndex)
+        .add(u"targetPlayerId", targetPlayerId ? QJsonValue(*targetPlayerId) : QJsonValue(QJsonValue::Null))
+        .add(u"cardIds", idArray(cardIds))
+        .add(u"adjustments", adjusted);
     if (redTarget)
-        payload.insert(QStringLiteral("redTarget"), *redTarget);
+        payload.add(u"redTarget", targetMap(*redTarget));
     send(QStringLiteral("turn:activate-character"), payload);
 }
 
@@ -211,19 +230,19 @@ void VendralClient::endTurn()
 
 void VendralClient::discardHand(const QList<int>& cardIds)
 {
-    send(QStringLiteral("turn:discard-hand"), QJsonObject{{QStringLiteral("cardIds"), idArray(cardIds)}});
+    send(QStringLiteral("turn:discard-hand"), JsonObjectText().add(u"cardIds", idArray(cardIds)));
 }
 
 // --- Abilities ----------------------------------------------------------------
 
 void VendralClient::redrawHand(const QList<int>& cardIds)
 {
-    send(QStringLiteral("ability:redraw-hand"), QJsonObject{{QStringLiteral("cardIds"), idArray(cardIds)}});
+    send(QStringLiteral("ability:redraw-hand"), JsonObjectText().add(u"cardIds", idArray(cardIds)));
 }
 
 void VendralClient::confirmRedrawAll(bool confirm)
 {
-    send(QStringLiteral("ability:confirm-redraw-all"), QJsonObject{{QStringLiteral("confirm"), confirm}});
+    send(QStringLiteral("ability:confirm-redraw-all"), JsonObjectText().add(u"confirm", confirm));
 }
 
 void VendralClient::peekCharacter()
@@ -243,33 +262,34 @@ void VendralClient::clearPeekedCharacter(int cardId)
 
 void VendralClient::swapPortal(int portalIndex, int displayIndex)
 {
-    send(QStringLiteral("ability:swap-portal"), QJsonObject{{QStringLiteral("portalIndex"), portalIndex},
-                                                            {QStringLiteral("displayIndex"), displayIndex}});
+    send(QStringLiteral("ability:swap-portal"),
+         JsonObjectText().add(u"portalIndex", portalIndex).add(u"displayIndex", displayIndex));
 }
 
 void VendralClient::selectPortalOpponent(const QString& playerId, std::optional<int> index,
                                          const std::optional<QString>& source)
 {
-    QJsonObject payload{{QStringLiteral("playerId"), playerId}};
+    JsonObjectText payload;
+    payload.add(u"playerId", playerId);
     if (source)
-        payload.insert(QStringLiteral("source"), *source);
+        payload.add(u"source", *source);
     if (index)
-        payload.insert(QStringLiteral("index"), *index);
+        payload.add(u"index", *index);
     send(QStringLiteral("ability:select-portal-opponent"), payload);
 }
 
 void VendralClient::setMindWitchPeekTarget(const std::optional<QString>& playerId)
 {
-    QJsonObject payload;
+    JsonObjectText payload;
     if (playerId)
-        payload.insert(QStringLiteral("playerId"), *playerId);
-    payload.insert(QStringLiteral("scoped"), true);
+        payload.add(u"playerId", *playerId);
+    payload.add(u"scoped", true);
     send(QStringLiteral("ability:mind-witch-peek-target"), payload);
 }
 
 void VendralClient::clearMindWitchPeekTarget()
 {
-    send(QStringLiteral("ability:mind-witch-peek-target"), QJsonObject{{QStringLiteral("scoped"), false}});
+    send(QStringLiteral("ability:mind-witch-peek-target"), JsonObjectText().add(u"scoped", false));
 }
 
 // --- Chat and voice -------------------------------------------------------------
@@ -279,13 +299,12 @@ void VendralClient::sendChat(const QString& text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return;
-    send(QStringLiteral("chat:send"), QJsonObject{{QStringLiteral("text"), trimmed}});
+    send(QStringLiteral("chat:send"), JsonObjectText().add(u"text", trimmed));
 }
 
 void VendralClient::sendSignaling(const QString& targetId, const QJsonObject& data)
 {
-    send(QStringLiteral("voice:signaling"),
-         QJsonObject{{QStringLiteral("targetId"), targetId}, {QStringLiteral("data"), data}});
+    send(QStringLiteral("voice:signaling"), JsonObjectText().add(u"targetId", targetId).add(u"data", data));
 }
 
 // --- Friends, notes, rankings, account -----------------------------------------
@@ -297,32 +316,32 @@ void VendralClient::fetchFriendList()
 
 void VendralClient::requestFriend(const QString& targetUserId)
 {
-    send(QStringLiteral("friend:request"), QJsonObject{{QStringLiteral("targetUserId"), targetUserId}});
+    send(QStringLiteral("friend:request"), JsonObjectText().add(u"targetUserId", targetUserId));
 }
 
 void VendralClient::acceptFriend(const QString& fromUserId)
 {
-    send(QStringLiteral("friend:accept"), QJsonObject{{QStringLiteral("fromUserId"), fromUserId}});
+    send(QStringLiteral("friend:accept"), JsonObjectText().add(u"fromUserId", fromUserId));
 }
 
 void VendralClient::rejectFriend(const QString& fromUserId)
 {
-    send(QStringLiteral("friend:reject"), QJsonObject{{QStringLiteral("fromUserId"), fromUserId}});
+    send(QStringLiteral("friend:reject"), JsonObjectText().add(u"fromUserId", fromUserId));
 }
 
 void VendralClient::cancelFriend(const QString& targetUserId)
 {
-    send(QStringLiteral("friend:cancel"), QJsonObject{{QStringLiteral("targetUserId"), targetUserId}});
+    send(QStringLiteral("friend:cancel"), JsonObjectText().add(u"targetUserId", targetUserId));
 }
 
 void VendralClient::removeFriend(const QString& friendUserId)
 {
-    send(QStringLiteral("friend:remove"), QJsonObject{{QStringLiteral("friendUserId"), friendUserId}});
+    send(QStringLiteral("friend:remove"), JsonObjectText().add(u"friendUserId", friendUserId));
 }
 
 void VendralClient::inviteFriend(const QString& friendUserId)
 {
-    send(QStringLiteral("friend:invite"), QJsonObject{{QStringLiteral("friendUserId"), friendUserId}});
+    send(QStringLiteral("friend:invite"), JsonObjectText().add(u"friendUserId", friendUserId));
 }
 
 void VendralClient::fetchNotes()
@@ -332,23 +351,22 @@ void VendralClient::fetchNotes()
 
 void VendralClient::sendNote(const QString& toUserId, const QString& body)
 {
-    send(QStringLiteral("note:send"),
-         QJsonObject{{QStringLiteral("toUserId"), toUserId}, {QStringLiteral("body"), body}});
+    send(QStringLiteral("note:send"), JsonObjectText().add(u"toUserId", toUserId).add(u"body", body));
 }
 
 void VendralClient::deleteNote(int noteId)
 {
-    send(QStringLiteral("note:delete"), QJsonObject{{QStringLiteral("noteId"), noteId}});
+    send(QStringLiteral("note:delete"), JsonObjectText().add(u"noteId", noteId));
 }
 
 void VendralClient::markNoteRead(int noteId)
 {
-    send(QStringLiteral("note:read"), QJsonObject{{QStringLiteral("noteId"), noteId}});
+    send(QStringLiteral("note:read"), JsonObjectText().add(u"noteId", noteId));
 }
 
 void VendralClient::markAllNotesRead()
 {
-    send(QStringLiteral("note:read"), QJsonObject{{QStringLiteral("noteId"), QStringLiteral("all")}});
+    send(QStringLiteral("note:read"), JsonObjectText().add(u"noteId", u"all"_s));
 }
 
 void VendralClient::fetchRankings()
@@ -373,9 +391,9 @@ void VendralClient::updateProfile(const QString& name, const std::optional<QStri
     if (!m_socket || !m_socket->connected())
         return;
     send(QStringLiteral("profile:update"),
-         QJsonObject{
-             {QStringLiteral("name"), name},
-             {QStringLiteral("photoUrl"), photoUrl ? QJsonValue(*photoUrl) : QJsonValue(QJsonValue::Null)}});
+         JsonObjectText()
+             .add(u"name", name)
+             .add(u"photoUrl", photoUrl ? QJsonValue(*photoUrl) : QJsonValue(QJsonValue::Null)));
 }
 
 void VendralClient::deleteAccount()

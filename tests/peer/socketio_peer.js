@@ -8,7 +8,9 @@
 // config: transports (server side, e.g. ["polling"] to refuse WebSocket),
 // pingInterval, pingTimeout, maxHttpBufferSize, connectTimeout, port,
 // watchRequests (report every HTTP request and upgrade with its headers),
-// holdUpgrades (with watchRequests and no WebSocket: leave upgrades hanging).
+// holdUpgrades (with watchRequests and no WebSocket: leave upgrades hanging),
+// reportFrames (report every message a client sends as the text that arrived,
+// {"event":"frame","id":...,"data":"2[...]"}, before socket.io reads it).
 "use strict";
 
 const http = require("http");
@@ -82,6 +84,7 @@ io.on("connection", (socket) => {
   socket.conn.on("upgrade", (t) => report({ event: "upgrade_done", id: socket.id, transport: t.name }));
   socket.conn.on("packet", (p) => {
     if (p.type === "pong") report({ event: "pong", id: socket.id });
+    if (config.reportFrames && p.type === "message") report({ event: "frame", id: socket.id, data: p.data });
   });
   socket.onAny((name, ...args) => {
     report({ event: "event", id: socket.id, name, args });

@@ -1,6 +1,7 @@
 #include "platform/socket/event_socket.h"
 
 #include "platform/socket/event_socket_packet.h"
+#include "platform/socket/json_text.h"
 
 #include <QDebug>
 #include <QJsonObject>
@@ -143,7 +144,31 @@ void EventSocket::emitEvent(const QString& name, const QJsonArray& args)
     for (const QJsonValue& v : args)
         data.append(v);
     p.data = data;
-    const QString text = p.encode();
+    sendOrHold(name, p.encode());
+}
+
+void EventSocket::emitEventJson(const QString& name, const QStringList& jsonArgs)
+{
+    if (isReservedName(name)) {
+        qWarning().noquote() << "EventSocket: not sending" << name << "- the name is reserved";
+        return;
+    }
+    // What EventSocketPacket::encode writes for an event, with the arguments as given.
+    QString text = QString::number(int(EventSocketPacket::Event));
+    if (m_nsp != QLatin1String("/"))
+        text += m_nsp + QLatin1Char(',');
+    text += QLatin1Char('[');
+    text += jsonText(name);
+    for (const QString& arg : jsonArgs) {
+        text += QLatin1Char(',');
+        text += arg;
+    }
+    text += QLatin1Char(']');
+    sendOrHold(name, text);
+}
+
+void EventSocket::sendOrHold(const QString& name, const QString& text)
+{
     if (m_connected && m_manager->isOpen()) {
         // Not sent while open means too large for the server (logged below).
         m_manager->sendMessage(text);

@@ -39,6 +39,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class EventSocket : public QObject {
     Q_OBJECT
@@ -66,6 +67,10 @@ public:
     // "disconnect", "disconnecting", "newListener", "removeListener") are
     // refused with a log line.
     void emitEvent(const QString& name, const QJsonArray& args = {});
+    // The same with each argument already written as JSON text, for a caller that
+    // chooses how its payload is written (the order of an object's keys, for one).
+    // The texts must be valid JSON: they go out as they are.
+    void emitEventJson(const QString& name, const QStringList& jsonArgs);
 
     // Adds a handler (several per name are called in order); returns its id.
     EventSocketHandlerId on(const QString& event, EventSocketHandler handler);
@@ -107,6 +112,8 @@ private:
     void onEventPacket(const QJsonValue& data);
     void sendConnect();
     void flushSendBuffer();
+    // Sends one encoded packet now, or holds it for the next connection.
+    void sendOrHold(const QString& name, const QString& text);
     // Marks the socket disconnected; raises "disconnect" when it was connected.
     void setDisconnected(const QString& reason);
     // Calls the handlers of `event`; false when the socket died meanwhile.
