@@ -1,0 +1,596 @@
+#include "app/turn_flow/turn_flow.h"
+
+#include "logic/activation_payment.h"
+#include "services/vendral_client.h"
+#include "widgets/dialogs/activation_dialog.h"
+#include "widgets/dialogs/activation_success_dialog.h"
+#include "widgets/dialogs/final_round_notice.h"
+#include "widgets/dialogs/game_result_dialog.h"
+#include "widgets/dialogs/hand_dialogs.h"
+#include "widgets/dialogs/opponent_target_dialogs.h"
+#include "widgets/dialogs/portal_swap_dialogs.h"
+
+#include <QDebug>
+#include <QTimer>
+
+using namespace turn_flow;
+
+namespace {
+
+// Lets a started task run on by itself; its own steps check what still exists.
+template <class T> void runDetached(QCoro::Task<T> task, QObject* context)
+{
+    QCoro::connect(std::move(task), context, [] {});
+}
+
+} // namespace
+
+TurnFlow::TurnFlow(VendralClient* client, QWidget* context, TurnFlowHooks hooks, QObject* parent)
+    : QObject(parent), m_client(client), m_context(context), m_hooks(std::move(hooks))
+{
+    if (m_client) {
+        m_client->gameFinishedStream().listen(this, [this](const RoomPtr& room) { presentGameResult(room); });
+    }
+}
+
+TurnFlow::~TurnFlow() = default;
+
+// ---- the refresh ----
+
+void TurnFlow::refresh()
+{
+    if (!m_client) {
+        return;
+    }
+    const RoomPtr room = m_client->room();
+    const std::optional<QString> phase = room ? std::optional<QString>(room->phase) : std::nullopt;
+
+    // Phase edges: a new game may show a new result and a new final-round notice.
+    if (room && m_lastPhase == QStringLiteral("lobby") && room->inGame()) {
+        m_resultShown = false;
+        m_finalRoundSeen = false;
+    }
+    if (room && room->inLobby() && m_lastPhase == QStringLiteral("finished")) {
+        m_resultShown = false;
+    }
+
+    updateTurnKey(room.get());
+    scheduleAutoEnd(room);
+
+    const bool popupSetting = m_hooks.showActivationPopup ? m_hooks.showActivationPopup() : true;
+    m_popups = enqueuePopups(std::move(m_popups), room.get(), m_lastPhase, popupSetting);
+
+    const bool pendingFinal = room && room->turn->pendingFinalRound;
+    if (room && room->inGame() && pendingFinal && !m_finalRoundSeen) {
+        showFinalRoundNotice(finalRoundNotice(*room, m_client->myPlayerId()));
+    }
+    m_finalRoundSeen = pendingFinal;
+
+    evaluatePrompts(room);
+
+    m_lastPhase = phase;
+    flushPopups();
+}
+
+void TurnFlow::updateTurnKey(const RoomState* room)
+{
+    const QString key = turnKey(room);
+    if (!m_turnKey.isEmpty() && key != m_turnKey) {
+        // The turn moved on: these prompts no longer block anything, even with a dialog
+        // still open (that dialog is still answered, and its prompt not scheduled twice).
+        m_flags.redraw = false;
+        m_flags.redrawAll = false;
+        m_flags.portalPlacement = false;
+        m_autoEndKey.clear();
+    }
+    m_turnKey = key;
+}
+
+void TurnFlow::scheduleAutoEnd(const RoomPtr& room)
+{
+    if (!room || !room->inGame()) {
+        m_autoEndKey.clear();
+        return;
+    }
+    const PlayerPtr me = room->currentPlayer();
+    if (!me || !me->isCurrentTurn || room->turn->actionsLeft != 0 || needsEndOfTurnResolution(*me, *room)) {
+        return;
+    }
+    const QString key = autoEndKey(*room);
+    if (m_autoEndKey == key) {
+        return;
+    }
+    m_autoEndKey = key;
+    QTimer::singleShot(0, this, [this] {
+        const RoomPtr now = m_client ? m_client->room() : RoomPtr();
+        const PlayerPtr me = now ? now->currentPlayer() : PlayerPtr();
+        if (!me || !me->isCurrentTurn || now->turn->actionsLeft >= 1 || needsEndOfTurnResolution(*me, *now) ||
+            alreadySent(Obligation::EndTurn, *now)) {
+            return;
+        }
+        remember(Obligation::EndTurn, *now);
+        m_client->endTurn();
+    });
+}
+
+void TurnFlow::evaluatePrompts(const RoomPtr& room)
+{
+    if (m_flags.handLimit && room && releasesHandLimitFlag(*room)) {
+        m_flags.handLimit = false;
+        emit changed();
+    }
+    if (!room) {
+        return;
+    }
+    if (m_busy) {
+        // Nothing opens above an activation or a resolution; the prompts are tested again
+        // when it ends.
+        m_promptsHeld = true;
+        return;
+    }
+    bool scheduled = false;
+    for (Prompt prompt : duePrompts(*room, m_flags, m_swapDeclinedKey)) {
+        if (m_promptOpen[prompt] || alreadySent(obligationOf(prompt), *room)) {
+            continue;
+        }
+        m_flags[prompt] = true;
+        m_promptOpen[prompt] = true;
+        scheduled = true;
+        QTimer::singleShot(0, this, [this, prompt, room] { runDetached(runPrompt(prompt, room), this); });
+    }
+    if (scheduled) {
+        emit changed();
+    }
+}
+
+// ---- what was sent ----
+
+bool TurnFlow::alreadySent(Obligation obligation, const RoomState& room) const
+{
+    const auto it = m_sent.constFind(int(obligation));
+    return it != m_sent.constEnd() && *it == obligationSignature(obligation, room);
+}
+
+void TurnFlow::remember(Obligation obligation, const RoomState& room)
+{
+    m_sent.insert(int(obligation), obligationSignature(obligation, room));
+}
+
+// ---- the prompts ----
+
+QCoro::Task<> TurnFlow::runPrompt(Prompt prompt, RoomPtr room)
+{
+    QPointer<TurnFlow> self(this);
+    const PlayerPtr me = room->currentPlayer();
+    bool keepFlag = false;
+    if (m_context && me) {
+        switch (prompt) {
+        case Prompt::HandLimit: {
+            auto task = showHandLimitDiscardDialog(m_context, me);
+            const std::optional<QList<int>> ids = co_await task;
+            if (!self) {
+                co_return;
+            }
+            if (ids && !ids->isEmpty()) {
+                remember(Obligation::HandLimit, *room);
+                m_client->discardHand(*ids);
+                keepFlag = true; // until a room shows the hand within its limit
+            }
+            break;
+        }
+        case Prompt::RedrawAll: {
+            auto task = showRedrawAllConfirmDialog(m_context);
+            const std::optional<bool> answer = co_await task;
+            if (!self) {
+                co_return;
+            }
+            remember(Obligation::RedrawAll, *room);
+            m_client->confirmRedrawAll(answer.value_or(false));
+            break;
+        }
+        case Prompt::Redraw: {
+            auto task = showGrimReaperRedrawDialog(m_context, me);
+            const std::optional<QList<int>> ids = co_await task;
+            if (!self) {
+                co_return;
+            }
+            remember(Obligation::Redraw, *room);
+            if (ids && !ids->isEmpty()) {
+                m_client->redrawHand(*ids);
+            } else {
+                remember(Obligation::EndTurn, *room);
+                m_client->endTurn();
+            }
+            break;
+        }
+        case Prompt::PortalPlacement: {
+            const QList<PlayerPtr> candidates = placementCandidates(*room);
+            if (candidates.isEmpty()) {
+                remember(Obligation::PortalPlacement, *room);
+                remember(Obligation::EndTurn, *room);
+                m_client->endTurn();
+                break;
+            }
+            auto task = showGivePortalPlacementDialog(m_context, candidates, room->marketCharacters,
+                                                      room->turn->pendingPortalCard);
+            const std::optional<PortalPlacementChoice> choice = co_await task;
+            if (!self) {
+                co_return;
+            }
+            if (const auto request = choice ? placementRequest(*choice) : std::nullopt) {
+                remember(Obligation::PortalPlacement, *room);
+                m_client->selectPortalOpponent(request->playerId, request->index, request->source);
+            }
+            break;
+        }
+        case Prompt::Swap: {
+            auto task = showMadHatterSwapDialog(m_context, me, room->marketCharacters);
+            const std::optional<PortalSwapChoice> choice = co_await task;
+            if (!self) {
+                co_return;
+            }
+            if (choice) {
+                remember(Obligation::Swap, *room);
+                m_client->swapPortal(choice->portalIndex, choice->displayIndex);
+            } else {
+                m_swapDeclinedKey = swapKey(*room);
+            }
+            break;
+        }
+        }
+    }
+    if (!self) {
+        co_return;
+    }
+    m_promptOpen[prompt] = false;
+    if (!keepFlag) {
+        m_flags[prompt] = false;
+    }
+    emit changed();
+    flushPopups();
+}
+
+// ---- activation ----
+
+void TurnFlow::activate(int portalIndex, std::optional<QString> targetPlayerId)
+{
+    if (m_busy || m_promptOpen.any()) {
+        qDebug() << "TurnFlow: activation ignored while another dialog of the turn is open";
+        return;
+    }
+    runDetached(runActivation(portalIndex, std::move(targetPlayerId)), this);
+}
+
+QCoro::Task<> TurnFlow::runActivation(int portalIndex, std::optional<QString> targetPlayerId)
+{
+    QPointer<TurnFlow> self(this);
+    QPointer<VendralClient> client = m_client;
+    const RoomPtr room = client ? client->room() : RoomPtr();
+    const PlayerPtr me = room ? room->currentPlayer() : PlayerPtr();
+    const CharacterPtr card = me ? activationCard(*room, portalIndex, targetPlayerId) : CharacterPtr();
+    if (!card || !m_context) {
+        co_return;
+    }
+    m_busy = true;
+    emit changed();
+
+    auto paymentTask = showActivationDialog(m_context, card, me, room);
+    const std::optional<ActivationPaymentPtr> payment = co_await paymentTask;
+    if (!payment || !*payment) {
+        if (self) {
+            endBusy();
+        }
+        co_return;
+    }
+    std::optional<QJsonObject> target = (*payment)->redTarget;
+    const TargetDialog dialog = targetDialogFor(*card, *room);
+    if (dialog != TargetDialog::None && (!self || !m_context)) {
+        co_return;
+    }
+    switch (dialog) {
+    case TargetDialog::None:
+        break;
+    case TargetDialog::Discard: {
+        auto task = showDiscardPortalCharacterDialog(m_context, discardCandidates(*room));
+        const std::optional<PortalDiscardChoice> choice = co_await task;
+        if (!self) {
+            co_return;
+        }
+        if (!choice) {
+            endBusy();
+            co_return;
+        }
+        target = *choice;
+        break;
+    }
+    case TargetDialog::GiveToPortal: {
+        auto task =
+            showGivePortalPlacementDialog(m_context, placementCandidates(*room), room->marketCharacters);
+        const std::optional<PortalPlacementChoice> choice = co_await task;
+        if (!self) {
+            co_return;
+        }
+        if (!choice) {
+            endBusy();
+            co_return;
+        }
+        target = giveToPortalTarget(*choice);
+        break;
+    }
+    case TargetDialog::Steal: {
+        // The server reveals the chosen opponent's hand to this client only while the
+        // dialog tells it whom it shows; the dialog follows the live room meanwhile.
+        std::function<void(const std::optional<QString>&)> onSelect =
+            [client](const std::optional<QString>& id) {
+                if (client) {
+                    client->setMindWitchPeekTarget(id);
+                }
+            };
+        std::function<void()> onClose = [client] {
+            if (client) {
+                client->clearMindWitchPeekTarget();
+            }
+        };
+        StealDialogHandle onOpened = [client, room](StealOpponentPearlDialog* dialog) {
+            if (!client) {
+                return;
+            }
+            QObject::connect(client.data(), &VendralClient::changed, dialog, [client, room, dialog] {
+                const RoomPtr live = client && client->room() ? client->room() : room;
+                dialog->setProps({.room = live, .opponents = stealCandidates(*live)});
+            });
+        };
+        const QList<PlayerPtr> opponents = stealCandidates(*room);
+        auto task = showStealOpponentPearlDialog(m_context, room, opponents, onSelect, onClose, onOpened);
+        const std::optional<PearlStealChoice> choice = co_await task;
+        if (!self) {
+            co_return;
+        }
+        if (!choice) {
+            endBusy();
+            co_return;
+        }
+        target = stealTarget(*choice);
+        break;
+    }
+    }
+    // Sent even when the page went meanwhile: the payment was made.
+    if (client) {
+        client->activateCharacter(portalIndex, (*payment)->adjustments, (*payment)->cardIds, target,
+                                  targetPlayerId);
+    }
+    if (self) {
+        endBusy();
+    }
+}
+
+void TurnFlow::endBusy()
+{
+    m_busy = false;
+    emit changed();
+    if (m_promptsHeld) {
+        m_promptsHeld = false;
+        evaluatePrompts(m_client ? m_client->room() : RoomPtr());
+    }
+    flushPopups();
+}
+
+// ---- end-of-turn resolution ----
+
+void TurnFlow::resolveEndOfTurn()
+{
+    if (m_busy || m_flags.any() || m_promptOpen.any()) {
+        qDebug() << "TurnFlow: end of turn left to the dialog already open";
+        return;
+    }
+    runDetached(runResolution(), this);
+}
+
+QCoro::Task<> TurnFlow::runResolution()
+{
+    QPointer<TurnFlow> self(this);
+    const RoomPtr room = m_client ? m_client->room() : RoomPtr();
+    if (!room) {
+        co_return;
+    }
+    const EndOfTurnStep step = endOfTurnStep(*room);
+    if (step == EndOfTurnStep::Nothing || alreadySent(obligationOf(step), *room)) {
+        co_return;
+    }
+    const PlayerPtr me = room->currentPlayer();
+    if (step == EndOfTurnStep::EndTurn) {
+        remember(Obligation::EndTurn, *room);
+        m_client->endTurn();
+        co_return;
+    }
+    if (!m_context) {
+        co_return;
+    }
+    m_busy = true;
+    emit changed();
+    switch (step) {
+    case EndOfTurnStep::HandLimit: {
+        auto task = showHandLimitDiscardDialog(m_context, me);
+        const std::optional<QList<int>> ids = co_await task;
+        if (!self) {
+            co_return;
+        }
+        if (ids && !ids->isEmpty()) {
+            remember(Obligation::HandLimit, *room);
+            m_client->discardHand(*ids);
+        }
+        break;
+    }
+    case EndOfTurnStep::Redraw: {
+        auto task = redrawHandWithDialog(room);
+        co_await task;
+        if (!self) {
+            co_return;
+        }
+        break;
+    }
+    case EndOfTurnStep::RedrawAll: {
+        auto task = showRedrawAllConfirmDialog(m_context);
+        const std::optional<bool> answer = co_await task;
+        if (!self) {
+            co_return;
+        }
+        remember(Obligation::RedrawAll, *room);
+        m_client->confirmRedrawAll(answer.value_or(false));
+        break;
+    }
+    case EndOfTurnStep::PortalPlacement: {
+        const QList<PlayerPtr> candidates = placementCandidates(*room);
+        if (candidates.isEmpty()) {
+            remember(Obligation::PortalPlacement, *room);
+            remember(Obligation::EndTurn, *room);
+            m_client->endTurn();
+            break;
+        }
+        auto task = showGivePortalPlacementDialog(m_context, candidates, room->marketCharacters,
+                                                  room->turn->pendingPortalCard);
+        const std::optional<PortalPlacementChoice> choice = co_await task;
+        if (!self) {
+            co_return;
+        }
+        if (const auto request = choice ? placementRequest(*choice) : std::nullopt) {
+            remember(Obligation::PortalPlacement, *room);
+            m_client->selectPortalOpponent(request->playerId, request->index, request->source);
+        }
+        break;
+    }
+    case EndOfTurnStep::Nothing:
+    case EndOfTurnStep::EndTurn:
+        break;
+    }
+    endBusy();
+}
+
+QCoro::Task<> TurnFlow::redrawHandWithDialog(RoomPtr room)
+{
+    QPointer<TurnFlow> self(this);
+    QPointer<VendralClient> client = m_client;
+    const PlayerPtr me = room->currentPlayer();
+    if (!me || !m_context) {
+        co_return;
+    }
+    auto task = showGrimReaperRedrawDialog(m_context, me);
+    const std::optional<QList<int>> ids = co_await task;
+    // Sent even when the page went meanwhile: the answer was given.
+    if (self) {
+        remember(Obligation::Redraw, *room);
+    }
+    if (!client) {
+        co_return;
+    }
+    if (ids && !ids->isEmpty()) {
+        client->redrawHand(*ids);
+    } else {
+        if (self) {
+            remember(Obligation::EndTurn, *room);
+        }
+        client->endTurn();
+    }
+}
+
+// ---- effect popups ----
+
+void TurnFlow::flushPopups()
+{
+    if (m_popupShowing || m_popups.queue.isEmpty() || !m_context || !m_client) {
+        return;
+    }
+    if (m_busy || popupBlocked(m_client->room().get(), m_flags, m_resultShown)) {
+        return;
+    }
+    const CharacterPtr card = m_popups.queue.takeFirst();
+    m_popupShowing = true;
+    QTimer::singleShot(0, this, [this, card] { runDetached(runPopup(card), this); });
+}
+
+QCoro::Task<> TurnFlow::runPopup(CharacterPtr card)
+{
+    QPointer<TurnFlow> self(this);
+    if (!m_context) {
+        m_popupShowing = false;
+        co_return;
+    }
+    auto task = showActivationSuccessDialog(m_context, card);
+    co_await task;
+    if (!self) {
+        co_return;
+    }
+    m_popupShowing = false;
+    flushPopups();
+}
+
+// ---- the final-round notice ----
+
+void TurnFlow::showFinalRoundNotice(const FinalRoundInfo& notice)
+{
+    if (m_twelveOpen) {
+        return;
+    }
+    m_twelveOpen = true;
+    QTimer::singleShot(0, this, [this, notice] { runDetached(runFinalRoundNotice(notice), this); });
+}
+
+QCoro::Task<> TurnFlow::runFinalRoundNotice(FinalRoundInfo notice)
+{
+    QPointer<TurnFlow> self(this);
+    if (!m_context) {
+        m_twelveOpen = false;
+        co_return;
+    }
+    if (m_hooks.playSound) {
+        m_hooks.playSound(TurnFlowSound::Warning);
+    }
+    auto task = ::showFinalRoundNotice(m_context, notice.name, notice.turnsLeft);
+    co_await task;
+    if (self) {
+        m_twelveOpen = false;
+    }
+}
+
+// ---- the game result ----
+
+void TurnFlow::presentGameResult(const RoomPtr& finished)
+{
+    if (!m_context || m_resultShown || !finished || !finished->isFinished()) {
+        return;
+    }
+    m_resultShown = true;
+    emit changed();
+    const ResultPresentation presentation = resultPresentation(*finished);
+    if (m_hooks.playSound && presentation.sound != ResultSound::None) {
+        m_hooks.playSound(presentation.sound == ResultSound::Win ? TurnFlowSound::Win : TurnFlowSound::Lost);
+    }
+    if (m_hooks.recordGame && presentation.scoreDifference) {
+        m_hooks.recordGame(*presentation.scoreDifference, presentation.opponentNames);
+    }
+    QTimer::singleShot(0, this, [this, finished] { runDetached(runResult(finished), this); });
+}
+
+QCoro::Task<> TurnFlow::runResult(RoomPtr finished)
+{
+    QPointer<TurnFlow> self(this);
+    QPointer<VendralClient> client = m_client;
+    if (!m_context) {
+        m_resultShown = false;
+        co_return;
+    }
+    std::function<bool()> movedOn = [client] {
+        return !client || !client->room() || !client->room()->isFinished();
+    };
+    auto task = showGameResultDialog(m_context, finished, client, movedOn);
+    const std::optional<bool> toLobby = co_await task;
+    if (!self) {
+        co_return;
+    }
+    if (toLobby.value_or(false) && !finished->isSpectator && client) {
+        client->returnToLobby();
+    }
+    m_resultShown = false;
+    emit changed();
+    flushPopups();
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/turn_flow/turn_flow_rules.h"
+#include "models/game_models.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class VendralClient;
+
+enum class TurnFlowSound { Win, Lost, Warning };
+
+// What the turn flow needs of the page that hosts it.
+struct TurnFlowHooks {
+    // Plays a sound (the page passes the sound controller's plays); none: silent.
+    std::function<void(TurnFlowSound)> playSound = {};
+    // Whether the activated-effect popups are on; none: always on.
+    std::function<bool()> showActivationPopup = {};
+    // Writes a finished game into the signed-in user's history; the page ignores it while
+    // nobody is signed in. None: nothing is recorded.
+    std::function<void(int scoreDifference, const QString& opponentNames)> recordGame = {};
+};
+
+// The page's turn flow over the session: the in-turn prompts, the activation with its
+// payment and target, the end-of-turn resolution, the activated-effect popups, the
+// final-round notice and the game result. Dialogs open over the window of `context` and
+// every answer becomes a request of `client`; the outcome always comes back as a new room.
+//
+// One busy guard covers it all: while an activation or a resolution waits for its
+// dialog, no second one starts and no prompt opens above it; a prompt whose dialog is open
+// is not scheduled again; and a request once sent for a situation (the turn and what its
+// condition reads) is not sent again, nor its prompt reopened, until a room state changes
+// that situation.
+class TurnFlow : public QObject {
+    Q_OBJECT
+public:
+    TurnFlow(VendralClient* client, QWidget* context, TurnFlowHooks hooks = {}, QObject* parent = nullptr);
+    ~TurnFlow() override;
+
+    // One session change, run by the page's listener: turn key, automatic end of the turn,
+    // popups to queue, the final-round rise, the prompts due, and the popup queue.
+    void refresh();
+
+    // The table's activate callback: pay for the portal character at `portalIndex` (of the
+    // seat `targetPlayerId` when given), choose its target, send one activation.
+    void activate(int portalIndex, std::optional<QString> targetPlayerId = std::nullopt);
+    // The table's end-of-turn resolve callback (its end-of-turn card and its countdown).
+    void resolveEndOfTurn();
+    // The game-finished stream (the flow listens itself; the page may also call it).
+    void presentGameResult(const RoomPtr& finished);
+
+    const turn_flow::PromptFlags& promptFlags() const { return m_flags; }
+    // The table hides its end-of-turn card while these prompts are in progress.
+    bool hidesEndOfTurnCard() const { return m_flags.handLimit || m_flags.redraw || m_flags.redrawAll; }
+    bool resultShown() const { return m_resultShown; }
+    // An activation or a resolution waits for a dialog.
+    bool busy() const { return m_busy; }
+    bool popupShowing() const { return m_popupShowing; }
+    int queuedPopupCount() const { return static_cast<int>(m_popups.queue.size()); }
+    bool finalRoundNoticeOpen() const { return m_twelveOpen; }
+
+signals:
+    // Something the page shows changed (a flag, the busy state, the result).
+    void changed();
+
+private:
+    void updateTurnKey(const RoomState* room);
+    void scheduleAutoEnd(const RoomPtr& room);
+    void evaluatePrompts(const RoomPtr& room);
+    void flushPopups();
+    void showFinalRoundNotice(const turn_flow::FinalRoundInfo& notice);
+    void endBusy();
+
+    bool alreadySent(turn_flow::Obligation obligation, const RoomState& room) const;
+    void remember(turn_flow::Obligation obligation, const RoomState& room);
+
+    QCoro::Task<> runPrompt(turn_flow::Prompt prompt, RoomPtr room);
+    QCoro::Task<> runActivation(int portalIndex, std::optional<QString> targetPlayerId);
+    QCoro::Task<> runResolution();
+    QCoro::Task<> redrawHandWithDialog(RoomPtr room);
+    QCoro::Task<> runPopup(CharacterPtr card);
+    QCoro::Task<> runFinalRoundNotice(turn_flow::FinalRoundInfo notice);
+    QCoro::Task<> runResult(RoomPtr finished);
+
+    QPointer<VendralClient> m_client;
+    QPointer<QWidget> m_context;
+    TurnFlowHooks m_hooks;
+
+    turn_flow::PromptFlags m_flags;
+    turn_flow::PromptFlags m_promptOpen; // a prompt's dialog is scheduled or open
+    std::optional<QString> m_swapDeclinedKey;
+    QString m_turnKey;
+    QString m_autoEndKey;
+    std::optional<QString> m_lastPhase;
+    QHash<int, QString> m_sent; // obligation -> the situation its request answered
+
+    bool m_busy = false;
+    bool m_promptsHeld = false; // a refresh skipped the prompts while busy
+
+    turn_flow::PopupBook m_popups;
+    bool m_popupShowing = false;
+    bool m_finalRoundSeen = false;
+    bool m_twelveOpen = false;
+    bool m_resultShown = false;
+};

@@ -1,0 +1,566 @@
+#include "app/turn_flow/turn_flow_rules.h"
+
+#include "widgets/dialogs/game_result_rules.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace turn_flow {
+
+namespace {
+
+// Stands for an absent part of a key; no room code or seat id is a lone control character.
+const QString kAbsent = QStringLiteral("\x1f");
+
+QString part(const std::optional<QString>& value)
+{
+    return value ? *value : kAbsent;
+}
+
+QString joinKey(const QStringList& parts)
+{
+    return parts.join(QLatin1Char(':'));
+}
+
+QString ids(const QList<PearlPtr>& pearls)
+{
+    QStringList out;
+    for (const PearlPtr& p : pearls) {
+        out << (p ? QString::number(p->id) : QStringLiteral("-"));
+    }
+    return out.join(QLatin1Char(','));
+}
+
+QString ids(const QList<CharacterPtr>& cards)
+{
+    QStringList out;
+    for (const CharacterPtr& c : cards) {
+        out << (c ? QString::number(c->id) : QStringLiteral("-"));
+    }
+    return out.join(QLatin1Char(','));
+}
+
+bool anyFilled(const QList<CharacterPtr>& market)
+{
+    for (const CharacterPtr& c : market) {
+        if (c) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool canStillRedraw(const PlayerState& me)
+{
+    return !me.usedRedrawThisTurn && !me.hand.isEmpty();
+}
+
+bool placementPending(const RoomState& room)
+{
+    return room.turn->pendingPortalChoice || room.turn->pendingPortalCard;
+}
+
+QList<PlayerPtr> opponentsWhere(const RoomState& room, const std::function<bool(const PlayerState&)>& test)
+{
+    QList<PlayerPtr> out;
+    for (const PlayerPtr& p : opponentsOf(room)) {
+        if (test(*p)) {
+            out << p;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- keys ----
+
+QString turnKey(const RoomState* room)
+{
+    if (room == nullptr) {
+        return {};
+    }
+    return joinKey({room->roomCode, part(room->turn->playerId), QString::number(room->turn->round),
+                    QString::number(room->turn->actionsLeft)});
+}
+
+QString autoEndKey(const RoomState& room)
+{
+    return joinKey({room.roomCode, part(room.turn->playerId), QString::number(room.turn->round)});
+}
+
+QString swapKey(const RoomState& room)
+{
+    const PlayerPtr me = room.currentPlayer();
+    return joinKey({room.roomCode, QString::number(room.turn->round), me ? me->id : kAbsent});
+}
+
+// ---- the local turn ----
+
+bool isMyTurn(const RoomState& room)
+{
+    const PlayerPtr me = room.currentPlayer();
+    return me && me->isCurrentTurn && !room.isFinished();
+}
+
+bool hasActivatedBlue(const PlayerState& seat, const QString& blueAbility)
+{
+    for (const CharacterPtr& c : seat.activated) {
+        if (c && c->blueAbility == blueAbility) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool overHandLimit(const PlayerState& seat)
+{
+    return seat.hand.size() > seat.handLimit;
+}
+
+bool needsEndOfTurnResolution(const PlayerState& seat, const RoomState& room)
+{
+    if (!room.inGame() || !seat.isCurrentTurn || room.turn->actionsLeft >= 1) {
+        return false;
+    }
+    const bool redraw =
+        canStillRedraw(seat) && (hasActivatedBlue(seat, QStringLiteral("redrawAfterTurn")) ||
+                                 hasActivatedBlue(seat, QStringLiteral("redrawAllAtTurnEnd")));
+    return overHandLimit(seat) || redraw || placementPending(room);
+}
+
+// ---- in-turn prompts ----
+
+const char* promptName(Prompt prompt)
+{
+    switch (prompt) {
+    case Prompt::HandLimit:
+        return "handLimit";
+    case Prompt::RedrawAll:
+        return "redrawAll";
+    case Prompt::Redraw:
+        return "redraw";
+    case Prompt::PortalPlacement:
+        return "portalPlacement";
+    case Prompt::Swap:
+        return "swap";
+    }
+    return "?";
+}
+
+bool& PromptFlags::operator[](Prompt prompt)
+{
+    switch (prompt) {
+    case Prompt::HandLimit:
+        return handLimit;
+    case Prompt::RedrawAll:
+        return redrawAll;
+    case Prompt::Redraw:
+        return redraw;
+    case Prompt::PortalPlacement:
+        return portalPlacement;
+    case Prompt::Swap:
+        break;
+    }
+    return swap;
+}
+
+bool PromptFlags::operator[](Prompt prompt) const
+{
+    return const_cast<PromptFlags&>(*this)[prompt];
+}
+
+bool promptConditionHolds(Prompt prompt, const RoomState& room, const std::optional<QString>& swapDeclinedKey)
+{
+    if (!isMyTurn(room)) {
+        return false;
+    }
+    const PlayerState& me = *room.currentPlayer();
+    const bool atZero = room.turn->actionsLeft == 0;
+    const bool redrawAfter = hasActivatedBlue(me, QStringLiteral("redrawAfterTurn"));
+    switch (prompt) {
+    case Prompt::HandLimit:
+        return atZero && overHandLimit(me);
+    case Prompt::RedrawAll:
+        return atZero && canStillRedraw(me) && !redrawAfter &&
+               hasActivatedBlue(me, QStringLiteral("redrawAllAtTurnEnd"));
+    case Prompt::Redraw:
+        return atZero && canStillRedraw(me) && redrawAfter;
+    case Prompt::PortalPlacement:
+        return placementPending(room);
+    case Prompt::Swap:
+        return swapKey(room) != swapDeclinedKey && room.turn->actionsLeft > 0 && !me.turnStartedWithAction &&
+               !me.usedSwapPortalThisTurn && !me.portal.isEmpty() && anyFilled(room.marketCharacters) &&
+               hasActivatedBlue(me, QStringLiteral("swapBeforeFirstAction"));
+    }
+    return false;
+}
+
+QList<Prompt> duePrompts(const RoomState& room, const PromptFlags& flags,
+                         const std::optional<QString>& swapDeclinedKey)
+{
+    PromptFlags now = flags;
+    QList<Prompt> due;
+    for (Prompt prompt : kPromptOrder) {
+        if (now[prompt]) {
+            continue;
+        }
+        const bool waitsForHandLimit =
+            prompt == Prompt::RedrawAll || prompt == Prompt::Redraw || prompt == Prompt::PortalPlacement;
+        if (waitsForHandLimit && now.handLimit) {
+            continue;
+        }
+        if (promptConditionHolds(prompt, room, swapDeclinedKey)) {
+            now[prompt] = true;
+            due << prompt;
+        }
+    }
+    return due;
+}
+
+bool releasesHandLimitFlag(const RoomState& room)
+{
+    const PlayerPtr me = room.currentPlayer();
+    return me && !overHandLimit(*me);
+}
+
+// ---- end-of-turn resolution ----
+
+const char* endOfTurnStepName(EndOfTurnStep step)
+{
+    switch (step) {
+    case EndOfTurnStep::Nothing:
+        return "nothing";
+    case EndOfTurnStep::HandLimit:
+        return "handLimit";
+    case EndOfTurnStep::Redraw:
+        return "redraw";
+    case EndOfTurnStep::RedrawAll:
+        return "redrawAll";
+    case EndOfTurnStep::PortalPlacement:
+        return "portalPlacement";
+    case EndOfTurnStep::EndTurn:
+        return "endTurn";
+    }
+    return "?";
+}
+
+EndOfTurnStep endOfTurnStep(const RoomState& room)
+{
+    const PlayerPtr me = room.currentPlayer();
+    if (!room.inGame() || !me || !me->isCurrentTurn || room.turn->actionsLeft >= 1) {
+        return EndOfTurnStep::Nothing;
+    }
+    if (overHandLimit(*me)) {
+        return EndOfTurnStep::HandLimit;
+    }
+    if (canStillRedraw(*me)) {
+        if (hasActivatedBlue(*me, QStringLiteral("redrawAfterTurn"))) {
+            return EndOfTurnStep::Redraw;
+        }
+        if (hasActivatedBlue(*me, QStringLiteral("redrawAllAtTurnEnd"))) {
+            return EndOfTurnStep::RedrawAll;
+        }
+    }
+    if (placementPending(room)) {
+        return EndOfTurnStep::PortalPlacement;
+    }
+    return EndOfTurnStep::EndTurn;
+}
+
+Obligation obligationOf(Prompt prompt)
+{
+    switch (prompt) {
+    case Prompt::HandLimit:
+        return Obligation::HandLimit;
+    case Prompt::RedrawAll:
+        return Obligation::RedrawAll;
+    case Prompt::Redraw:
+        return Obligation::Redraw;
+    case Prompt::PortalPlacement:
+        return Obligation::PortalPlacement;
+    case Prompt::Swap:
+        break;
+    }
+    return Obligation::Swap;
+}
+
+Obligation obligationOf(EndOfTurnStep step)
+{
+    switch (step) {
+    case EndOfTurnStep::HandLimit:
+        return Obligation::HandLimit;
+    case EndOfTurnStep::Redraw:
+        return Obligation::Redraw;
+    case EndOfTurnStep::RedrawAll:
+        return Obligation::RedrawAll;
+    case EndOfTurnStep::PortalPlacement:
+        return Obligation::PortalPlacement;
+    case EndOfTurnStep::Nothing:
+    case EndOfTurnStep::EndTurn:
+        break;
+    }
+    return Obligation::EndTurn;
+}
+
+QString obligationSignature(Obligation obligation, const RoomState& room)
+{
+    const PlayerPtr me = room.currentPlayer();
+    QStringList parts{turnKey(&room)};
+    if (me) {
+        switch (obligation) {
+        case Obligation::HandLimit:
+            parts << ids(me->hand) << QString::number(me->handLimit);
+            break;
+        case Obligation::RedrawAll:
+        case Obligation::Redraw:
+            parts << ids(me->hand) << QString::number(me->usedRedrawThisTurn) << ids(me->activated);
+            break;
+        case Obligation::PortalPlacement: {
+            const CharacterPtr& pending = room.turn->pendingPortalCard;
+            parts << QString::number(room.turn->pendingPortalChoice)
+                  << (pending ? QString::number(pending->id) : kAbsent);
+            for (const PlayerPtr& p : room.players) {
+                parts << p->id + QLatin1Char('=') + ids(p->portal);
+            }
+            break;
+        }
+        case Obligation::Swap:
+            parts << ids(me->portal) << ids(room.marketCharacters)
+                  << QString::number(me->usedSwapPortalThisTurn)
+                  << QString::number(me->turnStartedWithAction);
+            break;
+        case Obligation::EndTurn:
+            break;
+        }
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+// ---- opponents ----
+
+QList<PlayerPtr> opponentsOf(const RoomState& room)
+{
+    QList<PlayerPtr> out;
+    for (const PlayerPtr& p : room.players) {
+        if (p && (!room.myPlayerId || p->id != *room.myPlayerId)) {
+            out << p;
+        }
+    }
+    return out;
+}
+
+QList<PlayerPtr> placementCandidates(const RoomState& room)
+{
+    return opponentsWhere(room, [](const PlayerState& p) { return p.portal.size() < 2; });
+}
+
+QList<PlayerPtr> discardCandidates(const RoomState& room)
+{
+    return opponentsWhere(room, [](const PlayerState& p) { return !p.portal.isEmpty(); });
+}
+
+QList<PlayerPtr> stealCandidates(const RoomState& room)
+{
+    return opponentsWhere(room, [](const PlayerState& p) { return p.handCount > 0; });
+}
+
+// ---- answers ----
+
+std::optional<PlacementRequest> placementRequest(const QJsonObject& choice)
+{
+    const QJsonValue player = choice.value(QStringLiteral("playerId"));
+    if (!player.isString() || player.toString().isEmpty()) {
+        return std::nullopt;
+    }
+    PlacementRequest request{.playerId = player.toString(), .index = std::nullopt, .source = std::nullopt};
+    const QJsonValue index = choice.value(QStringLiteral("index"));
+    if (index.isDouble() && std::isfinite(index.toDouble())) {
+        request.index = static_cast<int>(std::trunc(index.toDouble()));
+    }
+    const QJsonValue source = choice.value(QStringLiteral("source"));
+    if (source.isString()) {
+        request.source = source.toString();
+    }
+    return request;
+}
+
+TargetDialog targetDialogFor(const CharacterCard& card, const RoomState& room)
+{
+    if (card.redAbility == QStringLiteral("discardOpponentPortalCharacter")) {
+        return discardCandidates(room).isEmpty() ? TargetDialog::None : TargetDialog::Discard;
+    }
+    if (card.redAbility == QStringLiteral("giveOpponentPortalCharacter")) {
+        return placementCandidates(room).isEmpty() ? TargetDialog::None : TargetDialog::GiveToPortal;
+    }
+    if (card.redAbility == QStringLiteral("peekOpponentHand")) {
+        return stealCandidates(room).isEmpty() ? TargetDialog::None : TargetDialog::Steal;
+    }
+    return TargetDialog::None;
+}
+
+QJsonObject giveToPortalTarget(const QJsonObject& choice)
+{
+    QJsonObject target{{QStringLiteral("source"), choice.value(QStringLiteral("source"))},
+                       {QStringLiteral("playerId"), choice.value(QStringLiteral("playerId"))}};
+    if (choice.contains(QStringLiteral("index"))) {
+        target.insert(QStringLiteral("index"), choice.value(QStringLiteral("index")));
+    }
+    return target;
+}
+
+QJsonObject stealTarget(const QJsonObject& choice)
+{
+    return QJsonObject{{QStringLiteral("playerId"), choice.value(QStringLiteral("playerId"))},
+                       {QStringLiteral("pearlId"), choice.value(QStringLiteral("pearlId"))}};
+}
+
+CharacterPtr activationCard(const RoomState& room, int portalIndex,
+                            const std::optional<QString>& targetPlayerId)
+{
+    PlayerPtr owner = room.currentPlayer();
+    if (!owner) {
+        return {};
+    }
+    if (targetPlayerId) {
+        owner.reset();
+        for (const PlayerPtr& p : room.players) {
+            if (p && p->id == *targetPlayerId) {
+                owner = p;
+                break;
+            }
+        }
+        if (!owner) {
+            return {};
+        }
+    }
+    if (portalIndex < 0 || portalIndex >= owner->portal.size()) {
+        return {};
+    }
+    return owner->portal[portalIndex];
+}
+
+// ---- effect popups ----
+
+bool earnsEffectPopup(const CharacterCard& card, bool pendingFinalRound, bool popupSetting)
+{
+    return !card.redAbility && (card.blueAbility || card.wildPearl) &&
+           card.special != QStringLiteral("willOWisp") && !pendingFinalRound && popupSetting;
+}
+
+PopupBook enqueuePopups(PopupBook book, const RoomState* room, const std::optional<QString>& lastPhase,
+                        bool popupSetting)
+{
+    if (room == nullptr || !room->inGame()) {
+        return {};
+    }
+    const PlayerPtr me = room->currentPlayer();
+    if (!me) {
+        return book;
+    }
+    QSet<int> activated;
+    for (const CharacterPtr& c : me->activated) {
+        if (c) {
+            activated.insert(c->id);
+        }
+    }
+    if (lastPhase == QStringLiteral("playing")) {
+        for (const CharacterPtr& c : me->activated) {
+            if (!c || book.seen.contains(c->id) ||
+                !earnsEffectPopup(*c, room->turn->pendingFinalRound, popupSetting)) {
+                continue;
+            }
+            const bool queued = std::any_of(book.queue.cbegin(), book.queue.cend(),
+                                            [&](const CharacterPtr& q) { return q->id == c->id; });
+            if (!queued) {
+                book.queue << c;
+            }
+        }
+    }
+    book.seen = activated;
+    return book;
+}
+
+bool popupBlocked(const RoomState* room, const PromptFlags& flags, bool resultShown)
+{
+    if (room == nullptr) {
+        return true;
+    }
+    const PlayerPtr me = room->currentPlayer();
+    if (!me || !room->inGame() || flags.any() || resultShown) {
+        return true;
+    }
+    return me->isCurrentTurn && room->turn->actionsLeft == 0 && needsEndOfTurnResolution(*me, *room);
+}
+
+// ---- final round ----
+
+FinalRoundInfo finalRoundNotice(const RoomState& room, const std::optional<QString>& myPlayerId)
+{
+    FinalRoundInfo notice;
+    for (const LogEntryPtr& entry : room.log) {
+        if (entry && entry->key == QStringLiteral("logWinner12pts")) {
+            const QJsonValue name = entry->params.value(QStringLiteral("name"));
+            if (!name.isUndefined() && !name.isNull()) {
+                notice.name = LogEntry::textForm(name);
+            }
+            break;
+        }
+    }
+    if (!notice.name) {
+        for (const PlayerPtr& p : room.players) {
+            if (p && p->score >= 12) {
+                notice.name = p->name;
+                break;
+            }
+        }
+    }
+    for (int i = 0; myPlayerId && i < room.players.size(); ++i) {
+        if (room.players[i] && room.players[i]->id == *myPlayerId) {
+            notice.turnsLeft = i > room.turn->currentIndex ? 2 : 1;
+            break;
+        }
+    }
+    return notice;
+}
+
+// ---- result ----
+
+ResultPresentation resultPresentation(const RoomState& finished)
+{
+    ResultPresentation out;
+    const QList<PlayerPtr> ranked = rankPlayersForResult(finished.players);
+    if (ranked.isEmpty() || finished.isSpectator) {
+        return out;
+    }
+    const std::optional<QString>& mine = finished.myPlayerId;
+    out.sound = mine && ranked.first()->id == *mine ? ResultSound::Win : ResultSound::Lost;
+    PlayerPtr local;
+    for (const PlayerPtr& p : finished.players) {
+        if (p && mine && p->id == *mine) {
+            local = p;
+            break;
+        }
+    }
+    if (!local) {
+        return out;
+    }
+    QStringList names;
+    int difference = 0;
+    for (const PlayerPtr& p : finished.players) {
+        if (p && p != local) {
+            names << p->name;
+            difference += local->score - p->score;
+        }
+    }
+    if (!names.isEmpty()) {
+        out.scoreDifference = difference;
+        out.opponentNames = names.join(QStringLiteral(", "));
+    }
+    return out;
+}
+
+} // namespace turn_flow

@@ -1,0 +1,162 @@
+#pragma once
+
+// What the turn flow decides, as plain functions over one room: which in-turn prompt is
+// due, what settles the end of a turn, which opponents a target dialog offers, what a
+// dialog's answer sends, which activated characters earn an effect popup and when popups
+// wait, the final-round notice and the order of a finished game.
+
+#include "models/game_models.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace turn_flow {
+
+// ---- keys ----
+
+// Room code, turn player, round and actions left: changes whenever the turn moves on.
+QString turnKey(const RoomState* room);
+// Room code, turn player and round: one automatic end per turn.
+QString autoEndKey(const RoomState& room);
+// Room code, round and my seat: a declined swap is remembered for one turn.
+QString swapKey(const RoomState& room);
+
+// ---- the local turn ----
+
+// My seat exists, has the turn, and the game is not over.
+bool isMyTurn(const RoomState& room);
+bool hasActivatedBlue(const PlayerState& seat, const QString& blueAbility);
+// The seat's visible hand holds more pearls than its limit.
+bool overHandLimit(const PlayerState& seat);
+// Whether the seat must still settle something before its turn can end: over the hand
+// limit, an unused redraw with pearls in hand, or a portal placement pending.
+bool needsEndOfTurnResolution(const PlayerState& seat, const RoomState& room);
+
+// ---- in-turn prompts ----
+
+enum class Prompt { HandLimit, RedrawAll, Redraw, PortalPlacement, Swap };
+inline constexpr Prompt kPromptOrder[] = {Prompt::HandLimit, Prompt::RedrawAll, Prompt::Redraw,
+                                          Prompt::PortalPlacement, Prompt::Swap};
+const char* promptName(Prompt prompt);
+
+// A prompt is in progress from the moment its test passes until it has been answered
+// (the hand-limit prompt, after a discard was sent, until the hand is within its limit).
+struct PromptFlags {
+    bool handLimit = false;
+    bool redrawAll = false;
+    bool redraw = false;
+    bool portalPlacement = false;
+    bool swap = false;
+
+    bool& operator[](Prompt prompt);
+    bool operator[](Prompt prompt) const;
+    bool any() const { return handLimit || redrawAll || redraw || portalPlacement || swap; }
+};
+
+// Whether the room meets a prompt's own condition (flags and remembered answers aside).
+bool promptConditionHolds(Prompt prompt, const RoomState& room,
+                          const std::optional<QString>& swapDeclinedKey);
+// The prompts whose tests pass in this room, in the order they open: a prompt needs its
+// own flag clear, and the redraw and placement prompts need the hand-limit flag clear.
+QList<Prompt> duePrompts(const RoomState& room, const PromptFlags& flags,
+                         const std::optional<QString>& swapDeclinedKey);
+// The hand-limit flag is let go once my hand is within its limit.
+bool releasesHandLimitFlag(const RoomState& room);
+
+// ---- end-of-turn resolution ----
+
+enum class EndOfTurnStep { Nothing, HandLimit, Redraw, RedrawAll, PortalPlacement, EndTurn };
+const char* endOfTurnStepName(EndOfTurnStep step);
+// The first obligation that keeps my turn from ending, EndTurn when none is left, and
+// Nothing when it is not my turn at 0 actions in a running game.
+EndOfTurnStep endOfTurnStep(const RoomState& room);
+
+// What a prompt or a resolution step sends, named so that a request once sent is not sent
+// again for the same situation.
+enum class Obligation { HandLimit, RedrawAll, Redraw, PortalPlacement, Swap, EndTurn };
+Obligation obligationOf(Prompt prompt);
+Obligation obligationOf(EndOfTurnStep step);
+// The situation an obligation's request answered: the turn key and what its condition
+// reads (the hand, the redraw flag, the activated characters, the pending placement, the
+// portals and the market). A new room state that leaves it the same is the same question.
+QString obligationSignature(Obligation obligation, const RoomState& room);
+
+// ---- opponents offered by the target dialogs ----
+
+QList<PlayerPtr> opponentsOf(const RoomState& room);
+// Fewer than two characters in the portal (placement and give-to-portal).
+QList<PlayerPtr> placementCandidates(const RoomState& room);
+// At least one portal character (discard).
+QList<PlayerPtr> discardCandidates(const RoomState& room);
+// At least one pearl in hand by its count (steal).
+QList<PlayerPtr> stealCandidates(const RoomState& room);
+
+// ---- what the answers send ----
+
+struct PlacementRequest {
+    QString playerId;
+    std::optional<int> index;
+    std::optional<QString> source;
+    bool operator==(const PlacementRequest&) const = default;
+};
+// A placement map's request; none when it names no player.
+std::optional<PlacementRequest> placementRequest(const QJsonObject& choice);
+
+enum class TargetDialog { None, Discard, GiveToPortal, Steal };
+// The target dialog the card's red ability opens in this room (None without candidates).
+TargetDialog targetDialogFor(const CharacterCard& card, const RoomState& room);
+// The red target sent for a give-to-portal activation: "source", "playerId", and "index"
+// only when the dialog gave one.
+QJsonObject giveToPortalTarget(const QJsonObject& choice);
+// The red target sent for a steal: "playerId" and "pearlId".
+QJsonObject stealTarget(const QJsonObject& choice);
+
+// The character the table asked to activate: mine at that portal slot, or the one in the
+// portal of the seat `targetPlayerId`; null when there is none.
+CharacterPtr activationCard(const RoomState& room, int portalIndex,
+                            const std::optional<QString>& targetPlayerId);
+
+// ---- effect popups ----
+
+// Which of my activated characters announce a lasting effect.
+bool earnsEffectPopup(const CharacterCard& card, bool pendingFinalRound, bool popupSetting);
+
+struct PopupBook {
+    QSet<int> seen;
+    QList<CharacterPtr> queue; // oldest first
+};
+// The enqueue step of one refresh: characters activated since the last refresh of a
+// running game join the queue; a game that is not running forgets everything; a
+// spectator's book stays as it was.
+PopupBook enqueuePopups(PopupBook book, const RoomState* room, const std::optional<QString>& lastPhase,
+                        bool popupSetting);
+// Popups wait while a prompt or the result is up, or while my turn sits at 0 actions with
+// something left to settle.
+bool popupBlocked(const RoomState* room, const PromptFlags& flags, bool resultShown);
+
+// ---- the final-round notice ----
+
+struct FinalRoundInfo {
+    std::optional<QString> name;  // who reached 12 points
+    std::optional<int> turnsLeft; // none for a spectator
+    bool operator==(const FinalRoundInfo&) const = default;
+};
+FinalRoundInfo finalRoundNotice(const RoomState& room, const std::optional<QString>& myPlayerId);
+
+// ---- the game result ----
+
+enum class ResultSound { None, Win, Lost };
+struct ResultPresentation {
+    ResultSound sound = ResultSound::None;
+    // The game record of the local seat: the sum of its leads over every other seat and
+    // the other seats' names joined with ", ".
+    std::optional<int> scoreDifference;
+    QString opponentNames;
+};
+ResultPresentation resultPresentation(const RoomState& finished);
+
+} // namespace turn_flow

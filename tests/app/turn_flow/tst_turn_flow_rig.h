@@ -1,0 +1,182 @@
+#pragma once
+// A turn flow over a real session: the scripted game server pushes room states, the flow
+// opens its dialogs through the route stack of a host window, and the test answers them
+// with clicks and reads what the server received.
+
+#include "app/turn_flow/turn_flow.h"
+#include "platform/clock.h"
+#include "support/client_session_fixture.h"
+#include "support/widgets_test_support.h"
+#include "turn_flow_rooms.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/peek_dialog.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace turn_rig {
+
+using turn_rooms::Room;
+
+inline void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+class Rig {
+public:
+    // `followRefresh`: the flow hears every session change, as the page's listener runs it.
+    explicit Rig(bool followRefresh = true, QSize size = QSize(1000, 700)) : window(size)
+    {
+        ok = session.startPeer() && session.connect().has_value();
+        if (!ok)
+            return;
+        me = *session.client->myPlayerId();
+        // Dialog timers run on a clock of their own; the session keeps its clock.
+        previousClock = Clock::setInstance(&dialogClock);
+        TurnFlowHooks hooks;
+        hooks.playSound = [this](TurnFlowSound s) { sounds << s; };
+        hooks.showActivationPopup = [this] { return popupSetting; };
+        hooks.recordGame = [this](int difference, const QString& names) {
+            records << qMakePair(difference, names);
+        };
+        flow = std::make_unique<TurnFlow>(session.client.get(), &window, hooks);
+        if (followRefresh)
+            QObject::connect(session.client.get(), &VendralClient::changed, flow.get(), &TurnFlow::refresh);
+    }
+    ~Rig()
+    {
+        if (ModalRouteStack* stack = ModalRouteStack::of(&window))
+            stack->dismissAll();
+        QTest::qWait(5);
+        flow.reset();
+        if (previousClock != nullptr)
+            Clock::setInstance(previousClock);
+    }
+
+    // The room map with "p1" standing for this client's seat.
+    QJsonObject mapOf(const Room& room)
+    {
+        QJsonObject map = turn_rooms::map(room);
+        QJsonArray players = map.value("players").toArray();
+        for (int i = 0; i < players.size(); ++i) {
+            QJsonObject p = players[i].toObject();
+            if (p.value("id").toString() == QLatin1String("p1"))
+                p.insert("id", me);
+            players[i] = p;
+        }
+        map.insert("players", players);
+        QJsonObject turn = map.value("turn").toObject();
+        if (turn.value("playerId").toString() == QLatin1String("p1"))
+            turn.insert("playerId", me);
+        map.insert("turn", turn);
+        map.insert("pearlDeckCount", ++sequence);
+        return map;
+    }
+
+    // Pushes a room state and waits until the session has applied it.
+    bool apply(const Room& room)
+    {
+        const int mark = sequence + 1;
+        if (!session.pushRoom(mapOf(room)))
+            return false;
+        for (int i = 0; i < 200; ++i) {
+            const RoomPtr now = session.client->room();
+            if (now && now->pearlDeckCount == mark) {
+                QTest::qWait(2); // the prompts open after the frame
+                return true;
+            }
+            session.clock.advance(1000);
+            QTest::qWait(1);
+        }
+        return false;
+    }
+
+    // The next request of that name that the server received.
+    std::optional<QJsonObject> request(const QString& name, int timeoutMs = 5000)
+    {
+        const auto report = session.nextEvent(name, timeoutMs);
+        if (!report)
+            return std::nullopt;
+        const QJsonArray args = report->value("args").toArray();
+        return args.isEmpty() ? QJsonObject() : args[0].toObject();
+    }
+
+    // Whether the server has received such a request that no check took yet. A request
+    // sent before this call has arrived once the marker sent after it has.
+    bool received(const QString& name)
+    {
+        session.client->syncRoom();
+        session.nextEvent(QStringLiteral("room:sync"));
+        return session.peer.has("event",
+                                [name](const QJsonObject& r) { return r.value("name").toString() == name; });
+    }
+
+    QStringList soundNames() const
+    {
+        QStringList out;
+        for (TurnFlowSound s : sounds)
+            out << (s == TurnFlowSound::Win ? "win" : s == TurnFlowSound::Lost ? "lost" : "warning");
+        return out;
+    }
+
+    int depth() { return ModalRouteStack::of(&window)->depth(); }
+
+    QWidget* topContent()
+    {
+        ModalRouteStack* stack = ModalRouteStack::of(&window);
+        return stack->top() != nullptr ? stack->top()->content() : nullptr;
+    }
+
+    // The dialog body of type T on top, once its frame is placed.
+    template <class T> T* top(int timeoutMs = 3000)
+    {
+        T* found = nullptr;
+        const bool seen = QTest::qWaitFor(
+            [&] {
+                QWidget* content = topContent();
+                if (content == nullptr)
+                    return false;
+                if (auto* frame = qobject_cast<DraggablePeekDialog*>(content);
+                    frame != nullptr && !frame->isPlaced())
+                    return false;
+                found = qobject_cast<T*>(content);
+                if (found == nullptr)
+                    found = content->findChild<T*>();
+                return found != nullptr;
+            },
+            timeoutMs);
+        return seen ? found : nullptr;
+    }
+
+    template <class T> QList<T*> visible(const char* name)
+    {
+        QList<T*> out;
+        for (T* w : window.findChildren<T*>(QLatin1String(name)))
+            if (w->isVisible())
+                out << w;
+        return out;
+    }
+
+    QPushButton* button(const char* name)
+    {
+        const QList<QPushButton*> all = visible<QPushButton>(name);
+        return all.isEmpty() ? nullptr : all.last();
+    }
+
+    widgets_test::HostWindow window;
+    clientfx::Session session;
+    ManualClock dialogClock;
+    Clock* previousClock = nullptr;
+    std::unique_ptr<TurnFlow> flow;
+    QString me;
+    bool ok = false;
+    bool popupSetting = true;
+    int sequence = 0;
+    QList<TurnFlowSound> sounds;
+    QList<QPair<int, QString>> records;
+};
+
+} // namespace turn_rig

@@ -1,0 +1,161 @@
+#pragma once
+// Room maps for the turn-flow tests, written as the game server sends them, so the same
+// room is read by the rules tests and pushed by the scripted server.
+
+#include "models/game_models.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <optional>
+
+namespace turn_rooms {
+
+inline QJsonObject pearl(int id, int value)
+{
+    return QJsonObject{{"id", id}, {"value", value}};
+}
+
+struct Card {
+    int id = 1;
+    QString art = QStringLiteral("sage-of-dawn_01");
+    std::optional<QString> blue = {};
+    std::optional<QString> red = {};
+    std::optional<QString> special = {};
+    std::optional<QJsonObject> wild = {};
+    QString name = QStringLiteral("Sage of Dawn");
+    QString cost = QStringLiteral("seq345");
+};
+
+inline QJsonObject card(const Card& c)
+{
+    QJsonObject map{
+        {"id", c.id},
+        {"key", c.art},
+        {"name", c.name},
+        {"costType", c.cost},
+        {"points", 3},
+        {"diamonds", 1},
+        {"imageAsset", QStringLiteral("assets/scans/characters/") + c.art + QStringLiteral(".webp")}};
+    if (c.blue)
+        map.insert("blueAbility", *c.blue);
+    if (c.red)
+        map.insert("redAbility", *c.red);
+    if (c.special)
+        map.insert("special", *c.special);
+    if (c.wild)
+        map.insert("wildPearl", *c.wild);
+    return map;
+}
+
+inline QJsonObject plain(int id, const char* art = "sage-of-dawn_01")
+{
+    return card({.id = id, .art = QString::fromLatin1(art)});
+}
+
+inline QJsonObject blue(int id, const char* ability, const char* art = "sage-of-dawn_01")
+{
+    return card({.id = id, .art = QString::fromLatin1(art), .blue = QString::fromLatin1(ability)});
+}
+
+struct Seat {
+    QString id = QStringLiteral("p1");
+    QString name = QStringLiteral("Ana");
+    bool current = false;
+    QList<QPair<int, int>> hand = {}; // (id, value)
+    int handCount = -1;               // -1: the size of the hand
+    int handLimit = 5;
+    QJsonArray portal = {};
+    QJsonArray activated = {};
+    bool usedRedraw = false;
+    bool usedSwap = false;
+    bool startedWithAction = false;
+    int score = 0;
+    int diamonds = 0;
+    bool bot = false;
+};
+
+inline QJsonObject seat(const Seat& s)
+{
+    QJsonArray hand;
+    for (const auto& [id, value] : s.hand)
+        hand.append(pearl(id, value));
+    return QJsonObject{{"id", s.id},
+                       {"name", s.name},
+                       {"isBot", s.bot},
+                       {"isCurrentTurn", s.current},
+                       {"handCount", s.handCount >= 0 ? s.handCount : int(s.hand.size())},
+                       {"handLimit", s.handLimit},
+                       {"hand", hand},
+                       {"portal", s.portal},
+                       {"activated", s.activated},
+                       {"usedRedrawThisTurn", s.usedRedraw},
+                       {"usedSwapPortalThisTurn", s.usedSwap},
+                       {"turnStartedWithAction", s.startedWithAction},
+                       {"score", s.score},
+                       {"diamonds", s.diamonds}};
+}
+
+struct Turn {
+    int currentIndex = 0;
+    std::optional<QString> playerId = QStringLiteral("p1");
+    int actionsLeft = 3;
+    int round = 1;
+    bool pendingFinalRound = false;
+    bool pendingPortalChoice = false;
+    std::optional<QJsonObject> pendingPortalCard = {};
+};
+
+struct Room {
+    QString code = QStringLiteral("ROOM1");
+    QString phase = QStringLiteral("playing");
+    QList<Seat> seats = {};
+    Turn turn = {};
+    QJsonArray market = {}; // character slots; null for an empty slot
+    QJsonArray log = {};
+    QJsonArray chat = {};
+    bool spectator = false;
+};
+
+inline QJsonObject map(const Room& r)
+{
+    QJsonArray players;
+    for (const Seat& s : r.seats)
+        players.append(seat(s));
+    QJsonObject turn{{"currentIndex", r.turn.currentIndex},
+                     {"actionsLeft", r.turn.actionsLeft},
+                     {"round", r.turn.round},
+                     {"pendingFinalRound", r.turn.pendingFinalRound},
+                     {"pendingPortalChoice", r.turn.pendingPortalChoice}};
+    if (r.turn.playerId)
+        turn.insert("playerId", *r.turn.playerId);
+    if (r.turn.pendingPortalCard)
+        turn.insert("pendingPortalCard", *r.turn.pendingPortalCard);
+    return QJsonObject{{"roomCode", r.code},
+                       {"phase", r.phase},
+                       {"players", players},
+                       {"turn", turn},
+                       {"log", r.log},
+                       {"chat", r.chat},
+                       {"marketCharacters", r.market},
+                       {"isSpectator", r.spectator},
+                       {"speedFactor", 1.0}};
+}
+
+inline RoomPtr read(const Room& r, const std::optional<QString>& me = QStringLiteral("p1"))
+{
+    return RoomState::fromMap(map(r), me);
+}
+
+inline QList<QPair<int, int>> handOf(int count, int firstId = 10)
+{
+    QList<QPair<int, int>> hand;
+    for (int i = 0; i < count; ++i)
+        hand << qMakePair(firstId + i, i % 8 + 1);
+    return hand;
+}
+
+} // namespace turn_rooms
