@@ -1,0 +1,29 @@
+#include "widgets/table/board_inputs.h"
+
+CharacterTile::Props portalCardTile(const BoardInputs& in, const PlayerState& owner, int slot, double width,
+                                    double topPadding)
+{
+    CharacterTile::Props tile;
+    tile.card = owner.portal.value(slot);
+    tile.width = width;
+    tile.topPadding = topPadding;
+    tile.onLongPress = in.actions.showDetails;
+    if (!tile.card)
+        return tile;
+    const bool hidden = in.marks && in.marks->hiddenPortalCardIds.contains(tile.card->id);
+    tile.opacity = hidden ? 0.0 : 1.0;
+    if (!in.turn.myTurn || hidden)
+        return tile;
+    const bool mine = in.me && owner.id == in.me->id;
+    if (mine) {
+        if (auto activate = in.actions.activateMine)
+            tile.onTap = [activate, slot] { activate(slot); };
+    } else if (tile.card->special && *tile.card->special == QStringLiteral("willOWisp") &&
+               tile.card->upsideDown) {
+        if (auto activate = in.actions.activateOpponent) {
+            const QString target = owner.id;
+            tile.onTap = [activate, slot, target] { activate(slot, target); };
+        }
+    }
+    return tile;
+}

@@ -1,0 +1,241 @@
+#include "widgets/table/narrow_my_area.h"
+
+#include "services/voice_controller.h"
+#include "widgets/cards/activated_character_stack.h"
+#include "widgets/cards/back_stacks.h"
+#include "widgets/cards/card_geometry.h"
+#include "widgets/cards/hand_pearl_layout.h"
+#include "widgets/cards/portal_board.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/painters.h"
+#include "widgets/table/stat_icon_text.h"
+#include "widgets/table/table_art.h"
+#include "widgets/table/table_icons.h"
+#include "widgets/voice/voice_mic_indicator.h"
+#include "widgets/voice/voice_view_rules.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+void PlayerCounters::apply(const PlayerState& player, double scale, StatIconText* score,
+                           StatIconText* diamonds, StatIconText* hand)
+{
+    score->setProps({table_icons::trophy(), QString::number(player.score), argb(kScoreColor), scale, false});
+    diamonds->setProps(
+        {table_icons::diamond(), QString::number(player.diamonds), argb(kDiamondColor), scale, false});
+    hand->setProps(
+        {table_icons::cardStack(),
+         QString::number(player.handCount) + QStringLiteral("/") + QString::number(player.handLimit),
+         argb(kHandColor), scale, true});
+    for (StatIconText* v : {score, diamonds, hand})
+        v->resize(v->sizeHint());
+}
+
+QString roomLineText(const QString& roomCode)
+{
+    return tr4(QStringLiteral("작전실"), QStringLiteral("Lobby"), QStringLiteral("ロビー"),
+               QStringLiteral("大厅")) +
+           QStringLiteral(" ") + roomCode;
+}
+
+NarrowMyArea::NarrowMyArea(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("NarrowMyArea"));
+    m_info = new QWidget(this);
+    m_diamonds = new DiamondCardStack({}, m_info);
+    m_name = new ElidedLabel(m_info);
+    m_name->setMaxLines(1);
+    m_name->setWordWrap(false);
+    m_name->setColor(Qt::white);
+    m_mic = new VoiceMicIndicator(voice_views::localPlayerMark(false, false, false), m_info);
+    m_score = new StatIconText(m_info);
+    m_diamondCount = new StatIconText(m_info);
+    m_handCount = new StatIconText(m_info);
+    m_roomLine = new ElidedLabel(m_info);
+    m_roomLine->setMaxLines(1);
+    m_roomLine->setWordWrap(false);
+    m_roomLine->setColor(withOpacity(Qt::white, 0.38));
+    m_portal = new PortalBoard({}, this);
+    m_handArea = new QWidget(this);
+    m_handArea->setObjectName(QStringLiteral("HandArea"));
+    m_hand = new HandPearlLayout({}, m_handArea);
+    m_activatedArea = new QWidget(this);
+    m_activatedArea->setObjectName(QStringLiteral("ActivatedArea"));
+    m_activatedArea->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    m_activatedScroll = new QScrollArea(m_activatedArea);
+    m_activatedScroll->setFrameShape(QFrame::NoFrame);
+    m_activatedScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_activatedScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_activatedScroll->setAttribute(Qt::WA_TranslucentBackground);
+    m_activatedScroll->viewport()->setAutoFillBackground(false);
+    m_activated = new ActivatedCharacterStack({});
+    m_activated->setAutoFillBackground(false);
+    m_activatedScroll->setWidget(m_activated);
+    m_activatedScroll->setWidgetResizable(false);
+}
+
+void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m)
+{
+    m_me = in.me;
+    m_m = m;
+    if (!m_me)
+        return;
+    const PlayerState& me = *m_me;
+    const double s = m.scale;
+    m_art = me.portalAsset;
+
+    const int hiddenDiamonds = in.marks ? in.marks->hiddenDiamondCount : 0;
+    m_hasDiamonds = !me.diamondCards.isEmpty() || hiddenDiamonds > 0;
+    m_diamonds->setVisible(m_hasDiamonds);
+    m_diamonds->setProps({int(me.diamondCards.size()),
+                          std::max(0, int(me.diamondCards.size()) - hiddenDiamonds), m.diamondCardWidth});
+
+    m_name->setTextFont(appFont((m.largeTabletPortrait ? 16 : 14) * s, 700));
+    m_name->setText(me.name);
+    VoiceController* voice = in.voiceController.data();
+    m_micShown = voice && voice->initialized();
+    m_mic->setVisible(m_micShown);
+    if (m_micShown)
+        m_mic->setMark(
+            voice_views::localPlayerMark(voice->initialized(), voice->muted(), voice->requestPending()));
+    PlayerCounters::apply(me, (m.largeTabletPortrait ? 1.2 : 1.3) * s, m_score, m_diamondCount, m_handCount);
+    m_roomLine->setTextFont(appFont(9 * s, 400));
+    m_roomLine->setText(roomLineText(in.room ? in.room->roomCode : QString()));
+
+    PortalBoard::Props portal;
+    portal.cardWidth = m.portalCardWidth;
+    for (int slot = 0; slot < std::min<qsizetype>(2, me.portal.size()); ++slot)
+        portal.cards.append(portalCardTile(in, me, slot, m.portalCardWidth, m.portalTileTopPadding));
+    portal.portalArt = me.portalAsset;
+    portal.highlighted = in.turn.myTurn && !in.coachActive;
+    portal.startingPlayer = in.room && isStartingPlayer(*in.room, me.id);
+    portal.extraHeight = m.portalLift;
+    m_portal->setProps(portal);
+
+    HandPearlLayout::Props hand;
+    hand.hand = in.isSpectator ? QList<PearlPtr>{} : me.hand;
+    hand.hiddenIds = in.marks ? in.marks->hiddenHandPearlIds : QSet<int>{};
+    hand.width = m.handPearlWidth;
+    hand.backCount = in.isSpectator ? me.handCount : 0;
+    m_hand->setProps(hand);
+
+    ActivatedCharacterStack::Props activated;
+    activated.cards = me.activated;
+    activated.cardWidth = m.activatedCardWidth;
+    activated.hiddenIds = in.marks ? in.marks->hiddenActivatedCardIds : QSet<int>{};
+    activated.onDetails = in.actions.showDetails;
+    m_activated->setProps(activated);
+    m_activated->setVisible(!me.activated.isEmpty());
+
+    if (in.keys) {
+        in.keys->attach(TableKey::of(TableKey::Kind::portal), m_portal);
+        if (CharacterTile* first = m_portal->cardTile(0))
+            in.keys->attach(TableKey::of(TableKey::Kind::firstPortalCard), first);
+        in.keys->attach(TableKey::of(TableKey::Kind::hand), m_hand);
+        in.keys->attach(TableKey::of(TableKey::Kind::handArea), m_handArea);
+        in.keys->attach(TableKey::of(TableKey::Kind::activated), m_activated);
+        in.keys->attach(TableKey::of(TableKey::Kind::activatedArea), m_activatedArea);
+        in.keys->attach(TableKey::of(TableKey::Kind::diamondStack), m_diamonds);
+        in.keys->attach(TableKey::of(TableKey::Kind::myArea), this);
+    }
+    place();
+    update();
+}
+
+void NarrowMyArea::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+void NarrowMyArea::place()
+{
+    if (!m_me)
+        return;
+    const NarrowBoardMeasures& m = m_m;
+    const double W = width();
+    const double H = height();
+    const double bottomPad = m.largeTabletPortrait ? 20 : 0;
+    const double rowTop = 8;
+    const double rowBottom = H - bottomPad;
+    const double rowHeight = std::max(0.0, rowBottom - rowTop);
+    const double left = 10;
+    const double right = W - 10;
+
+    // Info column, its content pushed to the bottom.
+    const double infoWidth = m.infoColumnWidth;
+    double y = rowHeight;
+    const int roomH = int(std::ceil(QFontMetricsF(m_roomLine->textFont()).height()));
+    y -= roomH;
+    m_roomLine->setGeometry(0, int(y), int(infoWidth), roomH);
+    y -= 4;
+    for (StatIconText* counter : {m_handCount, m_diamondCount, m_score}) {
+        y -= counter->height();
+        counter->move(0, int(y));
+    }
+    const int nameH = int(std::ceil(QFontMetricsF(m_name->textFont()).height()));
+    y -= nameH;
+    m_name->setGeometry(0, int(y), int(infoWidth), nameH);
+    if (m_micShown) {
+        const QSize mic = m_mic->sizeHint();
+        const double nameEnd =
+            std::min(infoWidth, QFontMetricsF(m_name->textFont()).horizontalAdvance(m_me->name));
+        m_mic->setGeometry(int(std::min(nameEnd + 12, infoWidth + 12 - mic.width())),
+                           int(y - 4 - mic.height() / 2.0), mic.width(), mic.height());
+    }
+    y -= 4;
+    if (m_hasDiamonds) {
+        y -= 6 + m_diamonds->height();
+        m_diamonds->move(0, int(y));
+    }
+    m_info->setGeometry(int(left), int(rowTop), int(infoWidth + 24), int(rowHeight));
+
+    // The hand box beside the portal, or apart at the right on a large tablet.
+    const QSizeF handBox(m.handPearlWidth, m.handAreaHeight);
+    double portalRight = right;
+    if (m.largeTabletPortrait) {
+        portalRight = right - 95;
+        m_handArea->setGeometry(int(W - 64 - handBox.width()), int(H - 20 - handBox.height()),
+                                int(std::ceil(handBox.width())), int(std::ceil(handBox.height())));
+    } else {
+        portalRight = right - handBox.width() - 4;
+        m_handArea->setGeometry(int(portalRight + 4), int(rowBottom - handBox.height()),
+                                int(std::ceil(handBox.width())), int(std::ceil(handBox.height())));
+    }
+    m_hand->setGeometry(0, 0, m_handArea->width(), m_handArea->height());
+
+    // The portal fills the rest of the row, bottom-centred and drawn 4 lower.
+    const double portalLeft = left + infoWidth;
+    const double portalHeight = m_portal->sizeHint().height();
+    m_portal->setGeometry(int(portalLeft), int(rowBottom - portalHeight + 4),
+                          int(std::max(0.0, portalRight - portalLeft)), int(std::ceil(portalHeight)));
+
+    // The activated band floats above the portal.
+    const double bandHeight = m.activatedAreaHeight;
+    const double bandBottom = H - m.activatedAreaBottom;
+    m_activatedArea->setGeometry(10, int(bandBottom - bandHeight), int(std::max(0.0, W - 20)),
+                                 int(std::ceil(bandHeight)));
+    const double gap = m_me->activated.isEmpty() ? 0 : 0.85 * m.opponentCardWidth;
+    Q_UNUSED(gap);
+    m_activatedScroll->setGeometry(0, 24, m_activatedArea->width(),
+                                   std::max(0, m_activatedArea->height() - 24));
+    m_activated->move(0, 0);
+    // The band only takes a pointer where a card lies, so the portal under it stays tappable.
+    m_activatedArea->setMask(m_me->activated.isEmpty()
+                                 ? QRegion(0, 0, 1, 1)
+                                 : QRegion(0, 24, std::min(m_activated->width(), m_activatedArea->width()),
+                                           m_activated->height()));
+    m_activatedArea->raise();
+}
+
+void NarrowMyArea::paintEvent(QPaintEvent*)
+{
+    if (!m_me)
+        return;
+    QPainter p(this);
+    paintBlurredPortalArt(p, QRectF(rect()), m_art, 1.05, 9, 0.24);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The local player's block at the bottom of the narrow board: the blurred portal art behind
+// it, the info column (diamond cards, name, counters, room line), the portal, the hand and
+// the band of activated characters floating above the portal.
+
+#include "widgets/table/board_inputs.h"
+#include "widgets/table/table_layout_rules.h"
+
+#include <QWidget>
+
+class ActivatedCharacterStack;
+class DiamondCardStack;
+class ElidedLabel;
+class HandPearlLayout;
+class PortalBoard;
+class QScrollArea;
+class StatIconText;
+class VoiceMicIndicator;
+
+class NarrowMyArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit NarrowMyArea(QWidget* parent = nullptr);
+    void setInputs(const BoardInputs& in, const NarrowBoardMeasures& m);
+
+    PortalBoard* portal() const { return m_portal; }
+    HandPearlLayout* hand() const { return m_hand; }
+    QWidget* handArea() const { return m_handArea; }
+    QWidget* activatedArea() const { return m_activatedArea; }
+    ActivatedCharacterStack* activated() const { return m_activated; }
+    DiamondCardStack* diamonds() const { return m_diamonds; }
+    ElidedLabel* nameLabel() const { return m_name; }
+    QList<StatIconText*> counters() const { return {m_score, m_diamondCount, m_handCount}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+
+    PlayerPtr m_me;
+    NarrowBoardMeasures m_m;
+    QString m_art;
+    bool m_hasDiamonds = false;
+    bool m_micShown = false;
+    QWidget* m_info;
+    DiamondCardStack* m_diamonds;
+    ElidedLabel* m_name;
+    VoiceMicIndicator* m_mic;
+    StatIconText* m_score;
+    StatIconText* m_diamondCount;
+    StatIconText* m_handCount;
+    ElidedLabel* m_roomLine;
+    PortalBoard* m_portal;
+    QWidget* m_handArea;
+    HandPearlLayout* m_hand;
+    QWidget* m_activatedArea;
+    QScrollArea* m_activatedScroll;
+    ActivatedCharacterStack* m_activated;
+};
+
+// The three counters of a player (score, diamonds, hand over its limit), shared by both
+// boards.
+struct PlayerCounters {
+    static constexpr QRgb kScoreColor = 0xFFC19A6B;
+    static constexpr QRgb kDiamondColor = 0xFF4A90E2;
+    static constexpr QRgb kHandColor = 0xFF8A4B2D;
+    static void apply(const PlayerState& player, double scale, StatIconText* score, StatIconText* diamonds,
+                      StatIconText* hand);
+};
+
+// "Lobby" followed by a blank and the room code (the room line under my counters).
+QString roomLineText(const QString& roomCode);

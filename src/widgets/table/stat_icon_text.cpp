@@ -1,0 +1,80 @@
+#include "widgets/table/stat_icon_text.h"
+
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/icons.h"
+#include "widgets/kit/painters.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+StatIconText::StatIconText(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+StatIconText::~StatIconText()
+{
+    if (m_animation)
+        AnimationDriver::instance().stop(m_animation);
+}
+
+void StatIconText::setProps(const Props& props)
+{
+    const bool changed = m_hasValue && props.text != m_props.text;
+    const bool resized = props.scale != m_props.scale || props.text.size() != m_props.text.size();
+    m_props = props;
+    m_hasValue = true;
+    if (resized)
+        updateGeometry();
+    if (changed) {
+        ++m_pulses;
+        if (m_animation)
+            AnimationDriver::instance().stop(m_animation);
+        static const TweenSequence pulse{{1, kPulsePeak, 40, Curves::easeOut()},
+                                         {kPulsePeak, 1, 60, Curves::easeIn()}};
+        Animation a;
+        a.duration = AnimationDuration::plain(kPulseMs);
+        a.onFrame = [this](double t) {
+            m_pulse = pulse.at(t);
+            update();
+        };
+        a.onEnd = [this] { m_animation = 0; };
+        m_animation = AnimationDriver::instance().start(this, a);
+    }
+    update();
+}
+
+QSize StatIconText::sizeHint() const
+{
+    const double s = m_props.scale;
+    const QFontMetricsF fm(appFont(14 * s, 700));
+    return QSize(int(std::ceil(16 * s + 4 * s + fm.horizontalAdvance(m_props.text) + 1)),
+                 int(std::ceil(std::max(16 * s, fm.height()) + 2)));
+}
+
+void StatIconText::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = m_props.scale;
+    // Scaled by the pulse about its left centre.
+    p.translate(0, height() / 2.0);
+    p.scale(m_pulse, m_pulse);
+    p.translate(0, -height() / 2.0);
+    const QRectF iconBox(0, (height() - 16 * s) / 2, 16 * s, 16 * s);
+    if (m_props.flipIcon) {
+        p.save();
+        p.translate(iconBox.center());
+        p.rotate(180);
+        p.translate(-iconBox.center());
+        paintMaterialIcon(p, iconBox, m_props.icon, m_props.color, 16 * s);
+        p.restore();
+    } else {
+        paintMaterialIcon(p, iconBox, m_props.icon, m_props.color, 16 * s);
+    }
+    p.setFont(appFont(14 * s, 700));
+    p.setPen(withOpacity(Qt::white, 0.7));
+    p.drawText(QRectF(iconBox.right() + 4 * s, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft,
+               m_props.text);
+}

@@ -1,0 +1,68 @@
+#include "widgets/table/table_art.h"
+
+#include "services/secure_asset_bundle.h"
+#include "widgets/cards/card_geometry.h"
+#include "widgets/kit/painters.h"
+
+#include <QCache>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+struct BlurKey {
+    QString path;
+    QSize size;
+    int sigmaTenths;
+};
+
+QString keyText(const BlurKey& k)
+{
+    return QStringLiteral("%1|%2x%3|%4")
+        .arg(k.path)
+        .arg(k.size.width())
+        .arg(k.size.height())
+        .arg(k.sigmaTenths);
+}
+
+QCache<QString, QImage>& blurCache()
+{
+    static QCache<QString, QImage> cache(64 * 1024 * 1024 / 1024); // cost in kilobytes
+    return cache;
+}
+
+} // namespace
+
+void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
+                           double sigma, double opacity)
+{
+    if (box.isEmpty())
+        return;
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    // The blur is smooth: a quarter of the device pixels is enough and keeps it cheap.
+    const double shrink = 0.25;
+    const QSize pixels(std::max(1, int(std::ceil(box.width() * dpr * shrink))),
+                       std::max(1, int(std::ceil(box.height() * dpr * shrink))));
+    const QString path = safePortalAsset(portalAsset);
+    const BlurKey key{path, pixels, int(std::lround(sigma * 10))};
+    const QString text = keyText(key);
+    QImage* cached = blurCache().object(text);
+    if (!cached) {
+        const QImage art = secureImageBundle().loadImage(path);
+        QImage blurred;
+        if (art.isNull()) {
+            blurred = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            blurred.fill(QColor(0x1C, 0x22, 0x30));
+        } else {
+            blurred = gaussianBlurred(coverScaled(art, pixels, zoom), sigma * dpr * shrink);
+        }
+        cached = new QImage(blurred);
+        blurCache().insert(text, cached, std::max<qsizetype>(1, cached->sizeInBytes() / 1024));
+    }
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(box, *cached);
+    painter.restore();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The blurred portal art behind the players' areas: the art covering the box, enlarged and
+// blurred, at an opacity. The blurred picture is made once per art, size, blur and device
+// pixel ratio and kept.
+
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// Paints the server-named portal art (the default art when the path is not a safe asset
+// path) into `box`, covering it, enlarged by `zoom` and blurred by `sigma`.
+void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
+                           double sigma, double opacity);

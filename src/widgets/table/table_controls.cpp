@@ -1,0 +1,180 @@
+#include "widgets/table/table_controls.h"
+
+#include "l10n/app_localizations.h"
+#include "widgets/cards/card_painters.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/icons.h"
+#include "widgets/kit/painters.h"
+#include "widgets/table/table_icons.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QRgb kLampLit = 0xFF4CAF50;
+constexpr QRgb kLampUnlit = 0xFF2E4032;
+constexpr QRgb kGreenAccent = 0xFF69F0AE;
+constexpr QRgb kGold = 0xFFFFE0A6;
+
+} // namespace
+
+// ---- TurnLedIndicator -------------------------------------------------------------------
+
+TurnLedIndicator::TurnLedIndicator(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TurnLedIndicator::setLamps(int actionsLeft, int total)
+{
+    if (actionsLeft == m_actionsLeft && total == m_total)
+        return;
+    m_actionsLeft = actionsLeft;
+    m_total = std::max(0, total);
+    updateGeometry();
+    update();
+}
+
+QSize TurnLedIndicator::sizeHint() const
+{
+    const double cell = kLampSize + 2 * kLampMargin;
+    return QSize(int(std::ceil(cell * m_total)), int(std::ceil(cell)));
+}
+
+void TurnLedIndicator::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double cell = kLampSize + 2 * kLampMargin;
+    for (int i = 0; i < m_total; ++i) {
+        const QRectF lamp(i * cell + kLampMargin, kLampMargin, kLampSize, kLampSize);
+        const bool lit = i < m_actionsLeft;
+        if (lit)
+            paintBoxShadow(p, lamp, kLampSize / 2, {withOpacity(argb(kGreenAccent), 0.6), {}, 8, 2});
+        p.setPen(QPen(lit ? withOpacity(Qt::white, 0.7) : withOpacity(Qt::black, 0.26), 1));
+        p.setBrush(argb(lit ? kLampLit : kLampUnlit));
+        p.drawEllipse(lamp.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+// ---- TableFilledButton ------------------------------------------------------------------
+
+TableFilledButton::TableFilledButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_action) {
+            auto action = m_action; // the action may replace this button's props
+            action();
+        }
+    });
+    setEnabled(false);
+}
+
+void TableFilledButton::setLook(const Look& look)
+{
+    m_look = look;
+    updateGeometry();
+    update();
+}
+
+void TableFilledButton::setAction(std::function<void()> action)
+{
+    m_action = std::move(action);
+    setEnabled(bool(m_action));
+    update();
+}
+
+QSize TableFilledButton::sizeHint() const
+{
+    const QFontMetricsF fm(m_look.font);
+    double w = fm.horizontalAdvance(text()) + 2 * m_look.horizontalPadding;
+    if (m_look.icon)
+        w += m_look.iconSize + 8;
+    if (m_look.width > 0)
+        w = m_look.width;
+    return QSize(int(std::ceil(w)), int(std::ceil(m_look.height)));
+}
+
+void TableFilledButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    const bool enabled = isEnabled();
+    QColor bg = m_look.background;
+    QColor fg = m_look.foreground;
+    if (!enabled) {
+        // Its own colours, faded: the toolkit's grey would vanish on the dark table.
+        bg = m_look.disabledBackground.isValid() ? m_look.disabledBackground
+                                                 : withOpacity(bg, bg.alphaF() * 0.45);
+        fg = m_look.disabledForeground.isValid() ? m_look.disabledForeground : withOpacity(fg, 0.5);
+    }
+    PanelStyle style;
+    style.fill = bg;
+    style.radius = m_look.radius;
+    if (enabled && m_look.elevation > 0)
+        style.shadows = elevationShadows(isDown() ? m_look.elevation * 2 : m_look.elevation);
+    paintPanel(p, box, style);
+    if (isDown())
+        paintPressedWash(p, box, m_look.radius);
+
+    const QFontMetricsF fm(m_look.font);
+    const double iconSpace = m_look.icon ? m_look.iconSize + 8 : 0;
+    const double available = std::max(0.0, box.width() - 2 * m_look.horizontalPadding - iconSpace);
+    const QString label = fm.elidedText(text(), Qt::ElideRight, available);
+    const double contentWidth = fm.horizontalAdvance(label) + iconSpace;
+    double x = box.center().x() - contentWidth / 2;
+    if (m_look.icon) {
+        paintMaterialIcon(p,
+                          QRectF(x, box.center().y() - m_look.iconSize / 2, m_look.iconSize, m_look.iconSize),
+                          m_look.icon, fg, m_look.iconSize);
+        x += iconSpace;
+    }
+    p.setFont(m_look.font);
+    p.setPen(fg);
+    p.drawText(QRectF(x, box.top(), contentWidth - iconSpace + 1, box.height()),
+               Qt::AlignVCenter | Qt::AlignLeft, label);
+}
+
+QString peekButtonText()
+{
+    return tr4(QStringLiteral("훔쳐보기"), QStringLiteral("Peek"), QStringLiteral("のぞく"),
+               QStringLiteral("查看"));
+}
+
+QString refreshButtonText()
+{
+    return tr4(QStringLiteral("4장 교체"), QStringLiteral("Refresh 4"), QStringLiteral("4枚交換"),
+               QStringLiteral("替换4张"));
+}
+
+TableFilledButton::Look peekButtonLook(double scale)
+{
+    TableFilledButton::Look look;
+    look.background = argb(0xBB8A4B2D);
+    look.foreground = argb(kGold);
+    look.elevation = 4;
+    look.radius = 5 * scale;
+    look.horizontalPadding = 8 * scale;
+    look.height = 32 * scale;
+    look.font = appFont(12 * scale, 900);
+    return look;
+}
+
+TableFilledButton::Look refreshButtonLook(double width, double scale)
+{
+    TableFilledButton::Look look;
+    look.background = argb(0x9F35594A);
+    look.foreground = argb(0xFFEAF5FF);
+    look.elevation = 3;
+    look.radius = 4 * scale;
+    look.horizontalPadding = 4 * scale;
+    look.height = 48 * scale;
+    look.width = width;
+    look.font = appFont(11 * scale, 800);
+    return look;
+}

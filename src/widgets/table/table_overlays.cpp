@@ -1,0 +1,308 @@
+#include "widgets/table/table_overlays.h"
+
+#include "widgets/kit/avatar_view.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/icons.h"
+#include "widgets/kit/painters.h"
+#include "widgets/table/table_icons.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+constexpr QRgb kBrown = 0xFF8A4B2D;
+constexpr double kPi = 3.14159265358979323846;
+
+} // namespace
+
+// ---- DiceAnimationOverlay ---------------------------------------------------------------
+
+DiceAnimationOverlay::DiceAnimationOverlay(QWidget* parent)
+    : QWidget(parent), m_scale{{0, 1.2, 20, Curves::easeOut()},
+                               {1.2, 1.0, 60, Curves::easeInOut()},
+                               {1.0, 0, 20, Curves::easeIn()}}
+{
+    setObjectName(QStringLiteral("dice_anim"));
+    hide();
+}
+
+DiceAnimationOverlay::~DiceAnimationOverlay()
+{
+    stop();
+}
+
+void DiceAnimationOverlay::start(int value, std::function<void()> onFinished, std::function<void()> playDice)
+{
+    stop();
+    m_value = value;
+    m_onFinished = std::move(onFinished);
+    m_shownValue = 1;
+    show();
+    raise();
+    run(0, 1, false);
+    if (playDice)
+        playDice();
+}
+
+void DiceAnimationOverlay::setValue(int value)
+{
+    if (value == m_value)
+        return;
+    const bool arrived = m_value == 0 && value != 0;
+    m_value = value;
+    if (!arrived || !isVisible())
+        return;
+    // Run on from where the die is (the first pass or the loop) to the reveal and the end.
+    const double from = m_animation ? m_progress : kRevealAt;
+    run(std::min(from, 1.0), 1, false);
+}
+
+void DiceAnimationOverlay::stop()
+{
+    if (m_animation) {
+        AnimationDriver::instance().stop(m_animation);
+        m_animation = 0;
+    }
+    m_looping = false;
+    m_onFinished = nullptr;
+    hide();
+}
+
+void DiceAnimationOverlay::run(double from, double to, bool loop)
+{
+    if (m_animation)
+        AnimationDriver::instance().stop(m_animation);
+    m_looping = loop;
+    // The whole run lasts the scaled 2 s; a part of it keeps the pace of the whole.
+    const double share = loop ? 1.0 : std::max(0.0, to - from);
+    Animation a;
+    a.duration = AnimationDuration::gameSpeed(loop ? kDurationMs : qint64(std::llround(kDurationMs * share)));
+    a.from = from;
+    a.to = to;
+    a.repeat = loop ? AnimationRepeat::loop : AnimationRepeat::once;
+    a.onFrame = [this](double t) { frame(t); };
+    a.onEnd = [this] {
+        m_animation = 0;
+        ended();
+    };
+    if (!loop && share <= 0) {
+        frame(to);
+        ended();
+        return;
+    }
+    m_animation = AnimationDriver::instance().start(this, a);
+}
+
+void DiceAnimationOverlay::frame(double t)
+{
+    m_progress = t;
+    if (t >= kRevealAt && m_value != 0) {
+        m_shownValue = m_value;
+    } else {
+        m_shownValue = int(m_random.bounded(1, 101));
+    }
+    update();
+}
+
+void DiceAnimationOverlay::ended()
+{
+    if (m_value != 0) {
+        auto done = std::move(m_onFinished);
+        m_onFinished = nullptr;
+        hide();
+        if (done)
+            done();
+        return;
+    }
+    // No result yet: keep turning and pulsing between 0.5 and 0.8.
+    run(0.5, kRevealAt, true);
+}
+
+void DiceAnimationOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), withOpacity(Qt::black, 0.45));
+    const double scale = m_scale.at(m_progress);
+    const double turn =
+        m_progress >= kRevealAt ? 1.0 : Curves::easeOut().valueForProgress(m_progress / kRevealAt);
+    const double angle = turn * 10 * kPi;
+    p.translate(QRectF(rect()).center());
+    p.rotate(angle * 180 / kPi);
+    p.scale(scale, scale);
+    const QRectF die(-75, -75, 150, 150);
+    paintPanel(
+        p, die,
+        PanelStyle{Qt::white, argb(kBrown), 4, 24, {BoxShadow{withOpacity(Qt::black, 0.3), {}, 20, 5}}});
+    paintMaterialIcon(p, QRectF(-20, -52, 40, 40), table_icons::casino(), argb(kBrown), 40);
+    p.setFont(appFont(48, 700));
+    p.setPen(argb(kBrown));
+    p.drawText(QRectF(-75, -12, 150, 60), Qt::AlignCenter, QString::number(m_shownValue));
+}
+
+void DiceAnimationOverlay::mousePressEvent(QMouseEvent* event)
+{
+    event->accept(); // the veil takes every tap while it shows
+}
+
+// ---- CountdownOverlay --------------------------------------------------------------------
+
+CountdownOverlay::CountdownOverlay(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hide();
+}
+
+CountdownOverlay::~CountdownOverlay()
+{
+    if (m_animation)
+        AnimationDriver::instance().stop(m_animation);
+}
+
+void CountdownOverlay::setSeconds(int seconds)
+{
+    if (seconds == m_seconds)
+        return;
+    m_seconds = seconds;
+    ++m_pulses;
+    if (m_animation)
+        AnimationDriver::instance().stop(m_animation);
+    Animation a;
+    a.duration = AnimationDuration::plain(kPulseMs);
+    a.onFrame = [this](double t) {
+        m_t = t;
+        update();
+    };
+    a.onEnd = [this] { m_animation = 0; };
+    m_animation = AnimationDriver::instance().start(this, a);
+}
+
+void CountdownOverlay::paintEvent(QPaintEvent*)
+{
+    static const TweenSequence scale{{1.8, 1.0, 60, Curves::easeOutBack()},
+                                     {1.0, 0.85, 40, Curves::easeIn()}};
+    static const TweenSequence opacity{{0, 1, 20}, {1, 1, 50}, {1, 0, 30}};
+    if (m_seconds < 1)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(opacity.at(m_t));
+    // Alignment (0, -0.3): a little above the middle.
+    const QPointF centre(width() / 2.0, height() / 2.0 * (1 - 0.3));
+    p.translate(centre);
+    const double s = scale.at(m_t);
+    p.scale(s, s);
+    const QFont font = appFont(96, 900);
+    const QString text = QString::number(m_seconds);
+    const QFontMetricsF fm(font);
+    const QRectF box(-fm.horizontalAdvance(text) / 2 - 30, -fm.height() / 2 - 30,
+                     fm.horizontalAdvance(text) + 60, fm.height() + 60);
+    // Two soft black shadows of blur 8 and 20 under the red number.
+    for (double blur : {20.0, 8.0}) {
+        QImage shadow(box.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        shadow.fill(Qt::transparent);
+        QPainter sp(&shadow);
+        sp.setFont(font);
+        sp.setPen(argb(0xCC000000));
+        sp.drawText(QRectF(QPointF(0, 0), box.size()), Qt::AlignCenter, text);
+        sp.end();
+        p.drawImage(box.topLeft(), gaussianBlurred(shadow, blur / 2));
+    }
+    p.setFont(font);
+    p.setPen(argb(0xFFFF6B6B));
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+// ---- TurnBannerOverlay -------------------------------------------------------------------
+
+TurnBannerOverlay::TurnBannerOverlay(QWidget* parent) : QWidget(parent)
+{
+    hide();
+}
+
+TurnBannerOverlay::~TurnBannerOverlay()
+{
+    if (m_animation)
+        AnimationDriver::instance().stop(m_animation);
+}
+
+void TurnBannerOverlay::showBanner(const QString& name, const QString& text,
+                                   const std::optional<QString>& photoUrl, const QString& initial)
+{
+    const bool fresh = !isVisible() || name != m_name;
+    m_name = name;
+    m_text = text;
+    m_photoUrl = photoUrl.value_or(QString());
+    m_initial = initial;
+    show();
+    raise();
+    if (fresh) {
+        if (m_animation)
+            AnimationDriver::instance().stop(m_animation);
+        Animation a;
+        a.duration = AnimationDuration::plain(kSwitchMs);
+        a.onFrame = [this](double t) {
+            m_t = t;
+            update();
+        };
+        a.onEnd = [this] { m_animation = 0; };
+        m_animation = AnimationDriver::instance().start(this, a);
+    }
+    update();
+}
+
+QRectF TurnBannerOverlay::bannerRect() const
+{
+    const QFont font = appFont(32, 700);
+    const QFontMetricsF fm(font);
+    double textWidth = 0;
+    const QStringList lines = m_text.split(QLatin1Char('\n'));
+    for (const QString& line : lines)
+        textWidth = std::max(textWidth, fm.horizontalAdvance(line));
+    const double w = std::min(std::max(textWidth, 72.0) + 64, width() - 32.0);
+    const double h = 24 + 72 + 12 + fm.lineSpacing() * lines.size() + 24;
+    return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+void TurnBannerOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = bannerRect();
+    const double scale = Curves::elasticOut().valueForProgress(m_t);
+    p.setOpacity(std::clamp(m_t * 2, 0.0, 1.0));
+    p.translate(box.center());
+    p.scale(scale, scale);
+    p.translate(-box.center());
+    paintPanel(p, box,
+               PanelStyle{withOpacity(argb(0xFF1A1410), 0.82), withOpacity(Qt::white, 0.12), 1, 20, {}});
+    const QRectF disc(box.center().x() - 36, box.top() + 24, 72, 72);
+    QImage photo;
+    paintAvatar(p, disc, argb(0xFFD6BE97), photo, m_initial, argb(0xFF2B2118), appFont(30, 700));
+    const QFont font = appFont(32, 700);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    const QRectF textBox(box.left() + 16, disc.bottom() + 12, box.width() - 32,
+                         box.bottom() - disc.bottom() - 24);
+    const QFontMetricsF fm(font);
+    QStringList lines;
+    for (const QString& line : m_text.split(QLatin1Char('\n')))
+        lines.append(fm.elidedText(line, Qt::ElideRight, textBox.width()));
+    p.drawText(textBox, Qt::AlignHCenter | Qt::AlignTop, lines.join(QLatin1Char('\n')));
+}
+
+void TurnBannerOverlay::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void TurnBannerOverlay::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    hide();
+    if (m_onCleared)
+        m_onCleared();
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The animated views over the table: the lobby's start-dice roll, the last five seconds of
+// the turn countdown, and the turn banner with the catcher that clears it. Each owns its
+// animations (through the animation driver) and releases them when it goes.
+
+#include "widgets/kit/animation_driver.h"
+
+#include <QRandomGenerator>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+// The start dice: a spinning die over a dark veil that shows random numbers until the
+// result is known, then reveals it and shrinks away. The veil takes every tap.
+class DiceAnimationOverlay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDurationMs = 2000; // follows the game speed
+    static constexpr double kRevealAt = 0.8;
+
+    explicit DiceAnimationOverlay(QWidget* parent = nullptr);
+    ~DiceAnimationOverlay() override;
+
+    // Starts a roll (0: the result has not come yet). `onFinished` runs once the result has
+    // been shown and the die has shrunk away.
+    void start(int value, std::function<void()> onFinished, std::function<void()> playDice);
+    // The result arrived (or changed from 0).
+    void setValue(int value);
+    // Stops without calling anything (the 5-second guard removed the die).
+    void stop();
+
+    int value() const { return m_value; }
+    int shownValue() const { return m_shownValue; }
+    double progress() const { return m_progress; }
+    bool running() const { return m_animation != 0; }
+    bool looping() const { return m_looping; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void run(double from, double to, bool loop);
+    void frame(double t);
+    void ended();
+
+    int m_value = 0;
+    int m_shownValue = 1;
+    double m_progress = 0;
+    bool m_looping = false;
+    AnimationDriver::Id m_animation = 0;
+    std::function<void()> m_onFinished;
+    QRandomGenerator m_random{QRandomGenerator::securelySeeded()};
+    TweenSequence m_scale;
+};
+
+// The last seconds of the countdown: the number alone, big and red, a little above the
+// middle, pulsing in once per new number. Takes no pointer event.
+class CountdownOverlay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kPulseMs = 600; // not scaled by the game speed
+
+    explicit CountdownOverlay(QWidget* parent = nullptr);
+    ~CountdownOverlay() override;
+    // Shows `seconds` (1..5); the same number does not restart the pulse.
+    void setSeconds(int seconds);
+    int seconds() const { return m_seconds; }
+    int pulsesStarted() const { return m_pulses; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_seconds = 0;
+    int m_pulses = 0;
+    double m_t = 1;
+    AnimationDriver::Id m_animation = 0;
+};
+
+// The turn banner in the middle of the table (a dark rounded box with the player's round
+// avatar and the banner's words) over a transparent catcher of the whole table: the first
+// tap anywhere clears the banner and goes no further. It scales in on an elastic curve and
+// fades; a new name restarts it.
+class TurnBannerOverlay : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSwitchMs = 600;
+
+    explicit TurnBannerOverlay(QWidget* parent = nullptr);
+    ~TurnBannerOverlay() override;
+
+    // `text` is the banner's words, `initial` the avatar's letter without a photo.
+    void showBanner(const QString& name, const QString& text, const std::optional<QString>& photoUrl,
+                    const QString& initial);
+    const QString& name() const { return m_name; }
+    const QString& text() const { return m_text; }
+    // The banner box in this view's coordinates.
+    QRectF bannerRect() const;
+    void setOnCleared(std::function<void()> onCleared) { m_onCleared = std::move(onCleared); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString m_name;
+    QString m_text;
+    QString m_photoUrl;
+    QString m_initial;
+    double m_t = 1;
+    AnimationDriver::Id m_animation = 0;
+    std::function<void()> m_onCleared;
+};

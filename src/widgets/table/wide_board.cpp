@@ -1,0 +1,420 @@
+#include "widgets/table/wide_board.h"
+
+#include "widgets/cards/back_stacks.h"
+#include "widgets/cards/card_geometry.h"
+#include "widgets/cards/card_painters.h"
+#include "widgets/cards/character_tile.h"
+#include "widgets/cards/portal_board.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/painters.h"
+#include "widgets/table/market_band.h"
+#include "widgets/table/narrow_my_area.h"
+#include "widgets/table/stat_icon_text.h"
+#include "widgets/table/table_art.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kMyInfoWidth = 105;
+const QString kPearlBack = QStringLiteral("assets/scans/backs/pearl_back.webp");
+
+ElidedLabel* makeLabel(QWidget* parent, const QColor& color)
+{
+    auto* label = new ElidedLabel(parent);
+    label->setColor(color);
+    label->setMaxLines(1);
+    label->setWordWrap(false);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+int textHeight(const ElidedLabel* label)
+{
+    return int(std::ceil(QFontMetricsF(label->textFont()).height()));
+}
+
+// The name bar over an opponent's portal: black at 50 %, only the bottom corners rounded.
+class NameBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect());
+        QPainterPath path;
+        path.moveTo(r.topLeft());
+        path.lineTo(r.topRight());
+        path.lineTo(r.right(), r.bottom() - 6);
+        path.quadTo(r.bottomRight(), QPointF(r.right() - 6, r.bottom()));
+        path.lineTo(r.left() + 6, r.bottom());
+        path.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - 6));
+        path.closeSubpath();
+        p.fillPath(path, withOpacity(Qt::black, 0.5));
+    }
+};
+
+} // namespace
+
+QString wideHandLabel()
+{
+    return tr4(QStringLiteral("손패"), QStringLiteral("Hand"), QStringLiteral("手札"),
+               QStringLiteral("手牌"));
+}
+
+QString wideActivatedLabel()
+{
+    return tr4(QStringLiteral("활성화된 캐릭터"), QStringLiteral("Activated Characters"),
+               QStringLiteral("発動済みキャラクター"), QStringLiteral("已激活角色"));
+}
+
+// ---- WideHandView ------------------------------------------------------------------------
+
+WideHandView::WideHandView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void WideHandView::setHand(const QList<PearlPtr>& pearls, const QSet<int>& hiddenIds, int backs,
+                           double pearlWidth, double areaWidth)
+{
+    m_pearls = pearls;
+    m_hidden = hiddenIds;
+    m_backs = backs;
+    if (areaWidth > 0)
+        m_grid = wideOpponentHandGrid(backs, pearlWidth, areaWidth);
+    else
+        m_grid = wideMyHandRow(backs > 0 ? backs : int(pearls.size()), pearlWidth);
+    resize(int(std::ceil(m_grid.size.width())), int(std::ceil(m_grid.size.height())));
+    update();
+}
+
+void WideHandView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_backs > 0) {
+        // Rows from the last to the first, so the first row lies on top.
+        for (int row = m_grid.rows - 1; row >= 0; --row) {
+            for (int i = row * m_grid.perRow;
+                 i < std::min<qsizetype>((row + 1) * m_grid.perRow, m_grid.cards.size()); ++i)
+                paintRoundedAsset(p, m_grid.cards[i], kPearlBack, ImageFit::cover, kCardCornerRadius * 0.6);
+        }
+        return;
+    }
+    for (int i = 0; i < m_pearls.size() && i < m_grid.cards.size(); ++i) {
+        const PearlPtr& pearl = m_pearls[i];
+        if (!pearl || m_hidden.contains(pearl->id))
+            continue;
+        paintPearlFace(p, m_grid.cards[i], pearl->value, pearl->swap);
+    }
+}
+
+// ---- WidePlayerParts ---------------------------------------------------------------------
+
+WidePlayerParts::WidePlayerParts(bool mine, QWidget* host) : QObject(host), m_mine(mine)
+{
+    m_section = new QWidget(host);
+    m_portal = new PortalBoard({}, m_section);
+    m_nameBar = mine ? new QWidget(m_section) : new NameBar(m_section);
+    m_name = makeLabel(m_nameBar, Qt::white);
+    if (mine) {
+        m_name->setMaxLines(2);
+        m_name->setWordWrap(true);
+    }
+    m_score = new StatIconText(m_nameBar);
+    m_diamondCount = new StatIconText(m_nameBar);
+    m_handCount = new StatIconText(m_nameBar);
+    m_handArea = new QWidget(host);
+    m_handArea->setObjectName(QStringLiteral("WideHandArea"));
+    m_diamonds = new DiamondCardStack({}, m_handArea);
+    m_handLabel = makeLabel(m_handArea, withOpacity(Qt::white, 0.54));
+    m_hand = new WideHandView(m_handArea);
+    m_activatedPanel = new QWidget(host);
+    m_activatedPanel->setObjectName(QStringLiteral("WideActivatedPanel"));
+    m_activatedLabel = makeLabel(m_activatedPanel, withOpacity(Qt::white, 0.54));
+    m_activatedCards = new QWidget(m_activatedPanel);
+    for (QWidget* w : {m_section, m_handArea, m_activatedPanel})
+        w->show();
+}
+
+WidePlayerParts::~WidePlayerParts()
+{
+    delete m_section;
+    delete m_handArea;
+    delete m_activatedPanel;
+}
+
+void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, const WideBoardMeasures& m,
+                            const Geometry& g)
+{
+    const double Pw = m.portalCardWidth;
+
+    // Portal section.
+    m_section->setGeometry(g.portalSection.toAlignedRect());
+    PortalBoard::Props portal;
+    portal.cardWidth = Pw;
+    for (int slot = 0; slot < std::min<qsizetype>(2, player.portal.size()); ++slot)
+        portal.cards.append(portalCardTile(in, player, slot, Pw, std::round(Pw * 0.3)));
+    portal.portalArt = player.portalAsset;
+    portal.highlighted = m_mine ? (in.turn.myTurn && !in.coachActive) : player.isCurrentTurn;
+    portal.startingPlayer = in.room && isStartingPlayer(*in.room, player.id);
+    portal.extraHeight = 0;
+    m_portal->setProps(portal);
+    const double sectionW = g.portalSection.width();
+    const double sectionH = g.portalSection.height();
+    const double portalH = m_portal->sizeHint().height();
+    if (m_mine) {
+        const double portalW = std::max(0.0, sectionW - kMyInfoWidth);
+        m_portal->setGeometry(0, int((sectionH - portalH) / 2), int(portalW), int(std::ceil(portalH)));
+        m_name->setTextFont(appFont(15, 700));
+        m_name->setText(player.name);
+        PlayerCounters::apply(player, 1.2, m_score, m_diamondCount, m_handCount);
+        const double innerW = kMyInfoWidth - 16;
+        const int nameH = m_name->heightForWidth(int(innerW));
+        const double columnH =
+            nameH + 10 + m_score->height() + 5 + m_diamondCount->height() + 5 + m_handCount->height();
+        double y = 0;
+        m_name->setGeometry(8, 0, int(innerW), nameH);
+        y = nameH + 10;
+        m_score->move(8, int(y));
+        y += m_score->height() + 5;
+        m_diamondCount->move(8, int(y));
+        y += m_diamondCount->height() + 5;
+        m_handCount->move(8, int(y));
+        const double barTop = std::max(12.0, (sectionH - columnH) / 2);
+        m_nameBar->setGeometry(int(portalW), int(barTop), int(kMyInfoWidth), int(std::ceil(columnH + 8)));
+    } else {
+        m_portal->setGeometry(0, int((sectionH - portalH) / 2), int(sectionW), int(std::ceil(portalH)));
+        m_name->setTextFont(appFont(11, 700));
+        m_name->setText(player.name);
+        PlayerCounters::apply(player, 0.9, m_score, m_diamondCount, m_handCount);
+        const double nameW =
+            std::min(90.0, QFontMetricsF(m_name->textFont()).horizontalAdvance(player.name) + 2);
+        const int rowH = std::max({textHeight(m_name), m_score->height()});
+        double x = 8;
+        m_name->setGeometry(int(x), 4 + (rowH - textHeight(m_name)) / 2, int(std::ceil(nameW)),
+                            textHeight(m_name));
+        x += nameW + 5;
+        for (StatIconText* counter : {m_score, m_diamondCount, m_handCount}) {
+            counter->move(int(x), 4 + (rowH - counter->height()) / 2);
+            x += counter->width() + 4;
+        }
+        const double barW = x - 4 + 8;
+        m_nameBar->setGeometry(int((sectionW - barW) / 2), 0, int(std::ceil(barW)), rowH + 8);
+    }
+    m_nameBar->raise();
+
+    // Hand area: my diamonds, the label, the hand; an opponent's diamonds under his hand.
+    m_handArea->setGeometry(g.handArea.toAlignedRect());
+    const double p = m.handPearlWidth * g.handScale;
+    const int hiddenDiamonds = (m_mine && in.marks) ? in.marks->hiddenDiamondCount : 0;
+    const bool diamonds =
+        m_mine ? (!player.diamondCards.isEmpty() || hiddenDiamonds != 0) : player.diamonds >= 1;
+    m_diamonds->setVisible(diamonds);
+    if (m_mine) {
+        const int count = int(player.diamondCards.size());
+        m_diamonds->setProps({count, std::max(0, count - hiddenDiamonds), 40});
+    } else {
+        m_diamonds->setProps({player.diamonds, std::nullopt, 30});
+    }
+    m_handLabel->setTextFont(appFont(10, 400));
+    m_handLabel->setText(wideHandLabel());
+    const bool spectatorView = in.isSpectator;
+    const int count = (m_mine && !spectatorView) ? int(player.hand.size()) : player.handCount;
+    if (m_mine && !spectatorView)
+        m_hand->setHand(player.hand, in.marks ? in.marks->hiddenHandPearlIds : QSet<int>{}, 0, p, 0);
+    else if (m_mine)
+        m_hand->setHand({}, {}, count, p, 0);
+    else
+        m_hand->setHand({}, {}, count, p, std::max(p, g.handArea.width() - 12));
+    m_hand->setVisible(count > 0);
+    {
+        const double areaH = g.handArea.height();
+        const int labelH = textHeight(m_handLabel);
+        double columnH = labelH + 3 + (count > 0 ? m_hand->height() : 0);
+        if (diamonds)
+            columnH += m_mine ? m_diamonds->height() + 6 : 4 + m_diamonds->height();
+        double y = std::max(6.0, (areaH - columnH) / 2);
+        if (m_mine && diamonds) {
+            m_diamonds->move(6, int(y));
+            y += m_diamonds->height() + 6;
+        }
+        m_handLabel->setGeometry(6, int(y), int(std::max(0.0, g.handArea.width() - 12)), labelH);
+        y += labelH + 3;
+        m_hand->move(6, int(y));
+        if (count > 0)
+            y += m_hand->height();
+        if (!m_mine && diamonds)
+            m_diamonds->move(6, int(y + 4));
+    }
+
+    // Activated panel.
+    m_activatedPanel->setGeometry(g.activatedPanel.toAlignedRect());
+    const double s = g.activatedScale;
+    const double b = m.activatedCardWidth * s;
+    m_activatedLabel->setTextFont(appFont(s >= 1 ? 11 : 9, 400));
+    m_activatedLabel->setText(wideActivatedLabel());
+    const int labelH = textHeight(m_activatedLabel);
+    m_activatedLabel->setGeometry(6, 6, int(std::max(0.0, g.activatedPanel.width() - 12)), labelH);
+    const CardGrid grid =
+        wideActivatedGrid(int(player.activated.size()), b, g.activatedPanel.width(), g.tight);
+    while (m_tiles.size() < player.activated.size()) {
+        auto* tile = new CharacterTile({}, m_activatedCards);
+        tile->show();
+        m_tiles.append(tile);
+    }
+    while (m_tiles.size() > player.activated.size())
+        delete m_tiles.takeLast();
+    const QSet<int> hidden = (m_mine && in.marks) ? in.marks->hiddenActivatedCardIds : QSet<int>{};
+    for (int i = 0; i < player.activated.size(); ++i) {
+        CharacterTile::Props tile;
+        tile.card = player.activated[i];
+        tile.width = b;
+        tile.onLongPress = in.actions.showDetails;
+        tile.opacity = hidden.contains(player.activated[i]->id) ? 0.0 : 1.0;
+        m_tiles[i]->setProps(tile);
+        m_tiles[i]->move(grid.cards[i].topLeft().toPoint());
+    }
+    // Rows are painted from the last to the first, so the first row lies on top.
+    for (int row = grid.rows - 1; row >= 0; --row) {
+        for (int i = row * grid.perRow; i < std::min<qsizetype>((row + 1) * grid.perRow, m_tiles.size()); ++i)
+            m_tiles[i]->raise();
+    }
+    const int cardsTop = 6 + labelH + (s < 1 ? 2 : 4);
+    const int available = std::max(0, int(g.activatedPanel.height()) - cardsTop - 4);
+    m_activatedCards->setGeometry(6, cardsTop, int(std::ceil(grid.size.width())),
+                                  std::min(available, int(std::ceil(grid.size.height()))));
+    m_activatedCards->setVisible(!player.activated.isEmpty());
+    // The panel reaches over the market band: it takes a pointer only where its cards lie.
+    m_activatedPanel->setMask(player.activated.isEmpty() ? QRegion(0, 0, 1, 1)
+                                                         : QRegion(m_activatedCards->geometry()));
+
+    if (in.keys) {
+        if (m_mine) {
+            in.keys->attach(TableKey::of(TableKey::Kind::portal), m_portal);
+            if (CharacterTile* first = m_portal->cardTile(0))
+                in.keys->attach(TableKey::of(TableKey::Kind::firstPortalCard), first);
+            in.keys->attach(TableKey::of(TableKey::Kind::hand), m_hand);
+            in.keys->attach(TableKey::of(TableKey::Kind::handArea), m_handArea);
+            in.keys->attach(TableKey::of(TableKey::Kind::activated), m_activatedCards);
+            in.keys->attach(TableKey::of(TableKey::Kind::activatedArea), m_activatedPanel);
+            in.keys->attach(TableKey::of(TableKey::Kind::diamondStack), m_diamonds);
+        } else {
+            in.keys->attach(TableKey::portalOf(player.id), m_portal);
+            if (count > 0)
+                in.keys->attach(TableKey::handOf(player.id), m_hand);
+            in.keys->attach(TableKey::activatedOf(player.id), m_activatedCards);
+        }
+    }
+}
+
+// ---- WideBoard ----------------------------------------------------------------------------
+
+WideBoard::WideBoard(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("WideBoard"));
+    m_market = new MarketBand(this);
+    m_mine = new WidePlayerParts(true, this);
+}
+
+void WideBoard::setInputs(const BoardInputs& in)
+{
+    m_in = in;
+    const QSizeF size(width(), height());
+    m_m = wideBoardMeasures(size);
+    const double W = size.width();
+    const double T = size.height();
+    const double Mw = m_m.stripHeight;
+
+    MarketSizes sizes;
+    sizes.pearlWidth = m_m.pearlCardWidth;
+    sizes.characterWidth = m_m.characterCardWidth;
+    sizes.deckGap = 8;
+    sizes.cardGap = 6;
+    sizes.rowGap = 8;
+    sizes.actionsGap = 12;
+    sizes.buttonScale = 1;
+    sizes.labelSize = 12;
+    sizes.wideBoard = true;
+    m_market->setProps(marketBandProps(in, sizes));
+    m_market->setGeometry(0, int(Mw), int(W), int(std::max(0.0, T - 2 * Mw)));
+    if (in.keys)
+        attachMarketKeys(*m_market, *in.keys);
+
+    // The opponents of the top strip.
+    const QList<WideOpponentCell> cells = wideOpponentCells(size, int(in.opponents.size()));
+    QSet<QString> seen;
+    for (int i = 0; i < in.opponents.size(); ++i) {
+        const PlayerPtr& player = in.opponents[i];
+        seen.insert(player->id);
+        WidePlayerParts*& parts = m_opponents[player->id];
+        if (!parts)
+            parts = new WidePlayerParts(false, this);
+        const WideOpponentCell& c = cells[i];
+        WidePlayerParts::Geometry g;
+        g.portalSection = QRectF(c.left + c.portalLeft, 0, c.portalWidth, Mw);
+        g.handArea = QRectF(c.left, 0, c.handWidth, Mw);
+        g.activatedPanel = QRectF(c.left + c.activatedLeft, 0, c.activatedWidth, c.activatedHeight);
+        g.handScale = c.handScale;
+        g.activatedScale = c.activatedScale;
+        g.tight = c.tightStacking;
+        parts->apply(in, *player, m_m, g);
+    }
+    for (auto it = m_opponents.begin(); it != m_opponents.end();) {
+        if (!seen.contains(it.key())) {
+            delete it.value();
+            it = m_opponents.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    // My bottom strip.
+    if (in.me) {
+        const double o = m_m.sideColumnWidth;
+        const double l = m_m.myPortalInfoWidth;
+        WidePlayerParts::Geometry g;
+        g.portalSection = QRectF(o, T - Mw, l, Mw);
+        g.handArea = QRectF(o + l, T - Mw, std::max(0.0, W - o - l), Mw);
+        const double top = Mw + m_m.marketRowHeight / 2 - 32;
+        g.activatedPanel = QRectF(0, top, o, std::max(0.0, T - top));
+        m_mine->apply(in, *in.me, m_m, g);
+        if (in.keys)
+            in.keys->attach(TableKey::of(TableKey::Kind::myArea), m_mine->portal()->parentWidget());
+    }
+    update();
+}
+
+void WideBoard::resizeEvent(QResizeEvent*)
+{
+    if (m_in.room)
+        setInputs(m_in);
+}
+
+void WideBoard::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const double W = width();
+    const double T = height();
+    const double Mw = m_m.stripHeight;
+    const int n = int(m_in.opponents.size());
+    if (n == 1) {
+        paintBlurredPortalArt(p, QRectF(0, 0, W, Mw), m_in.opponents.first()->portalAsset, 1.0, 6, 0.35);
+    } else {
+        for (int i = 0; i < n; ++i)
+            paintBlurredPortalArt(p, QRectF(i * W / n, 0, W / n, Mw), m_in.opponents[i]->portalAsset, 1.0, 6,
+                                  0.35);
+    }
+    if (m_in.me)
+        paintBlurredPortalArt(p, QRectF(0, T - Mw, W, Mw), m_in.me->portalAsset, 1.0, 6, 0.35);
+}

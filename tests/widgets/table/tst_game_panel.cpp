@@ -1,0 +1,641 @@
+// The game table as its host uses it: one widget kept across configurations, the lobby
+// automation, the countdown, the tap guards, the activations, the overlays and the keyed
+// views that flights and coach steps measure.
+
+#include "platform/asset_files.h"
+#include "support/animation_test_support.h"
+#include "support/assets_fixture.h"
+#include "support/widgets_test_support.h"
+#include "table_gallery_rooms.h"
+#include "widgets/cards/character_tile.h"
+#include "widgets/cards/deck_stacks.h"
+#include "widgets/cards/pearl_tiles.h"
+#include "widgets/cards/portal_board.h"
+#include "widgets/table/end_of_turn_prompt_card.h"
+#include "widgets/table/game_panel.h"
+#include "widgets/table/market_band.h"
+#include "widgets/table/motion/game_coach_overlay.h"
+#include "widgets/table/narrow_board.h"
+#include "widgets/table/narrow_my_area.h"
+#include "widgets/table/opponents_strip.h"
+#include "widgets/table/table_controls.h"
+#include "widgets/table/table_overlays.h"
+#include "widgets/table/wide_board.h"
+
+#include <QAbstractButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace table_test;
+
+namespace {
+
+// Everything the table sent to its host.
+struct Sent {
+    QStringList calls;
+    QList<int> indices;
+    QList<ActivationRequest> activations;
+    int ticks = 0;
+
+    int count(const QString& name) const { return int(calls.count(name)); }
+};
+
+GamePanelConfig configFor(const RoomPtr& room, Sent& sent, bool spectator = false)
+{
+    GamePanelConfig c;
+    c.room = room;
+    c.isSpectator = spectator;
+    c.me = spectator ? seatOf(room, room->hostId)
+                     : (room->myPlayerId ? seatOf(room, *room->myPlayerId) : PlayerPtr{});
+    c.onToggleReady = [&sent](bool ready) { sent.calls.append(ready ? "ready" : "unready"); };
+    c.onRollDice = [&sent] { sent.calls.append("roll"); };
+    c.onTakePearl = [&sent](int slot) {
+        sent.calls.append("takePearl");
+        sent.indices.append(slot);
+    };
+    c.onTakeCharacter = [&sent](int slot) {
+        sent.calls.append("takeCharacter");
+        sent.indices.append(slot);
+    };
+    c.onTakePearlFromDeck = [&sent] { sent.calls.append("pearlDeck"); };
+    c.onTakeCharacterFromDeck = [&sent] { sent.calls.append("characterDeck"); };
+    c.onRefreshPearls = [&sent] { sent.calls.append("refresh"); };
+    c.onPeekCharacter = [&sent] { sent.calls.append("peek"); };
+    c.onActivateCharacter = [&sent](int index, const ActivationRequest& request) {
+        sent.calls.append("activate");
+        sent.indices.append(index);
+        sent.activations.append(request);
+    };
+    c.onEndTurn = [&sent] { sent.calls.append("endTurn"); };
+    c.onPassAction = [&sent] { sent.calls.append("pass"); };
+    c.onLeaveRoom = [&sent] { sent.calls.append("leave"); };
+    c.playSound = [&sent](SoundEffect effect) {
+        if (effect == SoundEffect::Tick)
+            ++sent.ticks;
+    };
+    c.onShowCharacterDetails = [&sent](const CharacterPtr&) { sent.calls.append("details"); };
+    return c;
+}
+
+void tap(QWidget* widget)
+{
+    QVERIFY(widget);
+    QVERIFY(widget->isVisible());
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+} // namespace
+
+class GamePanelTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<widgets_test::ManualAnimationTime> m_time;
+    std::unique_ptr<widgets_test::HostWindow> m_window;
+    Sent m_sent;
+
+    GamePanel* makePanel(const GamePanelConfig& config, QSize size = QSize(700, 1000))
+    {
+        m_window = std::make_unique<widgets_test::HostWindow>(size);
+        auto* panel = new GamePanel(config, m_window.get());
+        panel->setGeometry(m_window->rect());
+        panel->show();
+        QTest::qWait(0);
+        return panel;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        AssetFiles::setRootFolder(sourceAssetRoot());
+        widgets_test::setLanguage(QStringLiteral("en"));
+    }
+    void init()
+    {
+        m_time = std::make_unique<widgets_test::ManualAnimationTime>();
+        m_time->driver().setInstant(true);
+        m_sent = {};
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_time.reset();
+    }
+
+    // A new room state updates the views in place: the same widgets before and after.
+    void keepsItsViewsAcrossConfigurations()
+    {
+        Room fixture = runningGame(3);
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent));
+        QVERIFY(panel->narrowBoardShown());
+        MarketBand* band = panel->marketBand();
+        MarketPearlTile* tile = band->pearlTile(0);
+        fixture.pearls[0] = pearl(99, 7);
+        fixture.actionsLeft = 2;
+        panel->setConfig(configFor(fixture.build(), m_sent));
+        QCOMPARE(panel->marketBand(), band);
+        QCOMPARE(band->pearlTile(0), tile);
+        QCOMPARE(tile->props().card->id, 99);
+        QCOMPARE(band->lamps()->actionsLeft(), 2);
+    }
+
+    void boardBySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("seats");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<int>("perPage");
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 3 << true << 2;
+        QTest::newRow("1000x700") << QSize(1000, 700) << 3 << true << 2;
+        QTest::newRow("700x1000") << QSize(700, 1000) << 4 << false << 2;
+        QTest::newRow("500x900") << QSize(500, 900) << 4 << false << 2;
+        QTest::newRow("500x580") << QSize(500, 580) << 4 << false << 1;
+        QTest::newRow("alone on a wide window") << QSize(1920, 1080) << 1 << false << 1;
+    }
+    void boardBySize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, seats);
+        QFETCH(bool, wide);
+        QFETCH(int, perPage);
+        GamePanel* panel = makePanel(configFor(runningGame(seats).build(), m_sent), size);
+        QCOMPARE(panel->wideBoardShown(), wide);
+        QCOMPARE(panel->narrowBoardShown(), !wide);
+        QCOMPARE(panel->opponentsPerPage(), perPage);
+        QCOMPARE(panel->measures().wideHandCardWidth > 0, wide);
+        if (!wide)
+            QCOMPARE(panel->narrowBoard()->strip()->isVisible(), seats > 1);
+    }
+
+    // Without a local seat every seat is in the strip and the narrow board is used.
+    void noLocalSeatShowsEverySeat()
+    {
+        Room fixture = runningGame(3);
+        fixture.myId.reset();
+        GamePanelConfig config = configFor(fixture.build(), m_sent);
+        config.me = nullptr;
+        GamePanel* panel = makePanel(config, QSize(1920, 1080));
+        QVERIFY(panel->narrowBoardShown());
+        QCOMPARE(panel->measures().opponentOrder, (QStringList{"p1", "p2", "p3"}));
+        QCOMPARE(panel->opponentsPerPage(), 3);
+        QVERIFY(!panel->narrowBoard()->myArea()->isVisible());
+    }
+
+    void lobbyRollsOnceThenDeclaresReady()
+    {
+        Room fixture = lobbyRoom(2, true);
+        fixture.seat("p1").dice.reset();
+        fixture.seat("p1").ready = false;
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent));
+        QVERIFY(panel->lobbyShown());
+        QCOMPARE(m_sent.count("roll"), 1);
+        QCOMPARE(panel->diceValue(), std::optional<int>(0));
+        QVERIFY(panel->diceOverlay()->isVisible());
+        // Another state while the dice still rolls asks for nothing more.
+        panel->setConfig(configFor(fixture.build(), m_sent));
+        QCOMPARE(m_sent.count("roll"), 1);
+        // My roll arrives; until the server marks me ready, each state asks again.
+        fixture.seat("p1").dice = 12;
+        panel->setConfig(configFor(fixture.build(), m_sent));
+        QCOMPARE(m_sent.count("ready"), 1);
+        panel->setConfig(configFor(fixture.build(), m_sent));
+        QCOMPARE(m_sent.count("ready"), 2);
+        fixture.seat("p1").ready = true;
+        panel->setConfig(configFor(fixture.build(), m_sent));
+        QCOMPARE(m_sent.count("ready"), 2);
+        QCOMPARE(m_sent.count("unready"), 0);
+    }
+
+    void rollThatNeverComesLeavesNoDice()
+    {
+        Room fixture = lobbyRoom(2, true);
+        fixture.seat("p1").dice.reset();
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent));
+        QVERIFY(panel->diceOverlay()->isVisible());
+        m_time->advance(GamePanel::kDiceGuardMs);
+        QVERIFY(!panel->diceValue());
+        QVERIFY(!panel->diceOverlay()->isVisible());
+        // The next state asks for a roll again.
+        panel->setConfig(configFor(fixture.build(), m_sent));
+        QCOMPARE(m_sent.count("roll"), 2);
+    }
+
+    // A spectator is handed the host's seat: he must never roll or declare ready for it.
+    void spectatorNeverRollsOrReadies()
+    {
+        Room fixture = lobbyRoom(3, true);
+        fixture.seat("p1").dice.reset();
+        fixture.spectator = true;
+        fixture.myId.reset();
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent, true));
+        fixture.seat("p1").dice = 9;
+        fixture.seat("p1").ready = false;
+        panel->setConfig(configFor(fixture.build(), m_sent, true));
+        QCOMPARE(m_sent.count("roll"), 0);
+        QCOMPARE(m_sent.count("ready"), 0);
+        QVERIFY(m_sent.calls.isEmpty());
+        Q_UNUSED(panel);
+    }
+
+    void countdown_data()
+    {
+        QTest::addColumn<QString>("turnPlayer");
+        QTest::addColumn<int>("actionsLeft");
+        QTest::addColumn<int>("hand");
+        QTest::addColumn<bool>("resolver");
+        QTest::addColumn<QStringList>("sentAtZero");
+        QTest::newRow("my turn, actions left") << "p1" << 2 << 3 << true << QStringList{"pass"};
+        QTest::newRow("my turn, none left") << "p1" << 0 << 3 << true << QStringList{"endTurn"};
+        QTest::newRow("hand over its limit") << "p1" << 0 << 7 << true << QStringList{"resolve"};
+        QTest::newRow("hand over, no resolver") << "p1" << 0 << 7 << false << QStringList{"endTurn"};
+        QTest::newRow("another player's turn") << "p2" << 2 << 3 << true << QStringList{};
+    }
+    void countdown()
+    {
+        QFETCH(QString, turnPlayer);
+        QFETCH(int, actionsLeft);
+        QFETCH(int, hand);
+        QFETCH(bool, resolver);
+        QFETCH(QStringList, sentAtZero);
+        Room fixture = runningGame(2);
+        fixture.turnPlayer = turnPlayer;
+        fixture.actionsLeft = actionsLeft;
+        fixture.seat("p1").hand.clear();
+        for (int i = 0; i < hand; ++i)
+            fixture.seat("p1").hand.append(pearl(i + 1, 3));
+        GamePanelConfig config = configFor(fixture.build(), m_sent);
+        if (resolver)
+            config.onResolveEndOfTurnPrompt = [this] { m_sent.calls.append("resolve"); };
+        GamePanel* panel = makePanel(config);
+        // A table made in the middle of a turn shows no countdown until the turn moves.
+        m_time->advance(40000);
+        QVERIFY(!panel->turnTimerRunning());
+        panel->startTurnTimer();
+        m_time->advance(24000);
+        QCOMPARE(panel->turnSecondsLeft(), 6);
+        QVERIFY(!panel->countdownOverlay()->isVisible());
+        QCOMPARE(m_sent.ticks, 0);
+        m_time->advance(1000);
+        QVERIFY(panel->countdownOverlay()->isVisible());
+        QCOMPARE(panel->countdownOverlay()->seconds(), 5);
+        m_time->advance(4000);
+        QCOMPARE(panel->countdownOverlay()->seconds(), 1);
+        QCOMPARE(m_sent.ticks, 5);
+        QVERIFY(m_sent.calls.isEmpty());
+        m_time->advance(1000);
+        QVERIFY(!panel->countdownOverlay()->isVisible());
+        QCOMPARE(m_sent.calls, sentAtZero);
+        m_time->advance(5000); // the countdown stays stopped at 0
+        QCOMPARE(m_sent.calls, sentAtZero);
+        QCOMPARE(m_sent.ticks, 5);
+    }
+
+    void noTurnTimerShowsNoCountdown()
+    {
+        GamePanelConfig config = configFor(runningGame(2).build(), m_sent);
+        config.noTurnTimer = true;
+        GamePanel* panel = makePanel(config);
+        panel->startTurnTimer();
+        QVERIFY(!panel->turnTimerRunning());
+        m_time->advance(31000);
+        QVERIFY(m_sent.calls.isEmpty());
+    }
+
+    // Stopping the countdown (the turn passed to a bot with 3 s left) leaves no number.
+    void stoppedCountdownLeavesNoNumber()
+    {
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
+        panel->startTurnTimer();
+        m_time->advance(27000);
+        QVERIFY(panel->countdownOverlay()->isVisible());
+        panel->stopTurnTimer();
+        QVERIFY(!panel->countdownOverlay()->isVisible());
+        QCOMPARE(panel->turnSecondsLeft(), GamePanel::kTurnSeconds);
+    }
+
+    void pauseFreezesOnlyAgainstBots_data()
+    {
+        QTest::addColumn<bool>("othersAreBots");
+        QTest::addColumn<int>("secondsAfterHiding");
+        QTest::newRow("solo against bots: frozen") << true << 30;
+        QTest::newRow("another human: keeps running") << false << 20;
+    }
+    void pauseFreezesOnlyAgainstBots()
+    {
+        QFETCH(bool, othersAreBots);
+        QFETCH(int, secondsAfterHiding);
+        Room fixture = runningGame(3);
+        fixture.seats[1].bot = othersAreBots;
+        fixture.seats[2].bot = othersAreBots;
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent));
+        panel->startTurnTimer();
+        panel->applicationStateChanged(Qt::ApplicationHidden);
+        m_time->advance(10000);
+        QCOMPARE(panel->turnSecondsLeft(), secondsAfterHiding);
+        panel->applicationStateChanged(Qt::ApplicationActive);
+        m_time->advance(1000);
+        QCOMPARE(panel->turnSecondsLeft(), secondsAfterHiding - 1);
+    }
+
+    void marketTapsAreGuarded()
+    {
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
+        MarketBand* band = panel->marketBand();
+        tap(band->pearlTile(1));
+        QCOMPARE(m_sent.calls, QStringList{"takePearl"});
+        QCOMPARE(m_sent.indices, QList<int>{1});
+        QVERIFY(panel->displayBusy());
+        // A second take before my flight lands (and within 3 s) sends nothing.
+        tap(band->pearlTile(2));
+        tap(band->characterTile(0));
+        QCOMPARE(m_sent.calls.size(), 1);
+        m_time->advance(TakeGuards::kDisplayBusyMs);
+        QVERIFY(!panel->displayBusy());
+        tap(band->characterTile(0));
+        QCOMPARE(m_sent.calls, (QStringList{"takePearl", "takeCharacter"}));
+        // The landing of my take opens the market earlier.
+        panel->myMarketTakeLanded();
+        tap(band->pearlTile(3));
+        QCOMPARE(m_sent.count("takePearl"), 2);
+    }
+
+    void deckTapsAreGuarded()
+    {
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
+        MarketBand* band = panel->marketBand();
+        tap(band->pearlDeck());
+        tap(band->pearlDeck());
+        QCOMPARE(m_sent.count("pearlDeck"), 1);
+        // The market waits for the deck take too.
+        tap(band->pearlTile(0));
+        QCOMPARE(m_sent.count("takePearl"), 0);
+        m_time->advance(TakeGuards::kDeckBusyMs);
+        tap(band->pearlDeck());
+        QCOMPARE(m_sent.count("pearlDeck"), 2);
+    }
+
+    void noActionLeftKeepsDecksAndPortal()
+    {
+        Room fixture = runningGame(2);
+        fixture.actionsLeft = 0;
+        fixture.seat("p1").portal = {character(31)};
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent));
+        MarketBand* band = panel->marketBand();
+        tap(band->pearlTile(0));
+        tap(band->refreshButton());
+        QVERIFY(!band->refreshButton()->isEnabled());
+        tap(band->characterDeck());
+        tap(band->pearlDeck());
+        tap(panel->viewFor(TableKey::of(TableKey::Kind::firstPortalCard)));
+        QCOMPARE(m_sent.calls, (QStringList{"characterDeck", "pearlDeck", "activate"}));
+        // A live host gets the portal index alone.
+        QCOMPARE(m_sent.indices, QList<int>{0});
+        QVERIFY(!m_sent.activations.first().targetPlayerId);
+        QVERIFY(m_sent.activations.first().cardIds.isEmpty());
+    }
+
+    void peekPendingStopsTakesButNotThePeek()
+    {
+        Room fixture = runningGame(2);
+        fixture.seat("p1").activated = {character(40, QStringLiteral("peekCharacterDeck"))};
+        GamePanelConfig config = configFor(fixture.build(), m_sent);
+        config.peekPending = true;
+        GamePanel* panel = makePanel(config);
+        MarketBand* band = panel->marketBand();
+        tap(band->characterDeck());
+        tap(band->pearlTile(0));
+        QVERIFY(!band->refreshButton()->isEnabled());
+        QVERIFY(band->peekButton()->isVisible());
+        tap(band->peekButton());
+        QCOMPARE(m_sent.calls, QStringList{"peek"});
+    }
+
+    // A slot whose pearl is still in flight takes no tap; nor does a hidden character slot.
+    void hiddenSlotsTakeNoTap()
+    {
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
+        panel->marks().holdMarketPearlSlot(2);
+        panel->marks().holdMarketCharacterSlot(1);
+        panel->marksChanged();
+        MarketBand* band = panel->marketBand();
+        QCOMPARE(band->pearlTile(2)->props().opacity, 0.0);
+        QVERIFY(!band->pearlTile(2)->hasTapAction());
+        QVERIFY(!band->characterTile(1)->hasTapAction());
+        QTest::mouseClick(band->pearlTile(2), Qt::LeftButton, {}, band->pearlTile(2)->rect().center());
+        QVERIFY(m_sent.calls.isEmpty());
+        QVERIFY(band->pearlTile(1)->hasTapAction());
+    }
+
+    // A character slot that became empty keeps its picture for the flight but takes no tap.
+    void emptiedCharacterSlotIsNotTakeable()
+    {
+        Room fixture = runningGame(2);
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent));
+        CharacterTile* slot = panel->marketBand()->characterTile(0);
+        QVERIFY(slot->hasTapAction());
+        fixture.characters[0] = nullptr;
+        panel->setConfig(configFor(fixture.build(), m_sent));
+        QVERIFY(slot->shownCard());
+        QVERIFY(!slot->hasTapAction());
+        tap(slot);
+        QCOMPARE(m_sent.count("takeCharacter"), 0);
+    }
+
+    void spectatorCannotAct()
+    {
+        Room fixture = runningGame(3);
+        fixture.seat("p1").activated = {character(40, QStringLiteral("peekCharacterDeck"))};
+        fixture.seat("p1").portal = {character(41)};
+        fixture.spectator = true;
+        fixture.myId.reset();
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent, true), QSize(700, 1000));
+        MarketBand* band = panel->marketBand();
+        QVERIFY(!band->peekButton()->isVisible());
+        tap(band->pearlTile(0));
+        tap(band->pearlDeck());
+        tap(band->characterDeck());
+        tap(panel->viewFor(TableKey::of(TableKey::Kind::firstPortalCard)));
+        QVERIFY(m_sent.calls.isEmpty() || m_sent.calls == QStringList{"details"});
+        // The back button shows for a spectator even on a portrait window.
+        QVERIFY(panel->backButton()->isVisible());
+    }
+
+    void opponentWillOWispActivatesAgainstHim_data()
+    {
+        QTest::addColumn<bool>("upsideDown");
+        QTest::addColumn<bool>("myTurn");
+        QTest::addColumn<bool>("sends");
+        QTest::newRow("face down on my turn") << true << true << true;
+        QTest::newRow("face up") << false << true << false;
+        QTest::newRow("not my turn") << true << false << false;
+    }
+    void opponentWillOWispActivatesAgainstHim()
+    {
+        QFETCH(bool, upsideDown);
+        QFETCH(bool, myTurn);
+        QFETCH(bool, sends);
+        Room fixture = runningGame(2);
+        fixture.seat("p2").portal = {character(50),
+                                     character(51, std::nullopt, QStringLiteral("willOWisp"), upsideDown)};
+        if (!myTurn)
+            fixture.turnPlayer = QStringLiteral("p2");
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), QSize(1920, 1080));
+        QVERIFY(panel->wideBoardShown());
+        auto* portal = qobject_cast<PortalBoard*>(panel->viewFor(TableKey::portalOf("p2")));
+        QVERIFY(portal);
+        CharacterTile* wisp = portal->cardTile(1);
+        QCOMPARE(wisp->hasTapAction(), sends);
+        QVERIFY(!portal->cardTile(0)->hasTapAction());
+        if (sends) {
+            tap(wisp);
+            QCOMPARE(m_sent.calls, QStringList{"activate"});
+            QCOMPARE(m_sent.indices, QList<int>{1});
+            QCOMPARE(m_sent.activations.first().targetPlayerId, std::optional<QString>("p2"));
+        }
+    }
+
+    // The coach of the practice game needs these elements on a desktop-sized window too.
+    void wideBoardCarriesTheCoachKeys()
+    {
+        Room fixture = runningGame(2);
+        fixture.seat("p1").portal = {character(60)};
+        fixture.seat("p1").activated = {character(61)};
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), QSize(1920, 1080));
+        QVERIFY(panel->wideBoardShown());
+        for (TableKey::Kind kind :
+             {TableKey::Kind::firstPortalCard, TableKey::Kind::handArea, TableKey::Kind::activatedArea,
+              TableKey::Kind::portal, TableKey::Kind::hand, TableKey::Kind::pearlDeck,
+              TableKey::Kind::characterDeck, TableKey::Kind::actions}) {
+            const auto rect = panel->elementRect(TableKey::of(kind));
+            QVERIFY2(rect && rect->width() > 1, qPrintable(QString::number(int(kind))));
+        }
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(panel->elementRect(TableKey::marketPearlSlot(i)));
+        QVERIFY(panel->elementRect(TableKey::portalOf("p2")));
+    }
+
+    void narrowBoardCarriesItsKeys()
+    {
+        Room fixture = runningGame(3);
+        fixture.seat("p1").portal = {character(60)};
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), QSize(500, 900));
+        for (TableKey::Kind kind :
+             {TableKey::Kind::firstPortalCard, TableKey::Kind::handArea, TableKey::Kind::activatedArea,
+              TableKey::Kind::portal, TableKey::Kind::hand, TableKey::Kind::opponentsStrip,
+              TableKey::Kind::diamondStack})
+            QVERIFY2(panel->viewFor(TableKey::of(kind)), qPrintable(QString::number(int(kind))));
+        QVERIFY(panel->elementRect(TableKey::portalOf("p2")));
+    }
+
+    void coachShowsOnlyOnTheBoard()
+    {
+        Room fixture = runningGame(2);
+        GamePanelConfig config = configFor(fixture.build(), m_sent);
+        config.coachStep = GameCoachStep{QStringLiteral("pearlDeck"), QStringLiteral("Take a pearl"),
+                                         QStringLiteral("Tap the deck.")};
+        GamePanel* panel = makePanel(config);
+        QVERIFY(panel->coachOverlay() && panel->coachOverlay()->isVisible());
+        QVERIFY(panel->coachOverlay()->targetFound());
+        fixture.phase = QStringLiteral("lobby");
+        config.room = fixture.build();
+        panel->setConfig(config);
+        QVERIFY(!panel->coachOverlay()->isVisible());
+    }
+
+    void promptFollowsTheObligation()
+    {
+        Room fixture = runningGame(2);
+        fixture.actionsLeft = 0;
+        for (int i = 0; i < 6; ++i)
+            fixture.seat("p1").hand.append(pearl(70 + i, 2));
+        GamePanelConfig config = configFor(fixture.build(), m_sent);
+        config.onResolveEndOfTurnPrompt = [this] { m_sent.calls.append("resolve"); };
+        GamePanel* panel = makePanel(config);
+        EndOfTurnPromptCard* card = panel->promptCard();
+        QVERIFY(card->isVisible());
+        QCOMPARE(card->copy().title, QStringLiteral("Hand Limit Clean-up"));
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().topLeft().toPoint() + QPoint(20, 10));
+        tap(reinterpret_cast<QWidget*>(card->button()));
+        QCOMPARE(m_sent.calls, (QStringList{"resolve", "resolve"}));
+        // Suppressed while the host has its own dialog open, back when it closes.
+        config.suppressEndOfTurnPrompt = true;
+        panel->setConfig(config);
+        QVERIFY(!card->isVisible());
+        config.suppressEndOfTurnPrompt = false;
+        panel->setConfig(config);
+        QVERIFY(card->isVisible());
+        // No resolver (the practice game): no card.
+        config.onResolveEndOfTurnPrompt = {};
+        panel->setConfig(config);
+        QVERIFY(!card->isVisible());
+    }
+
+    void bannerTapOnlyClearsTheBanner()
+    {
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
+        panel->setBanner(TurnBanner{QStringLiteral("Ana"), std::nullopt, true});
+        TurnBannerOverlay* banner = panel->bannerOverlay();
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->text(), QStringLiteral("My Turn"));
+        // The first tap anywhere, even over a market pearl, only clears the banner.
+        MarketPearlTile* tile = panel->marketBand()->pearlTile(0);
+        const QPoint at = tile->mapTo(panel->window(), tile->rect().center());
+        QWidget* hit = panel->window()->childAt(at);
+        QCOMPARE(hit, static_cast<QWidget*>(banner));
+        QTest::mouseClick(banner, Qt::LeftButton, {}, banner->mapFrom(panel->window(), at));
+        QVERIFY(!banner->isVisible());
+        QVERIFY(!panel->banner());
+        QVERIFY(m_sent.calls.isEmpty());
+    }
+
+    void spectatorBannerNeverSaysMyTurn()
+    {
+        Room fixture = runningGame(2);
+        fixture.spectator = true;
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent, true));
+        panel->setBanner(TurnBanner{QStringLiteral("Ana"), std::nullopt, true});
+        QCOMPARE(panel->bannerOverlay()->text(), QStringLiteral("Ana's\nTurn"));
+    }
+
+    void backButtonByWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("landscape") << QSize(1000, 700) << true;
+        QTest::newRow("portrait") << QSize(700, 1000) << false;
+    }
+    void backButtonByWindow()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, shown);
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent), size);
+        QCOMPARE(panel->backButton()->isVisible(), shown);
+        if (shown) {
+            tap(panel->backButton());
+            QCOMPARE(m_sent.calls, QStringList{"leave"});
+        }
+    }
+
+    void diceNeverOutsideTheLobby()
+    {
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
+        panel->setDiceValue(4);
+        QVERIFY(!panel->diceOverlay()->isVisible());
+    }
+
+    // The motion's flights land on views that must not be torn down and made again.
+    void panelGoesWithoutLeftovers()
+    {
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
+        panel->startTurnTimer();
+        QPointer<GamePanel> guard(panel);
+        delete panel;
+        QVERIFY(!guard);
+        m_time->advance(60000);
+        QVERIFY(m_sent.calls.isEmpty());
+        QCOMPARE(m_sent.ticks, 0);
+    }
+};
+
+QTEST_MAIN(GamePanelTest)
+#include "tst_game_panel.moc"
