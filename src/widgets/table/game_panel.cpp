@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "services/sound_controller.h"
 #include "widgets/cards/character_tile.h"
+#include "widgets/catalogue/character_catalogue_columns.h"
 #include "widgets/dialogs/activation_dialog.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
@@ -501,6 +502,9 @@ void GamePanel::buildLobby()
     if (!m_lobby) {
         m_lobby = new LobbyView({}, m_table);
         m_lobby->lower();
+        // One pair of catalogue columns for the table's lifetime (they keep their scroll).
+        m_abilityColumn = new CharacterAbilityColumn(m_lobby);
+        m_scoreColumn = new CharacterScoreColumn(m_lobby);
     }
     LobbyViewProps p;
     p.room = m_config.room;
@@ -514,6 +518,8 @@ void GamePanel::buildLobby()
     p.infoMessage = m_config.infoMessage;
     p.scale = tableSizeFactor(QSizeF(size()));
     p.publicRoomsSection = m_config.publicRoomsSection.data();
+    p.abilityColumn = m_abilityColumn;
+    p.scoreColumn = m_scoreColumn;
     p.onShowRankings = m_config.onShowRankings;
     p.onShowSettings = m_config.onShowSettings;
     p.onAddBot = m_config.onAddBot;

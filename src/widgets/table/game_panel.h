@@ -155,6 +155,8 @@ private:
     TableBackground* m_background = nullptr;
     QWidget* m_table = nullptr;
     LobbyView* m_lobby = nullptr;
+    QPointer<QWidget> m_abilityColumn;
+    QPointer<QWidget> m_scoreColumn;
     NarrowBoard* m_narrow = nullptr;
     WideBoard* m_wide = nullptr;
     TurnBannerOverlay* m_bannerView = nullptr;
