@@ -1,7 +1,10 @@
 // How fast the session client catches up on a burst of room states: reading
 // each map, queuing it and applying it with its pacing decision, with time on
-// a manual clock so only the client's own work is measured. Prints figures.
+// a manual clock so only the client's own work is measured; then the log difference
+// of two 10,000-entry logs, which the pacing takes for every applied state. Prints
+// figures; the last line is the log difference of the slowest shape.
 
+#include "logic/game_log.h"
 #include "platform/clock.h"
 #include "services/game_speed.h"
 #include "services/vendral_client.h"
@@ -12,7 +15,9 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 // The client names this class as a friend for its tests; the benchmark uses
 // the same door to feed states without a server.
@@ -51,6 +56,26 @@ QJsonObject roomMap(int step, int logLength)
     return QJsonObject{{"roomCode", "BENCH"}, {"phase", "playing"},
                        {"players", players},  {"turn", QJsonObject{{"actionsLeft", 3 - step % 3}}},
                        {"log", log},          {"speedFactor", 0.6}};
+}
+
+LogEntryPtr logLine(const QString& key, const QString& name, int val)
+{
+    return std::make_shared<const LogEntry>(
+        LogEntry{key, QJsonObject{{"name", name}, {"val", val}}, std::nullopt});
+}
+
+// Median milliseconds of diffSince over a few runs.
+double diffMs(const GameLog& older, const GameLog& newer, qsizetype* found)
+{
+    std::vector<double> runs;
+    for (int i = 0; i < 15; ++i) {
+        QElapsedTimer t;
+        t.start();
+        *found = diffSince(older, newer).size();
+        runs.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
 }
 
 } // namespace
@@ -101,5 +126,48 @@ int main(int argc, char** argv)
         sum += VendralClientTestAccess::pacing(a, b);
     std::printf("pacing decision with 200-entry logs: %.2f us each (checksum %ld)\n",
                 t.nsecsElapsed() / 1e3 / kRounds, sum);
+
+    // Two logs of 10,000 entries, as a long game leaves them. One line repeated all
+    // through is the hardest case for the search: every position starts a possible run.
+    constexpr int kLogLength = 10000;
+    const LogEntryPtr same = logLine("logActionTakeDeck", "Bot", 0);
+    const LogEntryPtr other = logLine("logActionPass", "Bot", 0);
+    GameLog repeated(kLogLength, same);
+    GameLog middleChanged = repeated;
+    middleChanged[kLogLength / 2] = other;
+    GameLog varied;
+    for (int i = 0; i < kLogLength; ++i)
+        varied.append(logLine(i % 5 == 0 ? "logActionTakeDeck" : "logActionTakeDisplay",
+                              QString("P%1").arg(i % 4), i % 8));
+    const GameLog variedNext = GameLog{logLine("logTurnMsg", "P1", 3), logLine("logActionPass", "P0", 0)} +
+                               varied.first(kLogLength - 2);
+    GameLog variedMiddle = varied;
+    variedMiddle[kLogLength / 2] = other;
+
+    struct Shape {
+        const char* what;
+        const GameLog& older;
+        const GameLog& newer;
+    };
+    const Shape shapes[] = {
+        {"varied lines, two new at the head", varied, variedNext},
+        {"varied lines, middle changed", varied, variedMiddle},
+        {"one repeated line, unchanged", repeated, repeated},
+        {"one repeated line, middle changed", repeated, middleChanged},
+    };
+    double slowest = 0;
+    const char* slowestWhat = "";
+    for (const Shape& shape : shapes) {
+        qsizetype found = 0;
+        const double ms = diffMs(shape.older, shape.newer, &found);
+        std::printf("log difference, two %d-entry logs, %s: %.2f ms (%lld new)\n", kLogLength, shape.what, ms,
+                    static_cast<long long>(found));
+        if (ms > slowest) {
+            slowest = ms;
+            slowestWhat = shape.what;
+        }
+    }
+    std::printf("log difference of two %d-entry logs, slowest shape (%s): %.2f ms\n", kLogLength, slowestWhat,
+                slowest);
     return 0;
 }

@@ -43,4 +43,10 @@ QStringList knownLogKeys();
 // (the server drops old entries off the end). The first position where such a run starts
 // wins. Only when there is no run does a single match of the older log's newest entry
 // count; when nothing of the older log is found (a log that was reset) nothing is new.
+// The work grows with the length of both logs, not with their product.
 GameLog diffSince(const GameLog& older, const GameLog& newer);
+
+// The same search with entries told apart by their keys alone, so that different entries
+// share a hash all the time and the path that checks and corrects for it always runs.
+// Same results as diffSince; for tests.
+GameLog diffSinceWithSharedHashesForTesting(const GameLog& older, const GameLog& newer);

@@ -2,7 +2,10 @@
 #include "models/log_entry.h"
 
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +34,86 @@ QString lettersOf(const GameLog& log)
 LogEntryPtr entryWith(const QString& key, const QJsonObject& params)
 {
     return std::make_shared<const LogEntry>(LogEntry{key, params, std::nullopt});
+}
+
+// The rule as it reads, position by position: the oracle for the generated logs.
+GameLog plainDiffSince(const GameLog& older, const GameLog& newer)
+{
+    const auto match = [](const LogEntryPtr& n, const LogEntryPtr& o) { return n && o && n->matches(*o); };
+    if (newer.isEmpty())
+        return {};
+    if (older.isEmpty())
+        return newer;
+    for (qsizetype i = 0; i < newer.size(); ++i) {
+        const qsizetype n = std::min(older.size(), newer.size() - i);
+        if (n < 2)
+            continue;
+        bool run = true;
+        for (qsizetype j = 0; j < n && run; ++j)
+            run = match(newer.at(i + j), older.at(j));
+        if (run)
+            return newer.first(i);
+    }
+    for (qsizetype k = 0; k < newer.size(); ++k) {
+        if (match(newer.at(k), older.first()))
+            return newer.first(k);
+    }
+    return {};
+}
+
+// Entries drawn from a few lines that match each other in every way the rule knows: the
+// same line again, a number against its text, a null parameter (which only the newer
+// side can match, as "null"), raw texts with and without text, and holes.
+LogEntryPtr drawEntry(QRandomGenerator& random, int lines)
+{
+    const int line = int(random.bounded(lines));
+    switch (random.bounded(12)) {
+    case 0:
+        return entryWith(u"logDiceRoll"_s, {{u"name"_s, u"P"_s}, {u"val"_s, line}});
+    case 1:
+        return entryWith(u"logDiceRoll"_s, {{u"name"_s, u"P"_s}, {u"val"_s, QString::number(line)}});
+    case 2:
+        return entryWith(u"logLobbyJoined"_s, {{u"name"_s, QJsonValue()}});
+    case 3:
+        return entryWith(u"logLobbyJoined"_s, {{u"name"_s, u"null"_s}});
+    case 4:
+        return std::make_shared<const LogEntry>(LogEntry{u"raw"_s, {}, QString::number(line)});
+    case 5:
+        return std::make_shared<const LogEntry>(LogEntry{u"raw"_s, {}, std::nullopt});
+    case 6:
+        return random.bounded(4) == 0 ? LogEntryPtr() : entryWith(u"logGameStarted"_s, {});
+    default:
+        return entryWith(u"logActionTakeDeck"_s, {{u"name"_s, QString(QChar(u'A' + line))}});
+    }
+}
+
+GameLog drawLog(QRandomGenerator& random, int length, int lines)
+{
+    GameLog log;
+    for (int i = 0; i < length; ++i)
+        log.append(drawEntry(random, lines));
+    return log;
+}
+
+// The next state of a log as a server changes it: entries added at the head, old ones
+// dropped off the end, one in the middle replaced, or the whole log reset.
+GameLog nextLog(QRandomGenerator& random, const GameLog& older, int lines)
+{
+    GameLog newer = older;
+    switch (random.bounded(5)) {
+    case 0:
+        return drawLog(random, int(random.bounded(older.size() + 3)), lines);
+    case 1:
+        if (!newer.isEmpty())
+            newer[random.bounded(newer.size())] = drawEntry(random, lines);
+        break;
+    default:
+        break;
+    }
+    const qsizetype dropped = std::min<qsizetype>(newer.size(), random.bounded(3));
+    newer.remove(newer.size() - dropped, dropped);
+    const GameLog added = drawLog(random, int(random.bounded(4)), lines);
+    return added + newer;
 }
 
 } // namespace
@@ -141,6 +224,77 @@ private slots:
         // Same lines in another order: only the newest old line is found again.
         QCOMPARE(diffSince(GameLog{hello, bye}, GameLog{bye, raw(u"hello"_s)}), (GameLog{bye}));
         QCOMPARE(diffSince(GameLog{hello, bye}, GameLog{raw(u"HELLO"_s)}), GameLog{});
+    }
+
+    // The search is done differently from the rule's reading; it must give the same
+    // entries for every pair, including the repetitive logs where runs overlap.
+    void sameResultsAsThePlainRule_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("short logs, two lines") << 1u << 8 << 2;
+        QTest::newRow("short logs, many lines") << 2u << 8 << 12;
+        QTest::newRow("medium logs, one line") << 3u << 40 << 1;
+        QTest::newRow("medium logs, three lines") << 4u << 40 << 3;
+        QTest::newRow("long logs, two lines") << 5u << 200 << 2;
+    }
+    void sameResultsAsThePlainRule()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, maxLength);
+        QFETCH(int, lines);
+        QRandomGenerator random(seed);
+        for (int round = 0; round < 3000; ++round) {
+            const GameLog older = drawLog(random, int(random.bounded(maxLength + 1)), lines);
+            // Half the pairs are a log and its next state, half two unrelated logs.
+            const GameLog newer = round % 2 ? nextLog(random, older, lines)
+                                            : drawLog(random, int(random.bounded(maxLength + 1)), lines);
+            const GameLog expected = plainDiffSince(older, newer);
+            const GameLog got = diffSince(older, newer);
+            // Entries that share a hash though they differ must not change the result.
+            const GameLog gotShared = diffSinceWithSharedHashesForTesting(older, newer);
+            if (got != expected || gotShared != expected) {
+                QFAIL(qPrintable(u"round %1: %2 new entries (%3 with shared hashes), the rule gives %4 "
+                                 u"(older %5, newer %6 entries)"_s.arg(round)
+                                     .arg(got.size())
+                                     .arg(gotShared.size())
+                                     .arg(expected.size())
+                                     .arg(older.size())
+                                     .arg(newer.size())));
+            }
+        }
+    }
+
+    // Logs of the size a long game reaches, with the shapes that made the plain search
+    // slow: one repeated line everywhere and a change in the middle.
+    void longLogsAsThePlainRule_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("middle changed") << 2000 << u"middle"_s;
+        QTest::newRow("two new at the head") << 2000 << u"head"_s;
+        QTest::newRow("old end dropped") << 2000 << u"end"_s;
+        QTest::newRow("reset") << 2000 << u"reset"_s;
+    }
+    void longLogsAsThePlainRule()
+    {
+        QFETCH(int, length);
+        QFETCH(QString, shape);
+        const LogEntryPtr line = entryWith(u"logActionTakeDeck"_s, {{u"name"_s, u"Bot"_s}});
+        const LogEntryPtr other = entryWith(u"logActionPass"_s, {{u"name"_s, u"Bot"_s}});
+        GameLog older(length, line);
+        GameLog newer = older;
+        if (shape == u"middle")
+            newer[length / 2] = other;
+        else if (shape == u"head")
+            newer = GameLog{other, other} + newer;
+        else if (shape == u"end")
+            newer = GameLog{other} + newer.first(length - 3);
+        else
+            newer = GameLog(length, other);
+        QCOMPARE(diffSince(older, newer), plainDiffSince(older, newer));
+        QCOMPARE(diffSinceWithSharedHashesForTesting(older, newer), plainDiffSince(older, newer));
     }
 
     void holesInALocalLogMatchNothing()
