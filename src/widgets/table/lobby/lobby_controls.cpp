@@ -1,6 +1,7 @@
 #include "widgets/table/lobby/lobby_controls.h"
 
 #include "l10n/app_localizations.h"
+#include "services/asset_service.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
@@ -21,9 +22,10 @@ constexpr double kBoxHeight = 38;
 constexpr double kOverhang = 3;
 const QString kFirstPlayerMarker = QStringLiteral("assets/scans/portals/first_player_marker.webp");
 
+// Only a web address is fetched: a photo address from the server never names a local file.
 bool showsPhoto(const PlayerState& p)
 {
-    return !p.isBot && p.photoUrl && !p.photoUrl->isEmpty();
+    return !p.isBot && AssetService::isRemoteAsset(p.photoUrl);
 }
 
 } // namespace

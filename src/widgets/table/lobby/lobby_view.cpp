@@ -82,12 +82,12 @@ LobbyView::~LobbyView()
 
 void LobbyView::setProps(LobbyViewProps props)
 {
-    if (props.voiceController != m_props.voiceController) {
-        if (m_props.voiceController)
-            disconnect(m_props.voiceController, nullptr, this, nullptr);
-        if (props.voiceController) {
-            connect(props.voiceController, &VoiceController::changed, this, [this] { setProps(m_props); });
-        }
+    if (props.voiceController != m_voice) {
+        if (m_voice)
+            disconnect(m_voice, nullptr, this, nullptr);
+        m_voice = props.voiceController;
+        if (m_voice)
+            connect(m_voice, &VoiceController::changed, this, [this] { setProps(m_props); });
     }
     m_props = std::move(props);
 
@@ -96,6 +96,7 @@ void LobbyView::setProps(LobbyViewProps props)
         panel->setScale(m_props.scale);
     LobbyViewProps shown = m_props;
     shown.me = lobby_rules::viewerSeat(m_props.me, m_props.isSpectator);
+    shown.voiceController = m_voice.data();
     m_panel->setProps(shown, invitationText(), [this] { shareInvite(); });
 
     auto* column = static_cast<QVBoxLayout*>(m_sideContent->layout());

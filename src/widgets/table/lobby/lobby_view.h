@@ -88,6 +88,7 @@ private:
     QPointer<QWidget> m_publicRooms;
     QPointer<QWidget> m_ability;
     QPointer<QWidget> m_score;
+    QPointer<VoiceController> m_voice; // the controller followed (none once it is gone)
     // A drag with the mouse scrolls the side column (a press on a button stays a press).
     std::optional<QPointF> m_dragStart;
     int m_dragStartValue = 0;

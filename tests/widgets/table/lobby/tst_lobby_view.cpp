@@ -10,6 +10,7 @@
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/avatar_view.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/table/lobby/lobby_button.h"
 #include "widgets/table/lobby/lobby_controls.h"
@@ -95,6 +96,8 @@ private slots:
     void settingsButtonOnlyWithItsCallback();
     void errorLineWinsOverStatusLine();
     void namesAndCodesArePlainText();
+    void avatarFetchesOnlyWebPhotos_data();
+    void avatarFetchesOnlyWebPhotos();
     void hostViewsArePlacedAndHandedBack();
     void stateSurvivesNewProps();
     void followsTheLanguage();
@@ -608,6 +611,39 @@ void TestLobbyView::namesAndCodesArePlainText()
         QVERIFY(label->textFormat() == Qt::PlainText);
     QCOMPARE(view.panel()->seatCards()[0]->nameText(), markup);
     QCOMPARE(view.panel()->messageLabel()->text(), QStringLiteral("<a href='x'>click</a>"));
+}
+
+void TestLobbyView::avatarFetchesOnlyWebPhotos_data()
+{
+    QTest::addColumn<QString>("photo");
+    QTest::addColumn<bool>("bot");
+    QTest::addColumn<bool>("photoShown");
+    QTest::newRow("a web photo") << "https://img.example/a.png" << false << true;
+    QTest::newRow("a local file from the server") << "file:///etc/passwd" << false << false;
+    QTest::newRow("a bare path") << "/home/user/.ssh/id_rsa" << false << false;
+    QTest::newRow("none") << "" << false << false;
+    QTest::newRow("a bot's photo") << "https://img.example/bot.png" << true << false;
+}
+
+void TestLobbyView::avatarFetchesOnlyWebPhotos()
+{
+    QFETCH(QString, photo);
+    QFETCH(bool, bot);
+    QFETCH(bool, photoShown);
+    QStringList asked;
+    AvatarView::setPhotoProvider([&](const QString& url, QObject*, std::function<void()>) {
+        asked << url;
+        return QImage();
+    });
+    widgets_test::HostWindow window(QSize(200, 200));
+    LobbyPlayerAvatar avatar({.player = seat({.id = "p1", .bot = bot, .photo = photo}), .scale = 1.0},
+                             &window);
+    avatar.show();
+    QTest::qWait(0);
+    avatar.grab();
+    QCOMPARE(avatar.fallbackIcon() == 0, photoShown);
+    QCOMPARE(!asked.isEmpty(), photoShown);
+    AvatarView::setPhotoProvider({});
 }
 
 void TestLobbyView::hostViewsArePlacedAndHandedBack()
