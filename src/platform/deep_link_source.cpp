@@ -1,0 +1,51 @@
+#include "platform/deep_link_source.h"
+
+#include <QDebug>
+
+DeepLinkSource::DeepLinkSource(QObject* parent) : QObject(parent) {}
+
+DeepLinkSource& DeepLinkSource::instance()
+{
+    static DeepLinkSource source;
+    return source;
+}
+
+std::optional<QUrl> DeepLinkSource::linkFromText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 4096)
+        return std::nullopt;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("vendral") && scheme != QLatin1String("https") &&
+        scheme != QLatin1String("http"))
+        return std::nullopt;
+    return url;
+}
+
+std::optional<QUrl> DeepLinkSource::linkFromArguments(const QStringList& positionalArguments)
+{
+    for (const QString& argument : positionalArguments) {
+        if (std::optional<QUrl> link = linkFromText(argument))
+            return link;
+    }
+    return std::nullopt;
+}
+
+bool DeepLinkSource::take()
+{
+    if (m_taken) {
+        qWarning() << "DeepLinkSource: taken a second time";
+        return false;
+    }
+    m_taken = true;
+    return true;
+}
+
+void DeepLinkSource::resetForTesting()
+{
+    m_initial.reset();
+    m_taken = false;
+}
