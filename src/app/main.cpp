@@ -1,8 +1,6 @@
-#include <cstdio>
+#include "app/start_up.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    // The window arrives with the app shell; until then the build only proves the layers link.
-    std::puts("Vendral is built; its window comes in a later change.");
-    return 0;
+    return runVendral(argc, argv);
 }

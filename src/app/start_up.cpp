@@ -1,0 +1,100 @@
+#include "app/start_up.h"
+
+#include "app/vendral_app.h"
+#include "l10n/app_localizations.h"
+#include "platform/deep_link_source.h"
+#include "platform/single_instance.h"
+#include "services/app_settings.h"
+#include "services/endpoints.h"
+#include "services/game_speed.h"
+#include "services/sound_controller.h"
+#include "widgets/kit/fonts.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDebug>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+
+bool displayAvailable(const QProcessEnvironment& environment)
+{
+    return !environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty() ||
+           !environment.value(QStringLiteral("DISPLAY")).isEmpty() ||
+           !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+}
+
+int runVendral(int argc, char** argv)
+{
+    if (!displayAvailable(QProcessEnvironment::systemEnvironment())) {
+        std::fputs(
+            "vendral: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop "
+            "session, or set QT_QPA_PLATFORM=offscreen\n",
+            stderr);
+        return 2;
+    }
+
+    // The sound library would otherwise take over SIGINT and SIGTERM and leave the
+    // application running when it is asked to stop.
+    qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
+
+    // 1. Bind the toolkit.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("vendral"));
+    QApplication::setDesktopFileName(QStringLiteral("vendral"));
+
+    QCommandLineParser parser;
+    QCommandLineOption server(QStringLiteral("server"),
+                              QStringLiteral("The maker's web service and game socket."),
+                              QStringLiteral("URL"));
+    QCommandLineOption website(QStringLiteral("website"), QStringLiteral("The game's web site."),
+                               QStringLiteral("URL"));
+    parser.addOptions({server, website});
+    parser.addPositionalArgument(QStringLiteral("link"),
+                                 QStringLiteral("An invitation link (vendral://...)."));
+    parser.addHelpOption();
+    parser.process(app);
+    if (parser.isSet(server) && !Endpoints::setServiceUrlOverride(parser.value(server)))
+        qWarning() << "Main: --server takes an http(s) address; ignored";
+    if (parser.isSet(website) && !Endpoints::setWebsiteUrlOverride(parser.value(website)))
+        qWarning() << "Main: --website takes an http(s) address; ignored";
+
+    // One instance per user: a later start hands its link over and ends here.
+    const std::optional<QUrl> startLink = DeepLinkSource::linkFromArguments(parser.positionalArguments());
+    SingleInstance instance(SingleInstance::defaultServerName());
+    QStringList handOver;
+    if (startLink)
+        handOver << startLink->toString(QUrl::FullyEncoded);
+    if (instance.handOver(handOver)) {
+        std::puts("vendral: handed over to the running window");
+        return 0;
+    }
+    if (!instance.listen())
+        qWarning().noquote() << "Main: links from later starts will not arrive:" << instance.errorString();
+    DeepLinkSource::instance().setInitialLink(startLink);
+    QObject::connect(&instance, &SingleInstance::messageReceived, &app, [](const QString& text) {
+        if (const std::optional<QUrl> link = DeepLinkSource::linkFromText(text))
+            DeepLinkSource::instance().deliver(*link);
+    });
+
+    // 2-3. The personal game speed and the application settings.
+    GameSpeed::loadPersonal();
+    AppSettings::load();
+    LocalizationScope::instance().follow(AppSettings::forcedLocaleLanguageCode());
+    installAppFonts();
+    followLanguageForApplicationFont();
+
+    // 4. The sound engine starts beside the window; it reports its own failures.
+    VendralSoundController::instance().initialize();
+
+    // 7. The root view.
+    VendralApp window;
+    window.show();
+    // A second start raises the window it handed its link to.
+    QObject::connect(&DeepLinkSource::instance(), &DeepLinkSource::linkReceived, &window, [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+    return app.exec();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QProcessEnvironment>
+
+// Whether a window can be opened here: a platform plugin named in QT_QPA_PLATFORM, or an
+// X11 or Wayland display. Read from the environment given (tests pass their own).
+bool displayAvailable(const QProcessEnvironment& environment);
+
+// The start routine: a link handed to a running instance ends this start at once; else
+// the settings, the sound, the window.
+int runVendral(int argc, char** argv);

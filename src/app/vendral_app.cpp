@@ -1,0 +1,151 @@
+#include "app/vendral_app.h"
+
+#include "l10n/app_localizations.h"
+#include "platform/deep_link_source.h"
+#include "services/app_settings.h"
+#include "services/web_storage_impl.h"
+#include "widgets/startup/lottie_splash_screen.h"
+#include "widgets/startup/update_dialog.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QEvent>
+
+VendralApp::VendralApp(VendralAppOptions options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("vendralApp"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(kPageBackground));
+    palette.setColor(QPalette::Button, QColor::fromRgba(0xFF181E2B));
+    palette.setColor(QPalette::Highlight, QColor::fromRgba(0xFF35594A));
+    palette.setColor(QPalette::Base, QColor::fromRgba(0xFFFFF9F1));
+    setPalette(palette);
+    resize(1280, 800);
+
+    connect(&AppSettings::localeNotifier(), &LocaleNotifier::changed, this,
+            [] { LocalizationScope::instance().follow(AppSettings::forcedLocaleLanguageCode()); });
+    connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, &VendralApp::retitle);
+    retitle();
+
+    m_splash = new LottieSplashScreen([this] { onSplashFinished(); }, this);
+    m_splash->setGeometry(rect());
+}
+
+VendralApp::~VendralApp() = default;
+
+QString VendralApp::applicationTitle()
+{
+    return tr4(QStringLiteral("Orvanta"), QStringLiteral("Orvanta"), QStringLiteral("Vendralの門"),
+               QStringLiteral("Vendral之门"));
+}
+
+void VendralApp::retitle()
+{
+    setWindowTitle(applicationTitle());
+}
+
+QCoro::Task<> VendralApp::onSplashFinished()
+{
+    qDebug().noquote() << "Main: Splash screen finished, starting update check...";
+    QPointer<VendralApp> self(this);
+    const bool tutorialSeen = WebStorage::getBool(QStringLiteral("tutorial_seen")).value_or(false);
+    bool startLink = false;
+    try {
+        startLink = DeepLinkSource::instance().initialLink().has_value();
+    } catch (const std::exception&) {
+        startLink = false;
+    }
+    std::optional<UpdateInfo> result;
+    if (m_options.updateCheck)
+        result = co_await m_options.updateCheck();
+    else
+        result = co_await UpdateService::check();
+    if (!self)
+        co_return;
+    if (result && result->status != UpdateStatus::None && m_splash) {
+        // The splash stays on screen below the dialog.
+        const UpdateInfo info = *result;
+        co_await showUpdateDialogIfNeeded(this, info, m_options.browser);
+        if (!self)
+            co_return;
+    }
+    showPage(!tutorialSeen && !startLink);
+}
+
+void VendralApp::showPage(bool onboarding)
+{
+    if (!m_splashShown)
+        return;
+    m_splashShown = false;
+    m_onboarding = onboarding;
+    VendralPageOptions pageOptions;
+    pageOptions.showOnboarding = onboarding;
+    if (m_options.adjustPage)
+        m_options.adjustPage(pageOptions);
+    m_page = new VendralPage(std::move(pageOptions), this);
+    m_page->setCloseApplication([this] {
+        m_closing = true;
+        close();
+    });
+    m_page->setGeometry(rect());
+    m_page->show();
+    m_page->setFocus();
+    if (m_splash) {
+        m_splash->hide();
+        m_splash->deleteLater();
+    }
+    emit pageShown(m_page);
+}
+
+void VendralApp::closeEvent(QCloseEvent* event)
+{
+    // The window's close button is a back request on the page; the page decides (on the
+    // home screen it asks the exit question, whose confirmation closes for real).
+    if (m_page && !m_closing) {
+        event->ignore();
+        m_page->handleBackRequest();
+        return;
+    }
+    event->accept();
+}
+
+void VendralApp::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        updatePaused();
+}
+
+void VendralApp::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    updatePaused();
+}
+
+void VendralApp::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updatePaused();
+}
+
+void VendralApp::updatePaused()
+{
+    if (!m_page)
+        return;
+    const bool paused = isMinimized() || !isVisible();
+    if (paused)
+        m_page->onApplicationPaused();
+    else
+        m_page->onApplicationResumed();
+}
+
+void VendralApp::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_splash)
+        m_splash->setGeometry(rect());
+    if (m_page)
+        m_page->setGeometry(rect());
+}

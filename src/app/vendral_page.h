@@ -1,0 +1,233 @@
+#pragma once
+
+#include "app/page_rules.h"
+#include "app/vendral_page_state.h"
+#include "models/friend_models.h"
+#include "services/server_player_info.h"
+#include "services/voice_controller.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AuthService;
+class ChallengeSpectatorBanner;
+class ChatButton;
+class ClockTimer;
+class DeepLinkJoiningOverlay;
+class DeepLinkSource;
+class DisplayWake;
+class EndDrawer;
+class PlayerChoosingOverlay;
+class QMetaObject;
+class ReconnectingOverlay;
+class SpectatorBanner;
+class SpectatorJoinedToast;
+class VendralClient;
+struct LocalizedText;
+
+// What the page is given besides its onboarding flag; everything has a default, so the
+// application passes only the flag and tests pass their stand-ins.
+struct VendralPageOptions {
+    bool showOnboarding = false;
+    // The links source (DeepLinkSource::instance() when none).
+    DeepLinkSource* links = nullptr;
+    // The display-wake service (the page makes one over the session bus when none).
+    DisplayWake* wake = nullptr;
+    // The voice controller's reach (peer stack, STUN, clock).
+    VoiceController::Options voice;
+    // The web site whose /invite and /room links are read (Endpoints::websiteUrl when empty).
+    QString websiteHost;
+};
+
+// The main page: owns the session client, the sign-in service and the voice controller,
+// rebuilds its frame on every session change, and turns the user's actions into requests.
+// Its work is split by concern over vendral_page_*.cpp; the fields live in `state()`.
+class VendralPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit VendralPage(VendralPageOptions options = {}, QWidget* parent = nullptr);
+    ~VendralPage() override;
+
+    // --- What the page owns (read by tests and the page's other files) ------------
+    VendralClient& client() { return *m_client; }
+    AuthService& authService() { return *m_auth; }
+    VoiceController& voice() { return *m_voice; }
+    VendralPageState& state() { return m_s; }
+    const VendralPageState& state() const { return m_s; }
+    bool showOnboarding() const { return m_options.showOnboarding; }
+
+    // --- Frame (vendral_page_frame.cpp) ------------------------------------------
+    // A back request (Escape, the window's close button). Never closes the page itself.
+    void handleBackRequest();
+    QCoro::Task<> handleLeaveRoom();
+    QCoro::Task<bool> showExitDialog(const LocalizedText& title, const LocalizedText& message,
+                                     const LocalizedText& confirm);
+    QCoro::Task<> handleChallengeSpectators();
+    bool isEndDrawerOpen() const;
+    bool isChatVisible(const RoomState& room) const;
+    void openEndDrawer();
+    void closeEndDrawer();
+    void onGameDrawerTabChanged(int index);
+    // Layers of the frame, for tests and screenshots.
+    QWidget* body() const { return m_body; }
+    ChatButton* chatButton() const { return m_fab; }
+    EndDrawer* endDrawer() const { return m_drawer; }
+    ReconnectingOverlay* reconnectingOverlay() const { return m_reconnecting; }
+    PlayerChoosingOverlay* playerChoosingOverlay() const { return m_choosing; }
+    DeepLinkJoiningOverlay* joiningOverlay() const { return m_joining; }
+    SpectatorBanner* spectatorBanner() const { return m_spectatorBanner; }
+    SpectatorJoinedToast* spectatorToast() const { return m_toast; }
+    ChallengeSpectatorBanner* challengeBanner() const { return m_challenge; }
+    // Set by the root view: what closing the application means (the window closes).
+    void setCloseApplication(std::function<void()> close) { m_closeApplication = std::move(close); }
+
+    // --- Session listener (vendral_page_refresh.cpp) ------------------------------
+    void refresh();
+
+    // --- Lifecycle (vendral_page_lifecycle.cpp) ------------------------------------
+    void onApplicationPaused();
+    void onApplicationResumed();
+    bool paused() const { return m_paused; }
+    void setWakelock(bool on);
+
+    // --- Sign-in (vendral_page_sign_in.cpp) ------------------------------------------
+    QCoro::Task<bool> connectSignedInUser();
+    QCoro::Task<> restoreSavedSignIn();
+    using SignInProvider = std::function<QCoro::Task<SignedInUserPtr>()>;
+    QCoro::Task<> signIn(SignInProvider provider);
+    QCoro::Task<> signInWithGoogle();
+    QCoro::Task<> signInWithApple();
+    QCoro::Task<> signOut();
+
+    // --- Links (vendral_page_links.cpp) ------------------------------------------
+    QCoro::Task<> initInviteLinks();
+    void handleInviteUri(const QUrl& link);
+    QCoro::Task<> joinPendingInvite();
+
+    // --- Home (vendral_page_home.cpp) ----------------------------------------------
+    QCoro::Task<> createRoom();
+    QCoro::Task<> joinRoomByCode(QString code);
+
+    // --- Onboarding (vendral_page_onboarding.cpp) ------------------------------------
+    QCoro::Task<> runOnboarding();
+    // The practice game; none until it exists (the onboarding then ends after the guide).
+    using PracticeGame = std::function<QCoro::Task<>(QWidget* context)>;
+    void setPracticeGame(PracticeGame game) { m_practiceGame = std::move(game); }
+
+    // --- Hooks the later parts of the page fill in (vendral_page_hooks.cpp) -------
+    void refreshPublicRooms();
+    void notifyIncomingChat(const RoomPtr& room);
+    void enqueueActivationPopups(const RoomPtr& room, const PlayerPtr& me);
+    void checkFinalRound(const RoomPtr& room);
+    void checkInTurnPrompts(const RoomPtr& room, const PlayerPtr& me);
+    void flushActivationPopupQueue();
+    void presentGameResult(const RoomPtr& room);
+    void onFriendOnline(const FriendProfilePtr& profile);
+    void onFriendInvite(const FriendInvitePtr& invite);
+    void onFriendRequest(const FriendProfilePtr& profile);
+    void onNoteReceived(const NotePtr& note);
+    QWidget* buildEndDrawerContent(const RoomPtr& room);
+    void updateEndDrawerContent(const RoomPtr& room);
+    void showRankings();
+    void showSettings();
+    void activateWithDialog(int portalIndex, const std::optional<QString>& targetPlayerId);
+    void resolveEndOfTurnPrompt();
+    void switchToPublicRoom(const QString& roomCode);
+
+signals:
+    // After each rebuild of the frame (tests wait on it).
+    void rebuilt();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Set-up and release (vendral_page_lifecycle.cpp)
+    void setUp();
+    void release();
+    void subscribeToStreams();
+    void onRoomsTick();
+    void onFirstDependencies();
+    QCoro::Task<bool> handleIncomingVoiceRequest(VoiceRequestInfo info);
+    void handleVoiceRejected(QStringList names);
+    void onSpectatorJoined(const QString& name);
+    void onAccountDeleted();
+    void onServerPoints(int points);
+    void onServerPlayerInfo(const ServerPlayerInfo& info);
+
+    // The refresh's steps, in order (vendral_page_refresh.cpp)
+    void refreshRoomCodeField(const RoomPtr& room);
+    void refreshDisplayWake(const RoomPtr& room);
+    void refreshKeepAliveSound(const RoomPtr& room);
+    void refreshLeftRoom(const RoomPtr& room);
+    void refreshChatCounters(const RoomPtr& room);
+    void refreshLastRoom(const RoomPtr& room);
+    void refreshOwnLobby(const RoomPtr& room);
+    void refreshPhaseEdges(const RoomPtr& room);
+    void refreshVoice(const RoomPtr& room);
+    void refreshPeekedCharacter();
+    void refreshTurnKey(const RoomPtr& room);
+    void refreshAutomaticEnd(const RoomPtr& room, const PlayerPtr& me);
+    void refreshActivationPopups(const RoomPtr& room, const PlayerPtr& me);
+    void refreshFinalRound(const RoomPtr& room);
+    void refreshRankingPoints(const PlayerPtr& me);
+    void refreshInTurnPrompts(const RoomPtr& room, const PlayerPtr& me);
+    void refreshDeepLinkJoining(const RoomPtr& room);
+    void refreshLastPhase(const RoomPtr& room);
+    void refreshPopupQueue();
+    void rebuild();
+    QCoro::Task<> showPeekDialog(CharacterPtr card);
+
+    // Frame (vendral_page_frame.cpp)
+    void buildFrame();
+    void updateFrame();
+    void placeLayers();
+    void onChatButtonPressed();
+    void onEndDrawerChanged(bool open);
+    QCoro::Task<> askAndLeave(LeaveQuestion question);
+
+    // Body: home screen (vendral_page_home.cpp) and game table (vendral_page_table.cpp)
+    QWidget* buildHomeScreen();
+    void updateHomeScreen();
+    QWidget* buildGameTable();
+    void updateGameTable(const RoomPtr& room);
+
+    VendralPageOptions m_options;
+    VendralPageState m_s;
+    VendralClient* m_client = nullptr;
+    AuthService* m_auth = nullptr;
+    VoiceController* m_voice = nullptr;
+    DisplayWake* m_wake = nullptr;
+    DeepLinkSource* m_links = nullptr;
+    QMetaObject::Connection m_linkSub;
+    QList<StreamSubscription> m_subscriptions;
+    ClockTimer* m_roomsTimer = nullptr;
+    ClockTimer* m_toastTimer = nullptr;
+    PracticeGame m_practiceGame;
+    std::function<void()> m_closeApplication;
+    bool m_paused = false;
+    bool m_released = false;
+
+    // Frame layers, bottom to top
+    QWidget* m_scaffold = nullptr;
+    QWidget* m_body = nullptr;
+    QWidget* m_home = nullptr;
+    QWidget* m_table = nullptr;
+    ChatButton* m_fab = nullptr;
+    EndDrawer* m_drawer = nullptr;
+    ReconnectingOverlay* m_reconnecting = nullptr;
+    PlayerChoosingOverlay* m_choosing = nullptr;
+    DeepLinkJoiningOverlay* m_joining = nullptr;
+    SpectatorBanner* m_spectatorBanner = nullptr;
+    SpectatorJoinedToast* m_toast = nullptr;
+    ChallengeSpectatorBanner* m_challenge = nullptr;
+    std::optional<QString> m_drawerPhase; // the phase the drawer content was built for
+};

@@ -1,0 +1,337 @@
+// The frame around what the user does: the body (home screen or game table), the chat
+// button and the end drawer, the room overlays above them, back requests and leaving.
+#include "app/vendral_page.h"
+
+#include "app/vendral_page_texts.h"
+#include "services/vendral_client.h"
+#include "widgets/dialogs/game_result_dialog.h"
+#include "widgets/frame/chat_button.h"
+#include "widgets/frame/confirm_dialog.h"
+#include "widgets/frame/end_drawer.h"
+#include "widgets/kit/challenge_banner.h"
+#include "widgets/kit/deep_link_joining_overlay.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/reconnecting_overlay.h"
+#include "widgets/kit/room_overlays.h"
+#include "widgets/kit/spectator_banner.h"
+#include "widgets/kit/spectator_toast.h"
+
+#include <QPointer>
+#include <QResizeEvent>
+
+namespace {
+constexpr QRgb kScaffoldColour = 0xFF1A1A1A;
+constexpr int kFabMargin = 16;
+} // namespace
+
+void VendralPage::buildFrame()
+{
+    m_scaffold = new QWidget(this);
+    m_scaffold->setObjectName(QStringLiteral("pageScaffold"));
+    m_scaffold->setAutoFillBackground(true);
+    QPalette palette = m_scaffold->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(kScaffoldColour));
+    m_scaffold->setPalette(palette);
+
+    m_home = buildHomeScreen();
+    m_home->setParent(m_scaffold);
+    m_body = m_home;
+
+    m_fab = new ChatButton(m_scaffold);
+    connect(m_fab, &QAbstractButton::clicked, this, &VendralPage::onChatButtonPressed);
+    m_fab->hide();
+    m_drawer = new EndDrawer(m_scaffold);
+    connect(m_drawer, &EndDrawer::openChanged, this, &VendralPage::onEndDrawerChanged);
+
+    m_reconnecting = new ReconnectingOverlay(0, this);
+    m_reconnecting->hide();
+    m_choosing = new PlayerChoosingOverlay(QString(), this);
+    m_choosing->hide();
+    m_joining = new DeepLinkJoiningOverlay(QString(), this);
+    m_joining->hide();
+    m_spectatorBanner = new SpectatorBanner([this] { handleLeaveRoom(); }, false, this);
+    m_spectatorBanner->hide();
+    m_toast = new SpectatorJoinedToast(QString(), this);
+    m_toast->hide();
+    m_challenge = new ChallengeSpectatorBanner([this] { handleChallengeSpectators(); }, this);
+    m_challenge->hide();
+}
+
+void VendralPage::rebuild()
+{
+    if (m_released)
+        return;
+    updateFrame();
+    emit rebuilt();
+}
+
+void VendralPage::updateFrame()
+{
+    const RoomPtr room = m_client->room();
+
+    // 1. The body: the game table while in a room, else the home screen.
+    QWidget* wanted = room ? (m_table ? m_table : (m_table = buildGameTable())) : m_home;
+    if (wanted->parentWidget() != m_scaffold)
+        wanted->setParent(m_scaffold);
+    if (m_body != wanted) {
+        m_body->hide();
+        m_body = wanted;
+    }
+    if (room) {
+        updateGameTable(room);
+    } else {
+        if (m_table) {
+            // Leaving a room drops the table and its state with it.
+            m_table->hide();
+            m_table->deleteLater();
+            m_table = nullptr;
+        }
+        updateHomeScreen();
+    }
+    m_body->show();
+
+    // The chat button and the end drawer, only in a room.
+    if (room) {
+        const bool visible = isChatVisible(*room);
+        m_fab->setLobby(room->inLobby());
+        m_fab->setUnread(unreadChatCount(int(room->chat.size()), m_s.chatSeen, visible));
+        m_fab->show();
+        m_fab->raise();
+        if (m_drawerPhase != (room->inLobby() ? QStringLiteral("lobby") : QStringLiteral("game"))) {
+            m_drawerPhase = room->inLobby() ? QStringLiteral("lobby") : QStringLiteral("game");
+            m_drawer->setContent(buildEndDrawerContent(room));
+        }
+        updateEndDrawerContent(room);
+    } else {
+        m_fab->hide();
+        if (m_drawer->isOpen())
+            m_drawer->close();
+        m_drawer->setContent(nullptr);
+        m_drawerPhase.reset();
+    }
+
+    // 2. Reconnecting veil, over the scaffold only.
+    m_reconnecting->setVisible(m_client->isReconnecting());
+    if (m_client->isReconnecting())
+        m_reconnecting->setSecondsLeft(m_client->reconnectSecondsLeft());
+
+    // 3. Another player decides.
+    const std::optional<QString> choosing =
+        room ? playerChoosingMessage(*room, m_client->myPlayerId()) : std::optional<QString>();
+    if (choosing)
+        m_choosing->setMessage(*choosing);
+    m_choosing->setVisible(choosing.has_value());
+
+    // 4. Joining from a link.
+    const bool joining = m_s.deepLinkJoining && !room;
+    if (joining)
+        m_joining->setRoomCode(m_s.deepLinkCode.value_or(QString()));
+    m_joining->setVisible(joining);
+
+    // 5. Spectator banner.
+    const bool banner = room && showSpectatorBanner(*room);
+    if (banner)
+        m_spectatorBanner->setAbandoned(spectatorRoomAbandoned(*room));
+    m_spectatorBanner->setVisible(banner);
+
+    // 6. Spectator-joined toast.
+    if (m_s.spectatorToast)
+        m_toast->setName(*m_s.spectatorToast);
+    m_toast->setVisible(m_s.spectatorToast.has_value());
+
+    // 7. The host's challenge banner.
+    m_challenge->setVisible(room && showChallengeBanner(*room));
+
+    placeLayers();
+}
+
+void VendralPage::placeLayers()
+{
+    const QRect area = rect();
+    m_scaffold->setGeometry(area);
+    m_body->setGeometry(m_scaffold->rect());
+    const QSize fab = m_fab->sizeHint();
+    m_fab->setGeometry(area.width() - fab.width() - kFabMargin, area.height() - fab.height() - kFabMargin,
+                       fab.width(), fab.height());
+    if (m_drawer->isVisible())
+        m_drawer->setGeometry(m_scaffold->rect());
+    m_reconnecting->setGeometry(area);
+    m_choosing->setGeometry(area);
+    m_joining->setGeometry(area);
+    const QMargins safe =
+        ModalRouteStack::of(this) ? ModalRouteStack::of(this)->safeAreaInsets() : QMargins();
+    m_spectatorBanner->setGeometry(
+        spectatorBannerGeometry(area, safe, m_spectatorBanner->sizeHint(), SpectatorBanner::kShadowMargin));
+    m_toast->setGeometry(
+        spectatorToastGeometry(area, safe, m_toast->sizeHint(), SpectatorJoinedToast::kShadowMargin));
+    m_challenge->setGeometry(challengeBannerGeometry(area, safe, m_challenge->sizeHint(),
+                                                     ChallengeSpectatorBanner::kShadowMargin));
+    // Stacking order: scaffold, veil, choosing, joining, banner, toast, challenge.
+    m_reconnecting->raise();
+    m_choosing->raise();
+    m_joining->raise();
+    m_spectatorBanner->raise();
+    m_toast->raise();
+    m_challenge->raise();
+}
+
+void VendralPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeLayers();
+}
+
+void VendralPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateFrame();
+}
+
+bool VendralPage::isEndDrawerOpen() const
+{
+    return m_drawer && m_drawer->isOpen();
+}
+
+bool VendralPage::isChatVisible(const RoomState& room) const
+{
+    return chatVisible(isEndDrawerOpen(), room.phase, m_s.drawerTab);
+}
+
+void VendralPage::openEndDrawer()
+{
+    if (m_client->room())
+        m_drawer->open();
+}
+
+void VendralPage::closeEndDrawer()
+{
+    m_drawer->close();
+}
+
+void VendralPage::onChatButtonPressed()
+{
+    const RoomPtr room = m_client->room();
+    if (!room)
+        return;
+    const int unread = unreadChatCount(int(room->chat.size()), m_s.chatSeen, isChatVisible(*room));
+    if (!room->inLobby() && unread > 0) {
+        m_s.drawerTab = 0;
+        updateEndDrawerContent(room);
+    }
+    openEndDrawer();
+}
+
+void VendralPage::onEndDrawerChanged(bool open)
+{
+    const RoomPtr room = m_client->room();
+    if (open && room && isChatVisible(*room))
+        m_s.chatSeen = int(room->chat.size());
+    rebuild();
+}
+
+void VendralPage::onGameDrawerTabChanged(int index)
+{
+    m_s.drawerTab = index;
+    const RoomPtr room = m_client->room();
+    if (index == 0 && isEndDrawerOpen() && room)
+        m_s.chatSeen = int(room->chat.size());
+    rebuild();
+}
+
+void VendralPage::handleBackRequest()
+{
+    const RoomPtr room = m_client->room();
+    const LeaveQuestion question =
+        backRequestQuestion(isEndDrawerOpen(), room.get(), m_client->myPlayerId(), m_s.resultShown);
+    if (question == LeaveQuestion::CloseDrawer) {
+        closeEndDrawer();
+        return;
+    }
+    askAndLeave(question);
+}
+
+QCoro::Task<> VendralPage::handleLeaveRoom()
+{
+    const RoomPtr room = m_client->room();
+    const LeaveQuestion question = leaveRoomQuestion(room.get(), m_client->myPlayerId(), m_s.resultShown);
+    co_await askAndLeave(question);
+}
+
+QCoro::Task<> VendralPage::askAndLeave(LeaveQuestion question)
+{
+    using namespace PageTexts;
+    const LocalizedText* title = nullptr;
+    const LocalizedText* message = nullptr;
+    const LocalizedText* confirm = &leaveConfirm;
+    switch (question) {
+    case LeaveQuestion::None:
+    case LeaveQuestion::CloseDrawer:
+        co_return;
+    case LeaveQuestion::ExitApp:
+        title = &exitTitle;
+        message = &exitMessage;
+        confirm = &exitConfirm;
+        break;
+    case LeaveQuestion::LeaveLobby:
+        title = &leaveLobbyTitle;
+        message = &leaveLobbyMessage;
+        break;
+    case LeaveQuestion::StopWatching:
+        title = &stopWatchingTitle;
+        message = &stopWatchingMessage;
+        break;
+    case LeaveQuestion::EndGameHost:
+        title = &endGameTitle;
+        message = &hostEndMessage;
+        break;
+    case LeaveQuestion::EndGameFinished:
+        title = &endGameTitle;
+        message = &finishedMessage;
+        break;
+    case LeaveQuestion::LeaveRunning:
+        title = &leaveGameTitle;
+        message = &leaveRunningMessage;
+        break;
+    }
+    QPointer<VendralPage> self(this);
+    QPointer<VendralClient> client(m_client);
+    const bool confirmed = co_await showExitDialog(*title, *message, *confirm);
+    if (!confirmed || !self)
+        co_return;
+    // The confirmed action is sent for the room as it was when the question opened.
+    switch (actionOnConfirm(question)) {
+    case LeaveAction::CloseApp:
+        if (self->m_closeApplication)
+            self->m_closeApplication();
+        break;
+    case LeaveAction::LeaveRoom:
+        if (client)
+            client->leaveRoom();
+        break;
+    case LeaveAction::ReturnToLobby:
+        if (client)
+            client->returnToLobby();
+        break;
+    case LeaveAction::Nothing:
+        break;
+    }
+}
+
+QCoro::Task<bool> VendralPage::showExitDialog(const LocalizedText& title, const LocalizedText& message,
+                                              const LocalizedText& confirm)
+{
+    LocalizedText t = title;
+    LocalizedText m = message;
+    LocalizedText c = confirm;
+    const bool answer = co_await showConfirmDialog(this, std::move(t), std::move(m), std::move(c));
+    co_return answer;
+}
+
+QCoro::Task<> VendralPage::handleChallengeSpectators()
+{
+    QPointer<VendralPage> self(this);
+    const bool confirmed = co_await showExitDialog(PageTexts::challengeTitle, PageTexts::challengeMessage,
+                                                   PageTexts::challengeConfirm);
+    if (confirmed && self && self->isVisible())
+        self->m_client->challengeSpectators();
+}

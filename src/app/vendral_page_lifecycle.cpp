@@ -1,0 +1,230 @@
+// The page's set-up, release, lifecycle reactions, display wake, voice callbacks and the
+// one-off event streams of the session.
+#include "app/vendral_page.h"
+
+#include "app/vendral_page_texts.h"
+#include "platform/clock.h"
+#include "platform/deep_link_source.h"
+#include "platform/display_wake.h"
+#include "services/auth_service.h"
+#include "services/sound_controller.h"
+#include "services/vendral_client.h"
+#include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/icons.h"
+#include "widgets/voice/voice_chat_dialogs.h"
+
+#include <QCoroCore>
+#include <QDebug>
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace {
+constexpr qint64 kRoomsPollMs = 5000;
+constexpr qint64 kToastMs = 4000;
+} // namespace
+
+VendralPage::VendralPage(VendralPageOptions options, QWidget* parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("vendralPage"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_client = new VendralClient(this);
+    m_auth = new AuthService(this);
+    m_wake = m_options.wake ? m_options.wake : new DisplayWake(this);
+    buildFrame();
+    setUp();
+}
+
+VendralPage::~VendralPage()
+{
+    release();
+}
+
+void VendralPage::setUp()
+{
+    // 1. Lifecycle and metrics come from the root view (paused/resumed, resize).
+    // 2. Onboarding after the first frame.
+    if (m_options.showOnboarding) {
+        QTimer::singleShot(0, this, [this] { runOnboarding(); });
+    }
+    // 3. The links source, taken once.
+    m_links = m_options.links ? m_options.links : &DeepLinkSource::instance();
+    m_links->take();
+    // 4. A fresh start of the sound engine; not waited for.
+    VendralSoundController::instance().initialize(true);
+    // 5. The page's only listener on the session.
+    connect(m_client, &VendralClient::changed, this, &VendralPage::refresh);
+    // 6. The voice controller and its two callbacks, before any refresh can start it.
+    m_voice = new VoiceController(*m_client, m_options.voice, this);
+    QPointer<VendralPage> self(this);
+    m_voice->setOnIncomingVoiceRequest([self](VoiceRequestInfo info) -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        co_return co_await self->handleIncomingVoiceRequest(std::move(info));
+    });
+    m_voice->setOnVoiceRejected([self](QStringList names) {
+        if (self)
+            self->handleVoiceRejected(std::move(names));
+    });
+    // 7. The nine streams.
+    subscribeToStreams();
+    // 8. The public rooms poll.
+    m_roomsTimer = new ClockTimer(this);
+    m_roomsTimer->setInterval(kRoomsPollMs);
+    connect(m_roomsTimer, &ClockTimer::timeout, this, &VendralPage::onRoomsTick);
+    m_roomsTimer->start();
+    // The first dependency step: once the page is in place.
+    QTimer::singleShot(0, this, [this] { onFirstDependencies(); });
+}
+
+void VendralPage::subscribeToStreams()
+{
+    VendralClient& c = *m_client;
+    m_subscriptions << c.accountDeletedStream().listen(this, [this] { onAccountDeleted(); });
+    m_subscriptions << c.serverPointsStream().listen(this,
+                                                     [this](const int& points) { onServerPoints(points); });
+    m_subscriptions << c.serverPlayerInfoStream().listen(
+        this, [this](const ServerPlayerInfo& info) { onServerPlayerInfo(info); });
+    m_subscriptions << c.spectatorJoinedStream().listen(
+        this, [this](const QString& name) { onSpectatorJoined(name); });
+    m_subscriptions << c.gameFinishedStream().listen(
+        this, [this](const RoomPtr& room) { presentGameResult(room); });
+    m_subscriptions << c.friendOnlineStream().listen(
+        this, [this](const FriendProfilePtr& f) { onFriendOnline(f); });
+    m_subscriptions << c.friendInviteStream().listen(this,
+                                                     [this](const FriendInvitePtr& i) { onFriendInvite(i); });
+    m_subscriptions << c.friendRequestStream().listen(
+        this, [this](const FriendProfilePtr& f) { onFriendRequest(f); });
+    m_subscriptions << c.noteReceivedStream().listen(this, [this](const NotePtr& n) { onNoteReceived(n); });
+}
+
+void VendralPage::onFirstDependencies()
+{
+    if (m_s.depsDone)
+        return;
+    m_s.depsDone = true;
+    initInviteLinks();
+    restoreSavedSignIn();
+}
+
+void VendralPage::release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    disconnect(m_client, &VendralClient::changed, this, &VendralPage::refresh);
+    for (StreamSubscription& sub : m_subscriptions)
+        sub.cancel();
+    m_subscriptions.clear();
+    if (m_toastTimer)
+        m_toastTimer->stop();
+    QObject::disconnect(m_linkSub);
+    if (m_roomsTimer)
+        m_roomsTimer->stop();
+    m_voice->dispose();
+    m_client->dispose();
+    m_wake->setKeepAwake(false);
+    m_s.wakelockOn = false;
+}
+
+void VendralPage::onRoomsTick()
+{
+    if (roomsPollShouldFetch(m_s.user != nullptr, m_client->room().get()))
+        refreshPublicRooms();
+}
+
+void VendralPage::onApplicationPaused()
+{
+    if (m_paused)
+        return;
+    m_paused = true;
+    VendralSoundController::instance().suspend();
+}
+
+void VendralPage::onApplicationResumed()
+{
+    if (!m_paused)
+        return;
+    m_paused = false;
+    VendralSoundController::instance().initialize(true);
+    if (!m_client->myPlayerId() && m_s.user) {
+        connectSignedInUser();
+    } else if (m_client->room()) {
+        m_client->syncRoom();
+    }
+}
+
+void VendralPage::setWakelock(bool on)
+{
+    if (on == m_s.wakelockOn)
+        return;
+    m_s.wakelockOn = on;
+    m_wake->setKeepAwake(on);
+}
+
+QCoro::Task<bool> VendralPage::handleIncomingVoiceRequest(VoiceRequestInfo info)
+{
+    const bool accepted = co_await showVoiceChatRequestDialog(this, info.name);
+    co_return accepted;
+}
+
+void VendralPage::handleVoiceRejected(QStringList names)
+{
+    if (names.isEmpty())
+        return;
+    QTimer::singleShot(0, this, [this, names] { showVoiceChatRejectedDialog(this, names); });
+}
+
+void VendralPage::onAccountDeleted()
+{
+    AppSnackBarOptions options;
+    options.icon = MaterialIcon::checkCircleOutline;
+    AppSnackBar::show(this, tr4(PageTexts::accountDeleted), options);
+    signOut();
+}
+
+void VendralPage::onServerPoints(int points)
+{
+    if (!m_s.user)
+        return;
+    if (SignedInUserPtr updated = m_auth->syncServerPoints(m_s.user, points)) {
+        m_s.user = updated;
+        rebuild();
+    }
+}
+
+void VendralPage::onServerPlayerInfo(const ServerPlayerInfo& info)
+{
+    if (!m_s.user)
+        return;
+    if (SignedInUserPtr updated = m_auth->syncServerProfile(m_s.user, info)) {
+        m_s.user = updated;
+        rebuild();
+    }
+}
+
+void VendralPage::onSpectatorJoined(const QString& name)
+{
+    if (!m_toastTimer) {
+        m_toastTimer = new ClockTimer(this);
+        m_toastTimer->setSingleShot(true);
+        connect(m_toastTimer, &ClockTimer::timeout, this, [this] {
+            m_s.spectatorToast.reset();
+            rebuild();
+        });
+    }
+    m_toastTimer->stop();
+    m_s.spectatorToast = name;
+    rebuild();
+    m_toastTimer->start(kToastMs);
+}
+
+void VendralPage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
+        handleBackRequest();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,243 @@
+// The page's one listener on the session: turns each new session state into the page's
+// bookkeeping, schedules what opens after the current frame, and rebuilds the frame.
+// Synchronous; every step sees the fields as the steps before it left them.
+#include "app/vendral_page.h"
+
+#include "services/auth_service.h"
+#include "services/sound_controller.h"
+#include "services/vendral_client.h"
+#include "widgets/dialogs/portal_swap_dialogs.h"
+
+#include <QDebug>
+#include <QTimer>
+
+void VendralPage::refresh()
+{
+    if (m_released)
+        return;
+    const RoomPtr room = m_client->room();
+    const PlayerPtr me = room ? room->currentPlayer() : nullptr;
+
+    refreshRoomCodeField(room);        // 1
+    refreshDisplayWake(room);          // 2
+    refreshKeepAliveSound(room);       // 3
+    refreshLeftRoom(room);             // 4
+    refreshChatCounters(room);         // 5
+    refreshLastRoom(room);             // 6
+    refreshOwnLobby(room);             // 7
+    refreshPhaseEdges(room);           // 8
+    refreshVoice(room);                // 9
+    refreshPeekedCharacter();          // 10
+    refreshTurnKey(room);              // 11
+    refreshAutomaticEnd(room, me);     // 12
+    refreshActivationPopups(room, me); // 13
+    refreshFinalRound(room);           // 14
+    refreshRankingPoints(me);          // 15
+    refreshInTurnPrompts(room, me);    // 16
+    refreshDeepLinkJoining(room);      // 17
+    refreshLastPhase(room);            // 18
+    refreshPopupQueue();               // 19
+    rebuild();                         // 20
+}
+
+void VendralPage::refreshRoomCodeField(const RoomPtr& room)
+{
+    if (room && m_s.roomCodeText != room->roomCode) {
+        m_s.roomCodeText = room->roomCode;
+    }
+}
+
+void VendralPage::refreshDisplayWake(const RoomPtr& room)
+{
+    setWakelock(room != nullptr);
+}
+
+void VendralPage::refreshKeepAliveSound(const RoomPtr& room)
+{
+    if (room)
+        VendralSoundController::instance().startKeepAlive();
+    else
+        VendralSoundController::instance().stopKeepAlive();
+}
+
+void VendralPage::refreshLeftRoom(const RoomPtr& room)
+{
+    if (room || !m_s.lastRoomCode)
+        return;
+    const QString left = *m_s.lastRoomCode;
+    m_s.publicRooms.removeIf([&left](const QJsonObject& entry) {
+        return entry.value(QStringLiteral("roomCode")).toString() == left;
+    });
+    refreshPublicRooms();
+}
+
+void VendralPage::refreshChatCounters(const RoomPtr& room)
+{
+    if (!room) {
+        m_s.chatSeen = 0;
+        m_s.drawerTab = 0;
+        return;
+    }
+    const int chatLength = int(room->chat.size());
+    const bool visible = isChatVisible(*room);
+    if (m_s.lastRoomCode == room->roomCode && !visible && m_s.lastChatLen < chatLength)
+        notifyIncomingChat(room);
+    if (visible)
+        m_s.chatSeen = chatLength;
+    else if (chatLength < m_s.chatSeen)
+        m_s.chatSeen = chatLength;
+}
+
+void VendralPage::refreshLastRoom(const RoomPtr& room)
+{
+    m_s.lastChatLen = room ? int(room->chat.size()) : 0;
+    m_s.lastRoomCode = room ? std::optional<QString>(room->roomCode) : std::nullopt;
+}
+
+void VendralPage::refreshOwnLobby(const RoomPtr& room)
+{
+    if (m_s.user && room && room->inLobby() && !room->isSpectator) {
+        if (m_s.roomsRefreshedFor != room->roomCode) {
+            m_s.roomsRefreshedFor = room->roomCode;
+            refreshPublicRooms();
+        }
+        return;
+    }
+    if (!room || !room->inLobby())
+        m_s.roomsRefreshedFor.reset();
+}
+
+void VendralPage::refreshPhaseEdges(const RoomPtr& room)
+{
+    if (!room)
+        return;
+    if (m_s.lastPhase == QLatin1String("lobby") && room->inGame()) {
+        VendralSoundController::instance().playStart();
+        m_s.drawerTab = 0;
+        m_s.resultShown = false;
+        m_s.finalRoundSeen = false;
+    }
+    if (room->inLobby() && m_s.lastPhase == QLatin1String("finished"))
+        m_s.resultShown = false;
+}
+
+void VendralPage::refreshVoice(const RoomPtr& room)
+{
+    if (!room)
+        return;
+    if (!m_voice->initialized()) {
+        try {
+            m_voice->initialize();
+        } catch (const std::exception& error) {
+            qDebug().noquote() << "VoiceController.initialize failed: " + QString::fromUtf8(error.what()) +
+                                      QStringLiteral("\n(no stack trace)");
+        }
+    }
+    m_voice->syncPeers(voicePeerIds(*room));
+}
+
+void VendralPage::refreshPeekedCharacter()
+{
+    const CharacterPtr card = m_client->peekedCharacter();
+    if (!card || m_s.shownPeekCardId == card->id)
+        return;
+    m_s.shownPeekCardId = card->id;
+    QPointer<VendralPage> self(this);
+    QTimer::singleShot(0, this, [self, card] {
+        if (self)
+            self->showPeekDialog(card);
+    });
+}
+
+QCoro::Task<> VendralPage::showPeekDialog(CharacterPtr card)
+{
+    QPointer<VendralPage> self(this);
+    QPointer<VendralClient> client(m_client);
+    const int id = card->id;
+    co_await showPeekCharacterDialog(this, card);
+    // The session drops the peeked card even when the page went meanwhile.
+    if (client)
+        client->clearPeekedCharacter(id);
+    if (self)
+        self->m_s.shownPeekCardId.reset();
+}
+
+void VendralPage::refreshTurnKey(const RoomPtr& room)
+{
+    const std::optional<QString> key = turnKeyFor(room.get());
+    if (m_s.turnKey && m_s.turnKey != key) {
+        m_s.redrawPromptOpen = false;
+        m_s.redrawAllPromptOpen = false;
+        m_s.portalPlacementPromptOpen = false;
+        m_s.autoEndKey.reset();
+    }
+    m_s.turnKey = key;
+}
+
+void VendralPage::refreshAutomaticEnd(const RoomPtr& room, const PlayerPtr& me)
+{
+    const bool myTurn = me && me->isCurrentTurn;
+    if (room && room->inGame() && myTurn && room->turn->actionsLeft == 0 &&
+        !needsEndOfTurnResolutionFor(*me, *room)) {
+        const QString key = autoEndKeyFor(*room);
+        if (m_s.autoEndKey == key)
+            return;
+        m_s.autoEndKey = key;
+        QPointer<VendralPage> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self)
+                return;
+            // The room may have moved on since the step was scheduled.
+            const RoomPtr now = self->m_client->room();
+            const PlayerPtr mine = now ? now->currentPlayer() : nullptr;
+            if (now && mine && mine->isCurrentTurn && now->turn->actionsLeft < 1 &&
+                !needsEndOfTurnResolutionFor(*mine, *now))
+                self->m_client->endTurn();
+        });
+        return;
+    }
+    if (!room || !room->inGame())
+        m_s.autoEndKey.reset();
+}
+
+void VendralPage::refreshActivationPopups(const RoomPtr& room, const PlayerPtr& me)
+{
+    enqueueActivationPopups(room, me);
+}
+
+void VendralPage::refreshFinalRound(const RoomPtr& room)
+{
+    checkFinalRound(room);
+}
+
+void VendralPage::refreshRankingPoints(const PlayerPtr& me)
+{
+    if (!me || !me->points || !m_s.user || m_s.user->points() == *me->points)
+        return;
+    if (SignedInUserPtr updated = m_auth->syncServerPoints(m_s.user, *me->points))
+        m_s.user = updated; // the rebuild at the end of this refresh shows it
+}
+
+void VendralPage::refreshInTurnPrompts(const RoomPtr& room, const PlayerPtr& me)
+{
+    checkInTurnPrompts(room, me);
+}
+
+void VendralPage::refreshDeepLinkJoining(const RoomPtr& room)
+{
+    if (!m_s.deepLinkJoining)
+        return;
+    const std::optional<QString>& error = m_client->errorMessage();
+    if (room || (error && !error->isEmpty()))
+        m_s.deepLinkJoining = false;
+}
+
+void VendralPage::refreshLastPhase(const RoomPtr& room)
+{
+    m_s.lastPhase = room ? std::optional<QString>(room->phase) : std::nullopt;
+}
+
+void VendralPage::refreshPopupQueue()
+{
+    flushActivationPopupQueue();
+}

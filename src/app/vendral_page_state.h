@@ -1,0 +1,76 @@
+#pragma once
+
+#include "models/game_models.h"
+#include "services/signed_in_user.h"
+#include "services/vendral_client_streams.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+// The main page's bookkeeping: every field the page's files read and write, with its
+// starting value. Kept apart from the page so that each file of the page (and its tests)
+// can reach the fields without one long class.
+struct VendralPageState {
+    // Sign-in
+    SignedInUserPtr user;
+    bool signingIn = false;
+    bool checkingSavedLogin = true;
+
+    // Room code field (the home screen's text field; also set from rooms and links)
+    QString roomCodeText;
+
+    // In-turn prompts and dialogs (filled in by the turn flow)
+    std::optional<int> shownPeekCardId;
+    bool handLimitPromptOpen = false;
+    bool swapPromptOpen = false;
+    bool redrawPromptOpen = false;
+    bool redrawAllPromptOpen = false;
+    bool portalPlacementPromptOpen = false;
+    bool resultShown = false;
+    std::optional<QString> turnKey;
+    std::optional<QString> autoEndKey;
+    std::optional<QString> swapDeclinedKey;
+
+    // Room creation
+    bool makePublic = true;
+    int maxPlayers = 5;
+
+    // Public rooms
+    QList<QJsonObject> publicRooms;
+    bool roomsLoading = false;
+    std::optional<QString> roomsRefreshedFor;
+
+    // Previous refresh
+    std::optional<QString> lastPhase;
+    std::optional<QString> lastRoomCode;
+    int lastChatLen = 0;
+
+    // Final round and effect popups (filled in by the turn flow)
+    bool finalRoundSeen = false;
+    bool twelveDialogOpen = false;
+    QSet<int> seenActivatedIds;
+    QList<CharacterPtr> popupQueue;
+
+    // Chat and drawers
+    int chatSeen = 0;
+    int drawerTab = 0; // 0 chat, 1 game log
+
+    // Display wake last requested
+    bool wakelockOn = false;
+
+    // Invitation links
+    std::optional<QString> pendingInvite;
+    bool deepLinkJoining = false;
+    std::optional<QString> deepLinkCode;
+
+    // Spectator-joined toast
+    std::optional<QString> spectatorToast;
+
+    // Onboarding and first dependency step
+    bool onboardingStarted = false;
+    bool depsDone = false;
+};

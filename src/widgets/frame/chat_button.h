@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// The page's small floating chat button: a chat bubble in the lobby, a menu symbol during
+// a game, and a red count of unread lines (hidden at 0, at most 99).
+class ChatButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr int kSize = 40;
+    static constexpr QRgb kForeground = 0xFFFFE0A6;
+    static constexpr QRgb kBackground = 0x8C2B2118; // 0xFF2B2118 at 55 %
+
+    explicit ChatButton(QWidget* parent = nullptr);
+    void setLobby(bool lobby);
+    bool lobby() const { return m_lobby; }
+    void setUnread(int count);
+    int unread() const { return m_unread; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_lobby = true;
+    int m_unread = 0;
+};
