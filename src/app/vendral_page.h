@@ -113,6 +113,9 @@ public:
     // --- Home (vendral_page_home.cpp) ----------------------------------------------
     QCoro::Task<> createRoom();
     QCoro::Task<> joinRoomByCode(QString code);
+    // The home screen's room-code field (kept by the home screen across rebuilds).
+    void setRoomCodeField(const QString& code);
+    QString roomCodeField() const;
 
     // --- Onboarding (vendral_page_onboarding.cpp) ------------------------------------
     QCoro::Task<> runOnboarding();
@@ -136,6 +139,7 @@ public:
     void updateEndDrawerContent(const RoomPtr& room);
     void showRankings();
     void showSettings();
+    void showNotesInbox();
     void activateWithDialog(int portalIndex, const std::optional<QString>& targetPlayerId);
     void resolveEndOfTurnPrompt();
     void switchToPublicRoom(const QString& roomCode);
@@ -229,5 +233,4 @@ private:
     SpectatorBanner* m_spectatorBanner = nullptr;
     SpectatorJoinedToast* m_toast = nullptr;
     ChallengeSpectatorBanner* m_challenge = nullptr;
-    std::optional<QString> m_drawerPhase; // the phase the drawer content was built for
 };

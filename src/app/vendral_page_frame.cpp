@@ -6,15 +6,15 @@
 #include "services/vendral_client.h"
 #include "widgets/dialogs/game_result_dialog.h"
 #include "widgets/frame/chat_button.h"
-#include "widgets/frame/confirm_dialog.h"
-#include "widgets/frame/end_drawer.h"
 #include "widgets/kit/challenge_banner.h"
 #include "widgets/kit/deep_link_joining_overlay.h"
+#include "widgets/kit/end_drawer.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/reconnecting_overlay.h"
 #include "widgets/kit/room_overlays.h"
 #include "widgets/kit/spectator_banner.h"
 #include "widgets/kit/spectator_toast.h"
+#include "widgets/social/confirm_dialog.h"
 
 #include <QPointer>
 #include <QResizeEvent>
@@ -41,6 +41,10 @@ void VendralPage::buildFrame()
     connect(m_fab, &QAbstractButton::clicked, this, &VendralPage::onChatButtonPressed);
     m_fab->hide();
     m_drawer = new EndDrawer(m_scaffold);
+    m_drawer->setContentBuilder([this]() -> QWidget* {
+        const RoomPtr room = m_client->room();
+        return room ? buildEndDrawerContent(room) : nullptr;
+    });
     connect(m_drawer, &EndDrawer::openChanged, this, &VendralPage::onEndDrawerChanged);
 
     m_reconnecting = new ReconnectingOverlay(0, this);
@@ -97,17 +101,12 @@ void VendralPage::updateFrame()
         m_fab->setUnread(unreadChatCount(int(room->chat.size()), m_s.chatSeen, visible));
         m_fab->show();
         m_fab->raise();
-        if (m_drawerPhase != (room->inLobby() ? QStringLiteral("lobby") : QStringLiteral("game"))) {
-            m_drawerPhase = room->inLobby() ? QStringLiteral("lobby") : QStringLiteral("game");
-            m_drawer->setContent(buildEndDrawerContent(room));
-        }
-        updateEndDrawerContent(room);
+        if (m_drawer->isShown())
+            updateEndDrawerContent(room);
     } else {
         m_fab->hide();
         if (m_drawer->isOpen())
             m_drawer->close();
-        m_drawer->setContent(nullptr);
-        m_drawerPhase.reset();
     }
 
     // 2. Reconnecting veil, over the scaffold only.
@@ -153,8 +152,6 @@ void VendralPage::placeLayers()
     const QSize fab = m_fab->sizeHint();
     m_fab->setGeometry(area.width() - fab.width() - kFabMargin, area.height() - fab.height() - kFabMargin,
                        fab.width(), fab.height());
-    if (m_drawer->isVisible())
-        m_drawer->setGeometry(m_scaffold->rect());
     m_reconnecting->setGeometry(area);
     m_choosing->setGeometry(area);
     m_joining->setGeometry(area);
@@ -320,10 +317,14 @@ QCoro::Task<> VendralPage::askAndLeave(LeaveQuestion question)
 QCoro::Task<bool> VendralPage::showExitDialog(const LocalizedText& title, const LocalizedText& message,
                                               const LocalizedText& confirm)
 {
-    LocalizedText t = title;
-    LocalizedText m = message;
-    LocalizedText c = confirm;
-    const bool answer = co_await showConfirmDialog(this, std::move(t), std::move(m), std::move(c));
+    ConfirmDialog::Props props;
+    props.title = tr4(title);
+    props.message = tr4(message);
+    props.cancelLabel = tr4(QStringLiteral("취소"), QStringLiteral("Cancel"), QStringLiteral("キャンセル"),
+                            QStringLiteral("取消"));
+    props.confirmLabel = tr4(confirm);
+    props.destructive = false;
+    const bool answer = co_await showConfirmDialog(this, props);
     co_return answer;
 }
 

@@ -1,104 +1,64 @@
 // The body outside any room: the home screen, its sign-in buttons and room actions.
 #include "app/vendral_page.h"
 
-#include "app/invite_link.h"
 #include "services/vendral_client.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-// Until the home screen view is in: the same actions as plain controls.
-struct HomeControls {
-    QLabel* status;
-    QLineEdit* code;
-    QPushButton* join;
-    QPushButton* create;
-    QPushButton* google;
-    QPushButton* apple;
-    QPushButton* logout;
-};
-} // namespace
+#include "widgets/catalogue/character_catalogue_columns.h"
+#include "widgets/home/home_screen.h"
+#include "widgets/home/home_texts.h"
 
 QWidget* VendralPage::buildHomeScreen()
 {
-    auto* home = new QWidget;
+    HomeScreenCallbacks callbacks;
+    callbacks.onShowRankings = [this] { showRankings(); };
+    callbacks.onShowSettings = [this] { showSettings(); };
+    callbacks.onGoogleSignIn = [this] { signInWithGoogle(); };
+    callbacks.onAppleSignIn = [this] { signInWithApple(); };
+    callbacks.onSignOut = [this] { signOut(); };
+    callbacks.onShowNotesInbox = [this] { showNotesInbox(); };
+    callbacks.onEnterRoom = [this](const QString& code) { joinRoomByCode(code); };
+    callbacks.onCreateRoom = [this] { createRoom(); };
+    callbacks.onMakePublicChanged = [this](bool makePublic) {
+        m_s.makePublic = makePublic;
+        rebuild();
+    };
+    callbacks.onMaxPlayersChanged = [this](int maxPlayers) {
+        m_s.maxPlayers = std::clamp(maxPlayers, 2, 5);
+        rebuild();
+    };
+    auto* home = new HomeScreen(std::move(callbacks));
     home->setObjectName(QStringLiteral("homeScreen"));
-    QPalette palette = home->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(0xFFFFE0A6));
-    home->setPalette(palette);
-    auto* layout = new QVBoxLayout(home);
-    layout->addStretch();
-    auto* status = new QLabel(home);
-    status->setObjectName(QStringLiteral("homeStatus"));
-    status->setAlignment(Qt::AlignCenter);
-    status->setWordWrap(true);
-    layout->addWidget(status);
-    auto* row = new QHBoxLayout;
-    auto* code = new QLineEdit(home);
-    code->setObjectName(QStringLiteral("homeRoomCode"));
-    code->setMaxLength(12);
-    auto* join = new QPushButton(QStringLiteral("Join"), home);
-    join->setObjectName(QStringLiteral("homeJoin"));
-    auto* create = new QPushButton(QStringLiteral("Create Room"), home);
-    create->setObjectName(QStringLiteral("homeCreate"));
-    row->addStretch();
-    row->addWidget(code);
-    row->addWidget(join);
-    row->addWidget(create);
-    row->addStretch();
-    layout->addLayout(row);
-    auto* signRow = new QHBoxLayout;
-    auto* google = new QPushButton(QStringLiteral("Google"), home);
-    google->setObjectName(QStringLiteral("homeGoogle"));
-    auto* apple = new QPushButton(QStringLiteral("Apple"), home);
-    apple->setObjectName(QStringLiteral("homeApple"));
-    auto* logout = new QPushButton(QStringLiteral("Logout"), home);
-    logout->setObjectName(QStringLiteral("homeLogout"));
-    signRow->addStretch();
-    signRow->addWidget(google);
-    signRow->addWidget(apple);
-    signRow->addWidget(logout);
-    signRow->addStretch();
-    layout->addLayout(signRow);
-    layout->addStretch();
-
-    connect(code, &QLineEdit::textEdited, this, [this](const QString& text) { m_s.roomCodeText = text; });
-    connect(join, &QPushButton::clicked, this, [this] { joinRoomByCode(m_s.roomCodeText); });
-    connect(create, &QPushButton::clicked, this, [this] { createRoom(); });
-    connect(google, &QPushButton::clicked, this, [this] { signInWithGoogle(); });
-    connect(apple, &QPushButton::clicked, this, [this] { signInWithApple(); });
-    connect(logout, &QPushButton::clicked, this, [this] { signOut(); });
+    home->setAbilityColumn(new CharacterAbilityColumn);
+    home->setScoreColumn(new CharacterScoreColumn);
     return home;
 }
 
 void VendralPage::updateHomeScreen()
 {
-    auto* status = m_home->findChild<QLabel*>(QStringLiteral("homeStatus"));
-    auto* code = m_home->findChild<QLineEdit*>(QStringLiteral("homeRoomCode"));
-    const bool busy = m_s.signingIn || m_s.checkingSavedLogin;
-    QString line = m_s.user
-                       ? m_s.user->playerName() + QStringLiteral(" · ") + QString::number(m_s.user->points())
-                       : QString();
-    if (const auto& error = m_client->errorMessage())
-        line += (line.isEmpty() ? QString() : QStringLiteral("\n")) + *error;
-    else if (const auto& info = m_client->infoMessage())
-        line += (line.isEmpty() ? QString() : QStringLiteral("\n")) + *info;
-    status->setText(line);
-    if (code->text() != m_s.roomCodeText)
-        code->setText(m_s.roomCodeText);
-    for (const char* name : {"homeGoogle", "homeApple"}) {
-        auto* button = m_home->findChild<QPushButton*>(QLatin1String(name));
-        button->setEnabled(!busy);
-        button->setVisible(!m_s.user);
-    }
-    m_home->findChild<QPushButton*>(QStringLiteral("homeLogout"))->setVisible(m_s.user != nullptr);
-    const bool connecting = m_client->isConnecting();
-    m_home->findChild<QPushButton*>(QStringLiteral("homeJoin"))->setEnabled(!connecting);
-    m_home->findChild<QPushButton*>(QStringLiteral("homeCreate"))->setEnabled(!connecting);
+    auto* home = static_cast<HomeScreen*>(m_home);
+    HomeScreenProps props;
+    props.user = m_s.user;
+    props.signingIn = m_s.signingIn;
+    props.checkingSavedLogin = m_s.checkingSavedLogin;
+    props.isConnecting = m_client->isConnecting();
+    props.errorMessage = m_client->errorMessage().value_or(QString());
+    props.notesCount = int(m_client->notes().size());
+    props.unreadCount = m_client->unreadCount();
+    props.makePublic = m_s.makePublic;
+    props.maxPlayers = m_s.maxPlayers;
+    home->setProps(props);
+}
+
+void VendralPage::setRoomCodeField(const QString& code)
+{
+    m_s.roomCodeText = code;
+    auto* home = static_cast<HomeScreen*>(m_home);
+    if (home->roomCodeText() != code)
+        home->setRoomCodeText(code);
+}
+
+QString VendralPage::roomCodeField() const
+{
+    return static_cast<HomeScreen*>(m_home)->roomCodeText();
 }
 
 QCoro::Task<> VendralPage::createRoom()
@@ -114,8 +74,11 @@ QCoro::Task<> VendralPage::createRoom()
 QCoro::Task<> VendralPage::joinRoomByCode(QString code)
 {
     code = code.trimmed().toUpper();
-    if (!isRoomCode(code))
+    if (code.isEmpty()) {
+        m_client->setLocalError(homeEmptyRoomCodeText());
         co_return;
+    }
+    m_client->clearLocalError();
     QPointer<VendralPage> self(this);
     const bool connected = co_await connectSignedInUser();
     if (connected && self)

@@ -4,7 +4,7 @@
 #include "app/vendral_page.h"
 
 #include "services/vendral_client.h"
-#include "widgets/frame/end_drawer.h"
+#include "widgets/kit/end_drawer.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -63,6 +63,8 @@ void VendralPage::updateEndDrawerContent(const RoomPtr& room)
 void VendralPage::showRankings() {}
 
 void VendralPage::showSettings() {}
+
+void VendralPage::showNotesInbox() {}
 
 void VendralPage::activateWithDialog(int, const std::optional<QString>&) {}
 

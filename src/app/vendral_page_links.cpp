@@ -32,7 +32,7 @@ void VendralPage::handleInviteUri(const QUrl& link)
         return;
     }
     m_s.pendingInvite = *code;
-    m_s.roomCodeText = *code;
+    setRoomCodeField(*code);
     m_s.deepLinkJoining = true;
     m_s.deepLinkCode = *code;
     rebuild();
@@ -51,7 +51,7 @@ QCoro::Task<> VendralPage::joinPendingInvite()
         co_return;
     }
     m_s.pendingInvite.reset();
-    m_s.roomCodeText = code;
+    setRoomCodeField(code);
     QPointer<VendralPage> self(this);
     const bool connected = co_await connectSignedInUser();
     if (!self)

@@ -42,9 +42,8 @@ void VendralPage::refresh()
 
 void VendralPage::refreshRoomCodeField(const RoomPtr& room)
 {
-    if (room && m_s.roomCodeText != room->roomCode) {
-        m_s.roomCodeText = room->roomCode;
-    }
+    if (room && roomCodeField() != room->roomCode)
+        setRoomCodeField(room->roomCode);
 }
 
 void VendralPage::refreshDisplayWake(const RoomPtr& room)

@@ -20,7 +20,8 @@ struct VendralPageState {
     bool signingIn = false;
     bool checkingSavedLogin = true;
 
-    // Room code field (the home screen's text field; also set from rooms and links)
+    // The room code last written into the home screen's field (from a room or a link);
+    // what the user types there is read with VendralPage::roomCodeField().
     QString roomCodeText;
 
     // In-turn prompts and dialogs (filled in by the turn flow)

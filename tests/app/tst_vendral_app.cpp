@@ -1,0 +1,204 @@
+#include "app/vendral_app.h"
+#include "l10n/app_localizations.h"
+#include "platform/deep_link_source.h"
+#include "services/app_settings.h"
+#include "support/settings_test_store.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/social/confirm_dialog.h"
+#include "widgets/startup/update_dialog.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+// A version check that answers at once.
+std::function<QCoro::Task<std::optional<UpdateInfo>>()> answering(std::optional<UpdateInfo> info)
+{
+    return [info]() -> QCoro::Task<std::optional<UpdateInfo>> { co_return info; };
+}
+
+void savePng(QWidget& widget, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR "/app"));
+    widget.grab().save(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR "/app/%1.png").arg(name));
+}
+
+template <class T> T* topRouteContent(QWidget* window)
+{
+    ModalRouteStack* stack = ModalRouteStack::of(window);
+    return stack && stack->top() ? qobject_cast<T*>(stack->top()->content()) : nullptr;
+}
+} // namespace
+
+class TestVendralApp : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void onboardingOnlyOnAFirstPlainStart_data();
+    void onboardingOnlyOnAFirstPlainStart();
+    void skippingTheGuideRemembersIt();
+    void updateDialogOpensOverTheSplash();
+    void closeButtonOnHomeAsksToExit();
+    void pausedMeansMinimisedOrHidden();
+    void titleFollowsTheForcedLanguage();
+
+private:
+    std::unique_ptr<SettingsTestStore> m_store;
+};
+
+void TestVendralApp::init()
+{
+    m_store = std::make_unique<SettingsTestStore>();
+    DeepLinkSource::instance().resetForTesting();
+    AppSettings::resetForTesting();
+    LocalizationScope::instance().setCurrent(lookupAppLocalizations(QStringLiteral("en")));
+}
+
+void TestVendralApp::cleanup()
+{
+    // Routes of the window just gone close on the next turns of the loop; what they
+    // resume belongs to this case's settings.
+    QTest::qWait(50);
+    m_store.reset();
+}
+
+void TestVendralApp::onboardingOnlyOnAFirstPlainStart_data()
+{
+    QTest::addColumn<bool>("tutorialSeen");
+    QTest::addColumn<bool>("startLink");
+    QTest::addColumn<bool>("onboarding");
+    QTest::newRow("first start") << false << false << true;
+    QTest::newRow("first start through a link") << false << true << false;
+    QTest::newRow("second start") << true << false << false;
+    QTest::newRow("second start through a link") << true << true << false;
+}
+
+void TestVendralApp::onboardingOnlyOnAFirstPlainStart()
+{
+    QFETCH(bool, tutorialSeen);
+    QFETCH(bool, startLink);
+    QFETCH(bool, onboarding);
+    if (tutorialSeen)
+        WebStorage::setBool(QStringLiteral("tutorial_seen"), true);
+    if (startLink)
+        DeepLinkSource::instance().setInitialLink(QUrl(QStringLiteral("vendral://invite/ABCD")));
+
+    VendralApp app({.updateCheck = answering(std::nullopt)});
+    app.show();
+    QVERIFY(app.splashShown());
+    QVERIFY(!app.page());
+    QTest::ignoreMessage(QtDebugMsg, "Main: Splash screen finished, starting update check...");
+    app.splash()->jumpTo(1.0);
+    QTRY_VERIFY(app.page());
+    QVERIFY(!app.splashShown());
+    QCOMPARE(app.page()->showOnboarding(), onboarding);
+    QTest::qWait(50);
+    QCOMPARE(app.page()->state().onboardingStarted, onboarding);
+    // A start through a link leaves the flag unset, so the next plain start still onboards.
+    QCOMPARE(WebStorage::getBool(QStringLiteral("tutorial_seen")).value_or(false), tutorialSeen);
+}
+
+void TestVendralApp::skippingTheGuideRemembersIt()
+{
+    VendralApp app({.updateCheck = answering(std::nullopt)});
+    app.show();
+    app.splash()->jumpTo(1.0);
+    QTRY_VERIFY(app.page());
+    QTRY_VERIFY(ModalRouteStack::of(&app)->depth() == 1);
+    savePng(app, QStringLiteral("onboarding_guide"));
+    auto* skip = app.findChild<QPushButton*>(QStringLiteral("guideSkip"));
+    QVERIFY(skip);
+    skip->click();
+    QTRY_COMPARE(WebStorage::getBool(QStringLiteral("tutorial_seen")).value_or(false), true);
+    QTRY_COMPARE(ModalRouteStack::of(&app)->depth(), 0);
+}
+
+void TestVendralApp::updateDialogOpensOverTheSplash()
+{
+    WebStorage::setBool(QStringLiteral("tutorial_seen"), true);
+    UpdateInfo info;
+    info.status = UpdateStatus::Optional;
+    info.latestVersion = QStringLiteral("9.9.9");
+    info.storeUrl = QStringLiteral("https://example.org/store");
+    VendralApp app({.updateCheck = answering(info)});
+    app.resize(1000, 700);
+    app.show();
+    app.splash()->jumpTo(0.5);
+    savePng(app, QStringLiteral("splash"));
+    app.splash()->jumpTo(1.0);
+    UpdateDialog* dialog = nullptr;
+    QTRY_VERIFY((dialog = topRouteContent<UpdateDialog>(&app)));
+    // The splash stays below the dialog; the page waits for it.
+    QVERIFY(app.splashShown());
+    QVERIFY(!app.page());
+    savePng(app, QStringLiteral("update_dialog_over_splash"));
+    dialog->laterButton()->click();
+    QTRY_VERIFY(app.page());
+    QTest::qWait(50);
+    savePng(app, QStringLiteral("home"));
+}
+
+void TestVendralApp::closeButtonOnHomeAsksToExit()
+{
+    WebStorage::setBool(QStringLiteral("tutorial_seen"), true);
+    VendralApp app({.updateCheck = answering(std::nullopt)});
+    app.show();
+    app.splash()->jumpTo(1.0);
+    QTRY_VERIFY(app.page());
+    QVERIFY(!app.close()); // the close button asks first
+    QVERIFY(app.isVisible());
+    ConfirmDialog* exit = nullptr;
+    QTRY_VERIFY((exit = topRouteContent<ConfirmDialog>(&app)));
+    savePng(app, QStringLiteral("exit_dialog"));
+    exit->cancelButton()->click();
+    QTRY_COMPARE(ModalRouteStack::of(&app)->depth(), 0);
+    QVERIFY(app.isVisible());
+
+    // Escape is the same back request.
+    QTest::keyClick(app.page(), Qt::Key_Escape);
+    QTRY_VERIFY((exit = topRouteContent<ConfirmDialog>(&app)));
+    exit->confirmButton()->click();
+    QTRY_VERIFY(!app.isVisible());
+}
+
+void TestVendralApp::pausedMeansMinimisedOrHidden()
+{
+    WebStorage::setBool(QStringLiteral("tutorial_seen"), true);
+    VendralApp app({.updateCheck = answering(std::nullopt)});
+    app.show();
+    app.splash()->jumpTo(1.0);
+    QTRY_VERIFY(app.page());
+    QVERIFY(!app.page()->paused());
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QTest::qWait(20);
+    QVERIFY(!app.page()->paused()); // losing the focus is not a pause
+
+    app.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(app.page()->paused());
+    app.setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(!app.page()->paused());
+    app.hide();
+    QVERIFY(app.page()->paused());
+    app.show();
+    QVERIFY(!app.page()->paused());
+}
+
+void TestVendralApp::titleFollowsTheForcedLanguage()
+{
+    VendralApp app({.updateCheck = answering(std::nullopt)});
+    QCOMPARE(app.windowTitle(), QStringLiteral("Orvanta"));
+    AppSettings::setForcedLocaleLanguageCode(QStringLiteral("ja"));
+    QTRY_COMPARE(app.windowTitle(), QStringLiteral("Vendralの門"));
+    AppSettings::setForcedLocaleLanguageCode(QStringLiteral("zh"));
+    QTRY_COMPARE(app.windowTitle(), QStringLiteral("Vendral之门"));
+    AppSettings::setForcedLocaleLanguageCode(std::nullopt);
+}
+
+QTEST_MAIN(TestVendralApp)
+#include "tst_vendral_app.moc"
