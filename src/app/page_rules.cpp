@@ -1,6 +1,7 @@
 #include "app/page_rules.h"
 
 #include "l10n/app_localizations.h"
+#include "widgets/table/end_of_turn_rules.h"
 
 #include <algorithm>
 
@@ -72,13 +73,8 @@ bool hasRedrawAbility(const PlayerState& seat)
 
 bool needsEndOfTurnResolutionFor(const PlayerState& me, const RoomState& room)
 {
-    if (!room.inGame() || !me.isCurrentTurn || room.turn->actionsLeft >= 1)
-        return false;
-    if (me.hand.size() > me.handLimit)
-        return true;
-    if (!me.usedRedrawThisTurn && !me.hand.isEmpty() && hasRedrawAbility(me))
-        return true;
-    return room.turn->pendingPortalChoice || room.turn->pendingPortalCard != nullptr;
+    // The table's rule, so the page never ends a turn the table would hold.
+    return needsEndOfTurnResolution(me, room);
 }
 
 bool chatVisible(bool endDrawerOpen, const QString& phase, int drawerTab)

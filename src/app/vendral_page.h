@@ -5,6 +5,7 @@
 #include "models/friend_models.h"
 #include "services/server_player_info.h"
 #include "services/voice_controller.h"
+#include "widgets/table/game_panel_config.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -204,6 +205,17 @@ private:
     QWidget* buildGameTable();
     void updateGameTable(const RoomPtr& room);
 
+public:
+    // The table's configuration for a room, as the page builds it on every rebuild.
+    GamePanelConfig gameTableConfig(const RoomPtr& room);
+    // A friend button on a seat: request, cancel or accept by the relation; nothing for a friend.
+    void handleFriendAction(const QString& userId, FriendRelation relation);
+    // Hooks filled by the social screens: the lobby's public rooms list (excluding the own
+    // room, joinable rooms only) and the note editor.
+    QWidget* lobbyPublicRoomsSection(const QString& ownRoomCode);
+    void composeNoteTo(const QString& userId, const QString& name, const std::optional<QString>& photoUrl);
+
+private:
     VendralPageOptions m_options;
     VendralPageState m_s;
     VendralClient* m_client = nullptr;

@@ -71,3 +71,10 @@ void VendralPage::activateWithDialog(int, const std::optional<QString>&) {}
 void VendralPage::resolveEndOfTurnPrompt() {}
 
 void VendralPage::switchToPublicRoom(const QString&) {}
+
+QWidget* VendralPage::lobbyPublicRoomsSection(const QString&)
+{
+    return nullptr;
+}
+
+void VendralPage::composeNoteTo(const QString&, const QString&, const std::optional<QString>&) {}

@@ -3,48 +3,54 @@
 
 #include "app/vendral_page_texts.h"
 #include "services/web_storage_impl.h"
+#include "widgets/guide/tutorial_screen.h"
 #include "widgets/kit/modal_route_stack.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QEvent>
 
 namespace {
-// Until the illustrated guide is in: a full page with the guide's two buttons.
-QWidget* buildGuidePage(const QString& startLabel)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("guidePage"));
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(0xFF11141D));
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(0xFFFFE0A6));
-    page->setPalette(palette);
-    auto* layout = new QVBoxLayout(page);
-    layout->addStretch();
-    auto* start = new QPushButton(startLabel, page);
-    start->setObjectName(QStringLiteral("guideStart"));
-    auto* skip = new QPushButton(tr4(QStringLiteral("건너뛰기"), QStringLiteral("Skip"),
-                                     QStringLiteral("スキップ"), QStringLiteral("跳过")),
-                                 page);
-    skip->setObjectName(QStringLiteral("guideSkip"));
-    layout->addWidget(start, 0, Qt::AlignHCenter);
-    layout->addWidget(skip, 0, Qt::AlignHCenter);
-    layout->addSpacing(24);
-    QObject::connect(start, &QPushButton::clicked, page, [page] { closeModalRoute(page, true); });
-    QObject::connect(skip, &QPushButton::clicked, page, [page] { closeModalRoute(page, false); });
-    return page;
-}
+// Keeps a route's content at the size of the route (a full page).
+class FillRoute : public QObject {
+public:
+    explicit FillRoute(QWidget* content) : QObject(content), m_content(content)
+    {
+        content->installEventFilter(this);
+    }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_content && event->type() == QEvent::ParentChange && m_content->parentWidget()) {
+            m_content->parentWidget()->installEventFilter(this);
+            m_content->setGeometry(m_content->parentWidget()->rect());
+        } else if (watched == m_content->parentWidget() && event->type() == QEvent::Resize) {
+            m_content->setGeometry(m_content->parentWidget()->rect());
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_content;
+};
+
+// The guide as a full page; the answer is true from its main button, false from Skip, and
+// none from the back action.
 QCoro::Task<std::optional<bool>> openGuide(QWidget* context, const QString& startLabel)
 {
-    QWidget* page = buildGuidePage(startLabel);
+    auto* guide = new TutorialScreen;
+    guide->setObjectName(QStringLiteral("onboardingGuide"));
+    TutorialScreenProps props;
+    props.startLabel = startLabel;
+    props.onStart = [guide] { closeModalRoute(guide, true); };
+    props.onSkip = [guide] { closeModalRoute(guide, false); };
+    guide->setProps(std::move(props));
+    new FillRoute(guide);
     ModalRouteOptions options;
     options.barrierDismissible = false;
-    options.escapeDismisses = true; // the back action closes it without an answer
-    options.placement = ModalRouteOptions::Placement::Centered;
-    options.contentMargins = QMargins();
-    return showModalRoute<bool>(context, page, options);
+    options.escapeDismisses = true;
+    options.barrierColor = Qt::transparent;
+    options.placement = ModalRouteOptions::Placement::Free;
+    return showModalRoute<bool>(context, guide, options);
 }
 } // namespace
 

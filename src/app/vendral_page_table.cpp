@@ -1,48 +1,97 @@
-// The body in a room: the game table, built from the session's room on every rebuild.
+// The body in a room: the game table, configured from the session's room and the page's
+// fields on every rebuild. Every action of the table becomes a session request here.
 #include "app/vendral_page.h"
 
 #include "services/vendral_client.h"
+#include "widgets/table/game_panel.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-// Until the game table is in: the room's code, phase and seats, and the lobby actions.
 QWidget* VendralPage::buildGameTable()
 {
-    auto* table = new QWidget;
+    auto* table = new GamePanel(gameTableConfig(m_client->room()));
     table->setObjectName(QStringLiteral("gameTable"));
-    QPalette palette = table->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(0xFFFFE0A6));
-    table->setPalette(palette);
-    auto* layout = new QVBoxLayout(table);
-    auto* info = new QLabel(table);
-    info->setObjectName(QStringLiteral("tableInfo"));
-    info->setAlignment(Qt::AlignCenter);
-    layout->addWidget(info, 1);
-    auto* addBot = new QPushButton(QStringLiteral("Add bot"), table);
-    addBot->setObjectName(QStringLiteral("tableAddBot"));
-    auto* start = new QPushButton(QStringLiteral("Start"), table);
-    start->setObjectName(QStringLiteral("tableStart"));
-    auto* leave = new QPushButton(QStringLiteral("Leave"), table);
-    leave->setObjectName(QStringLiteral("tableLeave"));
-    layout->addWidget(addBot, 0, Qt::AlignHCenter);
-    layout->addWidget(start, 0, Qt::AlignHCenter);
-    layout->addWidget(leave, 0, Qt::AlignHCenter);
-    connect(addBot, &QPushButton::clicked, this, [this] { m_client->addBot(QStringLiteral("normal")); });
-    connect(start, &QPushButton::clicked, this, [this] { m_client->startGame(); });
-    connect(leave, &QPushButton::clicked, this, [this] { handleLeaveRoom(); });
     return table;
 }
 
 void VendralPage::updateGameTable(const RoomPtr& room)
 {
-    auto* info = m_table->findChild<QLabel*>(QStringLiteral("tableInfo"));
-    QStringList lines{room->roomCode + QStringLiteral(" · ") + room->phase};
-    for (const PlayerPtr& seat : room->players)
-        lines << seat->name + (seat->isBot ? QStringLiteral(" (bot)") : QString()) +
-                     (seat->isCurrentTurn ? QStringLiteral(" ◀") : QString());
-    if (const auto& error = m_client->errorMessage())
-        lines << *error;
-    info->setText(lines.join(QLatin1Char('\n')));
+    static_cast<GamePanel*>(m_table)->setConfig(gameTableConfig(room));
+}
+
+GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
+{
+    VendralClient* c = m_client;
+    const bool signedIn = m_s.user != nullptr;
+    GamePanelConfig config;
+    config.room = room;
+    config.me = room ? tableLocalSeat(*room) : nullptr;
+    config.isSpectator = room && room->isSpectator;
+    config.onToggleReady = [c](bool ready) { c->toggleReady(ready); };
+    config.onRollDice = [c] { c->rollDice(); };
+    config.onAddBot = [c](const QString& difficulty) {
+        c->addBot(difficulty.isEmpty() ? QStringLiteral("normal") : difficulty);
+    };
+    config.onStartGame = [c] { c->startGame(); };
+    config.onTakePearl = [c](int slot) { c->takePearl(slot); };
+    config.onTakePearlFromDeck = [c] { c->takePearlFromDeck(); };
+    config.onRefreshPearls = [c] { c->refreshPearls(); };
+    config.onTakeCharacter = [c](int slot) { c->takeCharacter(slot); };
+    config.onTakeCharacterFromDeck = [c] { c->takeCharacterFromDeck(); };
+    // Whatever payment the table passes, the page's own dialogs decide it.
+    config.onActivateCharacter = [this](int portalIndex, const ActivationRequest& request) {
+        activateWithDialog(portalIndex, request.targetPlayerId);
+    };
+    config.onPeekCharacter = [c] { c->peekCharacter(); };
+    config.onResolveEndOfTurnPrompt = [this] { resolveEndOfTurnPrompt(); };
+    config.suppressEndOfTurnPrompt =
+        tableSuppressEndOfTurnPrompt(m_s.handLimitPromptOpen, m_s.redrawPromptOpen, m_s.redrawAllPromptOpen);
+    config.onEndTurn = [c] { c->endTurn(); };
+    config.onPassAction = [c] { c->passAction(); };
+    config.onShowRankings = [this] { showRankings(); };
+    config.onShowSettings = [this] { showSettings(); };
+    config.publicRoomsSection = room && room->inLobby() && !room->isSpectator && signedIn
+                                    ? lobbyPublicRoomsSection(room->roomCode)
+                                    : nullptr;
+    if (signedIn) {
+        config.myUserId = m_s.user->id();
+        config.friendRelationFor = [c](const QString& userId) {
+            return c->friendRelationFor(std::optional<QString>(userId));
+        };
+        config.onFriendAction = [this](const QString& userId, FriendRelation relation) {
+            handleFriendAction(userId, relation);
+        };
+        config.onComposeNote = [this](const QString& userId, const QString& name,
+                                      const std::optional<QString>& photoUrl) {
+            composeNoteTo(userId, name, photoUrl);
+        };
+        config.myPoints = m_s.user->points();
+    }
+    config.onKickPlayer = [c](const QString& playerId) { c->kickPlayer(playerId); };
+    config.voiceController = m_voice;
+    config.activationPearlsStream = &c->activationPearlsStream();
+    config.coachStep = std::nullopt;
+    config.noTurnTimer = room ? tableNoTurnTimer(*room) : true;
+    config.peekPending = c->peekPending();
+    config.panelOwnsActivationDialog = false;
+    config.activationHint = std::nullopt;
+    config.onLeaveRoom = [this] { handleLeaveRoom(); };
+    config.errorMessage = c->errorMessage();
+    config.infoMessage = c->infoMessage();
+    return config;
+}
+
+void VendralPage::handleFriendAction(const QString& userId, FriendRelation relation)
+{
+    switch (relation) {
+    case FriendRelation::None:
+        m_client->requestFriend(userId);
+        break;
+    case FriendRelation::Outgoing:
+        m_client->cancelFriend(userId);
+        break;
+    case FriendRelation::Incoming:
+        m_client->acceptFriend(userId);
+        break;
+    case FriendRelation::Friend:
+        break;
+    }
 }

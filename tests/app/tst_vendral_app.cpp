@@ -3,6 +3,9 @@
 #include "platform/deep_link_source.h"
 #include "services/app_settings.h"
 #include "support/settings_test_store.h"
+#include "widgets/guide/tutorial_footer.h"
+#include "widgets/guide/tutorial_screen.h"
+#include "widgets/home/home_button.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/startup/update_dialog.h"
@@ -109,9 +112,11 @@ void TestVendralApp::skippingTheGuideRemembersIt()
     QTRY_VERIFY(app.page());
     QTRY_VERIFY(ModalRouteStack::of(&app)->depth() == 1);
     savePng(app, QStringLiteral("onboarding_guide"));
-    auto* skip = app.findChild<QPushButton*>(QStringLiteral("guideSkip"));
-    QVERIFY(skip);
-    skip->click();
+    auto* guide = topRouteContent<TutorialScreen>(&app);
+    QVERIFY(guide);
+    QCOMPARE(guide->size(), app.size()); // a full page
+    QVERIFY(guide->footer()->skipButton()->isVisible());
+    guide->footer()->skipButton()->click();
     QTRY_COMPARE(WebStorage::getBool(QStringLiteral("tutorial_seen")).value_or(false), true);
     QTRY_COMPARE(ModalRouteStack::of(&app)->depth(), 0);
 }
