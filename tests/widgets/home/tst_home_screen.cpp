@@ -6,6 +6,7 @@
 #include "platform/asset_files.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
+#include "widgets/catalogue/character_catalogue_columns.h"
 #include "widgets/home/home_button.h"
 #include "widgets/home/home_choice_rows.h"
 #include "widgets/home/home_controls_panel.h"
@@ -514,8 +515,9 @@ private slots:
         widgets_test::HostWindow host(size);
         HomeScreen screen({}, &host);
         screen.resize(size);
-        screen.setAbilityColumn(placeholderColumn(QStringLiteral("ability column")));
-        screen.setScoreColumn(placeholderColumn(QStringLiteral("score column")));
+        // The real catalogue columns, so the picture shows the screen as the page builds it.
+        screen.setAbilityColumn(new CharacterAbilityColumn);
+        screen.setScoreColumn(new CharacterScoreColumn);
         screen.setPublicRoomsSection(placeholderColumn(QStringLiteral("public rooms")));
         HomeScreenProps props;
         props.checkingSavedLogin = false;
