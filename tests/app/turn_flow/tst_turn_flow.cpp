@@ -719,7 +719,7 @@ void TestTurnFlow::gallery_data()
     }
 }
 
-// The flow's own notice, as it opens over a running game.
+// What the flow opens over a running game: each dialog as a room state raises it.
 void TestTurnFlow::gallery()
 {
     QFETCH(QString, language);
@@ -727,18 +727,71 @@ void TestTurnFlow::gallery()
     widgets_test::setLanguage(language);
     Rig rig(true, size);
     QVERIFY(rig.ok);
-    Room room;
-    room.seats = {Seat{.id = "p2", .name = "Bo", .score = 12}, Seat{.id = "p1", .name = "Ana"}};
-    room.turn.playerId = QStringLiteral("p2");
+    const QString suffix = language + QLatin1Char('_') + QString::number(size.width());
+    const auto snap = [&](const QString& name) {
+        QTest::qWait(30);
+        widgets_test::savePng(&rig.window, QStringLiteral("turn_flow"), name + QLatin1Char('_') + suffix);
+        ModalRouteStack::of(&rig.window)->dismissAll();
+        QTest::qWait(10);
+    };
+    Room room = myTurn(0, Seat{.hand = handOf(7)});
     QVERIFY(rig.apply(room));
-    room.turn.pendingFinalRound = true;
-    room.log = {QJsonObject{{"key", "logWinner12pts"}, {"params", QJsonObject{{"name", "Bo"}}}}};
+    QVERIFY(rig.top<HandLimitDiscardDialog>() != nullptr);
+    snap(QStringLiteral("hand_limit"));
+
+    room = myTurn(0, Seat{.hand = handOf(4), .activated = {blue(6, kRedrawAfter, "grim-reaper_01")}});
+    room.turn.round = 2;
     QVERIFY(rig.apply(room));
-    QVERIFY(rig.top<FinalRoundNotice>() != nullptr);
+    QVERIFY(rig.top<GrimReaperRedrawDialog>() != nullptr);
+    snap(QStringLiteral("redraw"));
+
+    room = myTurn(3, Seat{.hand = handOf(2),
+                          .portal = {plain(5, "unicorn_01")},
+                          .activated = {blue(6, "swapBeforeFirstAction", "mad-hatter_01")}});
+    room.turn.round = 3;
+    QVERIFY(rig.apply(room));
+    QVERIFY(rig.top<MadHatterSwapDialog>() != nullptr);
+    click(rig.button("SwapDecline"));
+    QTRY_COMPARE(rig.depth(), 0);
+
+    room = myTurn(3, payer({card({.id = 30, .art = "mind-witch_01", .red = "peekOpponentHand"})}));
+    room.turn.round = 4;
+    room.seats[1].hand = {{31, 6}, {32, 2}};
+    QVERIFY(rig.apply(room));
+    rig.flow->activate(0);
+    QVERIFY(rig.top<ActivationDialogBody>() != nullptr);
+    snap(QStringLiteral("activation"));
+    rig.flow->activate(0);
+    QVERIFY(payThreeFourFive(rig));
+    QVERIFY(rig.top<StealOpponentPearlDialog>() != nullptr);
     QTest::qWait(20);
-    widgets_test::savePng(&rig.window, QStringLiteral("turn_flow"),
-                          QStringLiteral("final_round_") + language + QLatin1Char('_') +
-                              QString::number(size.width()));
+    if (!rig.visible<HandPearlTile>("StealPearlTile").isEmpty())
+        click(rig.visible<HandPearlTile>("StealPearlTile").value(0));
+    snap(QStringLiteral("steal"));
+
+    room = myTurn(3);
+    room.turn.round = 5;
+    QVERIFY(rig.apply(room));
+    room.seats[0].activated = {blue(60, "onesAsEights", "unicorn_01")};
+    QVERIFY(rig.apply(room));
+    QVERIFY(rig.top<ActivationSuccessDialog>() != nullptr);
+    QTest::qWait(900);
+    snap(QStringLiteral("effect_popup"));
+
+    Room final;
+    final.seats = {Seat{.id = "p2", .name = "Bo", .score = 12}, Seat{.id = "p1", .name = "Ana"}};
+    final.turn.playerId = QStringLiteral("p2");
+    final.turn.pendingFinalRound = true;
+    final.log = {QJsonObject{{"key", "logWinner12pts"}, {"params", QJsonObject{{"name", "Bo"}}}}};
+    QVERIFY(rig.apply(final));
+    QVERIFY(rig.top<FinalRoundNotice>() != nullptr);
+    snap(QStringLiteral("final_round"));
+
+    final.phase = QStringLiteral("finished");
+    final.seats[1].score = 13;
+    QVERIFY(rig.apply(final));
+    QVERIFY(rig.top<GameResultDialog>() != nullptr);
+    snap(QStringLiteral("result"));
 }
 
 QTEST_MAIN(TestTurnFlow)
