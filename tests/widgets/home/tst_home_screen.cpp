@@ -4,6 +4,7 @@
 // pictures at three window sizes.
 
 #include "platform/asset_files.h"
+#include "services/remote_image_cache.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
@@ -20,6 +21,9 @@
 #include "widgets/kit/styled_text_field.h"
 #include "widgets/kit/table_background.h"
 
+#include <QBuffer>
+#include <QHttpServer>
+#include <QHttpServerResponse>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -447,6 +451,40 @@ private slots:
         }
         // The loaded picture covers the disc; the fallback disc is tan.
         QCOMPARE(centre.blue() > centre.red(), loaded);
+    }
+
+    void networkPhotoArrivesLater()
+    {
+        // The real loader over a local web server: the avatar shows its initial-less disc
+        // while loading and repaints with the picture once it arrives.
+        setHomeWebImageLoader({});
+        RemoteImageCache::_resetForTesting();
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            coloured(QColor(0x20, 0x60, 0xd0)).save(&buffer, "PNG");
+        }
+        QHttpServer server;
+        int requests = 0;
+        server.route("/photo.png", [&] {
+            ++requests;
+            return QHttpServerResponse("image/png", png);
+        });
+        const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+        QVERIFY(port != 0);
+        const QString address = QStringLiteral("http://127.0.0.1:%1/photo.png").arg(port);
+
+        HomeScreen screen;
+        HomeScreenProps props;
+        props.user = sampleUser(QStringLiteral("Mina"), address);
+        screen.setProps(props);
+        ProfileAvatar* avatar = screen.controls()->profileCard()->avatar();
+        QCOMPARE(avatar->shownText(), QString());
+        QVERIFY(avatarCentre(avatar).blue() < avatarCentre(avatar).red());
+        QTRY_VERIFY_WITH_TIMEOUT(avatarCentre(avatar).blue() > avatarCentre(avatar).red(), 5000);
+        QCOMPARE(requests, 1);
+        RemoteImageCache::_resetForTesting();
     }
 
     void googleLogoFallsBackToTheLetter_data()
