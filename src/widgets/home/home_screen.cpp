@@ -61,6 +61,10 @@ HomeScreen::HomeScreen(HomeScreenCallbacks callbacks, QWidget* parent) : QWidget
     column->setAutoFillBackground(false);
     m_columnLayout = new QVBoxLayout(column);
     m_columnLayout->setContentsMargins(0, 0, 0, 0);
+    // The column is exactly as wide as its place: content that asks for more is squeezed
+    // inside its panels instead of pushing the panels past the column's edge.
+    m_columnLayout->setSizeConstraint(QLayout::SetNoConstraint);
+    column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_columnLayout->setSpacing(0);
     m_controls = new HomeControlsPanel;
     m_columnLayout->addWidget(new SectionPanel(m_controls));

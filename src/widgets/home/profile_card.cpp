@@ -99,8 +99,6 @@ ProfileCard::ProfileCard(QWidget* parent) : QWidget(parent)
     m_provider = new ElidedLabel;
     m_provider->setMaxLines(1);
     m_provider->setColor(withOpacity(kInk, 0.6));
-    // The provider is one short word: the name gives way first.
-    m_provider->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     m_detailRow->addWidget(m_provider, 0, Qt::AlignVCenter);
     m_points = new PointsChip;
     m_detailRow->addWidget(m_points, 0, Qt::AlignVCenter);

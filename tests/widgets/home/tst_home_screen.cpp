@@ -401,6 +401,43 @@ private slots:
         QCOMPARE(screen.controls()->enterRoomButton()->width(), qRound(140 * scale));
     }
 
+    void panelFitsTheNarrowestColumn_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString& language : widgets_test::languages()) {
+            QTest::newRow(qPrintable(language)) << language;
+        }
+    }
+    void panelFitsTheNarrowestColumn()
+    {
+        // 280 wide is the narrowest column; the longest texts must stay inside its panel.
+        QFETCH(QString, language);
+        widgets_test::setLanguage(language);
+        widgets_test::HostWindow host(QSize(900, 700));
+        HomeScreen screen({}, &host);
+        screen.resize(host.size());
+        HomeScreenProps props;
+        props.user =
+            sampleUser(QStringLiteral("A very long player name that never fits"), std::nullopt, 123456);
+        props.notesCount = 2;
+        props.unreadCount = 150;
+        props.errorMessage =
+            QStringLiteral("A long error line from the server that needs several lines to show");
+        screen.setProps(props);
+        screen.show();
+        QTest::qWait(0);
+        QCOMPARE(screen.controlColumnWidth(), 280);
+        QWidget* panel = screen.controls()->parentWidget();
+        QCOMPARE(panel->width(), 280);
+        const QRect inside = panel->rect();
+        for (QWidget* child : panel->findChildren<QWidget*>()) {
+            if (child->isVisible()) {
+                const QRect box(child->mapTo(panel, QPoint(0, 0)), child->size());
+                QVERIFY2(inside.contains(box), qPrintable(child->objectName()));
+            }
+        }
+    }
+
     void slotsHandBackWhatTheyHeld()
     {
         HomeScreen screen;
