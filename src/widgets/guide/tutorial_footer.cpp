@@ -91,10 +91,13 @@ void TutorialFooter::retranslate()
     const AppLocalizations& l10n = AppLocalizations::of();
     m_start->setText(tutorialStartLabel(l10n, m_startLabel));
     m_skip->setText(pickText(l10n, TutorialTexts::skip));
-    const QFont gold = appFont(18, 900);
+    // The font family follows the language too (Han glyphs differ by language).
     HomeButtonLook look = m_start->look();
-    look.font = gold;
+    look.font = appFont(18, 900);
     m_start->setLook(look);
+    HomeButtonLook skipLook = m_skip->look();
+    skipLook.font = appFont(15, 600);
+    m_skip->setLook(skipLook);
     updateGeometry();
 }
 

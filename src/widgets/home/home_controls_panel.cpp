@@ -180,7 +180,11 @@ HomeControlsPanel::HomeControlsPanel(QWidget* parent) : QWidget(parent)
             m_callbacks->onMaxPlayersChanged(value.toInt());
         }
     });
-    connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, [this] { retranslate(); });
+    // The font family follows the language too (Han glyphs differ by language).
+    connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, [this] {
+        applyScale();
+        retranslate();
+    });
 
     applyScale();
     retranslate();

@@ -355,6 +355,11 @@ private slots:
         QCOMPARE(screen.footer()->startButton()->text(), start);
         QCOMPARE(screen.footer()->skipButton()->text(), skip);
         QCOMPARE(tutorialLearnByPlayingLabel(), learn);
+        const QString family = appFontFamilies(AppLocalizations::of().language()).constFirst();
+        QCOMPARE(screen.header()->titleLabel()->textFont().families().constFirst(), family);
+        QCOMPARE(screen.footer()->startButton()->look().font.families().constFirst(), family);
+        QCOMPARE(screen.footer()->skipButton()->look().font.families().constFirst(), family);
+        QCOMPARE(screen.ruleGrid()->cards()[0]->textLabel()->textFont().families().constFirst(), family);
         // A label the caller gave stays as given.
         props.startLabel = QStringLiteral("Weiter");
         screen.setProps(props);

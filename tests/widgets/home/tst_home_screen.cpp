@@ -356,6 +356,11 @@ private slots:
 
         widgets_test::setLanguage(QStringLiteral("ja"));
         QCOMPARE(c->titleLabel()->text(), QStringLiteral("Vendralの門"));
+        // Han characters take the Japanese forms: the fonts follow the language as well.
+        const QString japanese = appFontFamilies(AppLanguage::Japanese).constFirst();
+        QCOMPARE(c->titleLabel()->font().families().constFirst(), japanese);
+        QCOMPARE(c->createButton()->look().font.families().constFirst(), japanese);
+        QCOMPARE(c->seatsDropDown()->font().families().constFirst(), japanese);
         QCOMPARE(c->profileCard()->pointsText(), QStringLiteral("120Ven"));
         QCOMPARE(c->settingsButton()->toolTip(), QStringLiteral("設定"));
 
