@@ -1,5 +1,6 @@
 #include "widgets/guide/tutorial_screen.h"
 
+#include "widgets/catalogue/drag_scroll_area.h"
 #include "widgets/guide/tutorial_card_guide.h"
 #include "widgets/guide/tutorial_footer.h"
 #include "widgets/guide/tutorial_header.h"
@@ -11,8 +12,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QScroller>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -86,16 +85,12 @@ TutorialScreen::TutorialScreen(TutorialScreenProps props, QWidget* parent) : QWi
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
 
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("TutorialContentScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
     // The layout follows the window width, so no scroll bar takes width from it: the
-    // wheel, the keyboard and a drag scroll the page.
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // wheel, the keyboard and a mouse drag scroll the page.
+    m_scroll = new DragScrollArea;
+    m_scroll->setObjectName(QStringLiteral("TutorialContentScroll"));
+    m_scroll->setStyleSheet(QString());
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    QScroller::grabGesture(m_scroll->viewport(), QScroller::LeftMouseButtonGesture);
 
     m_content = new QWidget;
     m_content->setAttribute(Qt::WA_NoSystemBackground);

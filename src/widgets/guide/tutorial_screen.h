@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-class QScrollArea;
+class DragScrollArea;
 class TableBackground;
 class TutorialCardGuide;
 class TutorialFooter;
@@ -38,7 +38,7 @@ public:
     TutorialCardGuide* cardGuide() const { return m_cardGuide; }
     TutorialRuleGrid* ruleGrid() const { return m_ruleGrid; }
     TutorialFooter* footer() const { return m_footer; }
-    QScrollArea* contentScroll() const { return m_scroll; }
+    DragScrollArea* contentScroll() const { return m_scroll; }
     // The content column's rectangle in the screen (for layout checks).
     QRect contentRect() const;
 
@@ -51,7 +51,7 @@ private:
     TutorialScreenProps m_props;
     double m_laidOutWidth = -1;
     TableBackground* m_background;
-    QScrollArea* m_scroll;
+    DragScrollArea* m_scroll;
     QWidget* m_content;
     QVBoxLayout* m_contentLayout;
     TutorialHeader* m_header;

@@ -1,5 +1,6 @@
 #include "widgets/home/home_screen.h"
 
+#include "widgets/catalogue/drag_scroll_area.h"
 #include "widgets/home/home_controls_panel.h"
 #include "widgets/home/home_screen_rules.h"
 #include "widgets/kit/section_panel.h"
@@ -9,9 +10,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QScroller>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -49,13 +47,14 @@ HomeScreen::HomeScreen(HomeScreenCallbacks callbacks, QWidget* parent) : QWidget
     row->setContentsMargins(kOuterPadding, kOuterPadding, kOuterPadding, kOuterPadding);
     row->setSpacing(kColumnGap);
 
-    m_columnScroll = new QScrollArea;
+    // Dragging the column with the mouse scrolls it, as a touch drag does; a press that a
+    // control takes stays the control's.
+    m_columnScroll = new DragScrollArea;
     m_columnScroll->setObjectName(QStringLiteral("HomeControlColumn"));
-    m_columnScroll->setFrameShape(QFrame::NoFrame);
-    m_columnScroll->setWidgetResizable(true);
-    m_columnScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_columnScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_columnScroll->viewport()->setAutoFillBackground(false);
+    // Without a style sheet over the controls: it would make the room-code field paint over
+    // its own label. The wheel and the drag scroll without a bar taking the column's width.
+    m_columnScroll->setStyleSheet(QString());
+    m_columnScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* column = new QWidget;
     column->setAttribute(Qt::WA_NoSystemBackground);
     column->setAutoFillBackground(false);
@@ -76,8 +75,6 @@ HomeScreen::HomeScreen(HomeScreenCallbacks callbacks, QWidget* parent) : QWidget
     m_columnScroll->setWidget(column);
     // The scroll area paints its widget's background by default; the backdrop shows through.
     column->setAutoFillBackground(false);
-    // Dragging the column with the mouse scrolls it, as a touch drag does.
-    QScroller::grabGesture(m_columnScroll->viewport(), QScroller::LeftMouseButtonGesture);
     row->addWidget(m_columnScroll);
 
     m_abilityHolder = makeHolder(QStringLiteral("HomeAbilityColumn"));

@@ -9,7 +9,7 @@
 #include <functional>
 
 class HomeControlsPanel;
-class QScrollArea;
+class DragScrollArea;
 class QVBoxLayout;
 class TableBackground;
 
@@ -77,6 +77,7 @@ public:
     double scale() const { return m_scale; }
     int controlColumnWidth() const;
     HomeControlsPanel* controls() const { return m_controls; }
+    DragScrollArea* controlColumn() const { return m_columnScroll; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -89,7 +90,7 @@ private:
     HomeScreenCallbacks m_callbacks;
     double m_scale = 1.0;
     TableBackground* m_background;
-    QScrollArea* m_columnScroll;
+    DragScrollArea* m_columnScroll;
     QVBoxLayout* m_columnLayout;
     HomeControlsPanel* m_controls;
     QWidget* m_publicRoomsHolder;

@@ -17,6 +17,8 @@
 #include "widgets/home/home_button.h"
 #include "widgets/kit/elided_label.h"
 
+#include "widgets/catalogue/drag_scroll_area.h"
+
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -304,6 +306,11 @@ private slots:
         QScrollBar* bar = screen.contentScroll()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         const QRect footerBefore = screen.footer()->geometry();
+        // A mouse drag on the content scrolls it; the footer stays where it was.
+        ElidedLabel* summary = screen.header()->summaryLabel();
+        const QPoint from = summary->mapTo(&screen, summary->rect().center());
+        widgets_test::drag(&screen, from, from - QPoint(0, 150));
+        QCOMPARE(bar->value(), std::min(150, bar->maximum()));
         bar->setValue(bar->maximum());
         QCOMPARE(screen.footer()->geometry(), footerBefore);
         QVERIFY(screen.contentScroll()->geometry().bottom() < footerBefore.top());

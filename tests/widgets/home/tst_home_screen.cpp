@@ -8,6 +8,7 @@
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
+#include "widgets/catalogue/drag_scroll_area.h"
 #include "widgets/home/home_button.h"
 #include "widgets/home/home_choice_rows.h"
 #include "widgets/home/home_controls_panel.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -441,6 +443,36 @@ private slots:
                 QVERIFY2(inside.contains(box), qPrintable(child->objectName()));
             }
         }
+    }
+
+    void mouseDragScrollsTheColumn()
+    {
+        widgets_test::HostWindow host(QSize(1000, 420));
+        Calls calls;
+        HomeScreen screen(recordingCallbacks(calls), &host);
+        screen.resize(host.size());
+        HomeScreenProps props;
+        props.user = sampleUser();
+        screen.setProps(props);
+        auto* rooms = placeholderColumn(QStringLiteral("public rooms"));
+        rooms->setMinimumHeight(500);
+        screen.setPublicRoomsSection(rooms);
+        screen.show();
+        QTest::qWait(0);
+        QScrollBar* bar = screen.controlColumn()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        // Drag upwards on the title, which takes no press itself.
+        QLabel* title = screen.controls()->titleLabel();
+        const QPoint from = title->mapTo(&host, title->rect().center());
+        widgets_test::drag(&host, from, from - QPoint(0, 120));
+        QCOMPARE(bar->value(), std::min(120, bar->maximum()));
+        QVERIFY(calls.names.isEmpty());
+        // A press on a control stays the control's: no scrolling, and the click arrives.
+        const int before = bar->value();
+        HomeButton* create = screen.controls()->createButton();
+        QTest::mouseClick(create, Qt::LeftButton);
+        QCOMPARE(calls.names, QStringList({"create"}));
+        QCOMPARE(bar->value(), before);
     }
 
     void slotsHandBackWhatTheyHeld()
