@@ -40,12 +40,15 @@ void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& 
     if (box.isEmpty())
         return;
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    // The blur is smooth: a quarter of the device pixels is enough and keeps it cheap.
+    // The blur is worked out on a quarter of the device pixels (it is smooth anyway) and
+    // kept at the full device size, so every later frame is a plain copy of pixels.
     const double shrink = 0.25;
-    const QSize pixels(std::max(1, int(std::ceil(box.width() * dpr * shrink))),
-                       std::max(1, int(std::ceil(box.height() * dpr * shrink))));
+    const QRect device = QRectF(box.topLeft() * dpr, box.size() * dpr).toAlignedRect();
+    const QSize full = device.size();
+    const QSize pixels(std::max(1, int(std::ceil(full.width() * shrink))),
+                       std::max(1, int(std::ceil(full.height() * shrink))));
     const QString path = safePortalAsset(portalAsset);
-    const BlurKey key{path, pixels, int(std::lround(sigma * 10))};
+    const BlurKey key{path, full, int(std::lround(sigma * 10))};
     const QString text = keyText(key);
     QImage* cached = blurCache().object(text);
     if (!cached) {
@@ -57,12 +60,13 @@ void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& 
         } else {
             blurred = gaussianBlurred(coverScaled(art, pixels, zoom), sigma * dpr * shrink);
         }
-        cached = new QImage(blurred);
+        cached = new QImage(blurred.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        cached->setDevicePixelRatio(dpr);
         blurCache().insert(text, cached, std::max<qsizetype>(1, cached->sizeInBytes() / 1024));
     }
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(box, *cached);
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.drawImage(QPointF(device.topLeft()) / dpr, *cached);
     painter.restore();
 }

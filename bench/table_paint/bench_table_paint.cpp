@@ -1,0 +1,160 @@
+// How long the busiest game table takes to paint a frame, and how long one new room state
+// takes to reach the screen (the panel's update plus a repaint). Prints figures; asserts
+// nothing about time. The last line is the headline: the worst paint p99 in milliseconds.
+
+#include "platform/asset_files.h"
+#include "support/assets_fixture.h"
+#include "widgets/kit/animation_driver.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/table_background.h"
+#include "widgets/table/game_panel.h"
+#include "widgets/table/market_band.h"
+#include "widgets/table/table_gallery_rooms.h"
+#include "widgets/table/wide_board.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace table_test;
+
+namespace {
+
+constexpr int kFrames = 500;
+constexpr int kStates = 200;
+
+// The busiest table: five players with full hands and portals and 8 activated cards each.
+Room busiestRoom()
+{
+    Room room = busyGame(5, 8);
+    room.seat("p1").hand = {pearl(1, 2), pearl(2, 5), pearl(3, 7), pearl(4, 3), pearl(5, 8)};
+    for (Seat& s : room.seats) {
+        if (s.id != QStringLiteral("p1"))
+            s.handCount = 5;
+    }
+    return room;
+}
+
+GamePanelConfig configFor(const RoomPtr& room)
+{
+    GamePanelConfig c;
+    c.room = room;
+    c.me = seatOf(room, QStringLiteral("p1"));
+    c.noTurnTimer = true;
+    c.playSound = [](SoundEffect) {};
+    c.onTakePearl = [](int) {};
+    c.onActivateCharacter = [](int, const ActivationRequest&) {};
+    return c;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+// Paints the whole panel into a raster image of its size at `dpr`.
+double paintOnce(GamePanel& panel, QImage& image)
+{
+    QElapsedTimer timer;
+    timer.start();
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    panel.render(&painter);
+    painter.end();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AssetFiles::setRootFolder(sourceAssetRoot());
+    installAppFonts();
+    AnimationDriver::instance().setInstant(true);
+
+    Room fixture = busiestRoom();
+    GamePanel panel(configFor(fixture.build()));
+    panel.resize(1920, 1080);
+    panel.show();
+    QCoreApplication::processEvents();
+
+    // BREAKDOWN=1: the cost of each part of the board instead of the figures below.
+    if (qEnvironmentVariableIsSet("BREAKDOWN")) {
+        QImage image(QSize(1920, 1080), QImage::Format_ARGB32_Premultiplied);
+        auto timeOf = [&](QWidget* w, QWidget::RenderFlags flags) {
+            for (int i = 0; i < 5; ++i) {
+                QPainter p(&image);
+                w->render(&p, QPoint(), QRegion(), flags);
+            }
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < 50; ++i) {
+                QPainter p(&image);
+                w->render(&p, QPoint(), QRegion(), flags);
+            }
+            return double(t.nsecsElapsed()) / 1e6 / 50;
+        };
+        std::printf("whole %.2f\n", timeOf(&panel, QWidget::DrawWindowBackground | QWidget::DrawChildren));
+        std::printf("background only %.2f\n",
+                    timeOf(panel.findChild<TableBackground*>(), QWidget::DrawWindowBackground));
+        for (QWidget* w : panel.wideBoard()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            std::printf("  %s %s %.2f\n", w->metaObject()->className(), qPrintable(w->objectName()),
+                        timeOf(w, QWidget::DrawWindowBackground | QWidget::DrawChildren));
+        std::printf("wideboard self %.2f\n", timeOf(panel.wideBoard(), QWidget::DrawWindowBackground));
+        for (QWidget* w :
+             panel.wideBoard()->market()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            std::printf("  market %s %s %.2f\n", w->metaObject()->className(), qPrintable(w->objectName()),
+                        timeOf(w, QWidget::DrawWindowBackground | QWidget::DrawChildren));
+        std::printf("market self %.2f\n", timeOf(panel.wideBoard()->market(), QWidget::DrawWindowBackground));
+        return 0;
+    }
+    double worstP99 = 0;
+    for (double dpr : {1.0, 2.0}) {
+        QImage image(QSize(1920, 1080) * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        for (int i = 0; i < 20; ++i) // fill the picture caches first
+            paintOnce(panel, image);
+        std::vector<double> frames;
+        frames.reserve(kFrames);
+        for (int i = 0; i < kFrames; ++i)
+            frames.push_back(paintOnce(panel, image));
+        const double p50 = percentile(frames, 0.5);
+        const double p99 = percentile(frames, 0.99);
+        worstP99 = std::max(worstP99, p99);
+        std::printf("paint dpr %.0f: %d frames, p50 %.3f ms, p99 %.3f ms\n", dpr, kFrames, p50, p99);
+    }
+
+    // One new room state: the update of the panel with a changed room, then a repaint.
+    {
+        QImage image(QSize(1920, 1080), QImage::Format_ARGB32_Premultiplied);
+        std::vector<double> updates;
+        std::vector<double> withPaint;
+        for (int i = 0; i < kStates; ++i) {
+            fixture.actionsLeft = 1 + i % 3;
+            fixture.seat("p2").score = i;
+            const GamePanelConfig next = configFor(fixture.build());
+            QElapsedTimer timer;
+            timer.start();
+            panel.setConfig(next);
+            const double update = double(timer.nsecsElapsed()) / 1e6;
+            const double paint = paintOnce(panel, image);
+            updates.push_back(update);
+            withPaint.push_back(update + paint);
+        }
+        std::printf("setConfig with a changed room: %d states, p50 %.3f ms, p99 %.3f ms\n", kStates,
+                    percentile(updates, 0.5), percentile(updates, 0.99));
+        std::printf("setConfig plus repaint: p50 %.3f ms, p99 %.3f ms\n", percentile(withPaint, 0.5),
+                    percentile(withPaint, 0.99));
+    }
+    std::printf("p99_ms: %.3f\n", worstP99);
+    return 0;
+}
