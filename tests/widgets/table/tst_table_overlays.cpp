@@ -1,0 +1,170 @@
+// The table's animated views and small controls: the dice roll and its reveal, the
+// countdown's pulses, the counters' pulse, the lamps and the deck buttons.
+
+#include "services/game_speed.h"
+#include "support/animation_test_support.h"
+#include "support/widgets_test_support.h"
+#include "widgets/table/stat_icon_text.h"
+#include "widgets/table/table_controls.h"
+#include "widgets/table/table_overlays.h"
+
+#include <QtTest>
+
+#include <memory>
+
+class TableOverlaysTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<widgets_test::ManualAnimationTime> m_time;
+
+    // Steps the clock frame by frame for `ms`.
+    void run(qint64 ms)
+    {
+        for (qint64 t = 0; t < ms; t += 16)
+            m_time->advance(16);
+    }
+
+private slots:
+    void initTestCase() { widgets_test::setLanguage(QStringLiteral("en")); }
+    void init()
+    {
+        GameSpeed::resetForTesting();
+        GameSpeed::setPersonal(1.0);
+        m_time = std::make_unique<widgets_test::ManualAnimationTime>();
+    }
+    void cleanup()
+    {
+        m_time.reset();
+        GameSpeed::resetForTesting();
+    }
+
+    void diceWithAKnownResult()
+    {
+        DiceAnimationOverlay dice;
+        int finished = 0;
+        int sounds = 0;
+        dice.start(
+            4, [&] { ++finished; }, [&] { ++sounds; });
+        QCOMPARE(sounds, 1);
+        run(1500); // 75 % of the run: random numbers still
+        QVERIFY(dice.progress() < DiceAnimationOverlay::kRevealAt);
+        run(200);
+        QCOMPARE(dice.shownValue(), 4);
+        QCOMPARE(finished, 0);
+        run(400);
+        QCOMPARE(finished, 1);
+        QVERIFY(!dice.looping());
+        QVERIFY(!dice.isVisible());
+    }
+
+    void diceResultDuringTheLoop()
+    {
+        DiceAnimationOverlay dice;
+        int finished = 0;
+        dice.start(0, [&] { ++finished; }, {});
+        run(2100);
+        QVERIFY(dice.looping()); // no result: turning on between 0.5 and 0.8
+        run(3000);
+        QVERIFY(dice.looping());
+        QCOMPARE(finished, 0);
+        dice.setValue(6);
+        QVERIFY(!dice.looping());
+        run(1000);
+        QCOMPARE(dice.shownValue(), 6);
+        QCOMPARE(finished, 1);
+    }
+
+    void diceStoppedByTheGuardNeverFinishes()
+    {
+        DiceAnimationOverlay dice;
+        int finished = 0;
+        dice.start(0, [&] { ++finished; }, {});
+        run(1000);
+        dice.stop();
+        run(5000);
+        QCOMPARE(finished, 0);
+        QVERIFY(!dice.isVisible());
+    }
+
+    // The dice follows the game speed: 800 ms at the fastest.
+    void diceFollowsTheGameSpeed()
+    {
+        GameSpeed::setPersonal(0.4);
+        DiceAnimationOverlay dice;
+        int finished = 0;
+        dice.start(3, [&] { ++finished; }, {});
+        run(700);
+        QCOMPARE(finished, 0);
+        run(200);
+        QCOMPARE(finished, 1);
+    }
+
+    void countdownPulsesOncePerNumber()
+    {
+        CountdownOverlay countdown;
+        for (int s = 5; s >= 1; --s) {
+            countdown.setSeconds(s);
+            countdown.setSeconds(s); // a rebuild with the same number keeps the pulse
+        }
+        QCOMPARE(countdown.pulsesStarted(), 5);
+        QCOMPARE(countdown.seconds(), 1);
+    }
+
+    void counterPulsesOnChangeOnly()
+    {
+        StatIconText stat;
+        stat.setProps({0xe885, QStringLiteral("3"), Qt::white, 1, false});
+        QCOMPARE(stat.pulsesStarted(), 0); // the first value does not pulse
+        stat.setProps({0xe885, QStringLiteral("3"), Qt::white, 1, false});
+        QCOMPARE(stat.pulsesStarted(), 0);
+        stat.setProps({0xe885, QStringLiteral("4"), Qt::white, 1, false});
+        m_time->advance(100);
+        QVERIFY(stat.pulseScale() > 1.0);
+        // A second change restarts the pulse from its beginning.
+        stat.setProps({0xe885, QStringLiteral("5"), Qt::white, 1, false});
+        QCOMPARE(stat.pulsesStarted(), 2);
+        QCOMPARE(stat.pulseScale(), 1.0);
+        run(400);
+        QCOMPARE(stat.pulseScale(), 1.0);
+    }
+
+    void lamps_data()
+    {
+        QTest::addColumn<int>("actionsLeft");
+        QTest::addColumn<int>("total");
+        QTest::newRow("three dark") << 0 << 3;
+        QTest::newRow("four lit") << 4 << 4;
+    }
+    void lamps()
+    {
+        QFETCH(int, actionsLeft);
+        QFETCH(int, total);
+        TurnLedIndicator lamps;
+        lamps.setLamps(actionsLeft, total);
+        const double cell = TurnLedIndicator::kLampSize + 2 * TurnLedIndicator::kLampMargin;
+        QCOMPARE(lamps.sizeHint(), QSize(int(cell * total), int(cell)));
+    }
+
+    void deckButtonsWithoutActionAreDisabled()
+    {
+        widgets_test::HostWindow window(QSize(200, 200));
+        TableFilledButton button(&window);
+        button.setLook(refreshButtonLook(60, 1));
+        button.setText(refreshButtonText());
+        QCOMPARE(button.text(), QStringLiteral("Refresh 4"));
+        button.show();
+        int pressed = 0;
+        QVERIFY(!button.isEnabled());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        button.setAction([&] { ++pressed; });
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(pressed, 1);
+        button.setAction({});
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(pressed, 1);
+        QCOMPARE(button.sizeHint().width(), 60);
+    }
+};
+
+QTEST_MAIN(TableOverlaysTest)
+#include "tst_table_overlays.moc"
