@@ -118,7 +118,7 @@ void LobbyButton::paintEvent(QPaintEvent*)
     QFont font = appFont(m_style.fontSize, m_style.weight);
     const double natural = QFontMetricsF(font).horizontalAdvance(m_label);
     if (natural > available && natural > 0)
-        setLogicalPixelSize(font, m_style.fontSize * std::max(0.8, available / natural));
+        setLogicalPixelSize(font, m_style.fontSize * std::max(0.8, 0.97 * available / natural));
     const QFontMetricsF fm(font);
     const QString label = fm.elidedText(m_label, Qt::ElideRight, available);
     const double labelWidth = label.isEmpty() ? 0 : fm.horizontalAdvance(label);

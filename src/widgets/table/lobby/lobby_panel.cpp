@@ -26,7 +26,7 @@ LobbyButtonStyle tonalIconStyle(double s)
     style.fill = withOpacity(argb(0xFF8A4B2D), 0.14);
     style.text = argb(0xFF5B4737);
     style.iconSize = 22 * s;
-    style.minHeight = 40 * s;
+    style.minHeight = 36 * s;
     style.padding = 0;
     style.round = true;
     return style;
@@ -231,7 +231,7 @@ void LobbyPanel::resizeEvent(QResizeEvent*)
 void LobbyPanel::fitTitle()
 {
     // The header's buttons leave a narrow side column little room: the title gets a smaller
-    // font (down to 70 %) before it is cut.
+    // font (down to 60 %) before it is cut.
     const double size = 20 * m_scale;
     const double natural = QFontMetricsF(appFont(size, 700)).horizontalAdvance(m_title->text()) + 2;
     double room = width();
@@ -240,7 +240,7 @@ void LobbyPanel::fitTitle()
         if (w->isVisibleTo(this))
             room -= w->sizeHint().width() + 4;
     }
-    const double factor = room > 0 && natural > room ? std::max(0.7, room / natural) : 1.0;
+    const double factor = room > 0 && natural > room ? std::max(0.6, room / natural) : 1.0;
     m_title->setTextFont(appFont(size * factor, 700));
 }
 

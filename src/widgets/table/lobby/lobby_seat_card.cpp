@@ -129,7 +129,7 @@ LobbySeatCard::LobbySeatCard(QWidget* parent) : QWidget(parent)
     kickStyle.round = true;
     m_kick = new LobbyButton(lobby_icons::kCancel, QString(), kickStyle, this);
 
-    auto* texts = new QVBoxLayout;
+    auto* texts = m_texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
     auto* nameRow = new QHBoxLayout;
@@ -138,11 +138,11 @@ LobbySeatCard::LobbySeatCard(QWidget* parent) : QWidget(parent)
     nameRow->addWidget(m_name, 0);
     nameRow->addWidget(m_mic, 0, Qt::AlignVCenter);
     nameRow->addStretch(1);
-    auto* roleRow = new QHBoxLayout;
+    auto* roleRow = m_roleRow = new QHBoxLayout;
     roleRow->setContentsMargins(0, 0, 0, 0);
     roleRow->setSpacing(8);
     roleRow->addWidget(m_role, 0);
-    roleRow->addWidget(m_points, 0, Qt::AlignVCenter);
+    roleRow->addWidget(m_points, 0, Qt::AlignLeft | Qt::AlignVCenter);
     roleRow->addStretch(1);
     texts->addLayout(nameRow);
     texts->addLayout(roleRow);
@@ -222,6 +222,7 @@ void LobbySeatCard::setProps(Props props)
     m_kick->setAction(c.kick ? m_props.onKick : std::function<void()>());
     m_kick->setVisible(c.kick);
     placeKick();
+    placePointsChip();
     updateGeometry();
     update();
 }
@@ -265,6 +266,25 @@ void LobbySeatCard::placeKick()
 void LobbySeatCard::resizeEvent(QResizeEvent*)
 {
     placeKick();
+    placePointsChip();
+}
+
+void LobbySeatCard::placePointsChip()
+{
+    // In a narrow column the chip goes under the role rather than lose its number.
+    const int room = m_texts->geometry().width();
+    const int needed = m_role->sizeHint().width() + m_roleRow->spacing() + m_points->maximumWidth();
+    const bool below = m_points->isVisibleTo(this) && room > 0 && room < needed;
+    const auto direction = below ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_roleRow->direction() != direction) {
+        m_roleRow->setDirection(direction);
+        m_roleRow->setSpacing(below ? 2 : 8);
+    }
+}
+
+bool LobbySeatCard::pointsBelowRole() const
+{
+    return m_roleRow->direction() == QBoxLayout::TopToBottom;
 }
 
 void LobbySeatCard::paintEvent(QPaintEvent*)

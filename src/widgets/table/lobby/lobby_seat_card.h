@@ -45,6 +45,8 @@ public:
     VoiceMicIndicator* micIndicator() const { return m_mic; }
     // The painted card inside the view (the kick icon sits over its corner).
     QRectF cardRect() const;
+    // The points chip stands under the role (the card is too narrow for both on one line).
+    bool pointsBelowRole() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -52,6 +54,7 @@ protected:
 
 private:
     void placeKick();
+    void placePointsChip();
 
     Props m_props;
     LobbyPlayerAvatar* m_avatar = nullptr;
@@ -64,6 +67,8 @@ private:
     LobbyFriendButton* m_friend = nullptr;
     LobbyButton* m_kick = nullptr;
     class QBoxLayout* m_row = nullptr;
+    class QBoxLayout* m_texts = nullptr;
+    class QBoxLayout* m_roleRow = nullptr;
 };
 
 // A small rounded chip with one line of text (the points).

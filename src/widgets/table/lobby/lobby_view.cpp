@@ -69,16 +69,7 @@ LobbyView::LobbyView(LobbyViewProps props, QWidget* parent) : QWidget(parent)
     setProps(std::move(props));
 }
 
-LobbyView::~LobbyView()
-{
-    // The host owns the views it lent us: give them back before our children go.
-    for (QPointer<QWidget>* held : {&m_publicRooms, &m_ability, &m_score}) {
-        if (*held) {
-            (*held)->hide();
-            (*held)->setParent(nullptr);
-        }
-    }
-}
+LobbyView::~LobbyView() = default;
 
 void LobbyView::setProps(LobbyViewProps props)
 {

@@ -32,8 +32,9 @@ struct LobbyViewProps {
     // The game web site the invitation links to; empty: the configured one.
     QUrl websiteUrl = {};
 
-    // Views the host fills in (none: left out). The host owns them: the lobby shows a given
-    // view in its place and hands it back without a parent when it is no longer given.
+    // Views the host fills in (none: left out). The lobby shows a given view in its place (as
+    // its child: a view still shown when the lobby goes goes with it) and hands a view back
+    // without a parent when it is no longer given.
     QWidget* publicRoomsSection = nullptr; // under the lobby panel in the side column
     QWidget* abilityColumn = nullptr;      // the catalogue's two columns beside it
     QWidget* scoreColumn = nullptr;

@@ -9,6 +9,7 @@
 #include "services/voice_controller.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
+#include "widgets/catalogue/character_catalogue_columns.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/elided_label.h"
@@ -100,6 +101,8 @@ private slots:
     void avatarFetchesOnlyWebPhotos();
     void hostViewsArePlacedAndHandedBack();
     void stateSurvivesNewProps();
+    void pointsChipKeepsItsNumber_data();
+    void pointsChipKeepsItsNumber();
     void followsTheLanguage();
     void voiceMarksFollowTheController();
     void sideColumnScrollsByDrag();
@@ -678,13 +681,44 @@ void TestLobbyView::hostViewsArePlacedAndHandedBack()
         props.publicRoomsSection = rooms;
         view.setProps(props);
         QVERIFY(view.isAncestorOf(rooms));
+        props.publicRoomsSection = nullptr;
+        view.setProps(props);
     }
-    // The lobby went: the host still owns its views.
-    QVERIFY(rooms && ability && score);
-    QVERIFY(rooms->parent() == nullptr && ability->parent() == nullptr && score->parent() == nullptr);
+    // The lobby went: the views it still showed went with it; the one handed back earlier
+    // stays the host's.
+    QVERIFY(!ability && !score);
+    QVERIFY(rooms);
     delete rooms;
-    delete ability;
-    delete score;
+}
+
+void TestLobbyView::pointsChipKeepsItsNumber_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("below");
+    QTest::newRow("narrow column: under the role") << 1000 << true;
+    QTest::newRow("wide column: beside the role") << 1920 << false;
+}
+
+void TestLobbyView::pointsChipKeepsItsNumber()
+{
+    QFETCH(int, width);
+    QFETCH(bool, below);
+    widgets_test::HostWindow window(QSize(width, 700));
+    LobbyViewProps props = lobbyProps(
+        room({seat({.id = "p1", .host = true}),
+              seat({.id = "p2", .name = "Bo", .userId = QStringLiteral("u2"), .roll = 6, .points = 12500})}));
+    props.myUserId = QStringLiteral("me");
+    props.friendRelationFor = [](const QString&) { return FriendRelation::None; };
+    props.onFriendAction = [](const QString&, FriendRelation) {};
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    QTest::qWait(0);
+    LobbySeatCard* card = view.panel()->seatCards()[1];
+    QCOMPARE(card->pointsText(), QStringLiteral("12500 Ven"));
+    QCOMPARE(card->pointsBelowRole(), below);
+    auto* chip = card->findChild<LobbyChip*>();
+    QVERIFY(chip && chip->width() >= chip->sizeHint().width());
 }
 
 void TestLobbyView::stateSurvivesNewProps()
@@ -839,10 +873,8 @@ void TestLobbyView::gallery()
     auto* rooms = new QLabel(QStringLiteral("public rooms"));
     rooms->setMinimumHeight(120);
     rooms->setStyleSheet(QStringLiteral("background: #cfe3d6; border-radius: 12px;"));
-    auto* ability = new QLabel(QStringLiteral("ability column"));
-    ability->setStyleSheet(QStringLiteral("background: rgba(255,247,232,0.6); border-radius: 28px;"));
-    auto* score = new QLabel(QStringLiteral("score column"));
-    score->setStyleSheet(QStringLiteral("background: rgba(255,247,232,0.6); border-radius: 28px;"));
+    auto* ability = new CharacterAbilityColumn;
+    auto* score = new CharacterScoreColumn;
     props.publicRoomsSection = rooms;
     props.abilityColumn = ability;
     props.scoreColumn = score;
@@ -853,10 +885,7 @@ void TestLobbyView::gallery()
     const QString path = widgets_test::savePng(&window, QStringLiteral("table-lobby"),
                                                QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(QFile::exists(path));
-    delete view;
-    delete rooms;
-    delete ability;
-    delete score;
+    delete view; // the views it shows go with it
 }
 
 QTEST_MAIN(TestLobbyView)
