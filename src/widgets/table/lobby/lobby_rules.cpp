@@ -3,6 +3,7 @@
 #include "widgets/table/lobby/lobby_texts.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lobby_rules {
 
@@ -137,6 +138,34 @@ QList<SeatCard> seatCards(const RoomState& room, const SeatViewer& viewer)
 double sideColumnWidth(double width)
 {
     return std::clamp(0.28 * width, 280.0, 380.0);
+}
+
+LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight)
+{
+    constexpr double pad = 12;
+    constexpr double gap = 12;
+    const double w = area.width();
+    const double h = area.height();
+    const double innerW = std::max(0.0, w - 2 * pad);
+    const double innerH = std::max(0.0, h - 2 * pad);
+    LobbyColumns c;
+    const double side = sideColumnWidth(w);
+    const double rest = std::max(0.0, w - 2 * pad - side - 2 * gap);
+    if (rest / 2 >= kMinCatalogueColumnWidth) {
+        const double half = std::floor(rest / 2);
+        c.side = QRectF(pad, pad, side, innerH);
+        c.ability = QRectF(pad + side + gap, pad, half, innerH);
+        c.score = QRectF(pad + side + gap + half + gap, pad, rest - half, innerH);
+        return c;
+    }
+    c.stacked = true;
+    const double sideH = std::min(std::max(sideContentHeight, 0.0), std::floor(0.55 * innerH));
+    c.side = QRectF(pad, pad, innerW, sideH);
+    const double below = std::max(0.0, innerH - sideH - gap);
+    const double half = std::floor(std::max(0.0, innerW - gap) / 2);
+    c.ability = QRectF(pad, pad + sideH + gap, half, below);
+    c.score = QRectF(pad + half + gap, pad + sideH + gap, std::max(0.0, innerW - gap - half), below);
+    return c;
 }
 
 } // namespace lobby_rules

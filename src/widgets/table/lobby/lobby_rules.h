@@ -7,6 +7,8 @@
 #include "models/game_models.h"
 
 #include <QList>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 
@@ -83,5 +85,20 @@ QList<SeatCard> seatCards(const RoomState& room, const SeatViewer& viewer);
 
 // Width of the side column for a lobby of `width`.
 double sideColumnWidth(double width);
+
+// A catalogue column narrower than this shows only slivers of its cards.
+inline constexpr double kMinCatalogueColumnWidth = 200;
+
+// Where the lobby puts its three columns inside an area (padding and gaps of 12). Side by
+// side while each catalogue column keeps kMinCatalogueColumnWidth; otherwise the side column
+// spans the width on top (as tall as its content, at most 55 % of the height) and the two
+// catalogue columns share the rest below it.
+struct LobbyColumns {
+    QRectF side;
+    QRectF ability;
+    QRectF score;
+    bool stacked = false;
+};
+LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight);
 
 } // namespace lobby_rules

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kPadding = 12;
 constexpr int kGap = 12;
 constexpr double kDragThreshold = 6;
 // The share badge's icon (share).
@@ -201,16 +200,11 @@ void LobbyView::resizeEvent(QResizeEvent*)
 
 void LobbyView::layoutColumns()
 {
-    const int w = width();
-    const int h = height();
-    const int side = int(lobby_rules::sideColumnWidth(w));
-    const int inner = h - 2 * kPadding;
-    m_side->setGeometry(kPadding, kPadding, side, std::max(0, inner));
-    const int rest = std::max(0, w - 2 * kPadding - side - 2 * kGap);
-    const int left = kPadding + side + kGap;
-    const int half = rest / 2;
-    m_abilityHost->setGeometry(left, kPadding, half, std::max(0, inner));
-    m_scoreHost->setGeometry(left + half + kGap, kPadding, rest - half, std::max(0, inner));
+    const lobby_rules::LobbyColumns c =
+        lobby_rules::lobbyColumns(QSizeF(size()), m_sideContent->sizeHint().height());
+    m_side->setGeometry(c.side.toAlignedRect());
+    m_abilityHost->setGeometry(c.ability.toAlignedRect());
+    m_scoreHost->setGeometry(c.score.toAlignedRect());
     m_abilityHost->setVisible(m_ability != nullptr);
     m_scoreHost->setVisible(m_score != nullptr);
 }

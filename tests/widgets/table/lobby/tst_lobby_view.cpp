@@ -88,6 +88,8 @@ private slots:
     void messageLine();
     void sideColumnWidth_data();
     void sideColumnWidth();
+    void columnsByWindow_data();
+    void columnsByWindow();
 
     void buttonsCallTheirCallbacks();
     void startButtonOnlyWorksWhenEnabled();
@@ -424,6 +426,40 @@ void TestLobbyView::sideColumnWidth()
     QFETCH(double, width);
     QFETCH(double, column);
     QCOMPARE(lobby_rules::sideColumnWidth(width), column);
+}
+
+void TestLobbyView::columnsByWindow_data()
+{
+    QTest::addColumn<QSizeF>("area");
+    QTest::addColumn<double>("content"); // the side column's natural height
+    QTest::addColumn<bool>("stacked");
+    QTest::addColumn<QRectF>("side");
+    QTest::addColumn<QRectF>("ability");
+    QTest::addColumn<QRectF>("score");
+    // 1000 wide: side 280, the rest 672 shared.
+    QTest::newRow("landscape: side by side")
+        << QSizeF(1000, 700) << 500.0 << false << QRectF(12, 12, 280, 676) << QRectF(304, 12, 336, 676)
+        << QRectF(652, 12, 336, 676);
+    QTest::newRow("full hd") << QSizeF(1920, 1080) << 900.0 << false << QRectF(12, 12, 380, 1056)
+                             << QRectF(404, 12, 746, 1056) << QRectF(1162, 12, 746, 1056);
+    // 700 wide: 186 per column would be slivers, so the panel goes on top.
+    QTest::newRow("tablet portrait: panel on top")
+        << QSizeF(700, 1000) << 500.0 << true << QRectF(12, 12, 676, 500) << QRectF(12, 524, 332, 464)
+        << QRectF(356, 524, 332, 464);
+    QTest::newRow("phone portrait: a tall panel stops at 55 %")
+        << QSizeF(500, 900) << 800.0 << true << QRectF(12, 12, 476, 481) << QRectF(12, 505, 232, 383)
+        << QRectF(256, 505, 232, 383);
+}
+
+void TestLobbyView::columnsByWindow()
+{
+    QFETCH(QSizeF, area);
+    QFETCH(double, content);
+    const lobby_rules::LobbyColumns c = lobby_rules::lobbyColumns(area, content);
+    QTEST(c.stacked, "stacked");
+    QTEST(c.side, "side");
+    QTEST(c.ability, "ability");
+    QTEST(c.score, "score");
 }
 
 void TestLobbyView::buttonsCallTheirCallbacks()
