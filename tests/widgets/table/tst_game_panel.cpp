@@ -15,6 +15,7 @@
 #include "widgets/table/game_panel.h"
 #include "widgets/table/market_band.h"
 #include "widgets/table/motion/game_coach_overlay.h"
+#include "widgets/table/motion/motion_layer.h"
 #include "widgets/table/narrow_board.h"
 #include "widgets/table/narrow_my_area.h"
 #include "widgets/table/opponents_strip.h"
@@ -621,6 +622,37 @@ private slots:
         GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
         panel->setDiceValue(4);
         QVERIFY(!panel->diceOverlay()->isVisible());
+    }
+
+    // A new room state with my take flies the pearl from its market slot into my hand: both
+    // stay hidden until the flight lands, and the market reacts again after the landing.
+    void myTakeFliesIntoMyHand()
+    {
+        m_time->driver().setInstant(false);
+        Room before = runningGame(2);
+        GamePanel* panel = makePanel(configFor(before.build(), m_sent));
+        tap(panel->marketBand()->pearlTile(1));
+        QVERIFY(panel->displayBusy());
+        Room after = before;
+        after.pearls[1] = pearl(15, 7);
+        after.seat("p1").hand.append(pearl(12, 4));
+        after.actionsLeft = 2;
+        panel->setConfig(configFor(after.build(), m_sent));
+        QVERIFY(panel->tableMarks().hiddenHandPearlIds.contains(12));
+        QVERIFY(panel->tableMarks().hiddenMarketPearlSlots.contains(1));
+        QCOMPARE(panel->marketBand()->pearlTile(1)->props().opacity, 0.0);
+        QVERIFY(panel->marketBand()->pearlTile(1)->props().card);
+        QTest::qWait(0);
+        m_time->advance(1);
+        QVERIFY(panel->motionLayer()->itemCount() >= 1);
+        for (int i = 0; i < 200 && !panel->tableMarks().settled(); ++i) {
+            m_time->advance(16);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(panel->tableMarks().settled());
+        QVERIFY(!panel->displayBusy());
+        QCOMPARE(panel->marketBand()->pearlTile(1)->props().opacity, 1.0);
+        QCOMPARE(panel->marketBand()->pearlTile(1)->props().card->id, 15);
     }
 
     // The motion's flights land on views that must not be torn down and made again.

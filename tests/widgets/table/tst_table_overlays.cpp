@@ -1,13 +1,17 @@
 // The table's animated views and small controls: the dice roll and its reveal, the
 // countdown's pulses, the counters' pulse, the lamps and the deck buttons.
 
+#include "platform/asset_files.h"
 #include "services/game_speed.h"
 #include "support/animation_test_support.h"
+#include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/table/stat_icon_text.h"
+#include "widgets/table/table_art.h"
 #include "widgets/table/table_controls.h"
 #include "widgets/table/table_overlays.h"
 
+#include <QPainter>
 #include <QtTest>
 
 #include <memory>
@@ -25,7 +29,11 @@ class TableOverlaysTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { widgets_test::setLanguage(QStringLiteral("en")); }
+    void initTestCase()
+    {
+        AssetFiles::setRootFolder(sourceAssetRoot());
+        widgets_test::setLanguage(QStringLiteral("en"));
+    }
     void init()
     {
         GameSpeed::resetForTesting();
@@ -163,6 +171,33 @@ private slots:
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(pressed, 1);
         QCOMPARE(button.sizeHint().width(), 60);
+    }
+
+    // The server names a player's portal art; only a plain path under "assets/" is drawn,
+    // anything else draws the default art.
+    void portalArtOnlyFromSafePaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("asDefault");
+        QTest::newRow("another portal") << "assets/scans/portals/portal_3.webp" << false;
+        QTest::newRow("parent folder") << "assets/../CMakeLists.txt" << true;
+        QTest::newRow("outside assets") << "/etc/hostname" << true;
+        QTest::newRow("dot segment") << "assets/scans/./portals/portal_3.webp" << true;
+        QTest::newRow("web address") << "https://example.com/p.webp" << true;
+    }
+    void portalArtOnlyFromSafePaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, asDefault);
+        const auto paint = [](const QString& art) {
+            QImage image(QSize(120, 60), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::black);
+            QPainter p(&image);
+            paintBlurredPortalArt(p, QRectF(0, 0, 120, 60), art, 1.0, 6, 1.0);
+            return image;
+        };
+        const QImage fallback = paint(QStringLiteral("assets/scans/portals/portal_1.webp"));
+        QCOMPARE(paint(path) == fallback, asDefault);
     }
 };
 
