@@ -3,6 +3,7 @@
 // round. Written under the build folder's test-output/table for looking at.
 
 #include "platform/asset_files.h"
+#include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "table_gallery_rooms.h"
@@ -10,6 +11,8 @@
 #include "widgets/table/game_panel.h"
 
 #include <QtTest>
+
+#include <memory>
 
 using namespace table_test;
 
@@ -20,6 +23,7 @@ struct Scene {
     Room room;
     bool spectator = false;
     bool resolver = false;
+    bool banner = false; // the turn banner and the last seconds of the countdown over it
 };
 
 QList<Scene> scenes()
@@ -48,6 +52,9 @@ QList<Scene> scenes()
     last.seats[0].hand.append(pearl(5, 8));
     last.seats[0].hand.append(pearl(6, 1));
     out.append({QStringLiteral("final_round"), last, false, true});
+    Room passing = busyGame(2);
+    passing.turnPlayer = QStringLiteral("p2");
+    out.append({QStringLiteral("banner_countdown"), passing, false, false, true});
     return out;
 }
 
@@ -56,12 +63,16 @@ QList<Scene> scenes()
 class TableGalleryTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<widgets_test::ManualAnimationTime> m_time;
+
 private slots:
     void initTestCase()
     {
         AssetFiles::setRootFolder(sourceAssetRoot());
-        AnimationDriver::instance().setInstant(true);
+        m_time = std::make_unique<widgets_test::ManualAnimationTime>();
+        m_time->driver().setInstant(true);
     }
+    void cleanupTestCase() { m_time.reset(); }
 
     void pictures_data()
     {
@@ -87,17 +98,27 @@ private slots:
             config.isSpectator = scene.spectator;
             config.me = scene.spectator ? seatOf(room, room->hostId)
                                         : (room->myPlayerId ? seatOf(room, *room->myPlayerId) : PlayerPtr{});
-            config.noTurnTimer = true;
+            config.noTurnTimer = !scene.banner;
             config.playSound = [](SoundEffect) {};
             if (scene.resolver)
                 config.onResolveEndOfTurnPrompt = [] {};
             auto* panel = new GamePanel(config, &window);
             panel->setGeometry(window.rect());
             panel->show();
+            if (scene.banner) {
+                // Caught in the middle of the countdown's pulse, which fades out at its end.
+                m_time->driver().setInstant(false);
+                panel->startTurnTimer();
+                m_time->advance(27000);
+                panel->setBanner(TurnBanner{QStringLiteral("Bo"), std::nullopt, false});
+                for (int t = 0; t < 250; t += 16)
+                    m_time->advance(16);
+            }
             QTest::qWait(0);
             const QString name =
                 QStringLiteral("%1_%2_%3x%4").arg(scene.name, language).arg(size.width()).arg(size.height());
             QVERIFY(!widgets_test::savePng(&window, QStringLiteral("table"), name).isEmpty());
+            m_time->driver().setInstant(true);
             delete panel;
         }
     }
