@@ -154,9 +154,7 @@ void MarketBand::place()
     m_actions->resize(actions);
 
     const double pearlRowWidth = pw + kDeckOverhang + p.deckGap + kPearlSlots * (pw + p.cardGap);
-    const double pearlRowHeight =
-        std::max(double(m_pearlDeck->height()), cardHeightFor(pw, kPearlFaceRatio)) +
-        (m_refresh->height() / 2.0);
+    const double pearlRowHeight = std::max(double(m_pearlDeck->height()), cardHeightFor(pw, kPearlFaceRatio));
     const double characterRowWidth = cw + kDeckOverhang + p.deckGap + kCharacterSlots * (cw + p.cardGap) +
                                      p.actionsGap - (p.wideBoard ? p.cardGap : 0) + actions.width();
     const double tileHeight = cardHeightFor(cw, kCharacterTileRatio);
@@ -165,9 +163,13 @@ void MarketBand::place()
         std::max({double(m_characterDeck->height()), tileHeight, double(actions.height())}) + peekOverhang;
 
     const double contentWidth = std::max(pearlRowWidth, characterRowWidth);
-    const double contentHeight = pearlRowHeight + p.rowGap + characterRowHeight;
-    m_content = QSize(int(std::ceil(contentWidth)), int(std::ceil(contentHeight)));
+    // The Refresh button straddles the deck's bottom edge; where the band has room, the
+    // character row moves down so the button does not cover the character deck.
+    const double baseHeight = pearlRowHeight + p.rowGap + characterRowHeight;
+    m_content = QSize(int(std::ceil(contentWidth)), int(std::ceil(baseHeight)));
     updateGeometry();
+    const double refreshRoom = std::clamp(height() - baseHeight, 0.0, m_refresh->sizeHint().height() / 2.0);
+    const double contentHeight = baseHeight + refreshRoom;
 
     const double left = std::max(0.0, (width() - contentWidth) / 2);
     const double top = std::max(0.0, (height() - contentHeight) / 2);
@@ -188,7 +190,7 @@ void MarketBand::place()
 
     // Character row: deck, the two characters, the actions column.
     x = left + (contentWidth - characterRowWidth) / 2;
-    y = top + pearlRowHeight + p.rowGap + peekOverhang;
+    y = top + pearlRowHeight + refreshRoom + p.rowGap + peekOverhang;
     m_characterDeck->move(int(x), int(y));
     const QRectF characterShape = m_characterDeck->shapeRect().translated(m_characterDeck->pos());
     m_peek->resize(m_peek->sizeHint());

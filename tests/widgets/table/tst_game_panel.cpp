@@ -164,8 +164,17 @@ private slots:
         QCOMPARE(panel->narrowBoardShown(), !wide);
         QCOMPARE(panel->opponentsPerPage(), perPage);
         QCOMPARE(panel->measures().wideHandCardWidth > 0, wide);
-        if (!wide)
+        if (!wide) {
             QCOMPARE(panel->narrowBoard()->strip()->isVisible(), seats > 1);
+            // With compact spacing both market rows fit the band the strip and my area leave
+            // (without it the card widths do not follow the height).
+            const NarrowBoardMeasures& m = panel->narrowBoard()->measures();
+            if (!isCompactSpacingSize(QSizeF(size)))
+                return;
+            const double band = size.height() - (seats > 1 ? m.stripHeight : 0) - m.myAreaHeight;
+            QVERIFY2(panel->marketBand()->contentSize().height() <= band + 1,
+                     qPrintable(QString::number(panel->marketBand()->contentSize().height())));
+        }
     }
 
     // Without a local seat every seat is in the strip and the narrow board is used.
