@@ -1,5 +1,5 @@
 #pragma once
-// Lobby rooms for the lobby tests: seats by a short spec, rooms of any size.
+// Lobby rooms for the lobby tests: seats from a few named values, rooms of any size.
 
 #include "models/game_models.h"
 
@@ -46,7 +46,7 @@ inline RoomPtr room(QList<PlayerPtr> players, QString code = QStringLiteral("ABC
                                                        .isSpectator = spectator});
 }
 
-// A host "Ana" (p1) and `others` more seats: humans "Bo", "Cy", then bots.
+// `count` seats: the host "Ana" (p1), the humans "Bo" and "Cy", then bots.
 inline QList<PlayerPtr> seats(int count, bool allReady = false)
 {
     static const char* names[] = {"Ana", "Bo", "Cy", "Dee", "Eli"};

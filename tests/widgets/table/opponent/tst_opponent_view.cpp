@@ -19,6 +19,7 @@
 #include "widgets/table/opponent/opponent_stat_text.h"
 #include "widgets/table/opponent/opponent_view.h"
 #include "widgets/table/opponent/outlined_text.h"
+#include "widgets/voice/voice_mic_indicator.h"
 
 #include <QHBoxLayout>
 #include <QtTest>
@@ -478,6 +479,8 @@ void TestOpponentView::namesArePlainText()
     view.resize(600, 320);
     view.show();
     QCOMPARE(view.nameLabel()->text(), markup);
+    // Without a voice link there is no microphone mark.
+    QVERIFY(!view.micIndicator()->isVisible());
 }
 
 void TestOpponentView::gallery_data()
