@@ -1,0 +1,309 @@
+// Differences between room states played through the real game table on the real animation
+// driver: while the moves run, the cards in flight are held back; once the driver has run out,
+// nothing is left hidden or on the motion layer and the table looks exactly like a table built
+// fresh from the last room.
+
+#include "motion_fixtures.h"
+#include "platform/asset_files.h"
+#include "support/animation_test_support.h"
+#include "support/assets_fixture.h"
+#include "support/widgets_test_support.h"
+#include "widgets/table/game_panel.h"
+#include "widgets/table/motion/motion_layer.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+using namespace motion_test;
+
+Q_DECLARE_METATYPE(RoomFixture)
+
+namespace {
+
+const QString p1 = QStringLiteral("p1");
+const QString p2 = QStringLiteral("p2");
+const QString p3 = QStringLiteral("p3");
+
+QJsonObject named(const QString& name, const QString& target = {}, const QString& val = {})
+{
+    QJsonObject params{{QStringLiteral("name"), name}};
+    if (!target.isEmpty())
+        params.insert(QStringLiteral("target"), target);
+    if (!val.isEmpty())
+        params.insert(QStringLiteral("val"), val);
+    return params;
+}
+
+PlayerPtr seatOf(const RoomPtr& room, const QString& id)
+{
+    for (const auto& p : room->players) {
+        if (p->id == id)
+            return p;
+    }
+    return {};
+}
+
+struct Heard {
+    QList<SoundEffect> sounds;
+};
+
+GamePanelConfig configFor(const RoomPtr& room, Heard& heard, bool spectator = false)
+{
+    GamePanelConfig c;
+    c.room = room;
+    c.isSpectator = spectator;
+    // A live host hands a spectator the host's seat.
+    c.me = spectator ? seatOf(room, room->hostId)
+                     : (room->myPlayerId ? seatOf(room, *room->myPlayerId) : PlayerPtr{});
+    c.noTurnTimer = true; // the countdown would keep the clock busy for 30 s
+    c.playSound = [&heard](SoundEffect s) { heard.sounds.append(s); };
+    return c;
+}
+
+// The whole window's picture, so overlays above the table are part of it.
+QImage pictureOf(QWidget* window)
+{
+    return window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// How many pixels of two same-sized pictures differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += ra[x] != rb[x] ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+class TableMotionSequenceTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<widgets_test::ManualAnimationTime> m_time;
+
+private slots:
+    void initTestCase()
+    {
+        AssetFiles::setRootFolder(sourceAssetRoot());
+        widgets_test::setLanguage(QStringLiteral("en"));
+    }
+    void init() { m_time = std::make_unique<widgets_test::ManualAnimationTime>(); }
+    void cleanup() { m_time.reset(); }
+
+    void settlesLikeAFreshTable_data()
+    {
+        QTest::addColumn<RoomFixture>("before");
+        QTest::addColumn<RoomFixture>("after");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QPoint>("tableOrigin");
+        QTest::addColumn<bool>("moves"); // something must be in motion right after the change
+
+        const RoomFixture base = threeSeats();
+        const QList<std::pair<const char*, QSize>> windows = {{"wide", QSize(1920, 1080)},
+                                                              {"narrow", QSize(700, 1000)}};
+        for (const auto& [board, size] : windows) {
+            const auto row = [&](const char* what) -> QTestData& {
+                return QTest::addRow("%s: %s", board, what);
+            };
+            {
+                RoomFixture after = base;
+                after.seat(p1).hand.append(after.pearls.at(1));
+                after.pearls[1] = pearl(15, 7);
+                after.actionsLeft = 2;
+                row("I take a market pearl and the slot is refilled")
+                    << base << after << size << QPoint() << true;
+            }
+            {
+                RoomFixture before = base;
+                before.turnPlayer = p2;
+                RoomFixture after = before;
+                after.seat(p2).portal = {after.characters.at(0)};
+                after.characters[0] = character(103);
+                after.actionsLeft = 2;
+                row("an opponent takes a market character") << before << after << size << QPoint() << true;
+            }
+            {
+                RoomFixture before = base;
+                before.turnPlayer = p2;
+                RoomFixture after = before;
+                after.actionsLeft = 1;
+                after.seat(p2).handCount = 4;
+                after.logged(entry(QStringLiteral("logActionTakeDeck"), named("Bo")))
+                    .logged(entry(QStringLiteral("logActionTakeDeck"), named("Bo")));
+                row("an opponent draws two pearls from the deck")
+                    << before << after << size << QPoint() << true;
+            }
+            {
+                RoomFixture before = base;
+                before.turnPlayer = p2;
+                RoomFixture after = before;
+                after.actionsLeft = 2;
+                after.seat(p2).handCount = 3;
+                after.seat(p3).handCount = 1;
+                after.logged(entry(QStringLiteral("logActionStealPearl"), named("Bo", "Bot 3", "4")));
+                row("a steal between two others") << before << after << size << QPoint() << true;
+            }
+            {
+                RoomFixture before = base;
+                before.seat(p1).portal = {character(201)};
+                RoomFixture after = before;
+                after.seat(p1).portal = {};
+                after.seat(p1).hand = {};
+                after.seat(p1).activated = {character(201)};
+                after.seat(p1).score = 2;
+                after.seat(p1).diamondCards = {character(901)};
+                after.discard = 2;
+                after.actionsLeft = 2;
+                row("my activation with points and a diamond card")
+                    << before << after << size << QPoint() << true;
+            }
+            {
+                RoomFixture after = base;
+                after.turnPlayer = p2;
+                row("the turn passes to the next player") << base << after << size << QPoint() << false;
+            }
+        }
+        {
+            // A table that does not start at the window's origin: every flight is measured in the
+            // motion layer's own coordinates.
+            RoomFixture after = base;
+            after.seat(p1).hand.append(after.pearls.at(2));
+            after.pearls[2] = pearl(16, 2);
+            after.actionsLeft = 2;
+            QTest::addRow("offset table: I take a market pearl")
+                << base << after << QSize(1400, 900) << QPoint(160, 90) << true;
+        }
+    }
+
+    void settlesLikeAFreshTable()
+    {
+        QFETCH(RoomFixture, before);
+        QFETCH(RoomFixture, after);
+        QFETCH(QSize, window);
+        QFETCH(QPoint, tableOrigin);
+        QFETCH(bool, moves);
+
+        const QRect tableRect(tableOrigin, window - QSize(tableOrigin.x(), tableOrigin.y()) * 2);
+        Heard heard;
+
+        // The table a fresh start would show for the last room.
+        const RoomPtr last = after.build();
+        Heard freshHeard;
+        widgets_test::HostWindow fresh(window);
+        auto* freshPanel = new GamePanel(configFor(last, freshHeard), &fresh);
+        freshPanel->setGeometry(tableRect);
+        freshPanel->show();
+
+        widgets_test::HostWindow played(window);
+        auto* panel = new GamePanel(configFor(before.build(), heard), &played);
+        panel->setGeometry(tableRect);
+        panel->show();
+        m_time->advance(3000); // the first rooms' banners and entries are over
+        QTest::qWait(0);
+
+        const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                                .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
+        const QString folder = widgets_test::outputDir(QStringLiteral("table_motion"));
+
+        panel->setConfig(configFor(last, heard));
+        m_time->advance(1);
+        QTest::qWait(0);
+        if (moves) {
+            MotionLayer* layer = panel->motionLayer();
+            const bool inMotion =
+                !panel->tableMarks().settled() || (layer != nullptr && layer->itemCount() > 0);
+            QVERIFY2(inMotion, "nothing moved for a difference that has moves");
+        }
+
+        // Frame by frame to the end, the way the driver runs on screen; key frames on the way.
+        bool differedInMotion = false;
+        for (int elapsed = 0; elapsed < 6000; elapsed += 16) {
+            m_time->advance(16);
+            if (elapsed % 400 == 0)
+                QTest::qWait(0);
+            if (elapsed == 160 || elapsed == 480 || elapsed == 800) {
+                const QImage frame = pictureOf(&played);
+                frame.save(QStringLiteral("%1/%2_%3ms.png").arg(folder, tag).arg(elapsed));
+                differedInMotion = differedInMotion || differingPixels(frame, pictureOf(&fresh)) != 0;
+            }
+        }
+        if (moves)
+            QVERIFY2(differedInMotion, "the pictures in motion never differed from the settled table");
+        // Anything repeating (a pulse of the turn) comes to rest on both tables alike.
+        m_time->driver().setInstant(true);
+        QTest::qWait(0);
+
+        QVERIFY2(panel->tableMarks().settled(), "a slot, card or counter is still held back");
+        if (MotionLayer* layer = panel->motionLayer())
+            QCOMPARE(layer->itemCount(), 0);
+
+        const QImage playedPicture = pictureOf(&played);
+        const QImage freshPicture = pictureOf(&fresh);
+        const int differing = differingPixels(playedPicture, freshPicture);
+        if (differing != 0) {
+            playedPicture.save(QStringLiteral("%1/%2_played.png").arg(folder, tag));
+            freshPicture.save(QStringLiteral("%1/%2_fresh.png").arg(folder, tag));
+        }
+        QCOMPARE(differing, 0);
+    }
+
+    // A spectator is handed the host's seat: the host's turn is announced by name, and the
+    // "my turn" sound is never played for it.
+    void spectatorIsNotAnnouncedTheHostsTurn()
+    {
+        RoomFixture before = threeSeats();
+        before.turnPlayer = p2;
+        before.myId = std::nullopt;
+        before.spectator = true;
+        RoomFixture after = before;
+        after.turnPlayer = p1;
+
+        Heard heard;
+        widgets_test::HostWindow window(QSize(1920, 1080));
+        auto* panel = new GamePanel(configFor(before.build(), heard, true), &window);
+        panel->setGeometry(window.rect());
+        panel->show();
+        m_time->advance(3000);
+        heard.sounds.clear();
+
+        panel->setConfig(configFor(after.build(), heard, true));
+        m_time->advance(50);
+        QTest::qWait(0);
+        QVERIFY(panel->banner().has_value());
+        QVERIFY(!panel->banner()->announcesMe);
+        QCOMPARE(panel->banner()->name, QStringLiteral("Ana"));
+        QVERIFY(!heard.sounds.contains(SoundEffect::MyTurn));
+
+        // The seated host himself hears it and sees "My Turn".
+        RoomFixture seatedBefore = before;
+        seatedBefore.spectator = false;
+        seatedBefore.myId = p1;
+        RoomFixture seatedAfter = seatedBefore;
+        seatedAfter.turnPlayer = p1;
+        Heard seatedHeard;
+        widgets_test::HostWindow seatedWindow(QSize(1920, 1080));
+        auto* seated = new GamePanel(configFor(seatedBefore.build(), seatedHeard), &seatedWindow);
+        seated->setGeometry(seatedWindow.rect());
+        seated->show();
+        m_time->advance(3000);
+        seatedHeard.sounds.clear();
+        seated->setConfig(configFor(seatedAfter.build(), seatedHeard));
+        m_time->advance(50);
+        QTest::qWait(0);
+        QVERIFY(seated->banner().has_value());
+        QVERIFY(seated->banner()->announcesMe);
+        QVERIFY(seatedHeard.sounds.contains(SoundEffect::MyTurn));
+    }
+};
+
+QTEST_MAIN(TableMotionSequenceTest)
+#include "tst_settling_sequences.moc"
