@@ -7,6 +7,7 @@
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/table/game_panel.h"
 
+#include <QCoroSignal>
 #include <QEvent>
 #include <QPointer>
 
@@ -190,4 +191,15 @@ TutorialPlayScreen* openTutorialPlayScreen(QWidget* context)
     route->installEventFilter(screen);
     screen->show();
     return screen;
+}
+
+QCoro::Task<> playTutorial(QWidget* context)
+{
+    TutorialPlayScreen* screen = openTutorialPlayScreen(context);
+    if (!screen)
+        co_return;
+    QPointer<ModalRoute> route(ModalRoute::of(screen));
+    if (!route || route->isClosing())
+        co_return;
+    co_await qCoro(route.data(), &ModalRoute::closed);
 }

@@ -4,6 +4,7 @@
 #include "widgets/practice/practice_game.h"
 #include "widgets/table/game_panel_config.h"
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QWidget>
 
@@ -64,3 +65,8 @@ private:
 // Opens the practice game over the whole window of `context` as a page of its own; it closes
 // itself from its last step or the table's leave control. Returns the screen.
 TutorialPlayScreen* openTutorialPlayScreen(QWidget* context);
+
+// The same, finishing when the practice game has closed (at once when `context` has no
+// window to open it in): what the main page awaits after the rules guide and from its
+// settings.
+QCoro::Task<> playTutorial(QWidget* context);

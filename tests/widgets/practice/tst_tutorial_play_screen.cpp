@@ -346,6 +346,19 @@ void TestTutorialPlayScreen::openedAsAPageClosesItsRoute()
     settle(500);
     QCOMPARE(stack->depth(), 0);
     QTRY_VERIFY(!alive);
+
+    // Awaited from the page: the task finishes once the practice game has closed.
+    auto finished = std::make_shared<bool>(false);
+    QCoro::connect(playTutorial(m_window.get()), qApp, [finished] { *finished = true; });
+    settle(200);
+    QCOMPARE(stack->depth(), 1);
+    QVERIFY(!*finished);
+    auto* again = m_window->findChild<TutorialPlayScreen*>();
+    QVERIFY(again);
+    widgets_test::clickAt(m_window.get(), centreInWindow(again->table()->backButton()));
+    settle(500);
+    QTRY_VERIFY(*finished);
+    QCOMPARE(stack->depth(), 0);
 }
 
 void TestTutorialPlayScreen::speaksEveryLanguage_data()
