@@ -209,6 +209,10 @@ QSpacerItem* HomeControlsPanel::addGap(QVBoxLayout* layout, double logical, bool
 void HomeControlsPanel::setProps(const HomeScreenProps& props, double scale)
 {
     const bool scaleChanged = !qFuzzyCompare(scale, m_scale);
+    // The page rebuilds on every change of the session; most leave the home screen as it is.
+    if (!scaleChanged && props == m_props) {
+        return;
+    }
     const bool logoChanged = props.googleLogoUrl != m_props.googleLogoUrl;
     m_props = props;
     m_scale = scale;
@@ -319,7 +323,9 @@ void HomeControlsPanel::retranslate()
     const AppLocalizations& l10n = AppLocalizations::of();
     m_title->setText(pickText(l10n, HomeTexts::title));
     m_rankings->setToolTip(pickText(l10n, HomeTexts::rankingsTooltip));
+    m_rankings->setAccessibleName(m_rankings->toolTip());
     m_settings->setToolTip(pickText(l10n, HomeTexts::settingsTooltip));
+    m_settings->setAccessibleName(m_settings->toolTip());
     m_roomCode->setLabel(homeRoomCodeLabel(l10n));
     m_enterRoom->setText(pickText(l10n, HomeTexts::enterRoom));
     m_public->setText(pickText(l10n, HomeTexts::publicSwitch));

@@ -26,6 +26,9 @@ struct HomeScreenProps {
     bool makePublic = true;         // a created room is public
     int maxPlayers = 5;             // seats of a created room, 2 to 5
     QString googleLogoUrl;          // configured; empty or not http(s): the letter G icon
+
+    // The user compares by identity, as every record does.
+    bool operator==(const HomeScreenProps&) const = default;
 };
 
 // What the home screen's controls ask of the page. The screen never sends anything.
