@@ -246,12 +246,38 @@ void TurnBannerOverlay::showBanner(const QString& name, const QString& text,
         a.duration = AnimationDuration::plain(kSwitchMs);
         a.onFrame = [this](double t) {
             m_t = t;
+            placePhoto();
             update();
         };
         a.onEnd = [this] { m_animation = 0; };
         m_animation = AnimationDriver::instance().start(this, a);
     }
+    placePhoto();
     update();
+}
+
+void TurnBannerOverlay::placePhoto()
+{
+    if (m_photoUrl.isEmpty()) {
+        if (m_photo)
+            m_photo->hide();
+        return;
+    }
+    AvatarView::Props props;
+    props.name = m_name;
+    props.photoUrl = m_photoUrl;
+    props.radius = 36;
+    props.initialRule = AvatarView::InitialRule::FirstCharacter;
+    if (!m_photo) {
+        m_photo = new AvatarView(props, this);
+        m_photo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    } else {
+        m_photo->setProps(props);
+    }
+    const QRectF box = bannerRect();
+    m_photo->setGeometry(QRectF(box.center().x() - 36, box.top() + 24, 72, 72).toRect());
+    // The photo view cannot follow the banner's scale: it shows once the banner stands.
+    m_photo->setVisible(m_t >= 1);
 }
 
 QRectF TurnBannerOverlay::bannerRect() const
@@ -280,8 +306,8 @@ void TurnBannerOverlay::paintEvent(QPaintEvent*)
     paintPanel(p, box,
                PanelStyle{withOpacity(argb(0xFF1A1410), 0.82), withOpacity(Qt::white, 0.12), 1, 20, {}});
     const QRectF disc(box.center().x() - 36, box.top() + 24, 72, 72);
-    QImage photo;
-    paintAvatar(p, disc, argb(0xFFD6BE97), photo, m_initial, argb(0xFF2B2118), appFont(30, 700));
+    if (!m_photo || !m_photo->isVisible())
+        paintAvatar(p, disc, argb(0xFFD6BE97), QImage(), m_initial, argb(0xFF2B2118), appFont(30, 700));
     const QFont font = appFont(32, 700);
     p.setFont(font);
     p.setPen(Qt::white);

@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+class AvatarView;
+
 // The start dice: a spinning die over a dark veil that shows random numbers until the
 // result is known, then reveals it and shrinks away. The veil takes every tap.
 class DiceAnimationOverlay : public QWidget {
@@ -98,6 +100,8 @@ public:
     const QString& text() const { return m_text; }
     // The banner box in this view's coordinates.
     QRectF bannerRect() const;
+    // The round avatar with the photo, shown once the banner stands (none without a photo).
+    AvatarView* photoView() const { return m_photo; }
     void setOnCleared(std::function<void()> onCleared) { m_onCleared = std::move(onCleared); }
 
 protected:
@@ -113,4 +117,6 @@ private:
     double m_t = 1;
     AnimationDriver::Id m_animation = 0;
     std::function<void()> m_onCleared;
+    AvatarView* m_photo = nullptr;
+    void placePhoto();
 };

@@ -11,6 +11,7 @@
 #include "widgets/cards/deck_stacks.h"
 #include "widgets/cards/pearl_tiles.h"
 #include "widgets/cards/portal_board.h"
+#include "widgets/kit/avatar_view.h"
 #include "widgets/table/end_of_turn_prompt_card.h"
 #include "widgets/table/game_panel.h"
 #include "widgets/table/market_band.h"
@@ -18,6 +19,7 @@
 #include "widgets/table/motion/motion_layer.h"
 #include "widgets/table/narrow_board.h"
 #include "widgets/table/narrow_my_area.h"
+#include "widgets/table/opponent/opponent_view.h"
 #include "widgets/table/opponents_strip.h"
 #include "widgets/table/table_controls.h"
 #include "widgets/table/table_overlays.h"
@@ -598,6 +600,23 @@ private slots:
         QVERIFY(m_sent.calls.isEmpty());
     }
 
+    void bannerShowsThePhotoWhenThereIsOne()
+    {
+        AvatarView::setPhotoProvider([](const QString&, QObject*, std::function<void()>) {
+            QImage image(8, 8, QImage::Format_ARGB32);
+            image.fill(Qt::red);
+            return image;
+        });
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
+        panel->setBanner(
+            TurnBanner{QStringLiteral("Bo"), QStringLiteral("https://example.com/bo.png"), false});
+        QVERIFY(panel->bannerOverlay()->photoView());
+        QVERIFY(panel->bannerOverlay()->photoView()->isVisible());
+        panel->setBanner(TurnBanner{QStringLiteral("Cy"), std::nullopt, false});
+        QVERIFY(!panel->bannerOverlay()->photoView()->isVisible());
+        AvatarView::setPhotoProvider({});
+    }
+
     void spectatorBannerNeverSaysMyTurn()
     {
         Room fixture = runningGame(2);
@@ -662,6 +681,39 @@ private slots:
         QVERIFY(!panel->displayBusy());
         QCOMPARE(panel->marketBand()->pearlTile(1)->props().opacity, 1.0);
         QCOMPARE(panel->marketBand()->pearlTile(1)->props().card->id, 15);
+    }
+
+    // Three opponents, two a page: two pages; the last one shows its lone opponent at the
+    // width of a full page's opponent. The chip of a starting player on the other page pages
+    // the strip to him and goes once he is shown.
+    void pagerAndStartingChip()
+    {
+        Room fixture = runningGame(4);
+        fixture.startingIndex = 3; // p4, the third opponent
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), QSize(700, 1000));
+        OpponentsStrip* strip = panel->narrowBoard()->strip();
+        QCOMPARE(strip->pageCount(), 2);
+        QCOMPARE(strip->views().size(), 3);
+        const int half = strip->width() / 2;
+        QCOMPARE(strip->views().at(0)->width(), half);
+        QVERIFY(!strip->views().at(2)->isVisible()); // on the second page
+        QVERIFY(strip->chip()->isVisible());
+        QCOMPARE(strip->chip()->name(), QStringLiteral("Dee"));
+        QVERIFY(strip->chip()->tappable());
+        tap(strip->chip());
+        m_time->runOut(2000);
+        QCOMPARE(panel->opponentsPageIndex(), 1);
+        QVERIFY(strip->views().at(2)->isVisible());
+        QCOMPARE(strip->views().at(2)->width(), half);
+        QCOMPARE(strip->views().at(2)->x(), 0);
+        QVERIFY(!strip->chip()->isVisible());
+        // The motion pages the strip back; the chip returns.
+        bool done = false;
+        panel->animateOpponentsToPage(0, 300, QEasingCurve(QEasingCurve::OutCubic), [&done] { done = true; });
+        m_time->runOut(2000);
+        QVERIFY(done);
+        QCOMPARE(panel->opponentsPageIndex(), 0);
+        QVERIFY(strip->chip()->isVisible());
     }
 
     // The motion's flights land on views that must not be torn down and made again.
