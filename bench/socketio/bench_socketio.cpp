@@ -3,11 +3,12 @@
 // (echo_server.js) over WebSocket, one event in flight at a time. Then what one full
 // five-player "room:update" costs from its frame to the room applied and notified by
 // VendralClient, and the same room pushed over the real socket and read into records.
-// The bench starts and stops the server and the Node client itself; everything stays on
-// 127.0.0.1. Last line: "ratio: <ours/node>".
+// The bench starts and stops the server and both clients itself, each client in a process
+// of its own; everything stays on 127.0.0.1. Last line: "ratio: <ours/node>".
 //
 //   bench_socketio [measure-ms] [warmup-ms]
 //   bench_socketio rooms [frames]   only the pushed-room figures (for a profiler)
+//   bench_socketio client <port> <warmup-ms> <measure-ms>   one run of our client
 // Needs node on PATH and `npm ci --prefix bench/socketio` once.
 
 #include "bench_full_room.h"
@@ -21,15 +22,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
-#include <QWebSocket>
 
 #include <algorithm>
 #include <chrono>
@@ -126,17 +128,19 @@ EventSocketOptions optionsFor(int port)
 }
 
 // Serial round trips of our client: the next ping leaves from the pong handler, as the
-// Node client does, after a warm-up of the same loop. `flushAfterSend` is an experiment: it
-// pushes the WebSocket's buffered bytes out at once after each emit instead of on the next
-// turn of the event loop (the QWebSocket is found among the socket's children).
-std::optional<RoundTrips> ourRoundTrips(int port, int warmupMs, int measureMs, bool flushAfterSend)
+// Node client does, after a warm-up of the same loop. The loop runs as the application's
+// does (QEventLoop::exec, waiting in the system until something happens), not in steps of
+// processEvents, which would add a turn of the loop to every trip.
+std::optional<RoundTrips> ourRoundTrips(int port, int warmupMs, int measureMs)
 {
     EventSocket socket(optionsFor(port));
+    QEventLoop loop;
     bool failed = false;
     socket.on(QStringLiteral("connect_error"), [&](const QJsonArray& args) {
         std::fprintf(stderr, "bench_socketio: connect_error %s\n",
                      qPrintable(args.isEmpty() ? QString() : args.at(0).toString()));
         failed = true;
+        loop.quit();
     });
     QJsonObject payload{{"seq", 0}, {"text", "ping"}};
     int seq = 0;
@@ -162,43 +166,50 @@ std::optional<RoundTrips> ourRoundTrips(int port, int warmupMs, int measureMs, b
                 result.elapsedMs = elapsed;
                 result.cpuUsPerTrip = (processCpuUs() - startCpu) / double(result.count);
                 done = true;
+                loop.quit();
                 return;
             }
         }
         payload.insert(QStringLiteral("seq"), ++seq);
         socket.emitEvent(QStringLiteral("bench:ping"), QJsonArray{payload});
-        if (flushAfterSend)
-            for (QWebSocket* ws : socket.findChildren<QWebSocket*>())
-                ws->flush();
     });
     socket.on(QStringLiteral("connect"), [&](const QJsonArray&) {
         warmupEnd = SteadyClock::now() + std::chrono::milliseconds(warmupMs);
         socket.emitEvent(QStringLiteral("bench:ping"), QJsonArray{payload});
     });
     socket.connect();
-    const bool ok = waitFor([&] { return done || failed; }, warmupMs + measureMs + 20000);
+    QTimer::singleShot(warmupMs + measureMs + 20000, &loop, &QEventLoop::quit);
+    loop.exec();
     socket.disconnect();
-    if (!ok || failed)
+    if (!done || failed)
         return std::nullopt;
     return result;
 }
 
-std::optional<RoundTrips> nodeRoundTrips(const QString& dir, int port, int warmupMs, int measureMs)
+// One client run in a process of its own, which prints "roundtrips <count> <elapsed-ms>
+// [<cpu-us-per-trip>]". Both clients are measured this way, so that neither shares its
+// process with the bench's own bookkeeping.
+std::optional<RoundTrips> clientProcessRoundTrips(const QString& program, const QStringList& args,
+                                                  const QString& dir, int warmupMs, int measureMs,
+                                                  const QProcessEnvironment& env)
 {
-    QProcess node;
-    node.setWorkingDirectory(dir);
-    node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    node.start(QStringLiteral("node"), {QStringLiteral("node_client.js"), QString::number(port),
-                                        QString::number(warmupMs), QString::number(measureMs)});
-    if (!node.waitForStarted(10000) || !node.waitForFinished(warmupMs + measureMs + 30000)) {
-        node.kill();
-        node.waitForFinished(5000);
+    QProcess client;
+    client.setWorkingDirectory(dir);
+    client.setProcessEnvironment(env);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(program, args);
+    if (!client.waitForStarted(10000) || !client.waitForFinished(warmupMs + measureMs + 30000)) {
+        client.kill();
+        client.waitForFinished(5000);
         return std::nullopt;
     }
-    const QList<QByteArray> words = node.readAllStandardOutput().trimmed().split(' ');
-    if (node.exitCode() != 0 || words.size() != 3 || words.at(0) != "roundtrips")
+    const QList<QByteArray> words = client.readAllStandardOutput().trimmed().split(' ');
+    if (client.exitCode() != 0 || words.size() < 3 || words.at(0) != "roundtrips")
         return std::nullopt;
-    return RoundTrips{words.at(1).toLong(), words.at(2).toDouble()};
+    RoundTrips r{words.at(1).toLong(), words.at(2).toDouble()};
+    if (words.size() > 3)
+        r.cpuUsPerTrip = words.at(3).toDouble();
+    return r;
 }
 
 double median(std::vector<double> v)
@@ -309,6 +320,14 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true); // the session client must not touch real settings
     const QStringList args = app.arguments();
+    // One measured client run of ours, started by the bench below.
+    if (args.size() == 5 && args.at(1) == QLatin1String("client")) {
+        const auto r = ourRoundTrips(args.at(2).toInt(), args.at(3).toInt(), args.at(4).toInt());
+        if (!r)
+            return 1;
+        std::printf("roundtrips %ld %.3f %.2f\n", r->count, r->elapsedMs, r->cpuUsPerTrip);
+        return 0;
+    }
     const bool roomsOnly = args.size() > 1 && args.at(1) == QLatin1String("rooms");
     const int roomFrames = roomsOnly && args.size() > 2 ? std::max(2, args.at(2).toInt()) : 200;
     const int measureMs = args.size() > 1 && !roomsOnly ? std::max(200, args.at(1).toInt()) : 2000;
@@ -340,15 +359,28 @@ int main(int argc, char** argv)
     std::printf("echo server on 127.0.0.1:%d; %d ms measured after %d ms warm-up, one event in flight\n",
                 server.port, measureMs, warmupMs);
 
-    // The two clients take turns, Node first, for several passes, and each side's median pass
+    // The clients take turns, Node first, for several passes, and each side's median pass
     // counts: a loaded machine moves single passes a lot, and turns spread that over both sides.
+    // The third client is ours again under Qt's own event loop instead of GLib's
+    // (QT_NO_GLIB=1), an experiment: with GLib every write arms and disarms the socket's write
+    // notifier, and each of those wakes the loop once more (an eventfd write, read and poll).
     constexpr int kPasses = 5;
-    std::vector<RoundTrips> ours, node, flushed;
+    const QString self = QCoreApplication::applicationFilePath();
+    const QStringList clientArgs = {QString::number(server.port), QString::number(warmupMs),
+                                    QString::number(measureMs)};
+    const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment noGlib = env;
+    noGlib.insert(QStringLiteral("QT_NO_GLIB"), QStringLiteral("1"));
+    std::vector<RoundTrips> ours, node, unixLoop;
     for (int pass = 0; pass < kPasses; ++pass) {
-        const auto n = nodeRoundTrips(dir, server.port, warmupMs, measureMs);
-        const auto o = ourRoundTrips(server.port, warmupMs, measureMs, false);
-        const auto f = ourRoundTrips(server.port, warmupMs, measureMs, true);
-        if (!n || !o || !f) {
+        const auto n = clientProcessRoundTrips(QStringLiteral("node"),
+                                               QStringList{QStringLiteral("node_client.js")} + clientArgs,
+                                               dir, warmupMs, measureMs, env);
+        const auto o = clientProcessRoundTrips(self, QStringList{QStringLiteral("client")} + clientArgs, dir,
+                                               warmupMs, measureMs, env);
+        const auto u = clientProcessRoundTrips(self, QStringList{QStringLiteral("client")} + clientArgs, dir,
+                                               warmupMs, measureMs, noGlib);
+        if (!n || !o || !u) {
             std::fprintf(stderr, "bench_socketio: a round-trip run failed (%s)\n",
                          !n ? "node client" : "our client");
             server.stop();
@@ -356,19 +388,19 @@ int main(int argc, char** argv)
         }
         node.push_back(*n);
         ours.push_back(*o);
-        flushed.push_back(*f);
+        unixLoop.push_back(*u);
     }
     auto middle = [](std::vector<RoundTrips> v) {
         std::sort(v.begin(), v.end(),
                   [](const RoundTrips& a, const RoundTrips& b) { return a.perSecond() < b.perSecond(); });
         return v[v.size() / 2];
     };
-    const RoundTrips ourBest = middle(ours), nodeBest = middle(node), flushedBest = middle(flushed);
+    const RoundTrips ourBest = middle(ours), nodeBest = middle(node), unixBest = middle(unixLoop);
     for (size_t i = 0; i < ours.size(); ++i)
-        std::printf(
-            "pass %zu: ours %.0f/s (%.1f us CPU per trip), ours flushing %.0f/s (%.1f us), node %.0f/s\n",
-            i + 1, ours[i].perSecond(), ours[i].cpuUsPerTrip, flushed[i].perSecond(), flushed[i].cpuUsPerTrip,
-            node[i].perSecond());
+        std::printf("pass %zu: ours %.0f/s (%.1f us CPU per trip), ours without GLib %.0f/s (%.1f us), "
+                    "node %.0f/s\n",
+                    i + 1, ours[i].perSecond(), ours[i].cpuUsPerTrip, unixLoop[i].perSecond(),
+                    unixLoop[i].cpuUsPerTrip, node[i].perSecond());
 
     const std::vector<double> applied = frameToAppliedUs(roomJson, 200);
     const auto pushed = pushedRoom(server.port, roomJson, roomFrames);
@@ -387,9 +419,10 @@ int main(int argc, char** argv)
                 "socket.io-client %.0f (%ld in %.0f ms)\n",
                 kPasses, ourBest.perSecond(), ourBest.count, ourBest.elapsedMs, nodeBest.perSecond(),
                 nodeBest.count, nodeBest.elapsedMs);
-    std::printf("experiment, ours with a flush after each send: %.0f round trips per second (%.2f of node)\n",
-                flushedBest.perSecond(),
-                nodeBest.perSecond() > 0 ? flushedBest.perSecond() / nodeBest.perSecond() : 0.0);
+    std::printf("experiment, ours under Qt's own event loop (QT_NO_GLIB=1): %.0f round trips per second "
+                "(%.2f of node)\n",
+                unixBest.perSecond(),
+                nodeBest.perSecond() > 0 ? unixBest.perSecond() / nodeBest.perSecond() : 0.0);
     std::printf("ratio: %.2f\n", nodeBest.perSecond() > 0 ? ourBest.perSecond() / nodeBest.perSecond() : 0.0);
     return 0;
 }

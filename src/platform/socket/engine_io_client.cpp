@@ -144,8 +144,9 @@ void EngineIoClient::onPacket(const EngineIoPacket& packet)
     }
     if (m_state != State::Open)
         return;
-    // Anything from the server shows it is alive.
-    m_pingTimer.start(m_pingInterval + m_pingTimeout);
+    // Anything from the server shows it is alive. The deadline timer is not moved for
+    // every packet: it checks this time when it fires.
+    m_lastHeard.start();
     switch (packet.type) {
     case EngineIoPacket::Ping:
         m_transport->send({EngineIoPacket::make(EngineIoPacket::Pong, packet.text)});
@@ -202,6 +203,7 @@ void EngineIoClient::onHandshake(const QString& data)
     m_state = State::Open;
     m_openTimer.stop();
     m_transport->setMaxPayload(m_maxPayload);
+    m_lastHeard.start();
     m_pingTimer.start(m_pingInterval + m_pingTimeout);
     QPointer<EngineIoClient> self(this);
     m_transport->setSessionId(m_sid);
@@ -229,6 +231,12 @@ void EngineIoClient::onPingTimeout()
 {
     if (m_state != State::Open)
         return;
+    const qint64 limit = qint64(m_pingInterval) + m_pingTimeout;
+    const qint64 silent = m_lastHeard.elapsed();
+    if (silent < limit) {
+        m_pingTimer.start(int(limit - silent));
+        return;
+    }
     qWarning().noquote() << "EventSocket: no word from the server for" << (m_pingInterval + m_pingTimeout)
                          << "ms, dropping the connection";
     end(QStringLiteral("ping timeout"), QString());

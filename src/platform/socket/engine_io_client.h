@@ -5,6 +5,7 @@
 
 #include "platform/socket/engine_io_transport.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -74,6 +75,8 @@ private:
     int m_pingInterval = 0;
     int m_pingTimeout = 0;
     qint64 m_maxPayload = 0;
+    // Fires at the earliest moment the server can have been silent too long.
     QTimer m_pingTimer;
+    QElapsedTimer m_lastHeard;
     QTimer m_openTimer;
 };

@@ -3,8 +3,11 @@
 EventSocketHandlerId EventSocketHandlerTable::add(const QString& name, EventSocketHandler handler)
 {
     const EventSocketHandlerId id = m_nextId++;
-    if (handler)
-        m_entries[name].append(Entry{id, std::move(handler)});
+    if (handler) {
+        Entries& entries = m_entries[name];
+        entries.handlers.append(std::move(handler));
+        entries.ids.append(id);
+    }
     return id;
 }
 
@@ -13,7 +16,7 @@ int EventSocketHandlerTable::remove(const QString& name)
     const auto it = m_entries.find(name);
     if (it == m_entries.end())
         return 0;
-    const int n = int(it->size());
+    const int n = int(it->ids.size());
     m_entries.erase(it);
     return n;
 }
@@ -23,15 +26,14 @@ bool EventSocketHandlerTable::remove(const QString& name, EventSocketHandlerId i
     const auto it = m_entries.find(name);
     if (it == m_entries.end())
         return false;
-    for (qsizetype i = 0; i < it->size(); ++i) {
-        if (it->at(i).id == id) {
-            it->removeAt(i);
-            if (it->isEmpty())
-                m_entries.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const qsizetype i = it->ids.indexOf(id);
+    if (i < 0)
+        return false;
+    it->ids.removeAt(i);
+    it->handlers.removeAt(i);
+    if (it->ids.isEmpty())
+        m_entries.erase(it);
+    return true;
 }
 
 void EventSocketHandlerTable::clear()
@@ -47,17 +49,11 @@ bool EventSocketHandlerTable::has(const QString& name) const
 int EventSocketHandlerTable::count(const QString& name) const
 {
     const auto it = m_entries.constFind(name);
-    return it == m_entries.constEnd() ? 0 : int(it->size());
+    return it == m_entries.constEnd() ? 0 : int(it->ids.size());
 }
 
 QList<EventSocketHandler> EventSocketHandlerTable::handlers(const QString& name) const
 {
-    QList<EventSocketHandler> out;
     const auto it = m_entries.constFind(name);
-    if (it == m_entries.constEnd())
-        return out;
-    out.reserve(it->size());
-    for (const Entry& e : *it)
-        out.append(e.handler);
-    return out;
+    return it == m_entries.constEnd() ? QList<EventSocketHandler>() : it->handlers;
 }

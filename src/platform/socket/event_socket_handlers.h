@@ -28,13 +28,15 @@ public:
 
     // The handlers of `name` as they are now. Callers iterate this copy, so a
     // handler may add or remove handlers (or close the socket) while it runs.
+    // The copy is shared until the table changes: raising an event copies nothing.
     QList<EventSocketHandler> handlers(const QString& name) const;
 
 private:
-    struct Entry {
-        EventSocketHandlerId id;
-        EventSocketHandler handler;
+    // The handlers of one name and, at the same places, their ids.
+    struct Entries {
+        QList<EventSocketHandler> handlers;
+        QList<EventSocketHandlerId> ids;
     };
-    QHash<QString, QList<Entry>> m_entries;
+    QHash<QString, Entries> m_entries;
     EventSocketHandlerId m_nextId = 1;
 };
