@@ -273,16 +273,26 @@ void TestTutorialPlayScreen::strayTapsAndShortPaymentsLeaveTheStep()
     QCOMPARE(screen->game().step(), 3);
     QCOMPARE(table->config().room->players[0]->hand.size(), 0);
     tapTarget(screen);
-    settle();
+    QCoreApplication::processEvents();
     QCOMPARE(screen->game().step(), 4);
     QCOMPARE(values(table->config().room->players[0]->hand), u"3"_s);
     QCOMPARE(table->config().room->turn->actionsLeft, 1);
     QCOMPARE(table->config().room->log.first()->key, u"logActionTakeDisplay"_s);
 
-    // On to the activation; a payment without the 7 is refused by the dialog, and a
-    // cancelled dialog leaves the step as it was.
+    // A tap on the 5 while the 3 is still flying is dropped by the market's guard; the step
+    // waits for a later tap.
+    QVERIFY(table->displayBusy());
+    tapTarget(screen);
+    QCoreApplication::processEvents();
+    QCOMPARE(screen->game().step(), 4);
+    settle();
+    QVERIFY(!table->displayBusy());
     tapTarget(screen); // 5
     settle();
+    QCOMPARE(screen->game().step(), 5);
+
+    // On to the activation; a payment without the 7 is refused by the dialog, and a
+    // cancelled dialog leaves the step as it was.
     pressCoachButton(screen); // end of turn
     settle();
     pressCoachButton(screen); // opponent
