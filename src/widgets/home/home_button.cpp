@@ -66,12 +66,24 @@ QSizeF HomeButton::contentSize() const
     return {width, height};
 }
 
+double HomeButton::shadowMargin() const
+{
+    double margin = 0;
+    for (const BoxShadow& shadow : m_look.shadows) {
+        margin = std::max(margin, shadow.blurRadius + shadow.spread +
+                                      std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y())));
+    }
+    return std::ceil(margin);
+}
+
 QSize HomeButton::sizeHint() const
 {
     const QSizeF content = contentSize();
+    const double margin = 2 * shadowMargin();
     const double width = content.width() + m_look.padding.left() + m_look.padding.right();
     const double height =
-        std::max(m_look.minHeight, content.height() + m_look.padding.top() + m_look.padding.bottom());
+        std::max(m_look.minHeight, content.height() + m_look.padding.top() + m_look.padding.bottom()) +
+        margin;
     return QSize(int(std::ceil(width)), int(std::ceil(height)));
 }
 
@@ -88,7 +100,10 @@ void HomeButton::paintEvent(QPaintEvent*)
     if (!isEnabled()) {
         painter.setOpacity(kDisabledOpacity);
     }
-    const QRectF shape = QRectF(rect());
+    // A shadow needs room above and below the shape inside the button's own area; the
+    // sides stay flush, so a full-width button lines up with its neighbours.
+    const double margin = shadowMargin();
+    const QRectF shape = QRectF(rect()).adjusted(0, margin, 0, -margin);
     const double radius = m_look.radius < 0 ? shape.height() / 2 : m_look.radius;
     PanelStyle style;
     style.fill = m_look.fill;

@@ -39,6 +39,9 @@ public:
     // An icon alone (no label), drawn at `pixelSize`.
     void setIconGlyph(char16_t glyph, double pixelSize);
 
+    // Room kept above and below the shape for its shadows.
+    double shadowMargin() const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
