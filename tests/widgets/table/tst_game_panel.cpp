@@ -17,6 +17,7 @@
 #include "widgets/table/market_band.h"
 #include "widgets/table/motion/game_coach_overlay.h"
 #include "widgets/table/motion/motion_layer.h"
+#include "widgets/table/motion/table_motion.h"
 #include "widgets/table/narrow_board.h"
 #include "widgets/table/narrow_my_area.h"
 #include "widgets/table/opponent/opponent_view.h"
@@ -26,6 +27,7 @@
 #include "widgets/table/wide_board.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
 #include <QtTest>
 
 #include <memory>
@@ -715,6 +717,30 @@ private slots:
         QVERIFY(done);
         QCOMPARE(panel->opponentsPageIndex(), 0);
         QVERIFY(strip->chip()->isVisible());
+    }
+
+    // The payments stream is taken once, from the first configuration; a bad payload is
+    // dropped.
+    void activationPaymentsFromTheFirstStreamOnly()
+    {
+        QObject owner;
+        BroadcastStream<QJsonObject> first(&owner);
+        BroadcastStream<QJsonObject> second(&owner);
+        GamePanelConfig config = configFor(runningGame(2).build(), m_sent);
+        config.activationPearlsStream = &first;
+        GamePanel* panel = makePanel(config);
+        const QJsonObject pearlMap{{"id", 5}, {"value", 3}};
+        first.add(
+            QJsonObject{{"characterCardId", 77}, {"usedPearls", QJsonArray{pearlMap}}, {"diamondsSpent", 1}});
+        first.add(QJsonObject{{"characterCardId", "x"}});
+        QCoreApplication::processEvents();
+        QCOMPARE(panel->motion()->payments().size(), 1);
+        QCOMPARE(panel->motion()->payments().value(77).diamonds, 1);
+        config.activationPearlsStream = &second;
+        panel->setConfig(config);
+        second.add(QJsonObject{{"characterCardId", 78}, {"usedPearls", QJsonArray{pearlMap}}});
+        QCoreApplication::processEvents();
+        QVERIFY(!panel->motion()->payments().contains(78));
     }
 
     // The motion's flights land on views that must not be torn down and made again.
