@@ -64,6 +64,6 @@ template <class T>
 QCoro::Task<std::optional<T>> showBottomSheet(QWidget* context, QWidget* body, double veilOpacity = 0.42)
 {
     auto* sheet = new BottomSheet(body);
-    co_return co_await showModalRoute<T>(context, static_cast<QWidget*>(sheet),
-                                         BottomSheet::routeOptions(veilOpacity));
+    const ModalRouteOptions options = BottomSheet::routeOptions(veilOpacity);
+    co_return co_await showModalRoute<T>(context, static_cast<QWidget*>(sheet), options);
 }
