@@ -1,0 +1,196 @@
+#include "widgets/social/chat_drawers.h"
+
+#include "logic/game_log.h"
+#include "widgets/kit/choice_chip.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/icons.h"
+#include "widgets/social/social_icons.h"
+
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStringListModel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kDrawer = QColor::fromRgba(0xFF24382D);
+const QColor kHeader = QColor::fromRgba(0xFF18261E);
+
+QString chatTitle()
+{
+    return tr4(QStringLiteral("채팅"), QStringLiteral("Chat"), QStringLiteral("チャット"),
+               QStringLiteral("聊天"));
+}
+
+class DrawerGlyph : public QWidget {
+public:
+    explicit DrawerGlyph(char16_t icon) : m_icon(icon) { setFixedSize(24, 24); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintMaterialIcon(painter, QRectF(rect()), m_icon, Qt::white, 22);
+    }
+
+private:
+    char16_t m_icon;
+};
+
+} // namespace
+
+int clampDrawerTab(int index)
+{
+    return qBound(0, index, 1);
+}
+
+ChatDrawerContent::ChatDrawerContent(RoomPtr room, std::optional<QString> myPlayerId,
+                                     std::function<void(const QString&)> onSend, QWidget* parent)
+    : QWidget(parent), m_onSend(onSend)
+{
+    setObjectName(QStringLiteral("ChatDrawer"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* header = new QWidget;
+    header->setFixedHeight(56);
+    header->setAutoFillBackground(true);
+    QPalette p = header->palette();
+    p.setColor(QPalette::Window, kHeader);
+    header->setPalette(p);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(10);
+    row->addWidget(new DrawerGlyph(SocialIcon::chatBubble));
+    auto* title = new ElidedLabel(chatTitle());
+    title->setTextFont(appFont(17, 800));
+    title->setColor(Qt::white);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(title, 1, Qt::AlignVCenter);
+    layout->addWidget(header);
+    m_panel = new ChatPanel({room, myPlayerId, onSend, false});
+    layout->addWidget(m_panel, 1);
+}
+
+void ChatDrawerContent::setRoom(RoomPtr room, std::optional<QString> myPlayerId)
+{
+    m_panel->setProps({room, myPlayerId, m_onSend, false});
+}
+
+void ChatDrawerContent::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), kDrawer);
+}
+
+GameLogChatDrawerContent::GameLogChatDrawerContent(Props props, QWidget* parent)
+    : QWidget(parent), m_props(std::move(props))
+{
+    setObjectName(QStringLiteral("GameLogChatDrawer"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new QWidget;
+    bar->setFixedHeight(56);
+    bar->setAutoFillBackground(true);
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, kHeader);
+    bar->setPalette(p);
+    auto* tabs = new QHBoxLayout(bar);
+    tabs->setContentsMargins(10, 8, 10, 8);
+    tabs->setSpacing(8);
+    const QList<std::pair<char16_t, QString>> labels{
+        {SocialIcon::chatBubble, chatTitle()},
+        {SocialIcon::history, tr4(QStringLiteral("게임 로그"), QStringLiteral("Game Log"),
+                                  QStringLiteral("ゲームログ"), QStringLiteral("游戏日志"))}};
+    ChipStyle style;
+    style.fill = Qt::transparent;
+    style.border = QColor(255, 255, 255, 60);
+    style.text = QColor(255, 255, 255, 200);
+    style.selectedFill = QColor::fromRgba(0xFF35594A);
+    style.selectedBorder = QColor::fromRgba(0xFF6F9A82);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto* tab = new ChoiceChip(labels[i].second);
+        tab->setLeadingIcon(labels[i].first);
+        tab->setChipStyle(style);
+        tab->setStretch(true);
+        tab->setChipHeight(38);
+        connect(tab, &QAbstractButton::clicked, this, [this, i] { selectTab(i); });
+        m_tabs << tab;
+        tabs->addWidget(tab, 1);
+    }
+    layout->addWidget(bar);
+    m_pages = new QStackedWidget;
+    m_panel = new ChatPanel({m_props.room, m_props.myPlayerId, m_props.onSend, true});
+    m_pages->addWidget(m_panel);
+    m_logModel = new QStringListModel(this);
+    m_log = new QListView;
+    m_log->setModel(m_logModel);
+    m_log->setFrameShape(QFrame::NoFrame);
+    m_log->setWordWrap(true);
+    m_log->setSelectionMode(QAbstractItemView::NoSelection);
+    m_log->setUniformItemSizes(false);
+    m_log->setLayoutMode(QListView::Batched);
+    m_log->setFont(appFont(13));
+    m_log->setStyleSheet(QStringLiteral("QListView { background: transparent; color: #F3EAD9; }"
+                                        "QListView::item { padding: 8px 14px; border-bottom: 1px solid "
+                                        "rgba(255,255,255,30); }"));
+    m_pages->addWidget(m_log);
+    layout->addWidget(m_pages, 1);
+    fillLog();
+    showTab(clampDrawerTab(m_props.initialTab), false);
+}
+
+void GameLogChatDrawerContent::fillLog()
+{
+    QStringList lines;
+    if (m_props.room) {
+        const AppLocalizations& l10n = AppLocalizations::of();
+        for (const LogEntryPtr& entry : m_props.room->log)
+            lines << formatLogEntry(entry, l10n);
+    }
+    if (lines != m_logModel->stringList())
+        m_logModel->setStringList(lines);
+}
+
+QStringList GameLogChatDrawerContent::logLines() const
+{
+    return m_logModel->stringList();
+}
+
+void GameLogChatDrawerContent::setProps(Props props)
+{
+    const int oldInitial = m_props.initialTab;
+    m_props = std::move(props);
+    m_panel->setProps({m_props.room, m_props.myPlayerId, m_props.onSend, true});
+    fillLog();
+    const int next = clampDrawerTab(m_props.initialTab);
+    if (m_props.initialTab != oldInitial && next != currentTab())
+        showTab(next, true);
+}
+
+int GameLogChatDrawerContent::currentTab() const
+{
+    return m_pages->currentIndex();
+}
+
+void GameLogChatDrawerContent::selectTab(int index)
+{
+    showTab(clampDrawerTab(index), true);
+}
+
+void GameLogChatDrawerContent::showTab(int index, bool report)
+{
+    m_pages->setCurrentIndex(index);
+    for (int i = 0; i < m_tabs.size(); ++i)
+        static_cast<ChoiceChip*>(m_tabs[i])->setSelected(i == index);
+    if (report && m_props.onTabChanged)
+        m_props.onTabChanged(index);
+}
+
+void GameLogChatDrawerContent::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), kDrawer);
+}

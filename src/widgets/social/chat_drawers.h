@@ -1,0 +1,72 @@
+#pragma once
+
+#include "widgets/social/chat_panel.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QListView;
+class QStackedWidget;
+class QStringListModel;
+
+// The lobby's end drawer: a dark header with the chat title over the chat panel.
+class ChatDrawerContent : public QWidget {
+    Q_OBJECT
+public:
+    ChatDrawerContent(RoomPtr room, std::optional<QString> myPlayerId,
+                      std::function<void(const QString&)> onSend, QWidget* parent = nullptr);
+    ChatPanel* panel() const { return m_panel; }
+    void setRoom(RoomPtr room, std::optional<QString> myPlayerId);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ChatPanel* m_panel;
+    std::function<void(const QString&)> m_onSend;
+};
+
+// The in-game end drawer: a Chat tab and a Game Log tab (newest entry first, one line
+// each, only the rows in view built). The tab starts at `initialTab` (0..1); every
+// settled change of tab is reported through `onTabChanged`.
+class GameLogChatDrawerContent : public QWidget {
+    Q_OBJECT
+public:
+    struct Props {
+        RoomPtr room;
+        std::optional<QString> myPlayerId;
+        std::function<void(const QString&)> onSend;
+        int initialTab = 0;
+        std::function<void(int)> onTabChanged;
+    };
+    explicit GameLogChatDrawerContent(Props props, QWidget* parent = nullptr);
+
+    // A new configuration: the room follows; a new initial tab that differs from the old
+    // one and from the shown one is jumped to.
+    void setProps(Props props);
+    int currentTab() const;
+    // What a tap on a tab does.
+    void selectTab(int index);
+    ChatPanel* panel() const { return m_panel; }
+    QStringList logLines() const;
+    QListView* logList() const { return m_log; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void showTab(int index, bool report);
+    void fillLog();
+
+    Props m_props;
+    QList<QAbstractButton*> m_tabs;
+    QStackedWidget* m_pages;
+    ChatPanel* m_panel;
+    QListView* m_log;
+    QStringListModel* m_logModel;
+};
+
+// Clamps a tab index into 0..1.
+int clampDrawerTab(int index);

@@ -1,0 +1,274 @@
+#include "widgets/social/chat_panel.h"
+
+#include "widgets/kit/choice_chip.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/icons.h"
+#include "widgets/social/chat_messages_model.h"
+#include "widgets/social/chat_participants.h"
+#include "widgets/social/social_buttons.h"
+#include "widgets/social/social_formats.h"
+#include "widgets/social/social_icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+int g_scrollMs = 250;
+constexpr int kStripRowHeight = 38;
+
+QWidget* sidewaysStrip(const QList<QWidget*>& items)
+{
+    auto* inner = new QWidget;
+    auto* row = new QHBoxLayout(inner);
+    row->setContentsMargins(8, 2, 8, 2);
+    row->setSpacing(6);
+    for (QWidget* item : items)
+        row->addWidget(item);
+    row->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(inner);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(kStripRowHeight);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    inner->setAutoFillBackground(false);
+    return scroll;
+}
+
+} // namespace
+
+void ChatPanel::setScrollAnimationMs(int ms)
+{
+    g_scrollMs = qMax(0, ms);
+}
+
+QStringList quickChatPhrases(const AppLocalizations& l10n)
+{
+    switch (l10n.language()) {
+    case AppLanguage::Korean:
+        return {QStringLiteral("안녕하세요?"), QStringLiteral("고고고!"),   QStringLiteral("감사합니다."),
+                QStringLiteral("좋아요!"),     QStringLiteral("한 판 더!"), QStringLiteral("잘했어요!")};
+    case AppLanguage::Japanese:
+        return {QStringLiteral("こんにちは！"), QStringLiteral("レッツゴー！"),
+                QStringLiteral("ありがとう！"), QStringLiteral("いいね！"),
+                QStringLiteral("もう一回！"),   QStringLiteral("お見事！")};
+    case AppLanguage::Chinese:
+        return {QStringLiteral("你好！"), QStringLiteral("开始吧！"),   QStringLiteral("谢谢！"),
+                QStringLiteral("不错！"), QStringLiteral("再来一局！"), QStringLiteral("打得好！")};
+    case AppLanguage::English:
+        break;
+    }
+    return {QStringLiteral("Hello!"), QStringLiteral("Let's go!"), QStringLiteral("Thank you!"),
+            QStringLiteral("Nice!"),  QStringLiteral("One more!"), QStringLiteral("Well played!")};
+}
+
+QStringList quickChatEmojis()
+{
+    return {QStringLiteral("👍"),
+            QStringLiteral("😂"),
+            QStringLiteral("🎉"),
+            QStringLiteral("🔥"),
+            QStringLiteral("😢"),
+            QStringLiteral("😮"),
+            QString::fromUtf16(u"\u2764\uFE0F"),
+            QStringLiteral("👏"),
+            QStringLiteral("🤔"),
+            QStringLiteral("😎")};
+}
+
+ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props))
+{
+    setObjectName(QStringLiteral("ChatPanel"));
+    const AppLocalizations& l10n = AppLocalizations::of();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(4);
+
+    m_participants = new ChatParticipantsBar;
+    layout->addWidget(m_participants);
+
+    m_model = new ChatMessagesModel(this);
+    m_delegate = new ChatBubbleDelegate(this);
+    m_list = new QListView;
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    m_list->viewport()->setAutoFillBackground(false);
+    layout->addWidget(m_list, 1);
+
+    m_empty = new ElidedLabel(emptyText());
+    m_empty->setTextFont(appFont(14, 500));
+    m_empty->setColor(QColor::fromRgba(0xFFE8DCC6));
+    m_empty->setMaxLines(0);
+    m_empty->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_empty, 1);
+
+    for (const QString& emoji : quickChatEmojis()) {
+        auto* chip = new ChoiceChip(emoji);
+        chip->setPixelSize(17);
+        chip->setChipHeight(34);
+        connect(chip, &QAbstractButton::clicked, this, [this, emoji] { insertEmoji(emoji); });
+        m_emojiButtons << chip;
+    }
+    layout->addWidget(sidewaysStrip(m_emojiButtons));
+    const QStringList phrases = quickChatPhrases(l10n);
+    for (const QString& phrase : phrases) {
+        auto* chip = new ChoiceChip(phrase);
+        chip->setChipHeight(32);
+        connect(chip, &QAbstractButton::clicked, this, [this, phrase] { sendQuick(phrase); });
+        m_phraseChips << chip;
+    }
+    if (!phrases.isEmpty())
+        layout->addWidget(sidewaysStrip(m_phraseChips));
+
+    auto* inputRow = new QHBoxLayout;
+    inputRow->setContentsMargins(8, 2, 8, 0);
+    inputRow->setSpacing(8);
+    m_input = new QLineEdit;
+    m_input->setMaxLength(kMaxInput);
+    m_input->setPlaceholderText(
+        pickText(l10n, QStringLiteral("메시지 입력..."), QStringLiteral("Type a message..."),
+                 QStringLiteral("メッセージを入力..."), QStringLiteral("输入消息...")));
+    m_input->setFont(appFont(14));
+    m_input->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: #2B2118; border: 1px solid "
+                                          "#D6BE97; border-radius: 18px; padding: 7px 14px; }"));
+    inputRow->addWidget(m_input, 1);
+    m_sendButton = new SocialIconButton(SocialIcon::send, QString(), Qt::white);
+    m_sendButton->setDisc(QColor::fromRgba(0xFF35594A));
+    inputRow->addWidget(m_sendButton);
+    layout->addLayout(inputRow);
+    m_input->installEventFilter(this);
+    connect(m_input, &QLineEdit::returnPressed, this, [this] { send(true); });
+    connect(m_sendButton, &QAbstractButton::clicked, this, [this] { send(false); });
+
+    m_lastMessageCount = m_props.room ? int(m_props.room->chat.size()) : 0;
+    applyProps();
+    QTimer::singleShot(0, this, [this] { scrollToBottom(); });
+}
+
+QString ChatPanel::emptyText() const
+{
+    const AppLocalizations& l10n = AppLocalizations::of();
+    if (m_props.inGameDrawer)
+        return pickText(l10n, QStringLiteral("아직 메시지가 없습니다.\n게임방에서는 친구들과 대화해 보세요!"),
+                        QStringLiteral("No messages yet.\nChat with friends during the game!"),
+                        QStringLiteral("まだメッセージがありません。\nゲーム中に友達と話しましょう！"),
+                        QStringLiteral("还没有消息。\n在游戏中和朋友聊聊吧！"));
+    return pickText(l10n, QStringLiteral("아직 메시지가 없습니다.\n대기실의 친구들과 대화해 보세요!"),
+                    QStringLiteral("No messages yet.\nChat with friends in the lobby!"),
+                    QStringLiteral("まだメッセージがありません。\nロビーの友達と話しましょう！"),
+                    QStringLiteral("还没有消息。\n来和大厅里的朋友聊聊吧！"));
+}
+
+bool ChatPanel::showsEmptyText() const
+{
+    return !m_empty->isHidden();
+}
+
+void ChatPanel::setProps(Props props)
+{
+    m_props = std::move(props);
+    applyProps();
+    const int count = m_props.room ? int(m_props.room->chat.size()) : 0;
+    if (count != m_lastMessageCount) {
+        m_lastMessageCount = count;
+        QTimer::singleShot(0, this, [this] { scrollToBottom(); });
+    }
+}
+
+void ChatPanel::applyProps()
+{
+    const QList<ChatMessagePtr> lines = m_props.room ? m_props.room->chat : QList<ChatMessagePtr>{};
+    m_model->setMessages(lines, m_props.myPlayerId);
+    m_participants->setRoom(m_props.room, m_props.myPlayerId);
+    m_delegate->setWindowWidth(window() ? window()->width() : width());
+    m_empty->setText(emptyText());
+    m_empty->setVisible(lines.isEmpty());
+    m_list->setVisible(!lines.isEmpty());
+}
+
+void ChatPanel::send(bool keepFocus)
+{
+    const QString text = m_input->text().trimmed();
+    if (text.isEmpty())
+        return;
+    if (m_props.onSend)
+        m_props.onSend(text);
+    m_input->clear();
+    if (keepFocus)
+        m_input->setFocus();
+}
+
+void ChatPanel::sendQuick(const QString& phrase)
+{
+    const QString text = phrase.trimmed();
+    if (!text.isEmpty() && m_props.onSend)
+        m_props.onSend(text);
+}
+
+void ChatPanel::insertEmoji(const QString& emoji)
+{
+    int start = -1;
+    int end = -1;
+    // A field that never had the focus has no cursor the user chose: the emoji goes last.
+    if (m_input->property("hadFocus").toBool() || m_input->hasFocus()) {
+        if (m_input->hasSelectedText()) {
+            start = m_input->selectionStart();
+            end = start + int(m_input->selectedText().size());
+        } else {
+            start = end = m_input->cursorPosition();
+        }
+    }
+    const EmojiInsertion next = ::insertEmoji(m_input->text(), start, end, emoji, kMaxInput);
+    m_input->setText(next.text);
+    m_input->setCursorPosition(next.cursor);
+}
+
+bool ChatPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_input && event->type() == QEvent::FocusIn)
+        m_input->setProperty("hadFocus", true);
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChatPanel::scrollToBottom()
+{
+    if (!m_list->isVisible())
+        return;
+    QScrollBar* bar = m_list->verticalScrollBar();
+    if (m_scroll)
+        m_scroll->stop();
+    const int target = bar->maximum();
+    if (g_scrollMs == 0) {
+        bar->setValue(target);
+        return;
+    }
+    if (!m_scroll) {
+        m_scroll = new QVariantAnimation(this);
+        m_scroll->setEasingCurve(QEasingCurve::OutCubic);
+        connect(m_scroll, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { m_list->verticalScrollBar()->setValue(v.toInt()); });
+    }
+    m_scroll->setDuration(g_scrollMs);
+    m_scroll->setStartValue(bar->value());
+    m_scroll->setEndValue(target);
+    m_scroll->start();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "l10n/app_localizations.h"
+#include "models/game_models.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ChatBubbleDelegate;
+class ChatMessagesModel;
+class ChatParticipantsBar;
+class ElidedLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QVariantAnimation;
+
+// The six quick phrases of a language and the ten quick emoji, in their order.
+QStringList quickChatPhrases(const AppLocalizations& l10n);
+QStringList quickChatEmojis();
+
+// The chat of a room: the participants bar, the lines (a list model with a delegate; the
+// empty text when there are none), the quick strip of emoji and phrases, and the input
+// with its send button. Sent lines appear only when a later room state carries them.
+class ChatPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kMaxInput = 200;
+
+    struct Props {
+        RoomPtr room;
+        std::optional<QString> myPlayerId;
+        std::function<void(const QString&)> onSend;
+        bool inGameDrawer = false;
+    };
+
+    explicit ChatPanel(Props props, QWidget* parent = nullptr);
+
+    // A new configuration: the lines follow; a changed line count scrolls to the end.
+    void setProps(Props props);
+
+    // What the input and the quick strip do.
+    void send(bool keepFocus = false);
+    void sendQuick(const QString& phrase);
+    void insertEmoji(const QString& emoji);
+    void scrollToBottom();
+
+    QLineEdit* input() const { return m_input; }
+    QListView* list() const { return m_list; }
+    ChatMessagesModel* model() const { return m_model; }
+    ChatParticipantsBar* participants() const { return m_participants; }
+    QString emptyText() const;
+    bool showsEmptyText() const;
+    int lastMessageCount() const { return m_lastMessageCount; }
+    QList<QWidget*> phraseChips() const { return m_phraseChips; }
+    QList<QWidget*> emojiButtons() const { return m_emojiButtons; }
+
+    // Length of the scroll to the newest line; 0 makes it immediate (tests).
+    static void setScrollAnimationMs(int ms);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyProps();
+
+    Props m_props;
+    ChatParticipantsBar* m_participants = nullptr;
+    QListView* m_list = nullptr;
+    ChatMessagesModel* m_model = nullptr;
+    ChatBubbleDelegate* m_delegate = nullptr;
+    ElidedLabel* m_empty = nullptr;
+    QLineEdit* m_input = nullptr;
+    class SocialIconButton* m_sendButton = nullptr;
+    QList<QWidget*> m_phraseChips;
+    QList<QWidget*> m_emojiButtons;
+    QVariantAnimation* m_scroll = nullptr;
+    int m_lastMessageCount = 0;
+};

@@ -1,0 +1,198 @@
+#include "widgets/social/chat_participants.h"
+
+#include "l10n/app_localizations.h"
+#include "widgets/kit/avatar_view.h"
+#include "widgets/kit/choice_chip.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/icons.h"
+#include "widgets/social/social_formats.h"
+#include "widgets/social/social_icons.h"
+
+#include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr int kChipHeight = 32;
+constexpr double kAvatarRadius = 12;
+const QColor kDark = QColor::fromRgba(0xFF2B2118);
+} // namespace
+
+QString participantTag(const ChatParticipantChip::Props& p)
+{
+    if (p.isBot)
+        return p.botLabel;
+    if (p.isSpectator)
+        return p.watchLabel;
+    if (p.isHost)
+        return p.hostLabel;
+    return {};
+}
+
+ChatParticipantChip::ChatParticipantChip(Props props, QWidget* parent)
+    : QWidget(parent), m_props(std::move(props))
+{
+    AvatarView::Props avatar;
+    avatar.name = m_props.name;
+    avatar.photoUrl = m_props.photoUrl.value_or(QString());
+    avatar.radius = kAvatarRadius;
+    avatar.initialRule = AvatarView::InitialRule::FirstCharacter;
+    m_avatar = new AvatarView(avatar, this);
+    m_avatar->setGeometry(4, (kChipHeight - int(2 * kAvatarRadius)) / 2, int(2 * kAvatarRadius),
+                          int(2 * kAvatarRadius));
+    if (!m_props.online) {
+        auto* effect = new QGraphicsOpacityEffect(this);
+        effect->setOpacity(0.55);
+        setGraphicsEffect(effect);
+    }
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString ChatParticipantChip::tag() const
+{
+    return participantTag(m_props);
+}
+
+QSize ChatParticipantChip::sizeHint() const
+{
+    const QFontMetricsF name(appFont(12, 600));
+    const QFontMetricsF tagMetrics(appFont(10, 700));
+    double width = 4 + 2 * kAvatarRadius + 6 + qMin(120.0, name.horizontalAdvance(m_props.name)) + 10;
+    if (!tag().isEmpty())
+        width += tagMetrics.horizontalAdvance(tag()) + 12 + 4;
+    if (!m_props.online)
+        width += 18;
+    return QSize(int(std::ceil(width)), kChipHeight);
+}
+
+void ChatParticipantChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor border = m_props.isMe ? QColor::fromRgba(0xFF35594A) : QColor::fromRgba(0xFFD6BE97);
+    const QColor fill = m_props.isMe ? QColor::fromRgba(0xFFE3F0E8) : QColor(Qt::white);
+    paintChipPill(painter, QRectF(rect()), fill, border, m_props.isMe ? 1.6 : 1.0);
+    double x = 4 + 2 * kAvatarRadius + 6;
+    const QFont nameFont = appFont(12, 600);
+    const QFontMetricsF metrics(nameFont);
+    const QString shownTag = tag();
+    const QFontMetricsF tagMetrics(appFont(10, 700));
+    double right = width() - 10;
+    if (!m_props.online)
+        right -= 18;
+    if (!shownTag.isEmpty())
+        right -= tagMetrics.horizontalAdvance(shownTag) + 16;
+    const QString name = metrics.elidedText(m_props.name, Qt::ElideRight, qMax(10.0, right - x));
+    painter.setFont(nameFont);
+    painter.setPen(kDark);
+    painter.drawText(QRectF(x, 0, right - x + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, name);
+    x += metrics.horizontalAdvance(name) + 4;
+    if (!shownTag.isEmpty()) {
+        const QRectF pill(x, height() / 2.0 - 8, tagMetrics.horizontalAdvance(shownTag) + 12, 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgba(0xFFF0E2C6));
+        painter.drawRoundedRect(pill, 8, 8);
+        painter.setPen(QColor::fromRgba(0xFF8A4B2D));
+        painter.setFont(appFont(10, 700));
+        painter.drawText(pill, Qt::AlignCenter, shownTag);
+        x = pill.right() + 4;
+    }
+    if (!m_props.online)
+        paintMaterialIcon(painter, QRectF(width() - 26, 0, 16, height()), SocialIcon::wifiOff,
+                          QColor::fromRgba(0xFF8A7B6A), 15);
+}
+
+ChatParticipantsBar::ChatParticipantsBar(QWidget* parent) : QWidget(parent)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(10, 8, 10, 6);
+    m_layout->setSpacing(4);
+}
+
+namespace {
+
+QWidget* sidewaysRow(const QList<ChatParticipantChip*>& chips)
+{
+    auto* inner = new QWidget;
+    auto* row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    for (ChatParticipantChip* chip : chips)
+        row->addWidget(chip);
+    row->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(inner);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(kChipHeight + 4);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    inner->setAutoFillBackground(false);
+    return scroll;
+}
+
+ElidedLabel* header(const QString& text)
+{
+    auto* label = new ElidedLabel(text);
+    label->setTextFont(appFont(11, 700));
+    label->setColor(QColor::fromRgba(0xFFE8DCC6));
+    return label;
+}
+
+} // namespace
+
+void ChatParticipantsBar::setRoom(const RoomPtr& room, const std::optional<QString>& myPlayerId)
+{
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_players.clear();
+    m_spectators.clear();
+    m_playersHeader = nullptr;
+    m_spectatorsHeader = nullptr;
+    const bool empty = !room || (room->players.isEmpty() && room->spectators.isEmpty());
+    setVisible(!empty);
+    if (empty)
+        return;
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const QString host = pickText(l10n, QStringLiteral("방장"), QStringLiteral("Host"),
+                                  QStringLiteral("ホスト"), QStringLiteral("房主"));
+    const QString bot = pickText(l10n, QStringLiteral("컴퓨터"), QStringLiteral("Bot"),
+                                 QStringLiteral("ボット"), QStringLiteral("机器人"));
+    const QString watch = pickText(l10n, QStringLiteral("구경"), QStringLiteral("Watch"),
+                                   QStringLiteral("観戦"), QStringLiteral("观战"));
+    m_playersHeader = header(chatPlayersHeader(l10n, int(room->players.size())));
+    m_layout->addWidget(m_playersHeader);
+    for (const PlayerPtr& p : room->players) {
+        m_players << new ChatParticipantChip({p->name, p->photoUrl, myPlayerId && p->id == *myPlayerId,
+                                              p->isHost, p->isBot, p->connected, false, host, bot, watch});
+    }
+    m_layout->addWidget(sidewaysRow(m_players));
+    if (!room->spectators.isEmpty()) {
+        m_spectatorsHeader = header(chatSpectatorsHeader(l10n, int(room->spectators.size())));
+        m_layout->addWidget(m_spectatorsHeader);
+        for (const SpectatorInfoPtr& s : room->spectators) {
+            m_spectators << new ChatParticipantChip({s->name, s->photoUrl, myPlayerId && s->id == *myPlayerId,
+                                                     false, false, true, true, host, bot, watch});
+        }
+        m_layout->addWidget(sidewaysRow(m_spectators));
+    }
+}
+
+QString ChatParticipantsBar::playersHeader() const
+{
+    return m_playersHeader ? m_playersHeader->text() : QString();
+}
+
+QString ChatParticipantsBar::spectatorsHeader() const
+{
+    return m_spectatorsHeader ? m_spectatorsHeader->text() : QString();
+}

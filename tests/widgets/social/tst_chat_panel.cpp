@@ -1,0 +1,347 @@
+// The chat panel, its participants bar, the two drawers and the unread badge.
+
+#include "support/widgets_test_support.h"
+#include "widgets/kit/avatar_view.h"
+#include "widgets/kit/end_drawer.h"
+#include "widgets/social/animated_chat_badge.h"
+#include "widgets/social/chat_drawers.h"
+#include "widgets/social/chat_messages_model.h"
+#include "widgets/social/chat_panel.h"
+#include "widgets/social/chat_participants.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollBar>
+
+using namespace widgets_test;
+
+namespace {
+
+struct Seat {
+    QString id;
+    QString name;
+    bool host = false;
+    bool bot = false;
+    bool connected = true;
+    QString photo;
+};
+
+RoomPtr makeRoom(int chatLines, QList<Seat> seats = {{"p1", "Ana", true}, {"p2", "bob"}},
+                 QList<Seat> spectators = {}, QString phase = "lobby", int logLines = 0)
+{
+    QJsonArray players;
+    for (const Seat& s : seats) {
+        QJsonObject p{
+            {"id", s.id}, {"name", s.name}, {"isHost", s.host}, {"isBot", s.bot}, {"connected", s.connected}};
+        if (!s.photo.isNull())
+            p.insert("photoUrl", s.photo);
+        players.append(p);
+    }
+    QJsonArray watchers;
+    for (const Seat& s : spectators)
+        watchers.append(QJsonObject{{"id", s.id}, {"name", s.name}});
+    QJsonArray chat;
+    for (int i = 0; i < chatLines; ++i)
+        chat.append(QJsonObject{{"playerId", i % 2 ? "p1" : "p2"},
+                                {"name", i % 2 ? "Ana" : "bob"},
+                                {"text", QString("line %1 with a few more words to wrap").arg(i)}});
+    QJsonArray log;
+    for (int i = 0; i < logLines; ++i)
+        log.append(QString("entry %1").arg(i));
+    return RoomState::fromMap(QJsonObject{{"roomCode", "ROOM1"},
+                                          {"phase", phase},
+                                          {"hostId", "p1"},
+                                          {"players", players},
+                                          {"spectators", watchers},
+                                          {"chat", chat},
+                                          {"log", log}});
+}
+
+struct PanelFixture {
+    explicit PanelFixture(RoomPtr room, std::optional<QString> me = QStringLiteral("p1"))
+    {
+        panel = new ChatPanel({room, me, [this](const QString& t) { sent << t; }, false}, &window);
+        panel->setGeometry(0, 0, 360, 640);
+        panel->show();
+        QTest::qWait(20);
+    }
+    HostWindow window{QSize(900, 700)};
+    ChatPanel* panel = nullptr;
+    QStringList sent;
+};
+
+} // namespace
+
+class TestChatPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setLanguage("en");
+        ChatPanel::setScrollAnimationMs(0);
+        EndDrawer::setAnimationMs(0);
+    }
+
+    void sending_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enter");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("enter trims") << "  hi there  " << true << QStringList{"hi there"} << "";
+        QTest::newRow("button trims") << " yo " << false << QStringList{"yo"} << "";
+        QTest::newRow("blanks only") << "   " << true << QStringList{} << "   ";
+        QTest::newRow("markup sent as text") << "<b>x</b>" << true << QStringList{"<b>x</b>"} << "";
+    }
+    void sending()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enter);
+        QFETCH(QStringList, sent);
+        QFETCH(QString, left);
+        PanelFixture f(makeRoom(2));
+        f.panel->input()->setFocus();
+        f.panel->input()->setText(typed);
+        if (enter)
+            QTest::keyClick(f.panel->input(), Qt::Key_Return);
+        else
+            f.panel->send(false);
+        QCOMPARE(f.sent, sent);
+        QCOMPARE(f.panel->input()->text(), left);
+        if (enter)
+            QVERIFY(f.panel->input()->hasFocus());
+    }
+
+    void quickPhraseKeepsTheInput()
+    {
+        PanelFixture f(makeRoom(0));
+        f.panel->input()->setText("draft");
+        QCOMPARE(f.panel->phraseChips().size(), 6);
+        QTest::mouseClick(f.panel->phraseChips().at(5), Qt::LeftButton);
+        QCOMPARE(f.sent, QStringList{"Well played!"});
+        QCOMPARE(f.panel->input()->text(), QStringLiteral("draft"));
+        QCOMPARE(f.panel->emojiButtons().size(), 10);
+    }
+
+    void emojiTap()
+    {
+        PanelFixture f(makeRoom(0));
+        f.panel->input()->setText("abcd");
+        f.panel->input()->setCursorPosition(1);
+        // Never focused: appended.
+        f.panel->insertEmoji(QStringLiteral("👍"));
+        QCOMPARE(f.panel->input()->text(), QStringLiteral("abcd👍"));
+        f.panel->input()->setFocus();
+        QTRY_VERIFY(f.panel->input()->hasFocus());
+        f.panel->input()->setCursorPosition(2);
+        f.panel->insertEmoji(QStringLiteral("🔥"));
+        QCOMPARE(f.panel->input()->text(), QStringLiteral("ab🔥cd👍"));
+        QCOMPARE(f.panel->input()->cursorPosition(), 4);
+        f.panel->input()->setSelection(0, 2);
+        f.panel->insertEmoji(QStringLiteral("😎"));
+        QCOMPARE(f.panel->input()->text(), QStringLiteral("😎🔥cd👍"));
+        QVERIFY(f.sent.isEmpty()); // an emoji is never sent by itself
+    }
+
+    void ownLines()
+    {
+        ChatMessagesModel model;
+        const RoomPtr room = makeRoom(3);
+        model.setMessages(room->chat, QStringLiteral("p1"));
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.index(0).data(ChatMessagesModel::OwnRole).toBool(), false);
+        QCOMPARE(model.index(1).data(ChatMessagesModel::OwnRole).toBool(), true);
+        model.setMessages(room->chat, std::nullopt);
+        QCOMPARE(model.index(1).data(ChatMessagesModel::OwnRole).toBool(), false);
+    }
+
+    void scrollsToTheNewestLine()
+    {
+        PanelFixture f(makeRoom(30));
+        QScrollBar* bar = f.panel->list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        // Grows: scrolls to the end.
+        f.panel->setProps({makeRoom(31), QStringLiteral("p1"), {}, false});
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        // Same length: stays where the user left it.
+        QTest::qWait(30);
+        bar->setValue(0);
+        f.panel->setProps({makeRoom(31), QStringLiteral("p1"), {}, false});
+        QTest::qWait(30);
+        QCOMPARE(bar->value(), 0);
+        // Shrinks: scrolls too.
+        f.panel->setProps({makeRoom(25), QStringLiteral("p1"), {}, false});
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QCOMPARE(f.panel->lastMessageCount(), 25);
+    }
+
+    void longChat()
+    {
+        PanelFixture f(makeRoom(1000));
+        QCOMPARE(f.panel->model()->rowCount(), 1000);
+        QScrollBar* bar = f.panel->list()->verticalScrollBar();
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        QVERIFY(bar->maximum() > 10000);
+        // The view holds no widget per line.
+        QVERIFY(f.panel->list()->findChildren<QWidget*>().size() < 20);
+    }
+
+    void emptyTexts()
+    {
+        PanelFixture f(makeRoom(0));
+        QVERIFY(f.panel->showsEmptyText());
+        QCOMPARE(f.panel->emptyText(), QStringLiteral("No messages yet.\nChat with friends in the lobby!"));
+        f.panel->setProps({makeRoom(0), QStringLiteral("p1"), {}, true});
+        QCOMPARE(f.panel->emptyText(),
+                 QStringLiteral("No messages yet.\nChat with friends during the game!"));
+    }
+
+    void participants_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<QString>("initial");
+        QTest::newRow("accented lower case unchanged") << QStringLiteral("élodie") << QString() << "é";
+        QTest::newRow("empty name") << "" << QString() << "?";
+        QTest::newRow("empty photo shows the letter") << "zed"
+                                                      << ""
+                                                      << "z";
+    }
+    void participants()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, photo);
+        QFETCH(QString, initial);
+        PanelFixture f(makeRoom(0,
+                                {{"p1", name, true, false, true, photo}, {"b1", "Bot A", false, true, false}},
+                                {{"s1", "Watcher"}}));
+        ChatParticipantsBar* bar = f.panel->participants();
+        QCOMPARE(bar->playersHeader(), QStringLiteral("2 in this room"));
+        QCOMPARE(bar->spectatorsHeader(), QStringLiteral("1 watching"));
+        const auto players = bar->playerChips();
+        QCOMPARE(players.size(), 2);
+        QCOMPARE(players[0]->avatar()->shownInitial(), initial);
+        QVERIFY(players[0]->props().isMe);
+        QCOMPARE(players[0]->tag(), QStringLiteral("Host"));
+        QCOMPARE(players[1]->tag(), QStringLiteral("Bot"));
+        QCOMPARE(players[1]->shownOpacity(), 0.55);
+        const auto watchers = bar->spectatorChips();
+        QCOMPARE(watchers.size(), 1);
+        QCOMPARE(watchers[0]->tag(), QStringLiteral("Watch"));
+        QCOMPARE(watchers[0]->shownOpacity(), 1.0);
+    }
+
+    void spectatorOnlyRoom()
+    {
+        PanelFixture f(makeRoom(0, {}, {{"s1", "Watcher"}}));
+        QVERIFY(f.panel->participants()->isVisible());
+        QCOMPARE(f.panel->participants()->playersHeader(), QStringLiteral("0 in this room"));
+        QCOMPARE(f.panel->participants()->playerChips().size(), 0);
+        QCOMPARE(f.panel->participants()->spectatorChips().size(), 1);
+        PanelFixture empty(makeRoom(0, {}, {}));
+        QVERIFY(empty.panel->participants()->isHidden());
+    }
+
+    void gameDrawerTabs()
+    {
+        HostWindow window;
+        QList<int> reported;
+        GameLogChatDrawerContent::Props props{
+            makeRoom(2, {{"p1", "Ana", true}}, {}, "playing", 3), QStringLiteral("p1"), {}, 1, [&](int i) {
+                reported << i;
+            }};
+        auto* drawer = new GameLogChatDrawerContent(props, &window);
+        drawer->setGeometry(0, 0, 360, 640);
+        drawer->show();
+        QCOMPARE(drawer->currentTab(), 1);
+        QCOMPARE(drawer->logLines(), (QStringList{"entry 0", "entry 1", "entry 2"}));
+        drawer->selectTab(0);
+        QCOMPARE(reported, QList<int>{0});
+        // A new initial tab from outside that differs from the old and the shown one.
+        props.initialTab = 1;
+        drawer->setProps(props); // same as before: nothing
+        QCOMPARE(drawer->currentTab(), 0);
+        props.initialTab = 0;
+        drawer->setProps(props);
+        props.initialTab = 5; // limited to 1
+        drawer->setProps(props);
+        QCOMPARE(drawer->currentTab(), 1);
+        QCOMPARE(reported, (QList<int>{0, 1}));
+        QCOMPARE(clampDrawerTab(-3), 0);
+    }
+
+    void badge_data()
+    {
+        QTest::addColumn<double>("t");
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::newRow("start") << 0.0 << 1.0 << 1.0;
+        QTest::newRow("end") << 1.0 << 1.0 << 1.0;
+        QTest::newRow("near the peak") << 0.13 << 1.3 << 1.35;
+        QTest::newRow("near the dip") << 0.26 << 0.92 << 0.95;
+    }
+    void badge()
+    {
+        QFETCH(double, t);
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        const double s = chatBadgePopScale(t);
+        QVERIFY2(s >= lo - 1e-9 && s <= hi + 1e-9, qPrintable(QString::number(s)));
+    }
+
+    void badgePops()
+    {
+        HostWindow window;
+        auto* badge = new AnimatedChatBadge(new QPushButton("chat"), &window);
+        badge->resize(60, 60);
+        badge->show();
+        QVERIFY(!badge->badgeShown());
+        badge->setCount(2);
+        QVERIFY(badge->popping());
+        QTRY_VERIFY(!badge->popping());
+        badge->setCount(3);
+        QVERIFY(badge->popping());
+        QTRY_VERIFY(!badge->popping());
+        QCOMPARE(badge->scale(), 1.0);
+        badge->setCount(0);
+        QVERIFY(!badge->popping());
+        QVERIFY(!badge->badgeShown());
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::newRow("en") << "en";
+        QTest::newRow("ko") << "ko";
+    }
+    void pictures()
+    {
+        QFETCH(QString, lang);
+        setLanguage(lang);
+        HostWindow window(QSize(900, 700));
+        auto* drawer = new EndDrawer(&window);
+        const RoomPtr room =
+            makeRoom(6, {{"p1", "Ana", true}, {"p2", "bob", false, false, false}, {"b", "Bot", false, true}},
+                     {{"s1", "Watcher"}});
+        drawer->setContentBuilder([room] { return new ChatDrawerContent(room, QStringLiteral("p1"), {}); });
+        drawer->open();
+        QTest::qWait(50);
+        savePng(&window, "social", "chat_drawer_" + lang);
+        drawer->close();
+        auto* game = new EndDrawer(&window);
+        const RoomPtr playing = makeRoom(0, {{"p1", "Ana", true}}, {}, "playing", 4);
+        game->setContentBuilder([playing] {
+            return new GameLogChatDrawerContent({playing, QStringLiteral("p1"), {}, 1, {}});
+        });
+        game->open();
+        QTest::qWait(50);
+        savePng(&window, "social", "game_log_drawer_" + lang);
+        setLanguage("en");
+    }
+};
+
+QTEST_MAIN(TestChatPanel)
+#include "tst_chat_panel.moc"
