@@ -3,6 +3,7 @@
 #include "platform/settings_folder.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -23,6 +24,14 @@ bool isSuccessStatus(const QNetworkReply* reply)
         return false;
     const int code = status.toInt();
     return code >= 200 && code <= 299;
+}
+
+// Server-given picture addresses are fetched only from the web: a "file:" or "qrc:" address
+// from a server must never read the user's own files.
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 QHash<QString, NetworkImage*>& networkImages()
@@ -65,7 +74,12 @@ void RemoteImageDownload::start(QNetworkAccessManager& network)
 {
     const QString folder = RemoteImageCache::cacheFolder();
     const QUrl url(_address, QUrl::TolerantMode);
-    if (folder.isEmpty() || !QDir().mkpath(folder) || !url.isValid() || url.scheme().isEmpty()) {
+    if (!isWebAddress(url)) {
+        qWarning().noquote() << "RemoteImageCache: not a web address, not fetched:" << url.scheme();
+        QTimer::singleShot(0, this, [this] { finish(std::nullopt); });
+        return;
+    }
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
         // Finished after the caller has recorded and connected to this download.
         QTimer::singleShot(0, this, [this] { finish(std::nullopt); });
         return;
@@ -211,7 +225,7 @@ NetworkImage* RemoteImageCache::networkImage(const QString& address)
     auto* image = new NetworkImage(address);
     map.insert(address, image);
     const QUrl url(address, QUrl::TolerantMode);
-    if (!url.isValid() || url.scheme().isEmpty()) {
+    if (!isWebAddress(url)) {
         QTimer::singleShot(0, image, [image] {
             image->_state = NetworkImage::State::failed;
             emit image->finished();

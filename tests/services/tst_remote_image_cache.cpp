@@ -111,6 +111,8 @@ private slots:
     void afterFailedAddressNextPendingShowsLoading();
     void unparsableAddressGivesNone();
     void addressWithSpaceIsFetched();
+    void onlyWebAddressesAreFetched_data();
+    void onlyWebAddressesAreFetched();
 
 private:
     QString url(const QString& path) const
@@ -319,6 +321,35 @@ void TestRemoteImageCache::addressWithSpaceIsFetched()
     QTRY_VERIFY(d->isFinished());
     QVERIFY(d->file().has_value());
     QCOMPARE(QFileInfo(*d->file()).size(), _png.size());
+}
+
+void TestRemoteImageCache::onlyWebAddressesAreFetched_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("file") << QStringLiteral("file");
+    QTest::newRow("upper-case file") << QStringLiteral("FILE");
+    QTest::newRow("qrc") << QStringLiteral("qrc");
+    QTest::newRow("ftp") << QStringLiteral("ftp");
+}
+
+// A server that names a local file as a picture gets nothing read: neither the cached card
+// download nor the uncached network image touches the file.
+void TestRemoteImageCache::onlyWebAddressesAreFetched()
+{
+    QFETCH(QString, scheme);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("secret.png"));
+    QVERIFY(QImage(4, 4, QImage::Format_ARGB32).save(path));
+    const QString address = scheme + QStringLiteral("://") + path;
+
+    RemoteImageDownload* d = RemoteImageCache::get(address);
+    QTRY_VERIFY(d->isFinished());
+    QVERIFY(!d->file().has_value());
+
+    NetworkImage* image = RemoteImageCache::networkImage(address);
+    QTRY_VERIFY(image->state() != NetworkImage::State::pending);
+    QCOMPARE(image->state(), NetworkImage::State::failed);
+    QVERIFY(image->image().isNull());
 }
 
 QTEST_MAIN(TestRemoteImageCache)
