@@ -29,6 +29,7 @@ class QMetaObject;
 class ReconnectingOverlay;
 class SpectatorBanner;
 class SpectatorJoinedToast;
+class TurnFlow;
 class VendralClient;
 struct LocalizedText;
 
@@ -145,6 +146,11 @@ public:
     void resolveEndOfTurnPrompt();
     void switchToPublicRoom(const QString& roomCode);
 
+    // --- Turn flow (vendral_page_turn_flow.cpp) ------------------------------------
+    // The prompts, the activation, the end-of-turn resolution, the effect popups, the
+    // final-round notice and the result, under one busy guard; made on first use.
+    TurnFlow& turnFlow();
+
 signals:
     // After each rebuild of the frame (tests wait on it).
     void rebuilt();
@@ -245,4 +251,8 @@ private:
     SpectatorBanner* m_spectatorBanner = nullptr;
     SpectatorJoinedToast* m_toast = nullptr;
     ChallengeSpectatorBanner* m_challenge = nullptr;
+
+    // Turn flow (vendral_page_turn_flow.cpp)
+    TurnFlow* m_turnFlow = nullptr;
+    void mirrorTurnFlow();
 };

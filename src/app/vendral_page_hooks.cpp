@@ -13,16 +13,6 @@ void VendralPage::refreshPublicRooms() {}
 
 void VendralPage::notifyIncomingChat(const RoomPtr&) {}
 
-void VendralPage::enqueueActivationPopups(const RoomPtr&, const PlayerPtr&) {}
-
-void VendralPage::checkFinalRound(const RoomPtr&) {}
-
-void VendralPage::checkInTurnPrompts(const RoomPtr&, const PlayerPtr&) {}
-
-void VendralPage::flushActivationPopupQueue() {}
-
-void VendralPage::presentGameResult(const RoomPtr&) {}
-
 void VendralPage::onFriendOnline(const FriendProfilePtr&) {}
 
 void VendralPage::onFriendInvite(const FriendInvitePtr&) {}
@@ -65,10 +55,6 @@ void VendralPage::showRankings() {}
 void VendralPage::showSettings() {}
 
 void VendralPage::showNotesInbox() {}
-
-void VendralPage::activateWithDialog(int, const std::optional<QString>&) {}
-
-void VendralPage::resolveEndOfTurnPrompt() {}
 
 void VendralPage::switchToPublicRoom(const QString&) {}
 

@@ -173,32 +173,6 @@ void VendralPage::refreshTurnKey(const RoomPtr& room)
     m_s.turnKey = key;
 }
 
-void VendralPage::refreshAutomaticEnd(const RoomPtr& room, const PlayerPtr& me)
-{
-    const bool myTurn = me && me->isCurrentTurn;
-    if (room && room->inGame() && myTurn && room->turn->actionsLeft == 0 &&
-        !needsEndOfTurnResolutionFor(*me, *room)) {
-        const QString key = autoEndKeyFor(*room);
-        if (m_s.autoEndKey == key)
-            return;
-        m_s.autoEndKey = key;
-        QPointer<VendralPage> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (!self)
-                return;
-            // The room may have moved on since the step was scheduled.
-            const RoomPtr now = self->m_client->room();
-            const PlayerPtr mine = now ? now->currentPlayer() : nullptr;
-            if (now && mine && mine->isCurrentTurn && now->turn->actionsLeft < 1 &&
-                !needsEndOfTurnResolutionFor(*mine, *now))
-                self->m_client->endTurn();
-        });
-        return;
-    }
-    if (!room || !room->inGame())
-        m_s.autoEndKey.reset();
-}
-
 void VendralPage::refreshActivationPopups(const RoomPtr& room, const PlayerPtr& me)
 {
     enqueueActivationPopups(room, me);

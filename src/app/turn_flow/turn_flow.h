@@ -54,6 +54,8 @@ public:
     void resolveEndOfTurn();
     // The game-finished stream (the flow listens itself; the page may also call it).
     void presentGameResult(const RoomPtr& finished);
+    // Shows the next queued effect popup unless something of the turn blocks it.
+    void flushPopups();
 
     const turn_flow::PromptFlags& promptFlags() const { return m_flags; }
     // The table hides its end-of-turn card while these prompts are in progress.
@@ -73,7 +75,6 @@ private:
     void updateTurnKey(const RoomState* room);
     void scheduleAutoEnd(const RoomPtr& room);
     void evaluatePrompts(const RoomPtr& room);
-    void flushPopups();
     void showFinalRoundNotice(const turn_flow::FinalRoundInfo& notice);
     void endBusy();
 

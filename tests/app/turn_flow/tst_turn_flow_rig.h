@@ -59,19 +59,7 @@ public:
     // The room map with "p1" standing for this client's seat.
     QJsonObject mapOf(const Room& room)
     {
-        QJsonObject map = turn_rooms::map(room);
-        QJsonArray players = map.value("players").toArray();
-        for (int i = 0; i < players.size(); ++i) {
-            QJsonObject p = players[i].toObject();
-            if (p.value("id").toString() == QLatin1String("p1"))
-                p.insert("id", me);
-            players[i] = p;
-        }
-        map.insert("players", players);
-        QJsonObject turn = map.value("turn").toObject();
-        if (turn.value("playerId").toString() == QLatin1String("p1"))
-            turn.insert("playerId", me);
-        map.insert("turn", turn);
+        QJsonObject map = turn_rooms::mapAs(room, me);
         map.insert("pearlDeckCount", ++sequence);
         return map;
     }

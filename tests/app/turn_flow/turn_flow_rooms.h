@@ -150,6 +150,25 @@ inline RoomPtr read(const Room& r, const std::optional<QString>& me = QStringLit
     return RoomState::fromMap(map(r), me);
 }
 
+// The map as the server sends it to the client whose seat id is `me` ("p1" in the room).
+inline QJsonObject mapAs(const Room& r, const QString& me)
+{
+    QJsonObject out = map(r);
+    QJsonArray players = out.value("players").toArray();
+    for (int i = 0; i < players.size(); ++i) {
+        QJsonObject p = players[i].toObject();
+        if (p.value("id").toString() == QLatin1String("p1"))
+            p.insert("id", me);
+        players[i] = p;
+    }
+    out.insert("players", players);
+    QJsonObject turn = out.value("turn").toObject();
+    if (turn.value("playerId").toString() == QLatin1String("p1"))
+        turn.insert("playerId", me);
+    out.insert("turn", turn);
+    return out;
+}
+
 inline QList<QPair<int, int>> handOf(int count, int firstId = 10)
 {
     QList<QPair<int, int>> hand;

@@ -1,0 +1,272 @@
+// The turn flow inside the real main page: the page's session listener raises the prompts,
+// the table's callbacks reach the activation and the resolution, and the result comes
+// from the session's game-finished stream; every answer is read at the scripted server.
+
+#include "app/turn_flow/turn_flow.h"
+#include "app/vendral_page.h"
+#include "platform/asset_files.h"
+#include "platform/clock.h"
+#include "platform/deep_link_source.h"
+#include "services/app_settings.h"
+#include "services/endpoints.h"
+#include "services/game_speed.h"
+#include "services/vendral_client.h"
+#include "support/assets_fixture.h"
+#include "support/settings_test_store.h"
+#include "support/socketio_peer_process.h"
+#include "support/widgets_test_support.h"
+#include "turn_flow_rooms.h"
+#include "widgets/cards/pearl_tiles.h"
+#include "widgets/dialogs/activation_dialog.h"
+#include "widgets/dialogs/game_result_dialog.h"
+#include "widgets/dialogs/hand_dialogs.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/peek_dialog.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace turn_rooms;
+
+namespace {
+
+void click(QWidget* w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+}
+
+Room myTurn(int actionsLeft, Seat me = {})
+{
+    me.id = QStringLiteral("p1");
+    me.current = true;
+    Room room;
+    room.seats = {me, Seat{.id = "p2", .name = "Bo", .handCount = 3, .portal = {plain(21, "unicorn_01")}}};
+    room.turn.actionsLeft = actionsLeft;
+    return room;
+}
+
+Room withChatLine(Room room)
+{
+    room.chat.append(QJsonObject{{"playerId", "p2"}, {"name", "Bo"}, {"text", "hi"}});
+    return room;
+}
+
+// One manual clock for the whole run: process-wide services (the sound controller's
+// keep-alive) keep the clock they were made with.
+ManualClock& testClock()
+{
+    static ManualClock clock;
+    return clock;
+}
+
+// The page over a scripted server, its session on the manual clock.
+class PageRig {
+public:
+    PageRig()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        GameSpeed::resetForTesting();
+        ok = peer.start() && Endpoints::setServiceUrlOverride(peer.url());
+        if (!ok)
+            return;
+        page = std::make_unique<VendralPage>();
+        page->resize(1000, 700);
+        page->show();
+        auto task = page->client().connect(QStringLiteral("en"), QStringLiteral("Ana"));
+        Q_UNUSED(task);
+        ok = peer.waitFor(QStringLiteral("connection")).has_value() &&
+             QTest::qWaitFor([&] { return page->client().myPlayerId().has_value(); }, 5000);
+        if (ok)
+            me = *page->client().myPlayerId();
+    }
+    ~PageRig()
+    {
+        if (page) {
+            ModalRouteStack::of(page.get())->dismissAll();
+            QTest::qWait(5);
+            page.reset();
+        }
+        peer.stop();
+        Endpoints::clearOverridesForTesting();
+    }
+
+    bool apply(const Room& room)
+    {
+        QJsonObject map = mapAs(room, me);
+        map.insert("pearlDeckCount", ++sequence);
+        peer.send(QJsonObject{{"cmd", "emit"}, {"name", "room:update"}, {"args", QJsonArray{map}}});
+        for (int i = 0; i < 300; ++i) {
+            const RoomPtr now = page->client().room();
+            if (now && now->pearlDeckCount == sequence) {
+                QTest::qWait(5);
+                return true;
+            }
+            clock.advance(500);
+            QTest::qWait(2);
+        }
+        return false;
+    }
+
+    std::optional<QJsonObject> request(const QString& name)
+    {
+        const auto report = peer.waitFor(QStringLiteral("event"), 5000, [name](const QJsonObject& r) {
+            return r.value("name").toString() == name;
+        });
+        if (!report)
+            return std::nullopt;
+        const QJsonArray args = report->value("args").toArray();
+        return args.isEmpty() ? QJsonObject() : args[0].toObject();
+    }
+
+    bool received(const QString& name)
+    {
+        page->client().syncRoom();
+        request(QStringLiteral("room:sync"));
+        return peer.has("event", [name](const QJsonObject& r) { return r.value("name").toString() == name; });
+    }
+
+    int depth() { return ModalRouteStack::of(page.get())->depth(); }
+
+    template <class T> T* top()
+    {
+        T* found = nullptr;
+        const bool seen = QTest::qWaitFor(
+            [&] {
+                ModalRouteStack* stack = ModalRouteStack::of(page.get());
+                QWidget* content = stack->top() != nullptr ? stack->top()->content() : nullptr;
+                if (content == nullptr)
+                    return false;
+                if (auto* frame = qobject_cast<DraggablePeekDialog*>(content); frame && !frame->isPlaced())
+                    return false;
+                found = qobject_cast<T*>(content);
+                if (found == nullptr)
+                    found = content->findChild<T*>();
+                return found != nullptr;
+            },
+            3000);
+        return seen ? found : nullptr;
+    }
+
+    GamePanelConfig table() { return page->gameTableConfig(page->client().room()); }
+
+    SettingsTestStore store;
+    ManualClock& clock = testClock();
+    SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
+    std::unique_ptr<VendralPage> page;
+    QString me;
+    bool ok = false;
+    int sequence = 0;
+};
+
+} // namespace
+
+class TestPageTurnFlow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void handLimitAndTheTablesCountdown();
+    void automaticEndAndTheTablesResolveEndTheTurnOnce();
+    void activationFromTheTable();
+    void resultFromTheFinishedRoom();
+};
+
+void TestPageTurnFlow::initTestCase()
+{
+    AssetFiles::setRootFolder(sourceAssetRoot());
+    Clock::setInstance(&testClock());
+    DeepLinkSource::instance().resetForTesting();
+    widgets_test::setLanguage(QStringLiteral("en"));
+}
+
+void TestPageTurnFlow::handLimitAndTheTablesCountdown()
+{
+    PageRig rig;
+    QVERIFY(rig.ok);
+    const Room over = myTurn(0, Seat{.hand = handOf(7)});
+    QVERIFY(rig.apply(over));
+    auto* dialog = rig.top<HandLimitDiscardDialog>();
+    QVERIFY(dialog != nullptr);
+    QVERIFY(rig.page->state().handLimitPromptOpen);
+    QVERIFY(rig.table().suppressEndOfTurnPrompt);
+    // The table's countdown reaches 0 while the prompt is open.
+    rig.table().onResolveEndOfTurnPrompt();
+    QTest::qWait(10);
+    QCOMPARE(rig.depth(), 1);
+    click(dialog->grid()->tile(10));
+    click(dialog->grid()->tile(12));
+    click(dialog->discardButton());
+    const auto sent = rig.request(QStringLiteral("turn:discard-hand"));
+    QVERIFY(sent);
+    QCOMPARE(sent->value("cardIds").toArray(), (QJsonArray{10, 12}));
+    QTRY_COMPARE(rig.depth(), 0);
+    QVERIFY(rig.apply(withChatLine(over)));
+    rig.table().onResolveEndOfTurnPrompt();
+    QTest::qWait(10);
+    QCOMPARE(rig.depth(), 0);
+    QVERIFY(!rig.received(QStringLiteral("turn:discard-hand")));
+    QVERIFY(rig.table().suppressEndOfTurnPrompt);
+}
+
+void TestPageTurnFlow::automaticEndAndTheTablesResolveEndTheTurnOnce()
+{
+    PageRig rig;
+    QVERIFY(rig.ok);
+    Room room = myTurn(1, Seat{.hand = handOf(4)});
+    QVERIFY(rig.apply(room));
+    room.turn.actionsLeft = 0;
+    QVERIFY(rig.apply(room));
+    QVERIFY(rig.request(QStringLiteral("turn:end")));
+    // The countdown reaches 0 before the server's reply.
+    rig.table().onResolveEndOfTurnPrompt();
+    QVERIFY(rig.apply(withChatLine(room)));
+    QVERIFY(!rig.received(QStringLiteral("turn:end")));
+    QCOMPARE(rig.depth(), 0);
+}
+
+void TestPageTurnFlow::activationFromTheTable()
+{
+    PageRig rig;
+    QVERIFY(rig.ok);
+    QVERIFY(rig.apply(myTurn(3, Seat{.hand = {{10, 3}, {11, 4}, {12, 5}}, .portal = {plain(30)}})));
+    const GamePanelConfig table = rig.table();
+    table.onActivateCharacter(0, ActivationRequest{});
+    table.onActivateCharacter(0, ActivationRequest{}); // a double click
+    auto* body = rig.top<ActivationDialogBody>();
+    QVERIFY(body != nullptr);
+    QCOMPARE(rig.depth(), 1);
+    for (int id : {10, 11, 12})
+        click(body->pearlSlot(id)->tile());
+    click(body->activateButton());
+    const auto sent = rig.request(QStringLiteral("turn:activate-character"));
+    QVERIFY(sent);
+    QCOMPARE(sent->value("cardIds").toArray(), (QJsonArray{10, 11, 12}));
+    QCOMPARE(sent->value("portalIndex").toInt(-1), 0);
+    QTRY_COMPARE(rig.depth(), 0);
+    QVERIFY(!rig.received(QStringLiteral("turn:activate-character")));
+}
+
+void TestPageTurnFlow::resultFromTheFinishedRoom()
+{
+    PageRig rig;
+    QVERIFY(rig.ok);
+    Room room;
+    room.seats = {Seat{.id = "p1", .name = "Ana", .score = 12},
+                  Seat{.id = "b1", .name = "Bot", .score = 4, .bot = true}};
+    QVERIFY(rig.apply(room));
+    room.phase = QStringLiteral("finished");
+    QVERIFY(rig.apply(room));
+    auto* dialog = rig.top<GameResultDialog>();
+    QVERIFY(dialog != nullptr);
+    QVERIFY(rig.page->state().resultShown);
+    widgets_test::savePng(rig.page.get(), QStringLiteral("turn_flow"), QStringLiteral("page_result"));
+    QTRY_VERIFY(dialog->actionButton()->isEnabled());
+    click(dialog->actionButton());
+    QVERIFY(rig.request(QStringLiteral("room:return-lobby")));
+    QTRY_VERIFY(!rig.page->state().resultShown);
+}
+
+QTEST_MAIN(TestPageTurnFlow)
+#include "tst_page_turn_flow.moc"
