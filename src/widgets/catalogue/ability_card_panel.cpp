@@ -82,14 +82,15 @@ AbilityCardPanel::AbilityCardPanel(AbilityCardData data, double scale, QWidget* 
     column->addWidget(name);
     column->addSpacing(8);
 
-    auto* row = new QHBoxLayout;
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_row = row;
     row->setSpacing(12);
     row->setAlignment(Qt::AlignTop);
     if (m_data.abilityId == QLatin1String(kDwarfAbilityId))
         m_picture = new DwarfBonusPearlGallery(kPictureWidth, this);
     else
         m_picture = new CataloguePicture(m_data.imageAsset, kPictureWidth, this);
-    row->addWidget(m_picture, 0, Qt::AlignTop);
+    row->addWidget(m_picture, 0, Qt::AlignTop | Qt::AlignLeft);
 
     auto* info = new QVBoxLayout;
     info->setSpacing(0);
@@ -126,11 +127,13 @@ AbilityCardPanel::AbilityCardPanel(AbilityCardData data, double scale, QWidget* 
 
 void AbilityCardPanel::setCardWidth(double width)
 {
-    const double pictureWidth = cataloguePictureWidth(width);
+    const CataloguePictureLayout layout = cataloguePictureLayout(width);
+    m_row->setDirection(layout.stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_stacked = layout.stacked;
     if (auto* gallery = qobject_cast<DwarfBonusPearlGallery*>(m_picture))
-        gallery->setGalleryWidth(pictureWidth);
+        gallery->setGalleryWidth(layout.width);
     else
-        static_cast<CataloguePicture*>(m_picture)->setPictureWidth(pictureWidth);
+        static_cast<CataloguePicture*>(m_picture)->setPictureWidth(layout.width);
 }
 
 void AbilityCardPanel::paintEvent(QPaintEvent*)

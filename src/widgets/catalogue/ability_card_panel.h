@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class ElidedLabel;
+class QBoxLayout;
 
 // One catalogue card: name, picture (the Dwarf's seven-card gallery for the Dwarf row),
 // type badge, cost, points and diamond chips, the description in the active language, the
@@ -24,6 +25,8 @@ public:
     const AbilityCardData& data() const { return m_data; }
     // The picture: a DwarfBonusPearlGallery for the Dwarf row, else the card's image.
     QWidget* picture() const { return m_picture; }
+    // True while the picture stands above the text (a very narrow list).
+    bool pictureStacked() const { return m_stacked; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -31,4 +34,6 @@ protected:
 private:
     AbilityCardData m_data;
     QWidget* m_picture = nullptr;
+    QBoxLayout* m_row = nullptr;
+    bool m_stacked = false;
 };

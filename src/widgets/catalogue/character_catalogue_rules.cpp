@@ -133,11 +133,14 @@ QString scoreColumnTitle(const AppLocalizations& l10n)
     return pickText(l10n, kScoreColumnTitle);
 }
 
-double cataloguePictureWidth(double cardWidth)
+CataloguePictureLayout cataloguePictureLayout(double cardWidth)
 {
     // The card's inner space of 12 on each side and the gap of 12 beside the picture.
-    const double room = cardWidth - 3 * 12 - kCatalogueMinTextWidth;
-    return std::clamp(room, kCatalogueMinPictureWidth, kCataloguePictureWidth);
+    const double inner = cardWidth - 2 * 12;
+    const double room = inner - 12 - kCatalogueMinTextWidth;
+    if (room >= kCatalogueMinPictureWidth)
+        return {false, std::min(room, kCataloguePictureWidth)};
+    return {true, std::clamp(inner, 0.0, kCataloguePictureWidth)};
 }
 
 DwarfGalleryLayout dwarfGalleryLayout(double width)

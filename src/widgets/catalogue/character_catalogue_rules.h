@@ -41,13 +41,18 @@ QString copiesLine(int copies, const AppLocalizations& l10n);
 QString abilityColumnTitle(const AppLocalizations& l10n);
 QString scoreColumnTitle(const AppLocalizations& l10n);
 
-// The width of a catalogue card's picture in a card of a width: 180 wherever the text
-// beside it keeps at least 150, narrower (down to 100) in a narrow column, so the text
-// wraps inside the card instead of being cut off at its edge.
+// Where a catalogue card's picture goes in a card of a width: beside the text, 180 wide
+// wherever the text keeps at least 150, narrower (down to 100) in a narrow column; in a
+// column too narrow even for that (the lobby of a small window), above the text, as wide as
+// the card allows up to 180. The text then always wraps inside the card.
 inline constexpr double kCataloguePictureWidth = 180;
 inline constexpr double kCatalogueMinPictureWidth = 100;
 inline constexpr double kCatalogueMinTextWidth = 150;
-double cataloguePictureWidth(double cardWidth);
+struct CataloguePictureLayout {
+    bool stacked = false; // above the text instead of beside it
+    double width = kCataloguePictureWidth;
+};
+CataloguePictureLayout cataloguePictureLayout(double cardWidth);
 
 // The seven Dwarf cards laid out in one picture box of a width: dwarf 1 large on the left,
 // dwarfs 2 to 5 in two rows beside it, dwarfs 6 and 7 along the bottom.

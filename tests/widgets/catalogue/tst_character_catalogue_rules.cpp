@@ -302,19 +302,25 @@ void TestCharacterCatalogueRules::pointsDiamondsAndCopies()
 void TestCharacterCatalogueRules::pictureWidth_data()
 {
     QTest::addColumn<double>("cardWidth");
+    QTest::addColumn<bool>("stacked");
     QTest::addColumn<double>("picture");
-    QTest::newRow("wide list") << 700.0 << 180.0;
-    QTest::newRow("just wide enough") << 366.0 << 180.0;
-    QTest::newRow("narrower") << 300.0 << 114.0;
-    QTest::newRow("very narrow keeps 100") << 120.0 << 100.0;
-    QTest::newRow("zero") << 0.0 << 100.0;
+    QTest::newRow("wide list") << 700.0 << false << 180.0;
+    QTest::newRow("just wide enough") << 366.0 << false << 180.0;
+    QTest::newRow("narrower") << 300.0 << false << 114.0;
+    QTest::newRow("narrowest beside the text") << 286.0 << false << 100.0;
+    QTest::newRow("too narrow: above the text") << 285.0 << true << 180.0;
+    QTest::newRow("lobby of a small window") << 135.0 << true << 111.0;
+    QTest::newRow("zero") << 0.0 << true << 0.0;
 }
 
 void TestCharacterCatalogueRules::pictureWidth()
 {
     QFETCH(double, cardWidth);
+    QFETCH(bool, stacked);
     QFETCH(double, picture);
-    QCOMPARE(cataloguePictureWidth(cardWidth), picture);
+    const CataloguePictureLayout layout = cataloguePictureLayout(cardWidth);
+    QCOMPARE(layout.stacked, stacked);
+    QCOMPARE(layout.width, picture);
 }
 
 void TestCharacterCatalogueRules::dwarfGalleryLayout_data()

@@ -236,7 +236,7 @@ void TestCharacterCatalogueViews::scalesWithTheWindow()
     // The picture is not scaled; it narrows only where the list is too narrow for it.
     const int viewportWidth = host.ability->list()->viewport()->width();
     QCOMPARE(host.ability->panels().first()->picture()->width(),
-             qRound(cataloguePictureWidth(viewportWidth)));
+             qRound(cataloguePictureLayout(viewportWidth).width));
     if (window.width() >= 1280)
         QCOMPARE(host.ability->panels().first()->picture()->width(), int(AbilityCardPanel::kPictureWidth));
 
@@ -286,6 +286,7 @@ void TestCharacterCatalogueViews::pictures_data()
     QTest::newRow("en 1280x800 at the dwarf") << u"en"_s << QSize(1280, 800) << 3300;
     QTest::newRow("ko 1000x700 at the end") << u"ko"_s << QSize(1000, 700) << 100000;
     QTest::newRow("en 1000x700 at the dwarf") << u"en"_s << QSize(1000, 700) << 3000;
+    QTest::newRow("en 700x900 (the lobby's narrowest columns)") << u"en"_s << QSize(700, 900) << 0;
 }
 
 void TestCharacterCatalogueViews::pictures()
@@ -307,8 +308,13 @@ void TestCharacterCatalogueViews::pictures()
         const int viewportWidth = column->list()->viewport()->width();
         for (auto* panel : column->panels()) {
             QVERIFY2(panel->width() <= viewportWidth, qPrintable(panel->data().name));
-            for (auto* label : panel->findChildren<ElidedLabel*>())
+            QVERIFY2(panel->rect().contains(panel->picture()->geometry()), qPrintable(panel->data().name));
+            for (auto* label : panel->findChildren<ElidedLabel*>()) {
                 QVERIFY2(panel->rect().contains(label->geometry()), qPrintable(panel->data().name));
+                // No text is drawn over the picture.
+                QVERIFY2(!label->geometry().intersects(panel->picture()->geometry()),
+                         qPrintable(panel->data().name));
+            }
         }
     }
 }
