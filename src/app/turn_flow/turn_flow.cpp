@@ -9,6 +9,7 @@
 #include "widgets/dialogs/hand_dialogs.h"
 #include "widgets/dialogs/opponent_target_dialogs.h"
 #include "widgets/dialogs/portal_swap_dialogs.h"
+#include "widgets/table/end_of_turn_rules.h"
 
 #include <QDebug>
 #include <QTimer>

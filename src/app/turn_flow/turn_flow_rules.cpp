@@ -1,6 +1,7 @@
 #include "app/turn_flow/turn_flow_rules.h"
 
 #include "widgets/dialogs/game_result_rules.h"
+#include "widgets/table/end_of_turn_rules.h"
 
 #include <QStringList>
 
@@ -119,17 +120,6 @@ bool hasActivatedBlue(const PlayerState& seat, const QString& blueAbility)
 bool overHandLimit(const PlayerState& seat)
 {
     return seat.hand.size() > seat.handLimit;
-}
-
-bool needsEndOfTurnResolution(const PlayerState& seat, const RoomState& room)
-{
-    if (!room.inGame() || !seat.isCurrentTurn || room.turn->actionsLeft >= 1) {
-        return false;
-    }
-    const bool redraw =
-        canStillRedraw(seat) && (hasActivatedBlue(seat, QStringLiteral("redrawAfterTurn")) ||
-                                 hasActivatedBlue(seat, QStringLiteral("redrawAllAtTurnEnd")));
-    return overHandLimit(seat) || redraw || placementPending(room);
 }
 
 // ---- in-turn prompts ----
@@ -254,19 +244,17 @@ EndOfTurnStep endOfTurnStep(const RoomState& room)
     if (!room.inGame() || !me || !me->isCurrentTurn || room.turn->actionsLeft >= 1) {
         return EndOfTurnStep::Nothing;
     }
-    if (overHandLimit(*me)) {
+    switch (firstEndOfTurnObligation(*me, room)) {
+    case EndOfTurnObligation::handLimit:
         return EndOfTurnStep::HandLimit;
-    }
-    if (canStillRedraw(*me)) {
-        if (hasActivatedBlue(*me, QStringLiteral("redrawAfterTurn"))) {
-            return EndOfTurnStep::Redraw;
-        }
-        if (hasActivatedBlue(*me, QStringLiteral("redrawAllAtTurnEnd"))) {
-            return EndOfTurnStep::RedrawAll;
-        }
-    }
-    if (placementPending(room)) {
+    case EndOfTurnObligation::chooseRedraw:
+        return EndOfTurnStep::Redraw;
+    case EndOfTurnObligation::redrawAll:
+        return EndOfTurnStep::RedrawAll;
+    case EndOfTurnObligation::portalPlacement:
         return EndOfTurnStep::PortalPlacement;
+    case EndOfTurnObligation::none:
+        break;
     }
     return EndOfTurnStep::EndTurn;
 }
@@ -493,7 +481,7 @@ bool popupBlocked(const RoomState* room, const PromptFlags& flags, bool resultSh
     if (!me || !room->inGame() || flags.any() || resultShown) {
         return true;
     }
-    return me->isCurrentTurn && room->turn->actionsLeft == 0 && needsEndOfTurnResolution(*me, *room);
+    return me->isCurrentTurn && room->turn->actionsLeft == 0 && ::needsEndOfTurnResolution(*me, *room);
 }
 
 // ---- final round ----

@@ -32,9 +32,6 @@ bool isMyTurn(const RoomState& room);
 bool hasActivatedBlue(const PlayerState& seat, const QString& blueAbility);
 // The seat's visible hand holds more pearls than its limit.
 bool overHandLimit(const PlayerState& seat);
-// Whether the seat must still settle something before its turn can end: over the hand
-// limit, an unused redraw with pearls in hand, or a portal placement pending.
-bool needsEndOfTurnResolution(const PlayerState& seat, const RoomState& room);
 
 // ---- in-turn prompts ----
 
@@ -71,8 +68,9 @@ bool releasesHandLimitFlag(const RoomState& room);
 
 enum class EndOfTurnStep { Nothing, HandLimit, Redraw, RedrawAll, PortalPlacement, EndTurn };
 const char* endOfTurnStepName(EndOfTurnStep step);
-// The first obligation that keeps my turn from ending, EndTurn when none is left, and
-// Nothing when it is not my turn at 0 actions in a running game.
+// The first obligation that keeps my turn from ending (the table's own rule, so its
+// end-of-turn card and this flow agree), EndTurn when none is left, and Nothing when it is
+// not my turn at 0 actions in a running game.
 EndOfTurnStep endOfTurnStep(const RoomState& room);
 
 // What a prompt or a resolution step sends, named so that a request once sent is not sent

@@ -4,6 +4,7 @@
 
 #include "app/turn_flow/turn_flow_rules.h"
 #include "turn_flow_rooms.h"
+#include "widgets/table/end_of_turn_rules.h"
 
 #include <QtTest>
 
@@ -216,7 +217,7 @@ void TestTurnDecisions::endOfTurnStep()
     const EndOfTurnStep got = turn_flow::endOfTurnStep(*r);
     QCOMPARE(QString::fromLatin1(endOfTurnStepName(got)), step);
     const bool obligation = step != QLatin1String("nothing") && step != QLatin1String("endTurn");
-    QCOMPARE(needsEndOfTurnResolution(*r->players[0], *r), obligation);
+    QCOMPARE(::needsEndOfTurnResolution(*r->players[0], *r), obligation);
 }
 
 void TestTurnDecisions::keys()
