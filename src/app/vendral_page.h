@@ -221,6 +221,17 @@ public:
     QWidget* lobbyPublicRoomsSection(const QString& ownRoomCode);
     void composeNoteTo(const QString& userId, const QString& name, const std::optional<QString>& photoUrl);
 
+    // Settings menu and what it opens (vendral_page_social.cpp)
+    QCoro::Task<> runSettings();
+    QCoro::Task<> editProfile();
+    QCoro::Task<> openAboutDialog();
+    QCoro::Task<> confirmDeleteAccount();
+    QCoro::Task<> openGuideAgain();
+    // The friends sheet (a hook: the friends screens fill it in).
+    void showFriendsManagement();
+    // Whether a request can reach the server now (a socket that is connected).
+    bool sessionConnected() const;
+
 private:
     VendralPageOptions m_options;
     VendralPageState m_s;

@@ -1,0 +1,206 @@
+// The social screens inside the real main page, over the scripted game server: account
+// deletion from the settings menu, the profile save and its refusal while disconnected,
+// and chat from the lobby drawer.
+
+#include "app/vendral_page.h"
+#include "services/endpoints.h"
+#include "services/game_speed.h"
+#include "services/signed_in_user.h"
+#include "services/vendral_client.h"
+#include "support/settings_test_store.h"
+#include "support/socketio_peer_process.h"
+#include "support/widgets_test_support.h"
+#include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/bottom_sheet.h"
+#include "widgets/kit/end_drawer.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/styled_text_field.h"
+#include "widgets/social/chat_drawers.h"
+#include "widgets/social/confirm_dialog.h"
+#include "widgets/social/profile_edit_dialog.h"
+#include "widgets/social/settings_action_tile.h"
+#include "widgets/social/settings_menu.h"
+
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace widgets_test;
+
+namespace {
+
+class PageRig {
+public:
+    explicit PageRig(bool connect = true)
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        GameSpeed::resetForTesting();
+        SnackBarHost::setTransitionMs(0);
+        EndDrawer::setAnimationMs(0);
+        ok = peer.start() && Endpoints::setServiceUrlOverride(peer.url());
+        if (!ok)
+            return;
+        page = std::make_unique<VendralPage>();
+        page->resize(1000, 760);
+        page->show();
+        // The restoring of a saved sign-in ends first (there is none here).
+        QTest::qWaitFor([&] { return !page->state().checkingSavedLogin; }, 3000);
+        page->state().user =
+            std::make_shared<SignedInUser>(QStringLiteral("Google"), QStringLiteral("u-1"),
+                                           QStringLiteral("Ana"), std::nullopt, std::nullopt);
+        if (!connect)
+            return;
+        auto task =
+            page->client().connect(QStringLiteral("en"), QStringLiteral("Ana"), QStringLiteral("u-1"));
+        Q_UNUSED(task);
+        ok = peer.waitFor(QStringLiteral("connection")).has_value() &&
+             QTest::qWaitFor([&] { return page->client().myPlayerId().has_value(); }, 5000);
+    }
+    ~PageRig()
+    {
+        if (page) {
+            ModalRouteStack::of(page.get())->dismissAll();
+            QTest::qWait(5);
+            page.reset();
+        }
+        peer.stop();
+        Endpoints::clearOverridesForTesting();
+    }
+
+    std::optional<QJsonObject> request(const QString& name, int timeoutMs = 5000)
+    {
+        const auto report = peer.waitFor(QStringLiteral("event"), timeoutMs, [name](const QJsonObject& r) {
+            return r.value("name").toString() == name;
+        });
+        if (!report)
+            return std::nullopt;
+        const QJsonArray args = report->value("args").toArray();
+        return args.isEmpty() ? QJsonObject() : args[0].toObject();
+    }
+    bool sawRequest(const QString& name) const
+    {
+        return peer.has(QStringLiteral("event"),
+                        [name](const QJsonObject& r) { return r.value("name").toString() == name; });
+    }
+    void emitEvent(const QString& name, const QJsonValue& payload)
+    {
+        peer.send(QJsonObject{{"cmd", "emit"}, {"name", name}, {"args", QJsonArray{payload}}});
+    }
+    template <class T> T* waitForChild()
+    {
+        T* found = nullptr;
+        QTest::qWaitFor([&] { return (found = page->findChild<T*>()) != nullptr; }, 3000);
+        return found;
+    }
+    QString noticeMessage() const
+    {
+        SnackBarNotice* notice = SnackBarHost::of(page.get())->current();
+        return notice ? notice->message() : QString();
+    }
+    SettingsMenu* openSettings()
+    {
+        page->showSettings();
+        return waitForChild<SettingsMenu>();
+    }
+
+    SettingsTestStore store;
+    SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
+    std::unique_ptr<VendralPage> page;
+    bool ok = false;
+};
+
+} // namespace
+
+class TestPageSocial : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { setLanguage("en"); }
+
+    void deleteAccountAfterConfirmation_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("delete") << true;
+        QTest::newRow("cancel sends nothing") << false;
+    }
+    void deleteAccountAfterConfirmation()
+    {
+        QFETCH(bool, confirm);
+        PageRig rig;
+        QVERIFY(rig.ok);
+        SettingsMenu* menu = rig.openSettings();
+        QVERIFY(menu);
+        QTest::mouseClick(menu->tile(SettingsMenuAction::DeleteAccount), Qt::LeftButton);
+        auto* dialog = rig.waitForChild<ConfirmDialog>();
+        QVERIFY(dialog);
+        QTest::mouseClick(confirm ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
+        if (confirm) {
+            QVERIFY(rig.request("account:delete"));
+            rig.emitEvent("account:deleted", QJsonValue());
+            QTRY_COMPARE(rig.page->state().user, SignedInUserPtr());
+        } else {
+            QTest::qWait(200);
+            QVERIFY(!rig.sawRequest("account:delete"));
+            QVERIFY(rig.page->state().user);
+        }
+    }
+
+    void profileSavedWhenConnected()
+    {
+        PageRig rig;
+        QVERIFY(rig.ok);
+        SettingsMenu* menu = rig.openSettings();
+        QTest::mouseClick(menu->tile(SettingsMenuAction::EditProfile), Qt::LeftButton);
+        auto* dialog = rig.waitForChild<ProfileEditDialog>();
+        QVERIFY(dialog);
+        dialog->nameField()->lineEdit()->setText(QStringLiteral("  Anabel "));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        const auto update = rig.request("profile:update");
+        QVERIFY(update);
+        QCOMPARE(update->value("name").toString(), QStringLiteral("Anabel"));
+        QVERIFY(update->value("photoUrl").isNull());
+        QCOMPARE(rig.page->state().user->playerName(), QStringLiteral("Anabel"));
+        QTRY_COMPARE(rig.noticeMessage(), QStringLiteral("Profile saved."));
+    }
+
+    void profileRefusedWhileDisconnected()
+    {
+        PageRig rig(false);
+        QVERIFY(rig.ok);
+        SettingsMenu* menu = rig.openSettings();
+        QTest::mouseClick(menu->tile(SettingsMenuAction::EditProfile), Qt::LeftButton);
+        auto* dialog = rig.waitForChild<ProfileEditDialog>();
+        QVERIFY(dialog);
+        dialog->nameField()->lineEdit()->setText(QStringLiteral("Newname"));
+        QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(dialog->error(), std::optional<QString>(profileNotConnectedLine(AppLocalizations::of())));
+        QCOMPARE(dialog->nameField()->lineEdit()->text(), QStringLiteral("Newname"));
+        QCOMPARE(rig.page->state().user->playerName(), QStringLiteral("Ana"));
+        QVERIFY(rig.noticeMessage() != QStringLiteral("Profile saved."));
+    }
+
+    void chatFromTheLobbyDrawer()
+    {
+        PageRig rig;
+        QVERIFY(rig.ok);
+        const QString me = *rig.page->client().myPlayerId();
+        rig.emitEvent(
+            "room:update",
+            QJsonObject{
+                {"roomCode", "ROOM1"},
+                {"phase", "lobby"},
+                {"hostId", me},
+                {"players", QJsonArray{QJsonObject{{"id", me}, {"name", "Ana"}, {"isHost", true}}}},
+                {"chat", QJsonArray{QJsonObject{{"playerId", "x"}, {"name", "Bo"}, {"text", "hi"}}}}});
+        QTRY_VERIFY(rig.page->client().room());
+        rig.page->openEndDrawer();
+        auto* drawer = rig.waitForChild<ChatDrawerContent>();
+        QVERIFY(drawer);
+        drawer->panel()->input()->setText(QStringLiteral("  hello there "));
+        drawer->panel()->send(true);
+        QCOMPARE(rig.request("chat:send")->value("text").toString(), QStringLiteral("hello there"));
+    }
+};
+
+QTEST_MAIN(TestPageSocial)
+#include "tst_page_social.moc"
