@@ -1,0 +1,251 @@
+#include "widgets/social/friends_sheet.h"
+
+#include "l10n/app_localizations.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/social/notes_formats.h"
+#include "widgets/social/social_buttons.h"
+#include "widgets/social/social_icons.h"
+#include "widgets/social/social_person_row.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kText = QColor::fromRgba(0xFF2B2118);
+const QColor kMuted = QColor::fromRgba(0xFF8A7B6A);
+const QColor kGreen = QColor::fromRgba(0xFF35594A);
+const QColor kBrown = QColor::fromRgba(0xFF8A4B2D);
+
+QString t(const QString& ko, const QString& en, const QString& ja, const QString& zh)
+{
+    return pickText(AppLocalizations::of(), ko, en, ja, zh);
+}
+
+ElidedLabel* textLine(const QString& text, double size, int weight, const QColor& color, int maxLines = 1)
+{
+    auto* label = new ElidedLabel(text);
+    label->setTextFont(appFont(size, weight));
+    label->setColor(color);
+    label->setMaxLines(maxLines);
+    return label;
+}
+
+ElidedLabel* sectionTitle(const QString& text)
+{
+    auto* label = textLine(text, 15, 800, kText);
+    label->setObjectName(QStringLiteral("sectionTitle"));
+    return label;
+}
+
+// The name in bold and the online state under it.
+QWidget* nameAndState(const FriendProfile& profile)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* name = textLine(profile.name, 14, 700, kText);
+    name->setObjectName(QStringLiteral("friendName"));
+    column->addWidget(name);
+    auto* state = textLine(friendOnlineStateText(AppLocalizations::of(), profile.online), 12, 600,
+                           profile.online ? QColor::fromRgba(0xFF2E7D58) : kMuted);
+    state->setObjectName(QStringLiteral("onlineState"));
+    column->addWidget(state);
+    return content;
+}
+
+QWidget* trailingBox(const QList<QWidget*>& parts)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    for (QWidget* part : parts)
+        row->addWidget(part, 0, Qt::AlignVCenter);
+    return box;
+}
+
+SocialIconButton* iconButton(char16_t icon, const QString& tooltip, const QColor& color, const QString& name,
+                             std::optional<QColor> disc = std::nullopt)
+{
+    auto* button = new SocialIconButton(icon, tooltip, disc ? QColor(Qt::white) : color);
+    if (disc) {
+        button->setDisc(*disc);
+        button->setGlyphSize(18);
+    }
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+QList<FriendsSection> friendsSheetSections(const FriendsSheetData& data)
+{
+    QList<FriendsSection> out;
+    if (!data.incoming.isEmpty())
+        out << FriendsSection::Incoming;
+    out << FriendsSection::FriendList;
+    // Incoming requests do not count: they are not friends yet.
+    if (data.friends.isEmpty() && data.outgoing.isEmpty())
+        out << FriendsSection::NoFriendsText;
+    if (!data.outgoing.isEmpty())
+        out << FriendsSection::Outgoing;
+    return out;
+}
+
+FriendsSheet::FriendsSheet(FriendsSheetData data, Callbacks callbacks, QWidget* parent)
+    : QWidget(parent), m_data(std::move(data)), m_callbacks(std::move(callbacks))
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(20, 4, 20, 20);
+    m_layout->setSpacing(10);
+    rebuild();
+}
+
+void FriendsSheet::setData(FriendsSheetData data)
+{
+    m_data = std::move(data);
+    rebuild();
+}
+
+void FriendsSheet::rebuild()
+{
+    while (QLayoutItem* item = m_layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            // Out of the tree at once, deleted later: the press that led here may
+            // still be running inside one of them.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    auto idAction = [](const std::function<void(const QString&)>& action, const QString& id) {
+        return [action, id] {
+            if (action)
+                action(id);
+        };
+    };
+
+    auto* header =
+        new SocialSheetHeader(SocialIcon::people, t(QStringLiteral("친구"), QStringLiteral("Friends"),
+                                                    QStringLiteral("友だち"), QStringLiteral("好友")));
+    auto* refresh = iconButton(SocialIcon::refresh,
+                               t(QStringLiteral("새로고침"), QStringLiteral("Refresh"),
+                                 QStringLiteral("更新"), QStringLiteral("刷新")),
+                               kBrown, QStringLiteral("refresh"));
+    connect(refresh, &QAbstractButton::clicked, this, [this] {
+        if (m_callbacks.onRefresh)
+            m_callbacks.onRefresh();
+    });
+    header->addButton(refresh);
+    m_layout->addWidget(header);
+
+    const QList<FriendsSection> sections = friendsSheetSections(m_data);
+    for (FriendsSection section : sections) {
+        switch (section) {
+        case FriendsSection::Incoming:
+            m_layout->addWidget(
+                sectionTitle(t(QStringLiteral("받은 친구 요청"), QStringLiteral("Incoming requests"),
+                               QStringLiteral("受信した申請"), QStringLiteral("收到的好友请求"))));
+            for (const FriendProfilePtr& request : m_data.incoming) {
+                if (!request)
+                    continue;
+                auto* accept = iconButton(SocialIcon::check,
+                                          t(QStringLiteral("수락"), QStringLiteral("Accept"),
+                                            QStringLiteral("承認"), QStringLiteral("接受")),
+                                          kGreen, QStringLiteral("accept"), kGreen);
+                auto* reject = iconButton(SocialIcon::close,
+                                          t(QStringLiteral("거절"), QStringLiteral("Reject"),
+                                            QStringLiteral("拒否"), QStringLiteral("拒绝")),
+                                          kBrown, QStringLiteral("reject"), kBrown);
+                connect(accept, &QAbstractButton::clicked, this,
+                        idAction(m_callbacks.onAccept, request->userId));
+                connect(reject, &QAbstractButton::clicked, this,
+                        idAction(m_callbacks.onReject, request->userId));
+                SocialPersonRow::Props props{request->name, request->photoUrl};
+                auto* row = new SocialPersonRow(props, nameAndState(*request), trailingBox({accept, reject}));
+                row->setObjectName(QStringLiteral("incomingRow"));
+                m_layout->addWidget(row);
+            }
+            m_layout->addSpacing(8);
+            break;
+        case FriendsSection::FriendList:
+            m_layout->addWidget(sectionTitle(t(QStringLiteral("친구 목록"), QStringLiteral("Friend list"),
+                                               QStringLiteral("友だち一覧"), QStringLiteral("好友列表"))));
+            // Without friends the empty text follows the title; it is never shown beside rows.
+            for (const FriendProfilePtr& f : m_data.friends) {
+                if (!f)
+                    continue;
+                QList<QWidget*> buttons;
+                if (m_data.canInvite) {
+                    auto* invite = iconButton(SocialIcon::send,
+                                              t(QStringLiteral("초대"), QStringLiteral("Invite"),
+                                                QStringLiteral("招待"), QStringLiteral("邀请")),
+                                              kGreen, QStringLiteral("invite"));
+                    connect(invite, &QAbstractButton::clicked, this,
+                            idAction(m_callbacks.onInvite, f->userId));
+                    buttons << invite;
+                }
+                auto* remove = iconButton(SocialIcon::personRemove,
+                                          t(QStringLiteral("친구 삭제"), QStringLiteral("Remove friend"),
+                                            QStringLiteral("友だち削除"), QStringLiteral("删除好友")),
+                                          kBrown, QStringLiteral("removeFriend"));
+                connect(remove, &QAbstractButton::clicked, this, idAction(m_callbacks.onRemove, f->userId));
+                buttons << remove;
+                SocialPersonRow::Props props{f->name, f->photoUrl};
+                props.tappable = true;
+                auto* row = new SocialPersonRow(props, nameAndState(*f), trailingBox(buttons));
+                row->setObjectName(QStringLiteral("friendRow"));
+                const FriendProfilePtr profile = f;
+                connect(row, &SocialPersonRow::tapped, this, [this, profile] {
+                    if (m_callbacks.onComposeNote)
+                        m_callbacks.onComposeNote(profile);
+                });
+                m_layout->addWidget(row);
+            }
+            break;
+        case FriendsSection::NoFriendsText: {
+            auto* empty = textLine(
+                t(QStringLiteral(
+                      "아직 친구가 없습니다. 대기실에서 다른 플레이어에게 친구 요청을 보내 보세요."),
+                  QStringLiteral("No friends yet. Send a friend request to another player in the lobby."),
+                  QStringLiteral("まだ友だちがいません。ロビーで他のプレイヤーに申請を送ってみましょう。"),
+                  QStringLiteral("还没有好友。可在等待室向其他玩家发送好友请求。")),
+                13, 500, kMuted, 0);
+            empty->setObjectName(QStringLiteral("noFriendsText"));
+            m_layout->addWidget(empty);
+            break;
+        }
+        case FriendsSection::Outgoing:
+            m_layout->addSpacing(8);
+            m_layout->addWidget(
+                sectionTitle(t(QStringLiteral("보낸 친구 요청"), QStringLiteral("Sent requests"),
+                               QStringLiteral("送信した申請"), QStringLiteral("已发送的请求"))));
+            for (const FriendProfilePtr& request : m_data.outgoing) {
+                if (!request)
+                    continue;
+                auto* pending = textLine(t(QStringLiteral("대기 중"), QStringLiteral("Pending"),
+                                           QStringLiteral("保留中"), QStringLiteral("等待中")),
+                                         12, 500, kMuted);
+                pending->setObjectName(QStringLiteral("pending"));
+                auto* cancel = iconButton(SocialIcon::close,
+                                          t(QStringLiteral("요청 취소"), QStringLiteral("Cancel request"),
+                                            QStringLiteral("申請を取り消す"), QStringLiteral("取消请求")),
+                                          kBrown, QStringLiteral("cancelRequest"));
+                connect(cancel, &QAbstractButton::clicked, this,
+                        idAction(m_callbacks.onCancel, request->userId));
+                SocialPersonRow::Props props{request->name, request->photoUrl};
+                auto* row =
+                    new SocialPersonRow(props, nameAndState(*request), trailingBox({pending, cancel}));
+                row->setObjectName(QStringLiteral("outgoingRow"));
+                m_layout->addWidget(row);
+            }
+            break;
+        }
+    }
+    m_layout->addStretch(1);
+    updateGeometry();
+}

@@ -1,0 +1,118 @@
+#include "widgets/social/notes_friends_sheets.h"
+
+#include "platform/socket/event_socket.h"
+#include "services/vendral_client.h"
+#include "widgets/kit/bottom_sheet.h"
+#include "widgets/social/friends_sheet.h"
+#include "widgets/social/notes_formats.h"
+#include "widgets/social/notes_inbox_sheet.h"
+
+#include <QPointer>
+
+namespace {
+
+bool liveSession(const VendralClient* client)
+{
+    return client && client->socket() && client->socket()->connected() && client->myPlayerId().has_value();
+}
+
+NotesInboxData inboxData(const VendralClient& client, const std::optional<QString>& myUserId)
+{
+    return NotesInboxData{client.notes(), client.sentNotes(), client.friends(), myUserId};
+}
+
+FriendsSheetData friendsData(const VendralClient& client)
+{
+    return FriendsSheetData{client.friends(), client.incomingRequests(), client.outgoingRequests(),
+                            friendInvitationAllowed(client.room())};
+}
+
+} // namespace
+
+NoteSender clientNoteSender(VendralClient* client)
+{
+    QPointer<VendralClient> session(client);
+    return [session](const QString& toUserId, const QString& body) {
+        if (!liveSession(session))
+            return false;
+        session->sendNote(toUserId, body);
+        return true;
+    };
+}
+
+bool friendInvitationAllowedNow(const VendralClient* client)
+{
+    return client && friendInvitationAllowed(client->room());
+}
+
+void inviteFriendIfAllowed(VendralClient* client, const QString& friendUserId)
+{
+    if (!friendInvitationAllowedNow(client))
+        return;
+    client->inviteFriend(friendUserId);
+}
+
+QCoro::Task<> showNotesInbox(QWidget* context, VendralClient* client, std::optional<QString> myUserId)
+{
+    if (!context || !client)
+        co_return;
+    client->fetchNotes();
+    client->fetchFriendList();
+    QPointer<VendralClient> session(client);
+    NotesInboxSheet::Callbacks callbacks;
+    callbacks.onRefresh = [session] {
+        if (session)
+            session->fetchNotes();
+    };
+    callbacks.onMarkRead = [session](int id) {
+        if (session)
+            session->markNoteRead(id);
+    };
+    callbacks.onMarkAllRead = [session] {
+        if (session)
+            session->markAllNotesRead();
+    };
+    callbacks.onDelete = [session](int id) {
+        if (session)
+            session->deleteNote(id);
+    };
+    callbacks.onSend = clientNoteSender(client);
+    auto* sheet = new NotesInboxSheet(inboxData(*client, myUserId), std::move(callbacks));
+    QObject::connect(client, &VendralClient::changed, sheet, [sheet, session, myUserId] {
+        if (session)
+            sheet->setData(inboxData(*session, myUserId));
+    });
+    co_await showBottomSheet<bool>(context, sheet);
+}
+
+QCoro::Task<> showFriendsManagement(QWidget* context, VendralClient* client,
+                                    std::function<void(const FriendProfilePtr&)> onComposeNote)
+{
+    if (!context || !client)
+        co_return;
+    client->fetchFriendList();
+    QPointer<VendralClient> session(client);
+    auto byId = [session](void (VendralClient::*request)(const QString&)) {
+        return [session, request](const QString& id) {
+            if (session)
+                (session.data()->*request)(id);
+        };
+    };
+    FriendsSheet::Callbacks callbacks;
+    callbacks.onRefresh = [session] {
+        if (session)
+            session->fetchFriendList();
+    };
+    callbacks.onAccept = byId(&VendralClient::acceptFriend);
+    callbacks.onReject = byId(&VendralClient::rejectFriend);
+    callbacks.onCancel = byId(&VendralClient::cancelFriend);
+    callbacks.onRemove = byId(&VendralClient::removeFriend);
+    callbacks.onInvite = [session](const QString& id) { inviteFriendIfAllowed(session, id); };
+    callbacks.onComposeNote = std::move(onComposeNote);
+    auto* sheet = new FriendsSheet(friendsData(*client), std::move(callbacks));
+    QObject::connect(client, &VendralClient::changed, sheet, [sheet, session] {
+        if (session)
+            sheet->setData(friendsData(*session));
+    });
+    co_await showBottomSheet<bool>(context, sheet);
+}

@@ -1,0 +1,528 @@
+// The notes inbox, the compose dialog and the note-received notice: what each shows,
+// what its buttons ask for, the send that keeps the text when nothing could be sent,
+// and the whole inbox against a scripted game server.
+
+#include "support/client_session_fixture.h"
+#include "support/widgets_test_support.h"
+#include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/avatar_view.h"
+#include "widgets/kit/bottom_sheet.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/social/note_compose_dialog.h"
+#include "widgets/social/note_notice.h"
+#include "widgets/social/notes_friends_sheets.h"
+#include "widgets/social/notes_inbox_sheet.h"
+#include "widgets/social/social_buttons.h"
+#include "widgets/social/social_person_row.h"
+
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace widgets_test;
+using namespace clientfx;
+
+namespace {
+
+QDateTime localTime(int month, int day, int hour, int minute)
+{
+    return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::LocalTime);
+}
+
+NotePtr note(int id, const QString& from, bool read, const QString& body = QStringLiteral("hello"))
+{
+    return std::make_shared<const Note>(Note{id, from, std::nullopt, body, read, localTime(1, 3, 9, 5)});
+}
+
+SentNotePtr sentNote(const QString& to, bool read)
+{
+    return std::make_shared<const SentNote>(
+        SentNote{to, std::nullopt, QStringLiteral("see you"), read, localTime(12, 31, 23, 59)});
+}
+
+FriendProfilePtr profile(const QString& id, const QString& name, bool online = false)
+{
+    return std::make_shared<const FriendProfile>(FriendProfile{id, name, std::nullopt, online});
+}
+
+// What the callbacks were asked to do.
+struct Calls {
+    QList<int> markRead;
+    int markAll = 0;
+    QList<int> deleted;
+    int refresh = 0;
+    QList<QPair<QString, QString>> sent;
+    bool sessionTakes = true;
+};
+
+NotesInboxSheet::Callbacks callbacksInto(Calls& calls)
+{
+    NotesInboxSheet::Callbacks cb;
+    cb.onRefresh = [&calls] { ++calls.refresh; };
+    cb.onMarkRead = [&calls](int id) { calls.markRead << id; };
+    cb.onMarkAllRead = [&calls] { ++calls.markAll; };
+    cb.onDelete = [&calls](int id) { calls.deleted << id; };
+    cb.onSend = [&calls](const QString& to, const QString& body) {
+        if (!calls.sessionTakes)
+            return false;
+        calls.sent << qMakePair(to, body);
+        return true;
+    };
+    return cb;
+}
+
+template <class W> W* child(QWidget* root, const QString& name)
+{
+    return root->findChild<W*>(name);
+}
+
+QString shownNotice(QWidget* window)
+{
+    SnackBarNotice* n = SnackBarHost::of(window)->current();
+    return n ? n->message() : QString();
+}
+
+// The compose dialog opened from a test over a host window.
+struct ComposeFixture {
+    ComposeFixture(QList<FriendProfilePtr> friends, std::optional<QString> me,
+                   FriendProfilePtr preselected = {})
+    {
+        NoteSender sender = [this](const QString& to, const QString& body) {
+            if (!takes)
+                return false;
+            sent << qMakePair(to, body);
+            return true;
+        };
+        outcome = start(showNoteComposeDialog(&window, friends, me, sender, preselected));
+        QTest::qWait(20);
+        dialog = window.findChild<NoteComposeDialog*>();
+    }
+    ~ComposeFixture() { ModalRouteStack::of(&window)->dismissAll(); }
+    void type(const QString& text) { dialog->bodyField()->setPlainText(text); }
+
+    HostWindow window{QSize(800, 700)};
+    bool takes = true;
+    QList<QPair<QString, QString>> sent;
+    NoteComposeDialog* dialog = nullptr;
+    std::shared_ptr<Outcome<NoteDraft>> outcome;
+};
+
+} // namespace
+
+class TestNotesInbox : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        setLanguage("en");
+        SnackBarHost::setTransitionMs(0);
+        AvatarView::setPhotoProvider(
+            [](const QString&, QObject*, std::function<void()>) { return QImage(); });
+    }
+    void cleanup()
+    {
+        setLanguage("en");
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* stack = ModalRouteStack::of(w))
+                stack->dismissAll();
+    }
+
+    // --- The rules -------------------------------------------------------------
+
+    void markAllReadRule_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QList<bool>>("readStates");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("received, one unread") << 0 << QList<bool>{true, false} << true;
+        QTest::newRow("received, all read") << 0 << QList<bool>{true, true} << false;
+        QTest::newRow("received, no notes") << 0 << QList<bool>{} << false;
+        QTest::newRow("sent tab, unread received") << 1 << QList<bool>{false} << false;
+    }
+    void markAllReadRule()
+    {
+        QFETCH(int, tab);
+        QFETCH(QList<bool>, readStates);
+        QFETCH(bool, shown);
+        QList<NotePtr> notes;
+        for (int i = 0; i < readStates.size(); ++i)
+            notes << note(i + 1, "A", readStates[i]);
+        QCOMPARE(notesMarkAllReadVisible(tab, notes), shown);
+        Calls calls;
+        NotesInboxSheet sheet({notes, {}, {}, std::nullopt}, callbacksInto(calls));
+        sheet.setSelectedTab(tab);
+        QCOMPARE(sheet.findChild<SocialIconButton*>("markAllRead") != nullptr, shown);
+    }
+
+    void candidates_data()
+    {
+        QTest::addColumn<QStringList>("friendIds");
+        QTest::addColumn<QString>("me");
+        QTest::addColumn<QStringList>("candidates");
+        QTest::newRow("own id dropped") << QStringList{"u1", "me", "u2"} << "me" << QStringList{"u1", "u2"};
+        QTest::newRow("no own id: all") << QStringList{"u1", "me"} << "" << QStringList{"u1", "me"};
+        QTest::newRow("only self") << QStringList{"me"} << "me" << QStringList{};
+    }
+    void candidates()
+    {
+        QFETCH(QStringList, friendIds);
+        QFETCH(QString, me);
+        QFETCH(QStringList, candidates);
+        QList<FriendProfilePtr> friends;
+        for (const QString& id : friendIds)
+            friends << profile(id, id.toUpper());
+        QStringList got;
+        for (const auto& f :
+             noteCandidates(friends, me.isEmpty() ? std::nullopt : std::optional<QString>(me)))
+            got << f->userId;
+        QCOMPARE(got, candidates);
+    }
+
+    // --- The inbox ---------------------------------------------------------------
+
+    void rowsAskForWhatTheyShow()
+    {
+        Calls calls;
+        NotesInboxSheet sheet(
+            {{note(7, "Read one", true), note(8, "Unread one", false)}, {}, {}, std::nullopt},
+            callbacksInto(calls));
+        sheet.resize(500, 600);
+        sheet.show();
+        const auto rows = sheet.findChildren<SocialPersonRow*>("noteRow");
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(!rows[0]->tappable());
+        QVERIFY(rows[1]->tappable());
+        QTest::mouseClick(rows[0], Qt::LeftButton, {}, QPoint(60, 20));
+        QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(60, 20));
+        QCOMPARE(calls.markRead, QList<int>{8});
+        // The row changes nothing itself: tapping again asks again.
+        QTest::mouseClick(rows[1], Qt::LeftButton, {}, QPoint(60, 20));
+        QCOMPARE(calls.markRead, (QList<int>{8, 8}));
+        // Delete acts at once, no confirmation.
+        QTest::mouseClick(rows[0]->findChild<SocialIconButton*>("deleteNote"), Qt::LeftButton);
+        QCOMPARE(calls.deleted, QList<int>{7});
+        QTest::mouseClick(sheet.findChild<SocialIconButton*>("markAllRead"), Qt::LeftButton);
+        QTest::mouseClick(sheet.findChild<SocialIconButton*>("refresh"), Qt::LeftButton);
+        QCOMPARE(calls.markAll, 1);
+        QCOMPARE(calls.refresh, 1);
+        // Times are written month/day hour:minute.
+        QCOMPARE(rows[0]->findChild<ElidedLabel*>("noteTime")->text(), QString("01/03 09:05"));
+    }
+
+    void sentTabHasNoDeleteAndBadges()
+    {
+        Calls calls;
+        NotesInboxSheet sheet({{note(1, "A", false)}, {sentNote("Bo", true), sentNote("Cy", false)}, {}, {}},
+                              callbacksInto(calls));
+        sheet.setSelectedTab(NotesInboxSheet::Sent);
+        QCOMPARE(sheet.findChildren<SocialPersonRow*>("sentNoteRow").size(), 2);
+        QVERIFY(!sheet.findChild<SocialIconButton*>("deleteNote"));
+        QVERIFY(!sheet.findChild<SocialIconButton*>("markAllRead"));
+        QVERIFY(sheet.findChild<QWidget*>("readBadge"));
+        QVERIFY(sheet.findChild<QWidget*>("unreadBadge"));
+        QCOMPARE(sheet.findChild<ElidedLabel*>("noteTime")->text(), QString("12/31 23:59"));
+    }
+
+    void emptyTexts_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("received") << 0 << "No notes yet.";
+        QTest::newRow("sent") << 1 << "No sent notes yet.";
+    }
+    void emptyTexts()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, text);
+        Calls calls;
+        NotesInboxSheet sheet({}, callbacksInto(calls));
+        sheet.setSelectedTab(tab);
+        QCOMPARE(sheet.findChild<ElidedLabel*>("emptyText")->text(), text);
+    }
+
+    void chosenTabSurvivesNewLists()
+    {
+        Calls calls;
+        NotesInboxSheet sheet({{note(1, "A", false)}, {}, {}, {}}, callbacksInto(calls));
+        sheet.resize(500, 600);
+        sheet.show();
+        QTest::mouseClick(sheet.findChild<QWidget*>("inboxTabs"), Qt::LeftButton, {}, QPoint(400, 20));
+        QTRY_COMPARE(sheet.selectedTab(), int(NotesInboxSheet::Sent));
+        sheet.setData({{note(1, "A", false), note(2, "B", false)}, {sentNote("Bo", false)}, {}, {}});
+        QCOMPARE(sheet.selectedTab(), int(NotesInboxSheet::Sent));
+        QCOMPARE(sheet.findChildren<SocialPersonRow*>("sentNoteRow").size(), 1);
+    }
+
+    void namesAndBodiesArePlainText()
+    {
+        Calls calls;
+        const QString markup = QStringLiteral("<b>Bold</b> <img src='file:///etc/passwd'>");
+        NotesInboxSheet sheet({{note(1, markup, false, markup)}, {}, {}, {}}, callbacksInto(calls));
+        QCOMPARE(sheet.findChild<ElidedLabel*>("noteName")->text(), markup);
+        QCOMPARE(sheet.findChild<ElidedLabel*>("noteBody")->text(), markup);
+        QVERIFY(sheet.findChildren<QLabel*>().size() == 0 ||
+                std::all_of(sheet.findChildren<QLabel*>().cbegin(), sheet.findChildren<QLabel*>().cend(),
+                            [](QLabel* l) { return l->textFormat() == Qt::PlainText; }));
+    }
+
+    void writeWithoutFriendsShowsTheNotice()
+    {
+        HostWindow window;
+        Calls calls;
+        auto* sheet =
+            new NotesInboxSheet({{}, {}, {profile("me", "Me")}, QString("me")}, callbacksInto(calls));
+        auto outcome = start(showBottomSheet<bool>(&window, sheet));
+        QTest::qWait(20);
+        QTest::mouseClick(sheet->findChild<QPushButton*>("writeNote"), Qt::LeftButton);
+        QTRY_COMPARE(shownNotice(&window), QString("You have no friends to send a note to."));
+        QVERIFY(!window.findChild<NoteComposeDialog*>());
+    }
+
+    // --- Composing ---------------------------------------------------------------
+
+    void preselectionAndDropDown_data()
+    {
+        QTest::addColumn<QString>("preselected"); // "" for none
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("dropDown");
+        QTest::addColumn<QString>("recipient");
+        QTest::newRow("a friend preselected") << "u2" << true << false << "u2";
+        QTest::newRow("none: first candidate") << "" << true << true << "u1";
+        QTest::newRow("self preselected: drop-down") << "me" << true << true << "u1";
+    }
+    void preselectionAndDropDown()
+    {
+        QFETCH(QString, preselected);
+        QFETCH(bool, dialog);
+        QFETCH(bool, dropDown);
+        QFETCH(QString, recipient);
+        const QList<FriendProfilePtr> friends{profile("me", "Me"), profile("u1", "Ana"), profile("u2", "Bo")};
+        FriendProfilePtr pre;
+        for (const auto& f : friends)
+            if (f->userId == preselected)
+                pre = f;
+        ComposeFixture f(friends, QString("me"), pre);
+        QCOMPARE(f.dialog != nullptr, dialog);
+        QCOMPARE(f.dialog->recipientBox() != nullptr, dropDown);
+        QCOMPARE(f.dialog->recipientId(), recipient);
+        if (dropDown) {
+            QCOMPARE(f.dialog->recipientBox()->count(), 2); // not the user
+            f.dialog->setRecipientIndex(1);
+            QCOMPARE(f.dialog->recipientId(), QString("u2"));
+        }
+    }
+
+    void selfOnlyShowsTheNotice()
+    {
+        ComposeFixture f({profile("me", "Me")}, QString("me"), profile("me", "Me"));
+        QVERIFY(!f.dialog);
+        QVERIFY(f.outcome->done);
+        QCOMPARE(shownNotice(&f.window), QString("You have no friends to send a note to."));
+    }
+
+    void sendTrimsAndRefusesBlank_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("blank stays open") << "  \n\t \n " << false << "";
+        QTest::newRow("empty stays open") << "" << false << "";
+        QTest::newRow("trimmed") << "  hi there \n" << true << "hi there";
+        QTest::newRow("markup sent as typed") << "<i>x</i>" << true << "<i>x</i>";
+    }
+    void sendTrimsAndRefusesBlank()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, sent);
+        QFETCH(QString, body);
+        ComposeFixture f({profile("u1", "Ana")}, std::nullopt);
+        f.type(typed);
+        QTest::mouseClick(f.dialog->sendButton(), Qt::LeftButton);
+        QTest::qWait(20);
+        QCOMPARE(f.outcome->done, sent);
+        QCOMPARE(f.sent.size(), sent ? 1 : 0);
+        if (sent) {
+            QCOMPARE(f.sent[0], qMakePair(QString("u1"), body));
+            QCOMPARE(f.outcome->value->body, body);
+            QTRY_COMPARE(shownNotice(&f.window), QString("Note sent."));
+        }
+    }
+
+    void notConnectedKeepsTheText()
+    {
+        ComposeFixture f({profile("u1", "Ana")}, std::nullopt);
+        f.takes = false;
+        f.type("Meet at eight");
+        QTest::mouseClick(f.dialog->sendButton(), Qt::LeftButton);
+        QTest::qWait(20);
+        QVERIFY(!f.outcome->done);
+        QCOMPARE(f.dialog->bodyField()->toPlainText(), QString("Meet at eight"));
+        QVERIFY(f.dialog->error().has_value());
+        QVERIFY(shownNotice(&f.window) != "Note sent.");
+        // Once the session takes it, the same text goes out.
+        f.takes = true;
+        QTest::mouseClick(f.dialog->sendButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.outcome->done);
+        QCOMPARE(f.sent, (QList<QPair<QString, QString>>{{"u1", "Meet at eight"}}));
+    }
+
+    void cancelSendsNothing()
+    {
+        ComposeFixture f({profile("u1", "Ana")}, std::nullopt);
+        f.type("unsent");
+        QTest::mouseClick(f.dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.outcome->done);
+        QVERIFY(!f.outcome->value.has_value());
+        QVERIFY(f.sent.isEmpty());
+    }
+
+    void bodyStopsAtTheLimit()
+    {
+        ComposeFixture f({profile("u1", "Ana")}, std::nullopt);
+        f.type(QString(1005, QChar('a')));
+        QCOMPARE(f.dialog->bodyField()->toPlainText().size(), 1000);
+        QTest::keyClicks(f.dialog->bodyField(), "bc");
+        QCOMPARE(f.dialog->bodyField()->toPlainText().size(), 1000);
+    }
+
+    // --- The notice ----------------------------------------------------------------
+
+    void receivedNotice()
+    {
+        HostWindow window;
+        int opened = 0;
+        showNoteReceivedSnackBar(&window, note(3, "Mina", false, "secret body"), [&] { ++opened; });
+        QTRY_VERIFY(SnackBarHost::of(&window)->current());
+        SnackBarNotice* n = SnackBarHost::of(&window)->current();
+        QCOMPARE(n->title(), std::optional<QString>("New note"));
+        QCOMPARE(n->message(), QString("Mina sent you a note"));
+        QCOMPARE(n->durationMs(), 8000);
+        QVERIFY(!n->message().contains("secret"));
+        auto* inbox = n->findChild<QAbstractButton*>();
+        QVERIFY(inbox);
+        QCOMPARE(inbox->text(), QString("Inbox"));
+        QTest::mouseClick(inbox, Qt::LeftButton);
+        QCOMPARE(opened, 1);
+        QTRY_VERIFY(!SnackBarHost::of(&window)->current() ||
+                    SnackBarHost::of(&window)->current()->phase() != SnackBarNotice::Phase::Shown);
+    }
+
+    // --- Against the game server ---------------------------------------------------------
+
+    void inboxAgainstTheServer()
+    {
+        Session s;
+        QVERIFY(s.startPeer());
+        QVERIFY(s.connect("Ana", "en", QString("me")));
+        HostWindow window;
+        auto task = start(wrap(showNotesInbox(&window, s.client.get(), QString("me"))));
+        QVERIFY(s.nextEvent("note:list"));
+        QVERIFY(s.nextEvent("friend:list"));
+        QTRY_VERIFY(window.findChild<NotesInboxSheet*>());
+        auto* sheet = window.findChild<NotesInboxSheet*>();
+        QVERIFY(sheet->findChild<ElidedLabel*>("emptyText"));
+
+        const QJsonObject list{
+            {"notes", QJsonArray{QJsonObject{{"id", 41}, {"fromName", "Bo"}, {"body", "hey"}}}},
+            {"sent", QJsonArray{}}};
+        s.peer.send({{"cmd", "emit"}, {"name", "note:list"}, {"args", QJsonArray{list}}});
+        const QJsonObject friends{{"friends", QJsonArray{QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}}}}};
+        s.peer.send({{"cmd", "emit"}, {"name", "friend:list"}, {"args", QJsonArray{friends}}});
+        QTRY_COMPARE(sheet->findChildren<SocialPersonRow*>("noteRow").size(), 1);
+        QTRY_COMPARE(sheet->data().friends.size(), 1);
+
+        auto* row = sheet->findChild<SocialPersonRow*>("noteRow");
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, 20));
+        auto read = s.nextEvent("note:read");
+        QVERIFY(read);
+        QCOMPARE(read->value("args").toArray().at(0).toObject().value("noteId").toInt(), 41);
+
+        QTest::mouseClick(sheet->findChild<QPushButton*>("writeNote"), Qt::LeftButton);
+        QTRY_VERIFY(window.findChild<NoteComposeDialog*>());
+        auto* dialog = window.findChild<NoteComposeDialog*>();
+        dialog->bodyField()->setPlainText("  see you at nine ");
+        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+        auto sent = s.nextEvent("note:send");
+        QVERIFY(sent);
+        const QJsonObject payload = sent->value("args").toArray().at(0).toObject();
+        QCOMPARE(payload.value("toUserId").toString(), QString("u-bo"));
+        QCOMPARE(payload.value("body").toString(), QString("see you at nine"));
+        QTRY_COMPARE(shownNotice(sheet), QString("Note sent."));
+        ModalRouteStack::of(&window)->dismissAll();
+        QTRY_VERIFY(task->done);
+    }
+
+    void sendAfterTheConnectionDropped()
+    {
+        Session s;
+        QVERIFY(s.startPeer());
+        QVERIFY(s.connect("Ana", "en", QString("me")));
+        HostWindow window;
+        auto outcome = start(showNoteComposeDialog(&window, {profile("u-bo", "Bo")}, QString("me"),
+                                                   clientNoteSender(s.client.get())));
+        QTRY_VERIFY(window.findChild<NoteComposeDialog*>());
+        auto* dialog = window.findChild<NoteComposeDialog*>();
+        QVERIFY(s.peer.request("drop"));
+        QTRY_VERIFY(!s.client->socket()->connected());
+        dialog->bodyField()->setPlainText("lost?");
+        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(!outcome->done);
+        QCOMPARE(dialog->bodyField()->toPlainText(), QString("lost?"));
+        QVERIFY(dialog->error().has_value());
+        QVERIFY(shownNotice(&window) != "Note sent.");
+        QVERIFY(!s.nextEvent("note:send", 500));
+    }
+
+    // --- Pictures ------------------------------------------------------------------
+
+    void renders_data()
+    {
+        QTest::addColumn<QString>("language");
+        for (const QString& l : languages())
+            QTest::newRow(qPrintable(l)) << l;
+    }
+    void renders()
+    {
+        QFETCH(QString, language);
+        setLanguage(language);
+        HostWindow window(QSize(760, 820));
+        Calls calls;
+        NotesInboxData data{{note(1, "Mina", false, "Are you free for a game tonight? Bring the dice."),
+                             note(2, "Jun", true, "gg!")},
+                            {sentNote("Bo", true), sentNote("Cy", false)},
+                            {profile("u1", "Ana"), profile("u2", "Bo")},
+                            QString("me")};
+        auto* sheet = new NotesInboxSheet(data, callbacksInto(calls));
+        auto outcome = start(showBottomSheet<bool>(&window, sheet));
+        QTest::qWait(50);
+        savePng(&window, "social", "notes_inbox_received_" + language);
+        sheet->setSelectedTab(NotesInboxSheet::Sent);
+        QTest::qWait(250);
+        savePng(&window, "social", "notes_inbox_sent_" + language);
+        QCoro::connect(sheet->writeNote(), sheet, [] {});
+        QTRY_VERIFY(window.findChild<NoteComposeDialog*>());
+        window.findChild<NoteComposeDialog*>()->bodyField()->setPlainText("Tonight at nine?");
+        QTest::qWait(50);
+        savePng(&window, "social", "note_compose_" + language);
+        ModalRouteStack::of(&window)->dismissAll();
+        QTest::qWait(20);
+        showNoteReceivedSnackBar(&window, data.notes[0], [] {});
+        QTest::qWait(100);
+        savePng(&window, "social", "note_received_" + language);
+    }
+
+private:
+    // A task without a result, as an outcome a test can wait for.
+    static QCoro::Task<std::optional<bool>> wrap(QCoro::Task<> task)
+    {
+        co_await std::move(task);
+        co_return true;
+    }
+};
+
+QTEST_MAIN(TestNotesInbox)
+#include "tst_notes_inbox.moc"
