@@ -219,8 +219,6 @@ void NarrowMyArea::place()
     const double bandBottom = H - m.activatedAreaBottom;
     m_activatedArea->setGeometry(10, int(bandBottom - bandHeight), int(std::max(0.0, W - 20)),
                                  int(std::ceil(bandHeight)));
-    const double gap = m_me->activated.isEmpty() ? 0 : 0.85 * m.opponentCardWidth;
-    Q_UNUSED(gap);
     m_activatedScroll->setGeometry(0, 24, m_activatedArea->width(),
                                    std::max(0, m_activatedArea->height() - 24));
     m_activated->move(0, 0);
