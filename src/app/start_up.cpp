@@ -24,6 +24,16 @@ bool displayAvailable(const QProcessEnvironment& environment)
            !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
 }
 
+void forwardHandedLinks(SingleInstance& instance, DeepLinkSource& links)
+{
+    QObject::connect(&instance, &SingleInstance::messageReceived, &links, [&links](const QString& text) {
+        if (const std::optional<QUrl> link = DeepLinkSource::linkFromText(text))
+            links.deliver(*link);
+        else
+            qDebug() << "Main: a later start handed over something that is no link; dropped";
+    });
+}
+
 int runVendral(int argc, char** argv)
 {
     if (!displayAvailable(QProcessEnvironment::systemEnvironment())) {
@@ -72,10 +82,7 @@ int runVendral(int argc, char** argv)
     if (!instance.listen())
         qWarning().noquote() << "Main: links from later starts will not arrive:" << instance.errorString();
     DeepLinkSource::instance().setInitialLink(startLink);
-    QObject::connect(&instance, &SingleInstance::messageReceived, &app, [](const QString& text) {
-        if (const std::optional<QUrl> link = DeepLinkSource::linkFromText(text))
-            DeepLinkSource::instance().deliver(*link);
-    });
+    forwardHandedLinks(instance, DeepLinkSource::instance());
 
     // 2-3. The personal game speed and the application settings.
     GameSpeed::loadPersonal();

@@ -6,6 +6,13 @@
 // X11 or Wayland display. Read from the environment given (tests pass their own).
 bool displayAvailable(const QProcessEnvironment& environment);
 
+class DeepLinkSource;
+class SingleInstance;
+
+// Passes every link a later start hands to `instance` on to `links`; texts that are no
+// link are dropped.
+void forwardHandedLinks(SingleInstance& instance, DeepLinkSource& links);
+
 // The start routine: a link handed to a running instance ends this start at once; else
 // the settings, the sound, the window.
 int runVendral(int argc, char** argv);
