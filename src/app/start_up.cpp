@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include "app/startup_timing.h"
 #include "app/vendral_app.h"
 #include "l10n/app_localizations.h"
 #include "platform/deep_link_source.h"
@@ -36,6 +37,7 @@ void forwardHandedLinks(SingleInstance& instance, DeepLinkSource& links)
 
 int runVendral(int argc, char** argv)
 {
+    StartupTiming::begin();
     if (!displayAvailable(QProcessEnvironment::systemEnvironment())) {
         std::fputs(
             "vendral: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop "

@@ -1,5 +1,7 @@
 #include "app/vendral_app.h"
 
+#include "app/startup_timing.h"
+
 #include "l10n/app_localizations.h"
 #include "platform/deep_link_source.h"
 #include "services/app_settings.h"
@@ -29,7 +31,13 @@ VendralApp::VendralApp(VendralAppOptions options, QWidget* parent)
     connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, &VendralApp::retitle);
     retitle();
 
-    m_splash = new LottieSplashScreen([this] { onSplashFinished(); }, this);
+    m_splash = new LottieSplashScreen(
+        [this] {
+            StartupTiming::mark("splash-finished");
+            onSplashFinished();
+        },
+        this);
+    StartupTiming::markFirstPaint(m_splash, "splash-painted");
     m_splash->setGeometry(rect());
 }
 
@@ -90,6 +98,8 @@ void VendralApp::showPage(bool onboarding)
         close();
     });
     m_page->setGeometry(rect());
+    StartupTiming::mark("page-shown");
+    StartupTiming::markFirstPaint(window(), "page-painted");
     m_page->show();
     m_page->setFocus();
     if (m_splash) {
