@@ -31,6 +31,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// The machine may be busy with other builds: the waits are long, the steps are not.
+#define WAIT_FOR(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 20000)
+#define WAIT_COMPARE(a, b) QTRY_COMPARE_WITH_TIMEOUT(a, b, 20000)
+
 namespace {
 
 // The system browser as the test plays it: it follows the sign-in address to the web
@@ -82,7 +86,7 @@ private slots:
 private:
     void shot(const QString& name);
     bool emitRoom(const QJsonObject& room);
-    std::optional<QJsonObject> waitForEvent(const QString& name, int timeoutMs = 10000);
+    std::optional<QJsonObject> waitForEvent(const QString& name, int timeoutMs = 20000);
     QJsonObject lobbyRoom(const QString& code, QJsonArray players) const;
 
     SettingsTestStore m_store;
@@ -156,7 +160,8 @@ void TestAppEndToEnd::shot(const QString& name)
 
 bool TestAppEndToEnd::emitRoom(const QJsonObject& room)
 {
-    return m_peer.request(QStringLiteral("emit"), {{"name", "room:update"}, {"args", QJsonArray{room}}});
+    return m_peer.request(QStringLiteral("emit"), {{"name", "room:update"}, {"args", QJsonArray{room}}},
+                          20000);
 }
 
 std::optional<QJsonObject> TestAppEndToEnd::waitForEvent(const QString& name, int timeoutMs)
@@ -186,9 +191,9 @@ void TestAppEndToEnd::wholeSession()
     QVERIFY(m_app->splashShown());
     shot(QStringLiteral("update_dialog"));
     update->laterButton()->click();
-    QTRY_VERIFY(m_app->page());
+    WAIT_FOR(m_app->page());
     VendralPage* page = m_app->page();
-    QTRY_VERIFY(!page->state().checkingSavedLogin);
+    WAIT_FOR(!page->state().checkingSavedLogin);
     shot(QStringLiteral("home_signed_out"));
 
     // Sign-in through the browser and the loopback listener.
@@ -203,7 +208,7 @@ void TestAppEndToEnd::wholeSession()
     QTRY_VERIFY_WITH_TIMEOUT(page->client().myPlayerId().has_value(), 10000);
     m_myId = *page->client().myPlayerId();
     QVERIFY(waitForEvent(QStringLiteral("player:get-info")));
-    QTRY_VERIFY(!page->state().signingIn);
+    WAIT_FOR(!page->state().signingIn);
     shot(QStringLiteral("home_signed_in"));
 
     // A new room; the server seats the user as its host.
@@ -265,19 +270,19 @@ void TestAppEndToEnd::wholeSession()
     // Leaving: the host of a running game is asked to end it for everyone.
     page->handleLeaveRoom();
     ConfirmDialog* question = nullptr;
-    QTRY_VERIFY((question = topRouteContent<ConfirmDialog>(m_app.get())));
+    WAIT_FOR((question = topRouteContent<ConfirmDialog>(m_app.get())));
     shot(QStringLiteral("end_game_question"));
     question->confirmButton()->click();
     QVERIFY(waitForEvent(QStringLiteral("room:return-lobby")));
     QVERIFY(emitRoom(lobbyRoom(QStringLiteral("E2E1"), QJsonArray{seat(m_myId, "Mina Park"), bot})));
-    QTRY_VERIFY(page->client().room() && page->client().room()->inLobby());
-    QTRY_COMPARE(ModalRouteStack::of(m_app.get())->depth(), 0);
+    WAIT_FOR(page->client().room() && page->client().room()->inLobby());
+    WAIT_COMPARE(ModalRouteStack::of(m_app.get())->depth(), 0);
     page->handleLeaveRoom();
-    QTRY_VERIFY((question = topRouteContent<ConfirmDialog>(m_app.get())));
+    WAIT_FOR((question = topRouteContent<ConfirmDialog>(m_app.get())));
     question->confirmButton()->click();
     QVERIFY(waitForEvent(QStringLiteral("room:leave")));
-    QTRY_VERIFY(!page->client().room());
-    QTRY_VERIFY(!page->state().wakelockOn);
+    WAIT_FOR(!page->client().room());
+    WAIT_FOR(!page->state().wakelockOn);
     QCOMPARE(page->body()->objectName(), QStringLiteral("homeScreen"));
     shot(QStringLiteral("home_after_leaving"));
 
@@ -298,7 +303,7 @@ void TestAppEndToEnd::wholeSession()
     second.setProcessEnvironment(env);
     second.start(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR "/../src/app/vendral"),
                  {QStringLiteral("https://play.example.org/invite/join42")});
-    QVERIFY(second.waitForFinished(15000));
+    QVERIFY(second.waitForFinished(30000));
     QCOMPARE(second.exitCode(), 0);
     QVERIFY2(second.readAllStandardOutput().contains("handed over"), "the second start did not hand over");
     const auto join = waitForEvent(QStringLiteral("room:join"));
@@ -311,8 +316,8 @@ void TestAppEndToEnd::wholeSession()
                                                                         seat(m_myId, "Mina Park")});
     joined.insert("hostId", "host-9");
     QVERIFY(emitRoom(joined));
-    QTRY_VERIFY(page->client().room() && page->client().room()->roomCode == QLatin1String("JOIN42"));
-    QTRY_VERIFY(!page->state().deepLinkJoining);
+    WAIT_FOR(page->client().room() && page->client().room()->roomCode == QLatin1String("JOIN42"));
+    WAIT_FOR(!page->state().deepLinkJoining);
     shot(QStringLiteral("joined_from_link"));
 
     // A link that is no invitation joins nothing.
