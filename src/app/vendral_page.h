@@ -227,6 +227,8 @@ public:
     QCoro::Task<> openAboutDialog();
     QCoro::Task<> confirmDeleteAccount();
     QCoro::Task<> openGuideAgain();
+    // The public rooms fetch behind refreshPublicRooms (one at a time).
+    QCoro::Task<> fetchPublicRooms();
     // The friends sheet (a hook: the friends screens fill it in).
     void showFriendsManagement();
     // Whether a request can reach the server now (a socket that is connected).

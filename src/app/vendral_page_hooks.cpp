@@ -9,8 +9,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-void VendralPage::refreshPublicRooms() {}
-
 void VendralPage::onFriendOnline(const FriendProfilePtr&) {}
 
 void VendralPage::onFriendInvite(const FriendInvitePtr&) {}

@@ -6,6 +6,7 @@
 #include "platform/socket/event_socket.h"
 #include "services/auth_service.h"
 #include "services/image_upload_service.h"
+#include "services/public_rooms.h"
 #include "services/sound_controller.h"
 #include "services/vendral_client.h"
 #include "widgets/guide/tutorial_screen.h"
@@ -254,4 +255,29 @@ QCoro::Task<> VendralPage::confirmDeleteAccount()
             co_return;
     }
     m_client->deleteAccount();
+}
+
+// --- Public rooms -------------------------------------------------------------------------
+
+void VendralPage::refreshPublicRooms()
+{
+    // One fetch at a time: a call while one runs is dropped, not queued.
+    if (m_s.roomsLoading || m_released)
+        return;
+    QCoro::connect(fetchPublicRooms(), this, [] {});
+}
+
+QCoro::Task<> VendralPage::fetchPublicRooms()
+{
+    QPointer<VendralPage> self(this);
+    m_s.roomsLoading = true;
+    const QUrl url = PublicRooms::listUrl();
+    const std::optional<QList<QJsonObject>> rooms = co_await PublicRooms::fetch(url);
+    if (!self)
+        co_return;
+    m_s.roomsLoading = false;
+    if (!rooms)
+        co_return;
+    m_s.publicRooms = *rooms;
+    rebuild();
 }

@@ -179,6 +179,37 @@ private slots:
         QVERIFY(rig.noticeMessage() != QStringLiteral("Profile saved."));
     }
 
+    void publicRoomsFetchIsSingleFlight()
+    {
+        PageRig rig(false);
+        QVERIFY(rig.ok);
+        SocketIoPeerProcess web(QStringLiteral(VENDRAL_PEER_DIR "/upload_peer.js"));
+        QVERIFY(web.start());
+        QVERIFY(Endpoints::setServiceUrlOverride(web.url()));
+        QVERIFY(web.request("answer", {{"path", "/rooms"},
+                                       {"status", 200},
+                                       {"headDelayMs", 400},
+                                       {"rawBody", "{\"rooms\":[{\"roomCode\":\"R1\",\"canJoin\":true},"
+                                                   "{\"roomCode\":\"R2\"}]}"}}));
+        QTRY_VERIFY(!rig.page->state().roomsLoading);
+        web.clearReports();
+        rig.page->state().publicRooms.clear();
+        rig.page->refreshPublicRooms();
+        QVERIFY(rig.page->state().roomsLoading);
+        rig.page->refreshPublicRooms(); // dropped while the first waits
+        QVERIFY(web.waitFor("rooms"));
+        QTRY_VERIFY(!rig.page->state().roomsLoading);
+        QCOMPARE(rig.page->state().publicRooms.size(), 1);
+        QCOMPARE(web.reports("rooms").size(), 1); // no second request
+        // A refused answer keeps the list.
+        QVERIFY(web.request("answer", {{"path", "/rooms"}, {"status", 500}, {"rawBody", "{}"}}));
+        rig.page->refreshPublicRooms();
+        QVERIFY(web.waitFor("rooms"));
+        QTRY_VERIFY(!rig.page->state().roomsLoading);
+        QCOMPARE(rig.page->state().publicRooms.size(), 1);
+        web.stop();
+    }
+
     void chatFromTheLobbyDrawer()
     {
         PageRig rig;
