@@ -227,8 +227,12 @@ public:
     QCoro::Task<> openAboutDialog();
     QCoro::Task<> confirmDeleteAccount();
     QCoro::Task<> openGuideAgain();
-    // The public rooms fetch behind refreshPublicRooms (one at a time).
+    // The public rooms fetch behind refreshPublicRooms (one at a time), the home
+    // screen's section, and entering a listed room.
     QCoro::Task<> fetchPublicRooms();
+    void updateHomePublicRooms();
+    QCoro::Task<> joinPublicRoom(QString roomCode);
+    QCoro::Task<> askSwitchToPublicRoom(QString roomCode);
     // The friends sheet (a hook: the friends screens fill it in).
     void showFriendsManagement();
     // Whether a request can reach the server now (a socket that is connected).

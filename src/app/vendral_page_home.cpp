@@ -46,6 +46,7 @@ void VendralPage::updateHomeScreen()
     props.makePublic = m_s.makePublic;
     props.maxPlayers = m_s.maxPlayers;
     home->setProps(props);
+    updateHomePublicRooms();
 }
 
 void VendralPage::setRoomCodeField(const QString& code)

@@ -23,11 +23,4 @@ void VendralPage::showRankings() {}
 
 void VendralPage::showNotesInbox() {}
 
-void VendralPage::switchToPublicRoom(const QString&) {}
-
-QWidget* VendralPage::lobbyPublicRoomsSection(const QString&)
-{
-    return nullptr;
-}
-
 void VendralPage::composeNoteTo(const QString&, const QString&, const std::optional<QString>&) {}

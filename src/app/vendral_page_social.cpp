@@ -10,15 +10,18 @@
 #include "services/sound_controller.h"
 #include "services/vendral_client.h"
 #include "widgets/guide/tutorial_screen.h"
+#include "widgets/home/home_screen.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/bottom_sheet.h"
 #include "widgets/kit/end_drawer.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/scale.h"
 #include "widgets/social/about_dialog.h"
 #include "widgets/social/chat_drawers.h"
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/social/profile_edit_dialog.h"
+#include "widgets/social/public_rooms_section.h"
 #include "widgets/social/settings_menu.h"
 #include "widgets/social/social_formats.h"
 
@@ -280,4 +283,101 @@ QCoro::Task<> VendralPage::fetchPublicRooms()
         co_return;
     m_s.publicRooms = *rooms;
     rebuild();
+}
+
+void VendralPage::updateHomePublicRooms()
+{
+    auto* home = qobject_cast<HomeScreen*>(m_home);
+    if (!home)
+        return;
+    QPointer<VendralPage> self(this);
+    PublicRoomsSection::Props props;
+    props.rooms = m_s.publicRooms;
+    props.onRefresh = [self] {
+        if (self)
+            self->refreshPublicRooms();
+    };
+    // Join and Watch send the same request; the room state tells where the user sits.
+    props.onJoin = [self](const QString& code, bool) {
+        if (self)
+            QCoro::connect(self->joinPublicRoom(code), self.data(), [] {});
+    };
+    props.connecting = m_client->isConnecting();
+    props.scale = tableScaleFor(QSizeF(home->size()));
+    auto* section = home->findChild<PublicRoomsSection*>(QStringLiteral("homePublicRooms"));
+    if (!section) {
+        section = new PublicRoomsSection(props);
+        section->setObjectName(QStringLiteral("homePublicRooms"));
+        delete home->setPublicRoomsSection(section);
+    } else {
+        section->setProps(props);
+    }
+}
+
+QCoro::Task<> VendralPage::joinPublicRoom(QString roomCode)
+{
+    QPointer<VendralPage> self(this);
+    m_client->clearLocalError();
+    const bool connected = co_await connectSignedInUser();
+    if (!self || !connected)
+        co_return;
+    m_client->joinRoom(roomCode);
+}
+
+QWidget* VendralPage::lobbyPublicRoomsSection(const QString& ownRoomCode)
+{
+    QPointer<VendralPage> self(this);
+    PublicRoomsSection::Props props;
+    props.rooms = m_s.publicRooms;
+    props.onRefresh = [self] {
+        if (self)
+            self->refreshPublicRooms();
+    };
+    props.onJoin = [self](const QString& code, bool canJoin) {
+        if (self && canJoin)
+            self->switchToPublicRoom(code);
+    };
+    props.connecting = m_client->isConnecting();
+    props.excludeRoomCode = ownRoomCode;
+    props.joinableOnly = true;
+    // The page keeps the section; the table only shows it.
+    auto* section =
+        findChild<PublicRoomsSection*>(QStringLiteral("lobbyPublicRooms"), Qt::FindDirectChildrenOnly);
+    if (!section) {
+        section = new PublicRoomsSection(props, this);
+        section->setObjectName(QStringLiteral("lobbyPublicRooms"));
+        section->hide();
+    } else {
+        section->setProps(props);
+    }
+    return section;
+}
+
+void VendralPage::switchToPublicRoom(const QString& roomCode)
+{
+    QCoro::connect(askSwitchToPublicRoom(roomCode), this, [] {});
+}
+
+QCoro::Task<> VendralPage::askSwitchToPublicRoom(QString roomCode)
+{
+    const RoomPtr room = m_client->room();
+    if (!room || !room->inLobby())
+        co_return;
+    QPointer<VendralPage> self(this);
+    const bool host = m_client->myPlayerId() && room->hostId == *m_client->myPlayerId();
+    const auto message = [&](const char* code) {
+        return switchRoomMessage(*lookupAppLocalizations(QString::fromLatin1(code)), roomCode, host);
+    };
+    const LocalizedText title{QStringLiteral("다른 공개방으로 이동"),
+                              QStringLiteral("Switch to another open room"),
+                              QStringLiteral("別の公開ルームへ移動"), QStringLiteral("切换到其他公开房间")};
+    const LocalizedText text{message("ko"), message("en"), message("ja"), message("zh")};
+    const LocalizedText confirm{QStringLiteral("참여"), QStringLiteral("Join"), QStringLiteral("参加"),
+                                QStringLiteral("加入")};
+    const bool yes = co_await showExitDialog(title, text, confirm);
+    if (!self || !yes)
+        co_return;
+    m_client->clearLocalError();
+    m_client->leaveRoom();
+    m_client->joinRoom(roomCode);
 }
