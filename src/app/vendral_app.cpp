@@ -6,6 +6,7 @@
 #include "platform/deep_link_source.h"
 #include "services/app_settings.h"
 #include "services/web_storage_impl.h"
+#include "widgets/practice/tutorial_play_screen.h"
 #include "widgets/startup/lottie_splash_screen.h"
 #include "widgets/startup/update_dialog.h"
 
@@ -93,6 +94,7 @@ void VendralApp::showPage(bool onboarding)
     if (m_options.adjustPage)
         m_options.adjustPage(pageOptions);
     m_page = new VendralPage(std::move(pageOptions), this);
+    m_page->setPracticeGame(playTutorial);
     m_page->setCloseApplication([this] {
         m_closing = true;
         close();
