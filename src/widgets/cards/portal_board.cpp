@@ -13,6 +13,17 @@ namespace {
 const QColor kGlowGreen = QColor(0x4C, 0xAF, 0x50);
 }
 
+QRectF portalBoardSlotRect(QSizeF boardSize, double cardWidth, double tileTopPadding, int slot)
+{
+    const PortalSurfaceMetrics metrics = portalSurfaceMetrics(cardWidth, 0);
+    const PortalMatLayout layout = portalMatLayout(boardSize, cardWidth, metrics.cardTop, metrics.markerSide);
+    if (slot < 0 || slot >= layout.cardSlots.size())
+        return {};
+    const QRectF box = layout.cardSlots[slot].translated(layout.mat.topLeft());
+    return QRectF(box.left(), box.top() + tileTopPadding, box.width(),
+                  cardHeightFor(cardWidth, kCharacterTileRatio));
+}
+
 PortalBoard::PortalBoard(Props props, QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -66,16 +77,11 @@ QRectF PortalBoard::matRect() const
 
 QRectF PortalBoard::slotRect(int slot) const
 {
-    const PortalSurfaceMetrics metrics = portalSurfaceMetrics(m_props.cardWidth, m_props.extraHeight);
-    const PortalMatLayout layout =
-        portalMatLayout(QSizeF(size()), m_props.cardWidth, metrics.cardTop, metrics.markerSide);
-    if (slot < 0 || slot >= layout.cardSlots.size()) {
-        return {};
-    }
-    const QRectF box = layout.cardSlots[slot].translated(layout.mat.topLeft());
-    const double padding = slot < m_props.cards.size() ? m_props.cards[slot].topPadding : 0;
-    return QRectF(box.left(), box.top() + padding, box.width(),
-                  cardHeightFor(m_props.cardWidth, kCharacterTileRatio));
+    // Every tile of a board carries the same padding; an empty slot takes the other tile's.
+    double padding = 0;
+    if (!m_props.cards.isEmpty())
+        padding = m_props.cards.value(slot, m_props.cards.first()).topPadding;
+    return portalBoardSlotRect(QSizeF(size()), m_props.cardWidth, padding, slot);
 }
 
 void PortalBoard::resizeEvent(QResizeEvent*)

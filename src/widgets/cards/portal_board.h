@@ -9,6 +9,11 @@
 // with up to two character tiles on it, the first-player marker at its corner and a green
 // frame and glow while it is that player's turn. The view owns its tiles and keeps them
 // per slot, so each tile keeps its last card across updates.
+// The box of a slot's card (0 or 1) in a portal board of `boardSize` whose cards are
+// `cardWidth` wide with their pictures `tileTopPadding` below the tile's top: the picture's
+// place, also for an empty slot. The board and the flights landing on it read this one answer.
+QRectF portalBoardSlotRect(QSizeF boardSize, double cardWidth, double tileTopPadding, int slot);
+
 class PortalBoard : public QWidget {
     Q_OBJECT
 public:
@@ -29,8 +34,8 @@ public:
     CharacterTile* cardTile(int slot) const;
     // The mat's box in this view's coordinates.
     QRectF matRect() const;
-    // The box of a slot's card in this view's coordinates (also for an empty slot: where a
-    // card flying in lands).
+    // The box of a slot's card picture in this view's coordinates (also for an empty slot:
+    // where a card flying in lands, below the padding of the tiles already on the board).
     QRectF slotRect(int slot) const;
 
     QSize sizeHint() const override;

@@ -605,6 +605,7 @@ void GamePanel::rebuild()
             measures.wideHandCardWidth = 0;
             measures.opponentCardWidth = n.opponentCardWidth;
             measures.portalCardWidth = n.portalCardWidth;
+            measures.portalTileTopPadding = n.portalTileTopPadding;
         }
         measures.opponentsPerPage = m_opponentsPerPage;
         measures.opponentOrder = m_opponentOrder;

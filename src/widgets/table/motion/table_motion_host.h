@@ -21,6 +21,7 @@ struct TableMeasures {
     double wideHandCardWidth = 0; // width of my hand pearls on the wide board; 0 on the narrow board
     double opponentCardWidth = 100;
     double portalCardWidth = 100;
+    double portalTileTopPadding = 0; // above each picture in my portal on the narrow board
     double wideActivatedCardWidth = 80;
     double wideActivatedCardStep = 53;
     double wideActivatedCardHeight = 124;

@@ -1,5 +1,7 @@
 #include "widgets/table/motion/table_rects.h"
 
+#include "widgets/cards/portal_board.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,23 +71,21 @@ std::optional<QRectF> diamondCardRect(const std::optional<QRectF>& stack, int in
     return QRectF(stack->left() + index * 10 * w / 31, stack->top() + index * 1.5, w, w / kPearlBackRatio);
 }
 
-std::optional<QRectF> portalSlotRect(const std::optional<QRectF>& board, int slot, double sw)
+std::optional<QRectF> portalSlotRect(const std::optional<QRectF>& board, int slot, double sw,
+                                     double tileTopPadding)
 {
     if (!board || slot < 0 || slot > 1)
         return std::nullopt;
-    const PortalSurfaceMetrics metrics = portalSurfaceMetrics(sw, 0);
-    const PortalMatLayout layout = portalMatLayout(board->size(), sw, metrics.cardTop, metrics.markerSide);
-    const QRectF box = layout.cardSlots.at(slot).translated(board->topLeft() + layout.mat.topLeft());
-    return QRectF(box.left(), box.top(), sw, cardHeightFor(sw, kCharacterDeckRatio));
+    return portalBoardSlotRect(board->size(), sw, tileTopPadding, slot).translated(board->topLeft());
 }
 
-double opponentPortalCardWidth(double c, bool wideBoard, bool largeTable, bool soloOpponent)
+OpponentPortalSlot opponentPortalSlot(double c, bool wideBoard, bool largeTable, bool soloOpponent)
 {
     if (wideBoard)
-        return c;
+        return {c, std::round(c * 0.3)};
     if (largeTable)
-        return c * (soloOpponent ? 0.88 : 0.7);
-    return c * (soloOpponent ? 0.7 : 0.6);
+        return {c * (soloOpponent ? 0.88 : 0.7), soloOpponent ? 30.0 : 20.0};
+    return {c * (soloOpponent ? 0.7 : 0.6), soloOpponent ? 30.0 : 14.0};
 }
 
 std::optional<QRectF> activatedCardRect(const std::optional<QRectF>& area, int cardId,
@@ -180,16 +180,23 @@ std::optional<QRectF> TableRects::diamondCardTargetRect(int index, int count)
 
 std::optional<QRectF> TableRects::portalTargetRect(int slot)
 {
-    return portalSlotRect(m_host.elementRect(TableKey::of(TableKey::Kind::portal)), slot,
-                          m_host.measures().portalCardWidth);
+    // The wide board draws my portal like the others'.
+    const TableMeasures m = m_host.measures();
+    const double padding =
+        m.wideHandCardWidth > 0
+            ? opponentPortalSlot(m.portalCardWidth, true, m.largeTable, false).tileTopPadding
+            : m.portalTileTopPadding;
+    return portalSlotRect(m_host.elementRect(TableKey::of(TableKey::Kind::portal)), slot, m.portalCardWidth,
+                          padding);
 }
 
 std::optional<QRectF> TableRects::opponentPortalSlotRect(const QString& playerId, int slot)
 {
     const TableMeasures m = m_host.measures();
-    const double width = opponentPortalCardWidth(m.opponentCardWidth, m.wideHandCardWidth > 0, m.largeTable,
-                                                 m.roomPlayerCount == 2);
-    return portalSlotRect(m_host.elementRect(TableKey::portalOf(playerId)), slot, width);
+    const OpponentPortalSlot shape = opponentPortalSlot(m.opponentCardWidth, m.wideHandCardWidth > 0,
+                                                        m.largeTable, m.roomPlayerCount == 2);
+    return portalSlotRect(m_host.elementRect(TableKey::portalOf(playerId)), slot, shape.cardWidth,
+                          shape.tileTopPadding);
 }
 
 std::optional<QRectF> TableRects::activatedTargetRect(int cardId, const QList<CharacterPtr>& activated)

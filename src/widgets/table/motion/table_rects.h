@@ -32,16 +32,23 @@ std::optional<QRectF> opponentPearlRect(const std::optional<QRectF>& hand, int h
 // card and 1.5 down each.
 std::optional<QRectF> diamondCardRect(const std::optional<QRectF>& stack, int index, int count);
 
-// Slot 0 or 1 of a portal board drawn in `board` with cards `slotWidth` wide: where the
-// portal board puts the card (two cards 16 apart in the middle of the mat centred in the
-// view), as tall as a flying character card.
-std::optional<QRectF> portalSlotRect(const std::optional<QRectF>& board, int slot, double slotWidth);
+// Slot 0 or 1 of a portal board laid out in `board` with cards `slotWidth` wide whose pictures
+// sit `tileTopPadding` below their tiles' tops: where the board draws the card
+// (portalBoardSlotRect), moved with the board.
+std::optional<QRectF> portalSlotRect(const std::optional<QRectF>& board, int slot, double slotWidth,
+                                     double tileTopPadding);
 
-// The card width of another player's portal as the table draws it: on the wide board every
-// portal has the wide portal card width (`opponentCardWidth` there); in the opponents strip a
-// share of the strip's card width that depends on the window's size and on whether he is the
-// only opponent. The opponent view and the flights both read it.
-double opponentPortalCardWidth(double opponentCardWidth, bool wideBoard, bool largeTable, bool soloOpponent);
+// How another player's portal cards are drawn: on the wide board every portal has the wide
+// portal card width (`opponentCardWidth` there) with three tenths of it above each picture; in
+// the opponents strip a share of the strip's card width that depends on the window's size and
+// on whether he is the only opponent, below a padding of its own. The opponent view and the
+// flights both read it.
+struct OpponentPortalSlot {
+    double cardWidth = 0;
+    double tileTopPadding = 0;
+};
+OpponentPortalSlot opponentPortalSlot(double opponentCardWidth, bool wideBoard, bool largeTable,
+                                      bool soloOpponent);
 
 // A card's place in my activated panel (narrow board: cards with a lasting ability or a wild
 // pearl first, 0.66 of a card apart; wide board: rows of `wideActivatedPerRow`); the whole

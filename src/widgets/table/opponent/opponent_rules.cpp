@@ -12,9 +12,10 @@ Measures measures(const Shape& s)
     Measures m;
     m.top = s.large ? std::max(s.topInset + 28, 52.0) : std::max(s.topInset - 8, 0.0);
     // One answer with the flights that land in this portal.
-    m.portalCardWidth = opponentPortalCardWidth(c, false, s.large, s.soloOpponent);
+    const OpponentPortalSlot portal = opponentPortalSlot(c, false, s.large, s.soloOpponent);
+    m.portalCardWidth = portal.cardWidth;
+    m.portalTileTopPadding = portal.tileTopPadding;
     m.backWidth = std::max(38.0, c * (s.large ? 0.45 : 0.34));
-    m.portalTileTopPadding = s.soloOpponent ? 30 : s.large ? 20 : 14;
     m.portalTopPadding = s.soloOpponent ? 24 : s.large ? 8 : 64;
     m.activatedCardWidth = c * (s.large ? 0.55 : 0.6);
     m.handBoxWidth = s.large ? 70 : s.manyPlayers ? 95 : 50;

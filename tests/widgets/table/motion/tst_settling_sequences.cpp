@@ -8,8 +8,10 @@
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
+#include "widgets/cards/portal_board.h"
 #include "widgets/table/game_panel.h"
 #include "widgets/table/motion/motion_layer.h"
+#include "widgets/table/motion/table_rects.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -254,6 +256,72 @@ private slots:
             freshPicture.save(QStringLiteral("%1/%2_fresh.png").arg(folder, tag));
         }
         QCOMPARE(differing, 0);
+    }
+
+    // Where a flight into a portal lands is the picture the real table draws in that slot, for
+    // my portal and the others', on both boards and in the small and large strips.
+    void portalFlightsLandOnTheDrawnPictures_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("seats");
+        QTest::newRow("wide board, three seats") << QSize(1920, 1080) << 3;
+        QTest::newRow("wide board, two seats") << QSize(1920, 1080) << 2;
+        QTest::newRow("narrow board, three seats") << QSize(700, 1000) << 3;
+        QTest::newRow("narrow board, one opponent") << QSize(700, 1000) << 2;
+        QTest::newRow("large narrow board, one opponent") << QSize(1100, 1400) << 2;
+        QTest::newRow("large narrow board, three seats") << QSize(1100, 1400) << 3;
+    }
+    void portalFlightsLandOnTheDrawnPictures()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, seats);
+        RoomFixture room = threeSeats();
+        if (seats == 2)
+            room.seats.removeLast();
+        room.seat(p1).portal = {character(201), character(202)};
+        room.seat(p2).portal = {character(203), character(204)};
+        Heard heard;
+        widgets_test::HostWindow host(window);
+        auto* panel = new GamePanel(configFor(room.build(), heard), &host);
+        panel->setGeometry(host.rect());
+        panel->show();
+        m_time->advance(3000);
+        QTest::qWait(0);
+
+        // Each drawn picture, in window coordinates, by card id.
+        QHash<int, QRectF> drawn;
+        for (PortalBoard* board : panel->findChildren<PortalBoard*>()) {
+            if (!board->isVisibleTo(&host))
+                continue;
+            for (int slot = 0; slot < 2; ++slot) {
+                if (CharacterTile* tile = board->cardTile(slot); tile && tile->shownCard())
+                    drawn.insert(tile->shownCard()->id,
+                                 tile->pictureRect().translated(QPointF(tile->mapTo(&host, QPoint(0, 0)))));
+            }
+        }
+        TableRects rects(*panel);
+        const auto check = [&](const std::optional<QRectF>& flight, int cardId) {
+            QVERIFY2(drawn.contains(cardId), qPrintable(QStringLiteral("card %1 not drawn").arg(cardId)));
+            const QRectF picture = drawn.value(cardId);
+            QVERIFY(flight);
+            QVERIFY2(qAbs(flight->left() - picture.left()) < 1 && qAbs(flight->top() - picture.top()) < 1 &&
+                         qAbs(flight->width() - picture.width()) < 0.5 &&
+                         qAbs(flight->height() - picture.height()) < 0.5,
+                     qPrintable(QStringLiteral("card %1: flight %2,%3 %4x%5, drawn %6,%7 %8x%9")
+                                    .arg(cardId)
+                                    .arg(flight->left())
+                                    .arg(flight->top())
+                                    .arg(flight->width())
+                                    .arg(flight->height())
+                                    .arg(picture.left())
+                                    .arg(picture.top())
+                                    .arg(picture.width())
+                                    .arg(picture.height())));
+        };
+        check(rects.portalTargetRect(0), 201);
+        check(rects.portalTargetRect(1), 202);
+        check(rects.opponentPortalSlotRect(p2, 0), 203);
+        check(rects.opponentPortalSlotRect(p2, 1), 204);
     }
 
     // A spectator is handed the host's seat: the host's turn is announced by name, and the

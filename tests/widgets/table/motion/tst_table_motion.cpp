@@ -187,27 +187,30 @@ private slots:
         }
         QVERIFY(replay != nullptr);
         QVERIFY(badge != nullptr);
-        const double sw = opponentPortalCardWidth(100, false, false, false);
-        QCOMPARE(replay->setup().from, f.local(*portalSlotRect(QRectF(300, 40, 300, 180), 0, sw)));
+        const OpponentPortalSlot shape = opponentPortalSlot(100, false, false, false);
+        QCOMPARE(replay->setup().from, f.local(*portalSlotRect(QRectF(300, 40, 300, 180), 0, shape.cardWidth,
+                                                               shape.tileTopPadding)));
         QCOMPARE(replay->setup().to, f.local(QRectF(300, 190, 300, 40)));
         QCOMPARE(replay->setup().stage, QSizeF(f.host.layer->size()));
         QCOMPARE(badge->centre(), f.local(QRectF(60, 480, 400, 60)).center());
         QCOMPARE(f.motion.payments().size(), 0);
     }
 
-    // An opponent's portal flight lands on the slot the opponent view draws: its card width
-    // comes from the same rule (large window, single opponent: 0.88 of the strip's width).
+    // An opponent's portal flight lands on the slot the opponent view draws: its card width and
+    // the tiles' padding come from the same rule (large window, single opponent: 0.88 of the
+    // strip's width, 30 above the picture).
     void opponentPortalFlightsLandOnTheDrawnSlot_data()
     {
         QTest::addColumn<bool>("large");
         QTest::addColumn<int>("players");
         QTest::addColumn<double>("wideHand");
         QTest::addColumn<double>("share");
-        QTest::newRow("large, one opponent") << true << 2 << 0.0 << 0.88;
-        QTest::newRow("large, several") << true << 3 << 0.0 << 0.7;
-        QTest::newRow("small, one opponent") << false << 2 << 0.0 << 0.7;
-        QTest::newRow("small, several") << false << 3 << 0.0 << 0.6;
-        QTest::newRow("wide board: the wide portal width") << true << 3 << 60.0 << 1.0;
+        QTest::addColumn<double>("padding");
+        QTest::newRow("large, one opponent") << true << 2 << 0.0 << 0.88 << 30.0;
+        QTest::newRow("large, several") << true << 3 << 0.0 << 0.7 << 20.0;
+        QTest::newRow("small, one opponent") << false << 2 << 0.0 << 0.7 << 30.0;
+        QTest::newRow("small, several") << false << 3 << 0.0 << 0.6 << 14.0;
+        QTest::newRow("wide board: the wide portal width") << true << 3 << 60.0 << 1.0 << 30.0;
     }
     void opponentPortalFlightsLandOnTheDrawnSlot()
     {
@@ -215,6 +218,7 @@ private slots:
         QFETCH(int, players);
         QFETCH(double, wideHand);
         QFETCH(double, share);
+        QFETCH(double, padding);
         Fixture f;
         f.host.tableMeasures.largeTable = large;
         f.host.tableMeasures.roomPlayerCount = players;
@@ -230,8 +234,7 @@ private slots:
         f.time.advance(1);
         QCOMPARE(f.flights().size(), 1);
         QCOMPARE(f.flights().first()->setup().to,
-                 f.local(*portalSlotRect(QRectF(300, 40, 300, 180), 0, 100 * share)));
-        QCOMPARE(opponentPortalCardWidth(100, wideHand > 0, large, players == 2), 100 * share);
+                 f.local(*portalSlotRect(QRectF(300, 40, 300, 180), 0, 100 * share, padding)));
     }
 
     // A spectator is given the host's seat as "me"; the host's turns are announced as his,

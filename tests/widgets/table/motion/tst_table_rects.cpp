@@ -141,24 +141,30 @@ private slots:
     {
         QTest::addColumn<QRectF>("board");
         QTest::addColumn<int>("slot");
+        QTest::addColumn<double>("padding");
         QTest::addColumn<QRectF>("expected");
-        const double h = 75 * 14 / 9.0;
-        QTest::newRow("wide view, slot 0") << QRectF(0, 0, 400, 200) << 0 << QRectF(117, -2, 75, h);
-        QTest::newRow("wide view, slot 1") << QRectF(0, 0, 400, 200) << 1 << QRectF(208, -2, 75, h);
+        const double h = 75 * 300 / 193.0;
+        QTest::newRow("wide view, slot 0") << QRectF(0, 0, 400, 200) << 0 << 0.0 << QRectF(117, -2, 75, h);
+        QTest::newRow("wide view, slot 1") << QRectF(0, 0, 400, 200) << 1 << 0.0 << QRectF(208, -2, 75, h);
+        QTest::newRow("the picture below the tiles' padding")
+            << QRectF(0, 0, 400, 200) << 1 << 14.0 << QRectF(208, 12, 75, h);
         const double matHeight = 180 * 1007 / 1361.0;
         QTest::newRow("narrow view: a smaller mat, centred")
-            << QRectF(10, 0, 180, 160) << 0 << QRectF(17, (160 - matHeight) / 2 - 2, 75, h);
-        QTest::newRow("moved with the view") << QRectF(50, 30, 400, 200) << 1 << QRectF(258, 28, 75, h);
+            << QRectF(10, 0, 180, 160) << 0 << 0.0 << QRectF(17, (160 - matHeight) / 2 - 2, 75, h);
+        QTest::newRow("moved with the view")
+            << QRectF(50, 30, 400, 200) << 1 << 30.0 << QRectF(258, 58, 75, h);
     }
     void portalSlot()
     {
         QFETCH(QRectF, board);
         QFETCH(int, slot);
+        QFETCH(double, padding);
         QFETCH(QRectF, expected);
-        const auto r = portalSlotRect(board, slot, 75);
+        const auto r = portalSlotRect(board, slot, 75, padding);
         QVERIFY2(near(r, expected), qPrintable(text(r)));
-        QVERIFY(!portalSlotRect(board, 2, 75));
-        QVERIFY(!portalSlotRect(std::nullopt, 0, 75));
+        QVERIFY(!portalSlotRect(board, 2, 75, padding));
+        QVERIFY(!portalSlotRect(board, -1, 75, padding));
+        QVERIFY(!portalSlotRect(std::nullopt, 0, 75, padding));
     }
 
     void activatedCard_data()
@@ -192,25 +198,28 @@ private slots:
         QVERIFY2(near(r, expected), qPrintable(text(r)));
     }
 
-    void opponentPortalWidth_data()
+    void opponentPortalShape_data()
     {
         QTest::addColumn<bool>("wide");
         QTest::addColumn<bool>("large");
         QTest::addColumn<bool>("solo");
-        QTest::addColumn<double>("expected");
-        QTest::newRow("strip, large, solo") << false << true << true << 88.0;
-        QTest::newRow("strip, large") << false << true << false << 70.0;
-        QTest::newRow("strip, solo") << false << false << true << 70.0;
-        QTest::newRow("strip") << false << false << false << 60.0;
-        QTest::newRow("wide board") << true << true << true << 100.0;
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("padding");
+        QTest::newRow("strip, large, solo") << false << true << true << 88.0 << 30.0;
+        QTest::newRow("strip, large") << false << true << false << 70.0 << 20.0;
+        QTest::newRow("strip, solo") << false << false << true << 70.0 << 30.0;
+        QTest::newRow("strip") << false << false << false << 60.0 << 14.0;
+        QTest::newRow("wide board") << true << true << true << 100.0 << 30.0;
+        QTest::newRow("wide board, small") << true << false << false << 100.0 << 30.0;
     }
-    void opponentPortalWidth()
+    void opponentPortalShape()
     {
         QFETCH(bool, wide);
         QFETCH(bool, large);
         QFETCH(bool, solo);
-        QFETCH(double, expected);
-        QCOMPARE(opponentPortalCardWidth(100, wide, large, solo), expected);
+        const OpponentPortalSlot shape = opponentPortalSlot(100, wide, large, solo);
+        QTEST(shape.cardWidth, "width");
+        QTEST(shape.tileTopPadding, "padding");
     }
 
     void fallbacksOfTheDeckDraw()

@@ -208,30 +208,34 @@ void TestOpponentView::portalCardWidthIsTheFlightsOne()
     QTest::qWait(0);
     // A card flying into this portal is as wide as the ones drawn there, and lands where
     // the board draws each slot.
-    const double width = opponentPortalCardWidth(96, false, scale > 1, solo);
+    const OpponentPortalSlot shape = opponentPortalSlot(96, false, scale > 1, solo);
     PortalBoard* board = view.portalBoard();
-    QCOMPARE(board->props().cardWidth, width);
-    QCOMPARE(board->cardTile(0)->props().width, width);
-    // The tiles sit their pictures below a top padding of their own, which the slot of the
-    // flights does not know: the flight lands that much higher (told to the table's motion).
-    const double padding =
-        opponent_rules::measures({.cardWidth = 96, .large = scale > 1, .soloOpponent = solo})
-            .portalTileTopPadding;
-    QCOMPARE(board->cardTile(0)->props().topPadding, padding);
+    QCOMPARE(board->props().cardWidth, shape.cardWidth);
+    QCOMPARE(board->cardTile(0)->props().width, shape.cardWidth);
+    QCOMPARE(board->cardTile(0)->props().topPadding, shape.tileTopPadding);
     for (int slot = 0; slot < 2; ++slot) {
-        const std::optional<QRectF> flight =
-            portalSlotRect(QRectF(QPointF(0, 0), QSizeF(board->size())), slot, width);
+        const std::optional<QRectF> flight = portalSlotRect(QRectF(QPointF(0, 0), QSizeF(board->size())),
+                                                            slot, shape.cardWidth, shape.tileTopPadding);
         QVERIFY(flight);
-        const QRectF drawn = board->slotRect(slot);
-        QVERIFY2(qAbs(flight->left() - drawn.left()) < 0.5 && qAbs(flight->width() - drawn.width()) < 0.5 &&
-                     qAbs(flight->top() + padding - drawn.top()) < 0.5,
+        // The picture as drawn, in the board's coordinates (the tile sits on whole pixels).
+        CharacterTile* tile = board->cardTile(slot);
+        const QRectF drawn = tile->pictureRect().translated(tile->pos());
+        QVERIFY2(qAbs(flight->left() - drawn.left()) < 1 && qAbs(flight->top() - drawn.top()) < 1 &&
+                     qAbs(flight->width() - drawn.width()) < 0.5 &&
+                     qAbs(flight->height() - drawn.height()) < 0.5,
                  qPrintable(QStringLiteral("slot %1: flight %2,%3 drawn %4,%5")
                                 .arg(slot)
                                 .arg(flight->left())
                                 .arg(flight->top())
                                 .arg(drawn.left())
                                 .arg(drawn.top())));
+        QCOMPARE(board->slotRect(slot), *flight);
     }
+    // A card flying into the empty second slot lands where its tile will stand.
+    view.setProps(props(opponent({.portal = {portalCard(7, false, false)}}), 96, scale, solo));
+    QTest::qWait(0);
+    QCOMPARE(board->slotRect(1), *portalSlotRect(QRectF(QPointF(0, 0), QSizeF(board->size())), 1,
+                                                 shape.cardWidth, shape.tileTopPadding));
 }
 
 void TestOpponentView::portalTaps_data()
