@@ -10,6 +10,7 @@
 #include "support/widgets_test_support.h"
 #include "widgets/cards/portal_board.h"
 #include "widgets/table/game_panel.h"
+#include "widgets/table/motion/game_coach_overlay.h"
 #include "widgets/table/motion/motion_layer.h"
 #include "widgets/table/motion/table_rects.h"
 
@@ -322,6 +323,51 @@ private slots:
         check(rects.portalTargetRect(1), 202);
         check(rects.opponentPortalSlotRect(p2, 0), 203);
         check(rects.opponentPortalSlotRect(p2, 1), 204);
+    }
+
+    // The coach over the real table: its halo finds the element the table draws for the step's
+    // target on either board, and the picture is kept for looking at.
+    void coachOverARealTable_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("wide board, market pearl") << QSize(1920, 1080) << QStringLiteral("marketPearl1");
+        QTest::newRow("wide board, hand") << QSize(1920, 1080) << QStringLiteral("hand");
+        QTest::newRow("narrow board, portal card") << QSize(700, 1000) << QStringLiteral("portalCard");
+        QTest::newRow("narrow board, actions") << QSize(700, 1000) << QStringLiteral("actions");
+    }
+    void coachOverARealTable()
+    {
+        QFETCH(QSize, window);
+        QFETCH(QString, target);
+        RoomFixture room = threeSeats();
+        room.seat(p1).portal = {character(201)};
+        Heard heard;
+        GamePanelConfig config = configFor(room.build(), heard);
+        GameCoachStep step;
+        step.target = target;
+        step.title = QStringLiteral("Your move");
+        step.body = QStringLiteral("Tap what the light shows.\n\nEach take costs one action.");
+        step.actionLabel = QStringLiteral("Next");
+        step.onAction = [] {};
+        config.coachStep = step;
+        widgets_test::HostWindow host(window);
+        auto* panel = new GamePanel(config, &host);
+        panel->setGeometry(host.rect());
+        panel->show();
+        m_time->advance(3000);
+        QTest::qWait(0);
+        m_time->driver().setInstant(true);
+        QTest::qWait(0);
+        GameCoachOverlay* coach = panel->coachOverlay();
+        QVERIFY(coach != nullptr);
+        QVERIFY(coach->isVisible());
+        QVERIFY2(coach->targetFound(), "the coach did not find its element on the real table");
+        QVERIFY(!coach->showsFallback());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                                .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
+        pictureOf(&host).save(QStringLiteral("%1/coach_%2.png")
+                                  .arg(widgets_test::outputDir(QStringLiteral("table_motion")), tag));
     }
 
     // A spectator is handed the host's seat: the host's turn is announced by name, and the
