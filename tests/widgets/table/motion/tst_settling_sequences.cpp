@@ -370,6 +370,33 @@ private slots:
                                   .arg(widgets_test::outputDir(QStringLiteral("table_motion")), tag));
     }
 
+    // The score badge rises over my activated cards, else over my area: both boards lay out my
+    // area under its key, so the badge never falls back to a key no board draws.
+    void scoreBadgeKeysExistOnBothBoards_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("wide board") << QSize(1920, 1080);
+        QTest::newRow("narrow board") << QSize(700, 1000);
+    }
+    void scoreBadgeKeysExistOnBothBoards()
+    {
+        QFETCH(QSize, window);
+        RoomFixture room = threeSeats();
+        room.seat(p1).activated = {character(201)};
+        Heard heard;
+        widgets_test::HostWindow host(window);
+        auto* panel = new GamePanel(configFor(room.build(), heard), &host);
+        panel->setGeometry(host.rect());
+        panel->show();
+        m_time->advance(3000);
+        QTest::qWait(0);
+        for (const TableKey::Kind kind : {TableKey::Kind::activated, TableKey::Kind::myArea}) {
+            const std::optional<QRectF> r = panel->elementRect(TableKey::of(kind));
+            QVERIFY2(r && r->width() > 1 && r->height() > 1,
+                     qPrintable(QStringLiteral("key %1 not laid out").arg(int(kind))));
+        }
+    }
+
     // A spectator is handed the host's seat: the host's turn is announced by name, and the
     // "my turn" sound is never played for it.
     void spectatorIsNotAnnouncedTheHostsTurn()
