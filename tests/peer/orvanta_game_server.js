@@ -1,0 +1,437 @@
+"use strict";
+// A small, deterministic game server for the whole-game test of the client: one room, the
+// connecting player as host and one bot, fixed decks, a low points goal. Every rule is
+// decided here; the client only sends requests and draws the room states it gets back.
+//
+// Started as `node orvanta_game_server.js '<config JSON>'`; prints
+// {"event":"listening","port":N}, then reports as JSON lines: connection {id, query},
+// event {id, name, args} for every request in arrival order, state {phase, round,
+// currentIndex, actionsLeft, pendingFinalRound, scores} after every change, refused
+// {name, reason} for a request the rules turn down, disconnect {id}. Commands on stdin
+// (peer_control.js) are acknowledged; closing stdin stops the server.
+//
+// config: goal (points that start the final round, default 6), actions (per turn, default
+// 3), botDelayMs (between the bot's steps, default 300), speedFactor (of the room, default
+// 0.4).
+
+const http = require("http");
+const { report, serveCommands } = require("./peer_control");
+const { Server } = require("socket.io");
+
+const config = JSON.parse(process.argv[2] || "{}");
+const GOAL = config.goal ?? 6;
+const ACTIONS = config.actions ?? 3;
+const BOT_DELAY = config.botDelayMs ?? 300;
+const SPEED = config.speedFactor ?? 0.4;
+const BOT_ID = "bot-1";
+
+const tcpSockets = new Set();
+const httpServer = http.createServer();
+// Anything but the event socket's own path is not served here.
+httpServer.on("request", (req, res) => {
+  if (!req.url.startsWith("/socket.io/")) {
+    res.writeHead(404);
+    res.end();
+  }
+});
+httpServer.on("connection", (s) => {
+  tcpSockets.add(s);
+  s.on("close", () => tcpSockets.delete(s));
+});
+const io = new Server(httpServer, { transports: ["websocket", "polling"] });
+
+// The decks in a fixed order, so every run deals the same game.
+function pearlDeck() {
+  const values = [3, 5, 1, 7, 2, 8, 4, 6, 3, 5, 1, 7, 2, 8, 4, 6, 3, 5, 1, 7];
+  return values.map((value, i) => ({ id: 200 + i, value }));
+}
+function character(id, key, name, costType, points, diamonds) {
+  return {
+    id,
+    key,
+    name,
+    costType,
+    points,
+    diamonds,
+    imageAsset: `assets/scans/characters/${key}.webp`,
+  };
+}
+function characterDeck() {
+  return [
+    character(12, "sage-of-dawn_01", "Sage of Dawn", "same2", 3, 0),
+    character(13, "sage-of-dawn_01", "Sage of Dawn", "seq2", 1, 0),
+    character(14, "sage-of-dawn_01", "Sage of Dawn", "same2", 2, 0),
+    character(15, "sage-of-dawn_01", "Sage of Dawn", "seq2", 1, 0),
+  ];
+}
+
+let room = null; // the one room
+const sockets = new Map(); // seat id -> socket
+
+function newRoom(host, socket, body) {
+  return {
+    roomCode: "LIVE1",
+    maxPlayers: Number.isInteger(body.maxPlayers) ? body.maxPlayers : 2,
+    speedFactor: SPEED,
+    phase: "lobby",
+    hostId: socket.id,
+    isPublic: !!body.isPublic,
+    players: [seat(socket.id, host, false)],
+    turn: { currentIndex: 0, playerId: null, actionsLeft: 0, round: 1, pendingFinalRound: false, startingPlayerIndex: 0 },
+    finalRound: false,
+    marketPearls: [],
+    marketCharacters: [],
+    pearlDeck: [],
+    characterDeck: [],
+    pearlDiscard: [],
+    log: [],
+    chat: [],
+  };
+}
+
+function seat(id, name, isBot) {
+  return {
+    id,
+    name,
+    isHost: !isBot,
+    isBot,
+    connected: true,
+    isReady: isBot,
+    diceRoll: isBot ? 3 : null,
+    handLimit: 5,
+    hand: [],
+    portal: [],
+    activated: [],
+    diamondCards: [],
+    diamonds: 0,
+    score: 0,
+  };
+}
+
+function deal() {
+  room.pearlDeck = pearlDeck();
+  room.characterDeck = characterDeck();
+  room.marketPearls = [
+    { id: 100, value: 2 },
+    { id: 101, value: 4 },
+    { id: 102, value: 4 },
+    { id: 103, value: 6 },
+  ];
+  room.marketCharacters = [
+    character(10, "sage-of-dawn_01", "Sage of Dawn", "seq2", 3, 1),
+    character(11, "sage-of-dawn_01", "Sage of Dawn", "seq44", 3, 0),
+  ];
+  room.pearlDiscard = [];
+  room.log = [];
+  for (const p of room.players) {
+    Object.assign(p, { hand: [], portal: [], activated: [], diamondCards: [], diamonds: 0, score: 0 });
+  }
+  // The higher dice roll starts.
+  let start = 0;
+  room.players.forEach((p, i) => {
+    if ((p.diceRoll ?? 0) > (room.players[start].diceRoll ?? 0)) start = i;
+  });
+  room.turn = { currentIndex: start, actionsLeft: ACTIONS, round: 1, pendingFinalRound: false, startingPlayerIndex: start };
+  room.finalRound = false;
+  room.phase = "playing";
+  log("logGameStarted", {});
+}
+
+// The room as the client with seat id `viewer` may see it: only its own hand face up.
+function viewFor(viewer) {
+  const current = room.players[room.turn.currentIndex];
+  return {
+    roomCode: room.roomCode,
+    maxPlayers: room.maxPlayers,
+    speedFactor: room.speedFactor,
+    phase: room.phase,
+    hostId: room.hostId,
+    isPublic: room.isPublic,
+    marketPearls: room.marketPearls,
+    marketCharacters: room.marketCharacters,
+    players: room.players.map((p) => ({
+      id: p.id,
+      name: p.name,
+      isHost: p.isHost,
+      isBot: p.isBot,
+      connected: p.connected,
+      isReady: p.isReady,
+      diceRoll: p.diceRoll,
+      handCount: p.hand.length,
+      handLimit: p.handLimit,
+      hand: p.id === viewer ? p.hand : [],
+      portal: p.portal,
+      activated: p.activated,
+      diamondCards: p.diamondCards,
+      diamonds: p.diamonds,
+      score: p.score,
+      isCurrentTurn: room.phase === "playing" && current === p,
+    })),
+    turn: {
+      currentIndex: room.turn.currentIndex,
+      playerId: room.phase === "playing" && current ? current.id : null,
+      actionsLeft: room.turn.actionsLeft,
+      round: room.turn.round,
+      pendingFinalRound: room.turn.pendingFinalRound,
+      startingPlayerIndex: room.turn.startingPlayerIndex,
+      finalRoundTurnsRemaining: room.finalRound ? room.players.length - turnsTakenThisRound() : null,
+    },
+    log: room.log,
+    chat: room.chat,
+    pearlDeckCount: room.pearlDeck.length,
+    characterDeckCount: room.characterDeck.length,
+    pearlDiscardCount: room.pearlDiscard.length,
+  };
+}
+
+function turnsTakenThisRound() {
+  const n = room.players.length;
+  return (room.turn.currentIndex - room.turn.startingPlayerIndex + n) % n;
+}
+
+function broadcast() {
+  if (!room) return;
+  for (const [id, socket] of sockets) socket.emit("room:update", viewFor(id));
+  report({
+    event: "state",
+    phase: room.phase,
+    round: room.turn.round,
+    currentIndex: room.turn.currentIndex,
+    actionsLeft: room.turn.actionsLeft,
+    pendingFinalRound: room.turn.pendingFinalRound,
+    finalRound: room.finalRound,
+    scores: room.players.map((p) => p.score),
+  });
+}
+
+function refuse(socket, name, reason) {
+  report({ event: "refused", name, reason });
+  socket.emit("game:error", reason);
+}
+
+function currentSeat() {
+  return room && room.phase === "playing" ? room.players[room.turn.currentIndex] : null;
+}
+
+function log(key, params) {
+  room.log.unshift({ key, params });
+}
+
+// One take of the current seat; returns the reason it is refused, or null.
+function takePearl(p, body) {
+  if (room.turn.actionsLeft < 1) return "no actions left";
+  if (body.source === "deck") {
+    if (!room.pearlDeck.length) return "the pearl deck is empty";
+    p.hand.push(room.pearlDeck.shift());
+    log("logActionTakeDeck", { name: p.name });
+  } else {
+    const slot = body.index;
+    if (!Number.isInteger(slot) || !room.marketPearls[slot]) return "no pearl in that slot";
+    p.hand.push(room.marketPearls[slot]);
+    room.marketPearls[slot] = room.pearlDeck.length ? room.pearlDeck.shift() : null;
+    log("logActionTakeDisplay", { name: p.name, val: String(p.hand[p.hand.length - 1].value) });
+  }
+  room.turn.actionsLeft -= 1;
+  return null;
+}
+
+function takeCharacter(p, body) {
+  if (room.turn.actionsLeft < 1) return "no actions left";
+  let card;
+  if (body.source === "deck") {
+    if (!room.characterDeck.length) return "the character deck is empty";
+    card = room.characterDeck.shift();
+  } else {
+    const slot = body.index;
+    if (!Number.isInteger(slot) || !room.marketCharacters[slot]) return "no character in that slot";
+    card = room.marketCharacters[slot];
+    room.marketCharacters[slot] = room.characterDeck.length ? room.characterDeck.shift() : null;
+  }
+  if (p.portal.length >= 3) return "the portal is full";
+  p.portal.push(card);
+  room.turn.actionsLeft -= 1;
+  log(body.source === "deck" ? "logActionTakeCharDeck" : "logActionTakeChar", { name: p.name, val: card.name });
+  return null;
+}
+
+// The costs this server deals, checked on the pearls' values.
+function paysCost(costType, values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const seq = /^seq(\d+)$/.exec(costType);
+  if (seq) return sorted.join("") === seq[1].split("").sort().join("");
+  if (costType === "same2") return sorted.length === 2 && sorted[0] === sorted[1];
+  return false;
+}
+
+function activate(p, body) {
+  const card = p.portal[body.portalIndex];
+  if (!card) return { reason: "no character at that place" };
+  const ids = Array.isArray(body.cardIds) ? body.cardIds : [];
+  const pearls = ids.map((id) => p.hand.find((h) => h.id === id));
+  if (pearls.some((x) => !x) || new Set(ids).size !== ids.length) return { reason: "those pearls are not in the hand" };
+  if (!paysCost(card.costType, pearls.map((x) => x.value))) return { reason: "the pearls do not pay the cost" };
+  p.hand = p.hand.filter((h) => !ids.includes(h.id));
+  room.pearlDiscard.push(...pearls);
+  p.portal.splice(body.portalIndex, 1);
+  p.activated.push(card);
+  p.score += card.points;
+  p.diamonds += card.diamonds;
+  log("logActionActivate", { name: p.name, val: card.name });
+  if (p.score >= GOAL && !room.turn.pendingFinalRound) {
+    room.turn.pendingFinalRound = true;
+    log("logWinner12pts", { name: p.name });
+  }
+  return { used: pearls, card };
+}
+
+function endTurn() {
+  const n = room.players.length;
+  const next = (room.turn.currentIndex + 1) % n;
+  if (next === room.turn.startingPlayerIndex) {
+    // A round ends: the final round follows once someone reached the goal, and the game ends
+    // after it.
+    if (room.finalRound) {
+      room.phase = "finished";
+      const best = [...room.players].sort((a, b) => b.score - a.score)[0];
+      log("logGameFinished", { name: best.name });
+      return;
+    }
+    if (room.turn.pendingFinalRound && !room.finalRound) {
+      room.finalRound = true;
+      log("logFinalRound", {});
+    }
+    room.turn.round += 1;
+  }
+  room.turn.currentIndex = next;
+  room.turn.actionsLeft = ACTIONS;
+}
+
+let botTimer = null;
+function scheduleBot() {
+  clearTimeout(botTimer);
+  const p = currentSeat();
+  if (!p || !p.isBot) return;
+  botTimer = setTimeout(() => {
+    const me = currentSeat();
+    if (!me || !me.isBot) return;
+    // The bot takes the first pearl of the market until its actions are spent, keeping under
+    // its hand limit, then ends its turn.
+    if (room.turn.actionsLeft > 0 && me.hand.length < me.handLimit) {
+      const slot = room.marketPearls.findIndex((x) => x);
+      takePearl(me, slot >= 0 ? { source: "display", index: slot } : { source: "deck" });
+    } else {
+      endTurn();
+    }
+    broadcast();
+    scheduleBot();
+  }, BOT_DELAY);
+}
+
+const handlers = {
+  "room:create"(socket, body) {
+    room = newRoom(socket.handshake.query.name || "Player", socket, body || {});
+    socket.emit("game:message", `Created room ${room.roomCode}`);
+    broadcast();
+  },
+  "room:add-bot"(socket) {
+    if (!room || room.phase !== "lobby") return refuse(socket, "room:add-bot", "not in a lobby");
+    if (room.players.some((p) => p.isBot)) return refuse(socket, "room:add-bot", "the room has its bot");
+    room.players.push(seat(BOT_ID, "Bot", true));
+    broadcast();
+  },
+  "player:roll-dice"(socket) {
+    const p = room && room.players.find((x) => x.id === socket.id);
+    if (!p || room.phase !== "lobby") return refuse(socket, "player:roll-dice", "not in a lobby");
+    p.diceRoll = 5;
+    broadcast();
+  },
+  "player:toggle-ready"(socket, body) {
+    const p = room && room.players.find((x) => x.id === socket.id);
+    if (!p || room.phase !== "lobby") return refuse(socket, "player:toggle-ready", "not in a lobby");
+    p.isReady = body && typeof body.ready === "boolean" ? body.ready : !p.isReady;
+    broadcast();
+  },
+  "game:start"(socket) {
+    if (!room || room.hostId !== socket.id) return refuse(socket, "game:start", "only the host starts");
+    if (room.players.length < 2 || !room.players.every((p) => p.isReady))
+      return refuse(socket, "game:start", "not everyone is ready");
+    deal();
+    broadcast();
+    scheduleBot();
+  },
+  "turn:take-pearl"(socket, body) {
+    return turnAction(socket, "turn:take-pearl", () => takePearl(currentSeat(), body || {}));
+  },
+  "turn:take-character"(socket, body) {
+    return turnAction(socket, "turn:take-character", () => takeCharacter(currentSeat(), body || {}));
+  },
+  "turn:pass-action"(socket) {
+    return turnAction(socket, "turn:pass-action", () => {
+      if (room.turn.actionsLeft < 1) return "no actions left";
+      room.turn.actionsLeft -= 1;
+      return null;
+    });
+  },
+  "turn:activate-character"(socket, body) {
+    const p = currentSeat();
+    if (!p || p.id !== socket.id) return refuse(socket, "turn:activate-character", "not your turn");
+    const done = activate(p, body || {});
+    if (done.reason) return refuse(socket, "turn:activate-character", done.reason);
+    socket.emit("activation:pearls-used", { characterCardId: done.card.id, usedPearls: done.used, diamondsSpent: 0 });
+    broadcast();
+  },
+  "turn:end"(socket) {
+    return turnAction(socket, "turn:end", () => {
+      endTurn();
+      return null;
+    });
+  },
+  "room:return-lobby"(socket) {
+    if (!room || room.phase !== "finished") return refuse(socket, "room:return-lobby", "the game is not over");
+    room.phase = "lobby";
+    for (const p of room.players) {
+      p.isReady = p.isBot;
+      p.diceRoll = p.isBot ? 3 : null;
+    }
+    broadcast();
+  },
+  "room:sync"(socket) {
+    if (room) socket.emit("room:update", viewFor(socket.id));
+  },
+  "room:leave"(socket) {
+    if (!room) return;
+    room.players = room.players.filter((p) => p.id !== socket.id);
+    if (!room.players.some((p) => !p.isBot)) room = null;
+  },
+};
+
+function turnAction(socket, name, step) {
+  const p = currentSeat();
+  if (!p || p.id !== socket.id) return refuse(socket, name, "not your turn");
+  const reason = step();
+  if (reason) return refuse(socket, name, reason);
+  broadcast();
+  scheduleBot();
+}
+
+io.on("connection", (socket) => {
+  sockets.set(socket.id, socket);
+  report({ event: "connection", id: socket.id, query: socket.handshake.query });
+  socket.onAny((name, ...args) => {
+    report({ event: "event", id: socket.id, name, args });
+    const handler = handlers[name];
+    if (handler) handler(socket, args[0]);
+  });
+  socket.on("disconnect", (reason) => {
+    sockets.delete(socket.id);
+    report({ event: "disconnect", id: socket.id, reason });
+  });
+});
+
+const commands = {
+  clients() {
+    report({ event: "clients", ids: [...sockets.keys()] });
+  },
+};
+
+serveCommands({ commands, io, httpServer, tcpSockets, port: config.port });
