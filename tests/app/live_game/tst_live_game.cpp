@@ -337,17 +337,22 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
     game.picture(QStringLiteral("01_lobby"));
     QVERIFY(game.tapWhenFree(lobby->startButton()));
     QVERIFY(game.received(QStringLiteral("game:start")));
+    // A room state the session could not read leaves the table where it was: say why.
+    const auto faultsSoFar = [&watch] { return watch.faults().join(QLatin1Char('\n')); };
     game.meter.setPhase(QStringLiteral("game start"));
     game.meter.setRecording(true);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        game.table()->wideBoardShown() == wide && game.table()->narrowBoardShown() != wide, 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(game.table()->wideBoardShown() == wide &&
+                                  game.table()->narrowBoardShown() != wide,
+                              qPrintable(faultsSoFar()), 10000);
 
     // The turns: the user's moves by taps, the bot's by the server, a picture at each.
     const QList<QList<Move>> turns = userTurns();
     int userTurn = 0;
     int picture = 2;
     QString lastTurnShown;
+    QVERIFY2(faultsSoFar().isEmpty(), qPrintable(faultsSoFar()));
     while (true) {
+        QVERIFY2(faultsSoFar().isEmpty(), qPrintable(faultsSoFar()));
         // A picture as soon as the client shows a new turn (the bot's too, whose moves come
         // while the client still plays the ones before), then on until the table is still.
         const auto turnShown = [&] {
