@@ -233,6 +233,8 @@ public:
     void updateHomePublicRooms();
     QCoro::Task<> joinPublicRoom(QString roomCode);
     QCoro::Task<> askSwitchToPublicRoom(QString roomCode);
+    // The rankings: a guest connection when nobody is signed in, then the screen.
+    QCoro::Task<> openRankings();
     // The friends sheet (a hook: the friends screens fill it in).
     void showFriendsManagement();
     // Whether a request can reach the server now (a socket that is connected).

@@ -19,8 +19,6 @@ void VendralPage::onNoteReceived(const NotePtr&) {}
 
 void VendralPage::showFriendsManagement() {}
 
-void VendralPage::showRankings() {}
-
 void VendralPage::showNotesInbox() {}
 
 void VendralPage::composeNoteTo(const QString&, const QString&, const std::optional<QString>&) {}

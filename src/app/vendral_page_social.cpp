@@ -22,11 +22,13 @@
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/social/profile_edit_dialog.h"
 #include "widgets/social/public_rooms_section.h"
+#include "widgets/social/ranking_screen.h"
 #include "widgets/social/settings_menu.h"
 #include "widgets/social/social_formats.h"
 
 #include <QEvent>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -380,4 +382,66 @@ QCoro::Task<> VendralPage::askSwitchToPublicRoom(QString roomCode)
     m_client->clearLocalError();
     m_client->leaveRoom();
     m_client->joinRoom(roomCode);
+}
+
+// --- Rankings -----------------------------------------------------------------------------
+
+void VendralPage::showRankings()
+{
+    QCoro::connect(openRankings(), this, [] {});
+}
+
+namespace {
+
+RankingScreen::Props rankingProps(VendralClient* client, QWidget* screen)
+{
+    RankingScreen::Props props;
+    props.rankings = client->rankings();
+    props.winRateRankings = client->winRateRankings();
+    props.waiting = client->rankings().isEmpty() && client->infoMessage().has_value();
+    QPointer<QWidget> guarded(screen);
+    props.onBack = [guarded] {
+        if (guarded)
+            dismissModalRoute(guarded);
+    };
+    return props;
+}
+
+} // namespace
+
+QCoro::Task<> VendralPage::openRankings()
+{
+    if (m_released)
+        co_return;
+    QPointer<VendralPage> self(this);
+    if (!m_client->myPlayerId()) {
+        if (!m_s.user) {
+            const QString locale = AppLocalizations::of().localeName();
+            const QString guest = rankingGuestName(AppLocalizations::of());
+            co_await m_client->connect(locale, guest);
+        } else {
+            co_await connectSignedInUser();
+        }
+        if (!self)
+            co_return;
+    }
+    auto* screen = new RankingScreen({});
+    screen->setProps(rankingProps(m_client, screen));
+    QPointer<VendralClient> client(m_client);
+    connect(m_client, &VendralClient::changed, screen, [screen, client] {
+        if (client)
+            screen->setProps(rankingProps(client, screen));
+    });
+    // Fetched after the first frame of the screen.
+    QTimer::singleShot(0, screen, [client] {
+        if (client)
+            client->fetchRankings();
+    });
+    new FullPage(screen);
+    ModalRouteOptions options;
+    options.barrierDismissible = false;
+    options.escapeDismisses = true;
+    options.barrierColor = Qt::transparent;
+    options.placement = ModalRouteOptions::Placement::Free;
+    co_await showModalRoute<bool>(this, static_cast<QWidget*>(screen), options);
 }

@@ -18,10 +18,12 @@
 #include "widgets/social/chat_drawers.h"
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/social/profile_edit_dialog.h"
+#include "widgets/social/ranking_screen.h"
 #include "widgets/social/settings_action_tile.h"
 #include "widgets/social/settings_menu.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -208,6 +210,23 @@ private slots:
         QTRY_VERIFY(!rig.page->state().roomsLoading);
         QCOMPARE(rig.page->state().publicRooms.size(), 1);
         web.stop();
+    }
+
+    void rankingsAsAGuest()
+    {
+        PageRig rig(false);
+        QVERIFY(rig.ok);
+        rig.page->state().user.reset();
+        rig.page->showRankings();
+        const auto connection = rig.peer.waitFor(QStringLiteral("connection"));
+        QVERIFY(connection);
+        QVERIFY2(QJsonDocument(connection->value("query").toObject()).toJson().contains("Wanderer"),
+                 "the guest name of the language");
+        QVERIFY(rig.request("ranking:get"));
+        QVERIFY(rig.waitForChild<RankingScreen>());
+        rig.emitEvent("ranking:list",
+                      QJsonArray{QJsonObject{{"playerName", "Mia"}, {"gamesPlayed", 3}, {"wins", 2}}});
+        QTRY_COMPARE(rig.page->findChild<RankingScreen*>()->model(0)->rowCount(), 1);
     }
 
     void chatFromTheLobbyDrawer()
