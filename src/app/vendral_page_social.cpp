@@ -342,9 +342,9 @@ QWidget* VendralPage::lobbyPublicRoomsSection(const QString& ownRoomCode)
     props.connecting = m_client->isConnecting();
     props.excludeRoomCode = ownRoomCode;
     props.joinableOnly = true;
-    // The page keeps the section; the table only shows it.
-    auto* section =
-        findChild<PublicRoomsSection*>(QStringLiteral("lobbyPublicRooms"), Qt::FindDirectChildrenOnly);
+    // One section while the lobby shows it: the lobby takes it into its column, so it is
+    // looked for wherever it stands under the page.
+    auto* section = findChild<PublicRoomsSection*>(QStringLiteral("lobbyPublicRooms"));
     if (!section) {
         section = new PublicRoomsSection(props, this);
         section->setObjectName(QStringLiteral("lobbyPublicRooms"));
