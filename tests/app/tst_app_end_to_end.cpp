@@ -82,6 +82,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void wholeSession();
+    void signingInReplacesAGuestConnection();
 
 private:
     void shot(const QString& name);
@@ -326,6 +327,36 @@ void TestAppEndToEnd::wholeSession()
     QTest::qWait(300);
     QVERIFY(!m_peer.has(QStringLiteral("event"),
                         [](const QJsonObject& r) { return r.value("name").toString() == "room:join"; }));
+}
+
+void TestAppEndToEnd::signingInReplacesAGuestConnection()
+{
+    m_app.reset();
+    QTest::qWait(50);
+    m_peer.clearReports();
+    DeepLinkSource::instance().resetForTesting();
+    VendralPage page;
+    WAIT_FOR(!page.state().checkingSavedLogin);
+    // The rankings open a guest connection before anyone signs in.
+    page.client().connect(QStringLiteral("en"), QStringLiteral("Guest"));
+    const auto guest = m_peer.waitFor(QStringLiteral("connection"), 20000);
+    QVERIFY(guest);
+    QVERIFY(!guest->value("query").toObject().contains("userId"));
+    WAIT_FOR(page.client().myPlayerId().has_value());
+    const QString guestId = *page.client().myPlayerId();
+
+    page.signIn([]() -> QCoro::Task<SignedInUserPtr> {
+        co_return std::make_shared<const SignedInUser>(QStringLiteral("Apple"), QStringLiteral("a-77"),
+                                                       QStringLiteral("Jun"), std::nullopt, std::nullopt);
+    });
+    const auto gone = m_peer.waitFor(QStringLiteral("disconnect"), 20000, [guestId](const QJsonObject& r) {
+        return r.value("id").toString() == guestId;
+    });
+    QVERIFY2(gone, "the guest connection stayed open");
+    const auto user = m_peer.waitFor(QStringLiteral("connection"), 20000);
+    QVERIFY(user);
+    QCOMPARE(user->value("query").toObject().value("userId").toString(), QStringLiteral("a-77"));
+    WAIT_FOR(page.client().myPlayerId().has_value() && *page.client().myPlayerId() != guestId);
 }
 
 QTEST_MAIN(TestAppEndToEnd)
