@@ -237,6 +237,9 @@ public:
     QCoro::Task<> openRankings();
     // The friends sheet (a hook: the friends screens fill it in).
     void showFriendsManagement();
+    // An invitation's Join or Watch: connects first when there is no live session
+    // (vendral_page_notes_friends.cpp).
+    QCoro::Task<> joinInvitedRoom(QString roomCode);
     // Whether a request can reach the server now (a socket that is connected).
     bool sessionConnected() const;
 

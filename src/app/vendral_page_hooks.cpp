@@ -8,17 +8,3 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
-
-void VendralPage::onFriendOnline(const FriendProfilePtr&) {}
-
-void VendralPage::onFriendInvite(const FriendInvitePtr&) {}
-
-void VendralPage::onFriendRequest(const FriendProfilePtr&) {}
-
-void VendralPage::onNoteReceived(const NotePtr&) {}
-
-void VendralPage::showFriendsManagement() {}
-
-void VendralPage::showNotesInbox() {}
-
-void VendralPage::composeNoteTo(const QString&, const QString&, const std::optional<QString>&) {}

@@ -1,0 +1,193 @@
+// Notes and friends inside the real main page, over the scripted game server: a note
+// arriving, writing to a friend and the refusal while disconnected, and the friend
+// notices with their requests.
+
+#include "app/vendral_page.h"
+#include "platform/socket/event_socket.h"
+#include "services/endpoints.h"
+#include "services/game_speed.h"
+#include "services/signed_in_user.h"
+#include "services/vendral_client.h"
+#include "support/settings_test_store.h"
+#include "support/socketio_peer_process.h"
+#include "support/widgets_test_support.h"
+#include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/social/friends_sheet.h"
+#include "widgets/social/note_compose_dialog.h"
+#include "widgets/social/notes_inbox_sheet.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace widgets_test;
+
+namespace {
+
+class Rig {
+public:
+    explicit Rig(bool signedIn = true)
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        GameSpeed::resetForTesting();
+        SnackBarHost::setTransitionMs(0);
+        ok = peer.start() && Endpoints::setServiceUrlOverride(peer.url());
+        if (!ok)
+            return;
+        page = std::make_unique<VendralPage>();
+        page->resize(1000, 760);
+        page->show();
+        QTest::qWaitFor([&] { return !page->state().checkingSavedLogin; }, 3000);
+        if (!signedIn)
+            return;
+        page->state().user =
+            std::make_shared<SignedInUser>(QStringLiteral("Google"), QStringLiteral("u-1"),
+                                           QStringLiteral("Ana"), std::nullopt, std::nullopt);
+        auto task =
+            page->client().connect(QStringLiteral("en"), QStringLiteral("Ana"), QStringLiteral("u-1"));
+        Q_UNUSED(task);
+        ok = peer.waitFor(QStringLiteral("connection")).has_value() &&
+             QTest::qWaitFor([&] { return page->client().myPlayerId().has_value(); }, 5000);
+    }
+    ~Rig()
+    {
+        if (page) {
+            ModalRouteStack::of(page.get())->dismissAll();
+            QTest::qWait(5);
+            page.reset();
+        }
+        peer.stop();
+        Endpoints::clearOverridesForTesting();
+    }
+    std::optional<QJsonObject> request(const QString& name, int timeoutMs = 5000)
+    {
+        const auto report = peer.waitFor(QStringLiteral("event"), timeoutMs, [name](const QJsonObject& r) {
+            return r.value("name").toString() == name;
+        });
+        if (!report)
+            return std::nullopt;
+        const QJsonArray args = report->value("args").toArray();
+        return args.isEmpty() ? QJsonObject() : args[0].toObject();
+    }
+    void emitEvent(const QString& name, const QJsonValue& payload)
+    {
+        peer.send(QJsonObject{{"cmd", "emit"}, {"name", name}, {"args", QJsonArray{payload}}});
+    }
+    SnackBarNotice* notice() const { return SnackBarHost::of(page.get())->current(); }
+    QAbstractButton* noticeButton(const QString& text) const
+    {
+        if (!notice())
+            return nullptr;
+        for (QAbstractButton* b : notice()->findChildren<QAbstractButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+    SettingsTestStore store;
+    SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
+    std::unique_ptr<VendralPage> page;
+    bool ok = false;
+};
+
+} // namespace
+
+class TestPageNotesFriends : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { setLanguage("en"); }
+
+    void noteArrivesAndOpensTheInbox()
+    {
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.emitEvent("note:received",
+                      QJsonObject{{"note", QJsonObject{{"id", 5}, {"fromName", "Bo"}, {"body", "x"}}}});
+        QTRY_VERIFY(rig.noticeButton("Inbox"));
+        QCOMPARE(rig.notice()->message(), QString("Bo sent you a note"));
+        rig.noticeButton("Inbox")->click();
+        QVERIFY(rig.request("note:list"));
+        QTRY_VERIFY(rig.page->findChild<NotesInboxSheet*>());
+    }
+
+    void composeToAFriendAndRefusedWhileDisconnected()
+    {
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.page->composeNoteTo("u-bo", "Bo", std::nullopt);
+        QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
+        auto* dialog = rig.page->findChild<NoteComposeDialog*>();
+        QVERIFY(!dialog->recipientBox()); // the friend is preselected
+        dialog->bodyField()->setPlainText(" hello ");
+        dialog->sendButton()->click();
+        const auto sent = rig.request("note:send");
+        QVERIFY(sent);
+        QCOMPARE(sent->value("toUserId").toString(), QString("u-bo"));
+        QCOMPARE(sent->value("body").toString(), QString("hello"));
+        QTRY_COMPARE(rig.notice() ? rig.notice()->message() : QString(), QString("Note sent."));
+
+        rig.page->composeNoteTo("u-bo", "Bo", std::nullopt);
+        QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
+        dialog = rig.page->findChild<NoteComposeDialog*>();
+        QVERIFY(rig.peer.request("drop"));
+        QTRY_VERIFY(!rig.page->client().socket()->connected());
+        dialog->bodyField()->setPlainText("kept");
+        dialog->sendButton()->click();
+        QTest::qWait(50);
+        QVERIFY(rig.page->findChild<NoteComposeDialog*>());
+        QCOMPARE(dialog->bodyField()->toPlainText(), QString("kept"));
+        QVERIFY(dialog->error().has_value());
+    }
+
+    void requestNoticeAccepts()
+    {
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.emitEvent("friend:request-received", QJsonObject{{"userId", "u-cy"}, {"name", "Cy"}});
+        QTRY_VERIFY(rig.noticeButton("Accept"));
+        rig.noticeButton("Accept")->click();
+        const auto accepted = rig.request("friend:accept");
+        QVERIFY(accepted);
+        QCOMPARE(accepted->value("fromUserId").toString(), QString("u-cy"));
+    }
+
+    void inviteNoticeJoins()
+    {
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.emitEvent("friend:invite-received",
+                      QJsonObject{{"roomCode", "QX7P"}, {"fromName", "Jun"}, {"canJoin", false}});
+        QTRY_VERIFY(rig.noticeButton("Watch"));
+        rig.noticeButton("Watch")->click();
+        const auto join = rig.request("room:join");
+        QVERIFY(join);
+        QCOMPARE(join->value("roomCode").toString(), QString("QX7P"));
+    }
+
+    void onlineNoticeOutsideARoomHasNoInvite()
+    {
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.emitEvent("friend:online", QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}});
+        QTRY_VERIFY(rig.notice());
+        QCOMPARE(rig.notice()->message(), QString("Bo is now online"));
+        QVERIFY(!rig.noticeButton("Invite"));
+    }
+
+    void nothingWhileSignedOut()
+    {
+        Rig rig(false);
+        QVERIFY(rig.ok);
+        rig.page->onNoteReceived(std::make_shared<const Note>(Note{1, "Bo"}));
+        rig.page->onFriendRequest(std::make_shared<const FriendProfile>(FriendProfile{"u-cy", "Cy"}));
+        rig.page->showFriendsManagement();
+        QTest::qWait(50);
+        QVERIFY(!rig.notice());
+        QVERIFY(!rig.page->findChild<FriendsSheet*>());
+    }
+};
+
+QTEST_MAIN(TestPageNotesFriends)
+#include "tst_page_notes_friends.moc"
