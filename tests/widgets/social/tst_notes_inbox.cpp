@@ -362,6 +362,7 @@ private slots:
         QCOMPARE(f.dialog->bodyField()->toPlainText(), QString("Meet at eight"));
         QVERIFY(f.dialog->error().has_value());
         QVERIFY(shownNotice(&f.window) != "Note sent.");
+        savePng(&f.window, "social", "note_compose_not_sent_en");
         // Once the session takes it, the same text goes out.
         f.takes = true;
         QTest::mouseClick(f.dialog->sendButton(), Qt::LeftButton);
@@ -386,6 +387,17 @@ private slots:
         QCOMPARE(f.dialog->bodyField()->toPlainText().size(), 1000);
         QTest::keyClicks(f.dialog->bodyField(), "bc");
         QCOMPARE(f.dialog->bodyField()->toPlainText().size(), 1000);
+    }
+
+    void enterStartsANewLine()
+    {
+        ComposeFixture f({profile("u1", "Ana")}, std::nullopt);
+        QTest::keyClicks(f.dialog->bodyField(), "one");
+        QTest::keyClick(f.dialog->bodyField(), Qt::Key_Return);
+        QTest::keyClicks(f.dialog->bodyField(), "two");
+        QCOMPARE(f.dialog->bodyField()->toPlainText(), QString("one\ntwo"));
+        QVERIFY(!f.outcome->done);
+        QVERIFY(f.sent.isEmpty());
     }
 
     // --- The notice ----------------------------------------------------------------
