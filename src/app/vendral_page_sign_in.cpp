@@ -112,14 +112,18 @@ QCoro::Task<> VendralPage::signIn(SignInProvider provider)
 
 QCoro::Task<> VendralPage::signInWithGoogle()
 {
+    // Named before the wait: a lambda built inside a co_await statement is destroyed twice by
+    // g++ 12, which would release the QPointer's reference block while the service lives.
     QPointer<AuthService> auth(m_auth);
-    co_await signIn([auth]() -> QCoro::Task<SignedInUserPtr> { return auth->signInWithGoogle(); });
+    SignInProvider provider = [auth]() -> QCoro::Task<SignedInUserPtr> { return auth->signInWithGoogle(); };
+    co_await signIn(std::move(provider));
 }
 
 QCoro::Task<> VendralPage::signInWithApple()
 {
     QPointer<AuthService> auth(m_auth);
-    co_await signIn([auth]() -> QCoro::Task<SignedInUserPtr> { return auth->signInWithApple(); });
+    SignInProvider provider = [auth]() -> QCoro::Task<SignedInUserPtr> { return auth->signInWithApple(); };
+    co_await signIn(std::move(provider));
 }
 
 QCoro::Task<> VendralPage::signOut()

@@ -33,7 +33,8 @@ Clock::~Clock()
 
 QCoro::Task<> Clock::sleep(qint64 ms)
 {
-    co_await SleepAwaiter{*this, ms};
+    SleepAwaiter wait{*this, ms};
+    co_await wait;
 }
 
 Clock& Clock::instance()

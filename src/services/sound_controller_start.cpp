@@ -90,7 +90,8 @@ QCoro::Task<> VendralSoundController::runStart(bool force, quint64 generation)
     m_step = QStringLiteral("loading_sounds");
     resetLoadedSounds();
     for (const SoundEffectInfo& effect : kSoundEffects) {
-        co_await NextEventLoopTurn{};
+        NextEventLoopTurn nextTurn;
+        co_await nextTurn;
         if (superseded())
             co_return;
         const std::optional<SoundHandle> handle = co_await loadEffect(effect, generation);

@@ -111,7 +111,8 @@ UpdateInfo UpdateService::_evaluate(const QString& currentVersion, const QByteAr
 
 QCoro::Task<std::optional<UpdateInfo>> UpdateService::check()
 {
-    co_return co_await check(_versionUrl(), applicationVersion(), Limits{});
+    const Limits limits;
+    co_return co_await check(_versionUrl(), applicationVersion(), limits);
 }
 
 QCoro::Task<std::optional<UpdateInfo>> UpdateService::check(QUrl versionUrl, QString currentVersion,

@@ -24,6 +24,7 @@ class Clock;
 class ClockTimer;
 class EventSocket;
 class JsonObjectText;
+struct ConnectAttempt;
 struct EventSocketOptions;
 
 // The one session with the game server: the event socket, the current room as
@@ -183,6 +184,7 @@ private:
     // Connection (vendral_client_connection.cpp)
     void notify();
     void teardownSocket();
+    void abandonConnectWait();
     void registerHandlers(EventSocket* socket);
     void onConnect(EventSocket* socket);
     void onConnectError(EventSocket* socket, const QJsonValue& payload);
@@ -223,6 +225,8 @@ private:
 
     // Fields in the order the session keeps them.
     EventSocket* m_socket = nullptr;
+    // The wait of the connect that opened m_socket, ended when that socket is torn down.
+    std::shared_ptr<ConnectAttempt> m_connectAttempt;
     RoomPtr m_room;
     std::optional<QString> m_myPlayerId;
     std::optional<QString> m_errorMessage;

@@ -10,6 +10,7 @@
 #include "services/vendral_client.h"
 #include "services/vendral_client_messages.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -17,6 +18,7 @@
 
 #include <coroutine>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -46,9 +48,13 @@ QString firstArgText(const QJsonArray& args)
 } // namespace
 
 // The pending completion of one connect attempt: completed by that socket's
-// first "connect", "connect_error" or "error", or given up after 12 s.
+// first "connect", "connect_error" or "error", abandoned when that socket is
+// torn down (a newer connect, a sign-out, the client going), or given up after 12 s.
 struct ConnectAttempt {
     bool completed = false;
+    // Its socket is gone: the wait ends at once and acts on nothing, since the
+    // session's flags may belong to a newer attempt by then.
+    bool abandoned = false;
     bool resumed = false;
     std::coroutine_handle<> waiting;
     Clock* clock = nullptr;
@@ -63,9 +69,17 @@ struct ConnectAttempt {
             return;
         resumed = true;
         clock->cancel(timeout);
-        // Resumed from the event loop rather than inside the socket's handler.
+        // Resumed from the event loop rather than inside the socket's handler. The
+        // application is the context: the client may be gone by then, and the
+        // coroutine reads only the attempt before it checks for that.
         const auto handle = waiting;
-        QTimer::singleShot(0, [handle] { handle.resume(); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [handle] { handle.resume(); });
+    }
+
+    void abandon()
+    {
+        abandoned = true;
+        complete();
     }
 };
 
@@ -74,12 +88,13 @@ namespace {
 struct ConnectAttemptAwaiter {
     std::shared_ptr<ConnectAttempt> attempt;
     qint64 ms;
+    QObject* context;
     bool await_ready() const noexcept { return attempt->completed; }
     void await_suspend(std::coroutine_handle<> h)
     {
         attempt->waiting = h;
         auto a = attempt;
-        attempt->timeout = attempt->clock->callAfter(ms, nullptr, [a] {
+        attempt->timeout = attempt->clock->callAfter(ms, context, [a] {
             if (a->resumed)
                 return;
             a->resumed = true;
@@ -102,6 +117,7 @@ VendralClient::~VendralClient()
 {
     if (m_reconnectTimer)
         m_reconnectTimer->stop();
+    abandonConnectWait();
     if (m_socket) {
         m_socket->offAll();
         m_socket->manager()->offAll();
@@ -158,8 +174,15 @@ void VendralClient::clearLocalError()
     notify();
 }
 
+void VendralClient::abandonConnectWait()
+{
+    if (const std::shared_ptr<ConnectAttempt> attempt = std::exchange(m_connectAttempt, nullptr))
+        attempt->abandon();
+}
+
 void VendralClient::teardownSocket()
 {
+    abandonConnectWait();
     if (!m_socket)
         return;
     EventSocket* old = m_socket;
@@ -263,16 +286,21 @@ QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
     registerHandlers(socket);
 
     m_socket = socket;
+    m_connectAttempt = attempt;
     socket->connect();
 
-    co_await ConnectAttemptAwaiter{attempt, kConnectWaitMs};
-    if (!self)
+    // Named first: g++ 12 destroys a braced temporary of a co_await statement twice,
+    // which would release the attempt once too often.
+    ConnectAttemptAwaiter wait{attempt, kConnectWaitMs, this};
+    co_await wait;
+    // The attempt is read first: an abandoned wait may resume after the client is gone.
+    if (attempt->abandoned || attempt->completed || !self)
         co_return;
-    if (attempt->completed)
-        co_return;
-    // No answer within the wait. Acts on the shared flags, so an earlier call's
-    // wait can end a later attempt's "connecting" (that socket is left alone).
-    if (m_isConnecting) {
+    if (m_connectAttempt == attempt)
+        m_connectAttempt.reset();
+    // No answer within the wait: this attempt's socket is still the session's, since
+    // tearing it down would have abandoned the wait.
+    if (m_isConnecting && m_socket == attemptSocket) {
         if (attemptSocket)
             attemptSocket->disconnect();
         m_isConnecting = false;
@@ -391,6 +419,7 @@ void VendralClient::dispose()
         return;
     m_disposed = true;
     _stopReconnectCountdown();
+    abandonConnectWait();
     if (m_socket) {
         m_socket->offAll();
         m_socket->manager()->offAll();
