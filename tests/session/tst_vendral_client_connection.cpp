@@ -54,7 +54,8 @@ private slots:
     void liveSessionOnlyRenames();
     void refusedConnectShowsConnectionError();
     void noAnswerWithin12Seconds();
-    void earlierWaitEndsLaterAttempt();
+    void newerAttemptEndsTheEarlierWait();
+    void signOutEndsThePendingWait();
     void clientGoneDuringConnectWait();
     void dropOutsideRoom();
     void silentServerDropsIntoGrace();
@@ -220,29 +221,49 @@ void TestVendralClientConnection::noAnswerWithin12Seconds()
     QVERIFY(!s.client->socket()->active());
 }
 
-void TestVendralClientConnection::earlierWaitEndsLaterAttempt()
+void TestVendralClientConnection::newerAttemptEndsTheEarlierWait()
 {
     Session s;
     QVERIFY(s.startPeer());
     QVERIFY(s.peer.request("holdConnect", {{"on", true}}));
     s.makeClient();
     auto first = s.client->connect("en", "Ana");
-    Q_UNUSED(first);
     QVERIFY(s.peer.waitFor("connect_held"));
     s.clock.advance(5000);
     auto second = s.client->connect("en", "Ana");
-    Q_UNUSED(second);
     QVERIFY(s.peer.waitFor("connect_held"));
     EventSocket* later = s.client->socket();
+    // The first socket is gone: its wait ends at once, not 12 s after it began.
+    QTRY_VERIFY(first.isReady());
+    QVERIFY(!second.isReady());
+    // And it never marks the newer attempt, which is still connecting when the first
+    // call's 12 s would have passed.
     s.clock.advance(7000);
-    // The first call's 12 s are over while the second still connects.
-    QVERIFY(!s.client->isConnecting());
-    QCOMPARE(s.client->errorMessage(), std::optional<QString>(QString("Server no response.")));
+    QCoreApplication::processEvents();
+    QVERIFY(s.client->isConnecting());
+    QVERIFY(!s.client->errorMessage());
     QCOMPARE(s.client->socket(), later);
     QVERIFY(later->active());
-    // The second call's own wait then finds nothing to do.
-    s.client->setLocalError(QString("marker"));
+    // The newer attempt's own 12 s end it.
     s.clock.advance(5000);
+    QVERIFY(!s.client->isConnecting());
+    QCOMPARE(s.client->errorMessage(), std::optional<QString>(QString("Server no response.")));
+    QTRY_VERIFY(second.isReady());
+}
+
+void TestVendralClientConnection::signOutEndsThePendingWait()
+{
+    Session s;
+    QVERIFY(s.startPeer());
+    QVERIFY(s.peer.request("holdConnect", {{"on", true}}));
+    s.makeClient();
+    auto pending = s.client->connect("en", "Ana");
+    QVERIFY(s.peer.waitFor("connect_held"));
+    s.client->disconnect();
+    QTRY_VERIFY(pending.isReady());
+    s.client->setLocalError(QString("marker"));
+    s.clock.advance(13000);
+    QCoreApplication::processEvents();
     QCOMPARE(s.client->errorMessage(), std::optional<QString>(QString("marker")));
 }
 
