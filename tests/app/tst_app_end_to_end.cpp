@@ -331,11 +331,6 @@ void TestAppEndToEnd::wholeSession()
 
 void TestAppEndToEnd::signingInReplacesAGuestConnection()
 {
-    // Known fault: on a busy machine this path sometimes deletes an object still held by a
-    // shared pointer ("shared QObject was deleted directly") and the run crashes. Run it with
-    // VENDRAL_RUN_GUEST_SIGN_IN=1 while the fault is open.
-    if (!qEnvironmentVariableIsSet("VENDRAL_RUN_GUEST_SIGN_IN"))
-        QSKIP("a sign-in over the rankings' guest connection can crash under load (open fault)");
     m_app.reset();
     QTest::qWait(50);
     m_peer.clearReports();
