@@ -72,19 +72,20 @@ void VendralPage::onFriendRequest(const FriendProfilePtr& requester)
 {
     if (m_released || !m_s.user || !requester)
         return;
+    QPointer<VendralPage> self(this);
     QPointer<VendralClient> client(m_client);
     const QString id = requester->userId;
-    showFriendRequestSnackBar(
-        this,
-        [client, id] {
-            if (client)
-                client->acceptFriend(id);
-        },
-        [client, id] {
-            if (client)
-                client->rejectFriend(id);
-        },
-        requester);
+    auto answer = [self, client, id](void (VendralClient::*request)(const QString&)) {
+        return [self, client, id, request] {
+            if (!sessionIsLive(client)) {
+                showRequestNotSent(self);
+                return;
+            }
+            (client.data()->*request)(id);
+        };
+    };
+    showFriendRequestSnackBar(this, answer(&VendralClient::acceptFriend),
+                              answer(&VendralClient::rejectFriend), requester);
 }
 
 void VendralPage::onFriendInvite(const FriendInvitePtr& invite)
@@ -106,8 +107,17 @@ QCoro::Task<> VendralPage::joinInvitedRoom(QString roomCode)
     client->clearLocalError();
     if (!client->myPlayerId()) {
         const bool connected = co_await connectSignedInUser();
-        if (!self || !client || !connected)
+        if (!self || !client)
             co_return;
+        if (!connected) {
+            showRequestNotSent(this);
+            co_return;
+        }
+    }
+    // A session between connections would only hold the join: the user is told instead.
+    if (!sessionIsLive(client)) {
+        showRequestNotSent(this);
+        co_return;
     }
     client->joinRoom(roomCode);
 }
@@ -121,8 +131,15 @@ void VendralPage::onFriendOnline(const FriendProfilePtr& friendProfile)
     const bool allowed = friendInvitationAllowedNow(m_client);
     const QString id = friendProfile->userId;
     std::function<void()> invite;
+    QPointer<VendralPage> self(this);
     if (allowed)
-        invite = [client, id] { inviteFriendIfAllowed(client, id); };
+        invite = [self, client, id] {
+            if (!sessionIsLive(client)) {
+                showRequestNotSent(self);
+                return;
+            }
+            inviteFriendIfAllowed(client, id);
+        };
     showFriendOnlineSnackBar(this, allowed, friendProfile, invite,
                              [client] { return friendInvitationAllowedNow(client); });
 }

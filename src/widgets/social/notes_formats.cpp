@@ -46,6 +46,14 @@ QString noteNotSentLine(const AppLocalizations& l10n)
                     QStringLiteral("未连接到服务器，留言未发送。"));
 }
 
+QString requestNotSentLine(const AppLocalizations& l10n)
+{
+    return pickText(l10n, QStringLiteral("서버에 연결되어 있지 않아 보내지 못했습니다."),
+                    QStringLiteral("Not connected to the server. Nothing was sent."),
+                    QStringLiteral("サーバーに接続されていないため、送信できませんでした。"),
+                    QStringLiteral("未连接到服务器，未能发送。"));
+}
+
 QString noteNoFriendsNotice(const AppLocalizations& l10n)
 {
     return pickText(l10n, QStringLiteral("쪽지를 보낼 친구가 없습니다."),

@@ -21,6 +21,8 @@ QString noteReadBadgeText(const AppLocalizations& l10n, bool isRead);
 QString noteSentNotice(const AppLocalizations& l10n);
 // The compose dialog's line when the note cannot reach the server now.
 QString noteNotSentLine(const AppLocalizations& l10n);
+// Said when a friend answer, an invitation or a join could not reach a session.
+QString requestNotSentLine(const AppLocalizations& l10n);
 // "You have no friends to send a note to."
 QString noteNoFriendsNotice(const AppLocalizations& l10n);
 // The body's count of characters used: "12/1000".

@@ -1,8 +1,11 @@
 #include "widgets/social/notes_friends_sheets.h"
 
+#include "l10n/app_localizations.h"
 #include "platform/socket/event_socket.h"
 #include "services/vendral_client.h"
+#include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/bottom_sheet.h"
+#include "widgets/kit/icons.h"
 #include "widgets/social/friends_sheet.h"
 #include "widgets/social/notes_formats.h"
 #include "widgets/social/notes_inbox_sheet.h"
@@ -10,11 +13,6 @@
 #include <QPointer>
 
 namespace {
-
-bool liveSession(const VendralClient* client)
-{
-    return client && client->socket() && client->socket()->connected() && client->myPlayerId().has_value();
-}
 
 NotesInboxData inboxData(const VendralClient& client, const std::optional<QString>& myUserId)
 {
@@ -29,11 +27,26 @@ FriendsSheetData friendsData(const VendralClient& client)
 
 } // namespace
 
+bool sessionIsLive(const VendralClient* client)
+{
+    return client && client->socket() && client->socket()->connected() && client->myPlayerId().has_value();
+}
+
+void showRequestNotSent(QWidget* context)
+{
+    if (!context)
+        return;
+    AppSnackBarOptions options;
+    options.icon = MaterialIcon::wifiOff;
+    options.iconColor = QColor::fromRgba(0xFFD64545);
+    AppSnackBar::show(context, requestNotSentLine(AppLocalizations::of()), options);
+}
+
 NoteSender clientNoteSender(VendralClient* client)
 {
     QPointer<VendralClient> session(client);
     return [session](const QString& toUserId, const QString& body) {
-        if (!liveSession(session))
+        if (!sessionIsLive(session))
             return false;
         session->sendNote(toUserId, body);
         return true;
@@ -92,10 +105,16 @@ QCoro::Task<> showFriendsManagement(QWidget* context, VendralClient* client,
         co_return;
     client->fetchFriendList();
     QPointer<VendralClient> session(client);
-    auto byId = [session](void (VendralClient::*request)(const QString&)) {
-        return [session, request](const QString& id) {
-            if (session)
-                (session.data()->*request)(id);
+    QPointer<QWidget> where(context);
+    // An answer pressed while there is no connection is not held for later: the user is
+    // told, and may press again once connected.
+    auto byId = [session, where](void (VendralClient::*request)(const QString&)) {
+        return [session, where, request](const QString& id) {
+            if (!sessionIsLive(session)) {
+                showRequestNotSent(where);
+                return;
+            }
+            (session.data()->*request)(id);
         };
     };
     FriendsSheet::Callbacks callbacks;
@@ -107,7 +126,13 @@ QCoro::Task<> showFriendsManagement(QWidget* context, VendralClient* client,
     callbacks.onReject = byId(&VendralClient::rejectFriend);
     callbacks.onCancel = byId(&VendralClient::cancelFriend);
     callbacks.onRemove = byId(&VendralClient::removeFriend);
-    callbacks.onInvite = [session](const QString& id) { inviteFriendIfAllowed(session, id); };
+    callbacks.onInvite = [session, where](const QString& id) {
+        if (!sessionIsLive(session)) {
+            showRequestNotSent(where);
+            return;
+        }
+        inviteFriendIfAllowed(session, id);
+    };
     callbacks.onComposeNote = std::move(onComposeNote);
     auto* sheet = new FriendsSheet(friendsData(*client), std::move(callbacks));
     QObject::connect(client, &VendralClient::changed, sheet, [sheet, session] {

@@ -12,6 +12,13 @@
 
 class VendralClient;
 
+// Whether a request handed to the session now goes out: connected, with a player id.
+bool sessionIsLive(const VendralClient* client);
+
+// Tells the user, in a notice over the window of `context`, that a request was not sent
+// because there is no connection.
+void showRequestNotSent(QWidget* context);
+
 // The note sender of a session: hands the note over only while the session is
 // connected with a player id, and says whether it did.
 NoteSender clientNoteSender(VendralClient* client);

@@ -166,6 +166,59 @@ private slots:
         QCOMPARE(join->value("roomCode").toString(), QString("QX7P"));
     }
 
+    // A notice's request pressed after the connection is gone (and refused to come back)
+    // sends nothing, and the user is told so rather than left to think it went out.
+    void noticeRequestsWithoutAConnectionSayNothingWasSent_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QJsonObject>("payload");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("inRoom");
+        const QJsonObject requester{{"userId", "u-cy"}, {"name", "Cy"}};
+        QTest::newRow("accept a friend") << "friend:request-received" << requester << "Accept"
+                                         << "friend:accept" << false;
+        QTest::newRow("reject a friend") << "friend:request-received" << requester << "Reject"
+                                         << "friend:reject" << false;
+        QTest::newRow("join an invitation")
+            << "friend:invite-received"
+            << QJsonObject{{"roomCode", "QX7P"}, {"fromName", "Jun"}, {"canJoin", true}} << "Join"
+            << "room:join" << false;
+        QTest::newRow("invite a friend online")
+            << "friend:online" << QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}} << "Invite"
+            << "friend:invite" << true;
+    }
+
+    void noticeRequestsWithoutAConnectionSayNothingWasSent()
+    {
+        QFETCH(QString, event);
+        QFETCH(QJsonObject, payload);
+        QFETCH(QString, button);
+        QFETCH(QString, request);
+        QFETCH(bool, inRoom);
+        Rig rig;
+        QVERIFY(rig.ok);
+        if (inRoom) {
+            const QString me = *rig.page->client().myPlayerId();
+            rig.emitEvent("room:update",
+                          QJsonObject{{"roomCode", "ROOM1"},
+                                      {"phase", "lobby"},
+                                      {"hostId", me},
+                                      {"players", QJsonArray{QJsonObject{{"id", me}, {"name", "Ana"}}}}});
+            QTRY_VERIFY(rig.page->client().room());
+        }
+        rig.emitEvent(event, payload);
+        QTRY_VERIFY(rig.noticeButton(button));
+        QVERIFY(rig.peer.request("setReject", QJsonObject{{"message", "closed"}, {"count", -1}}));
+        QVERIFY(rig.peer.request("drop"));
+        QTRY_VERIFY(!rig.page->client().socket() || !rig.page->client().socket()->connected());
+        rig.peer.clearReports();
+        rig.noticeButton(button)->click();
+        QTRY_COMPARE(rig.notice() ? rig.notice()->message() : QString(),
+                     QString("Not connected to the server. Nothing was sent."));
+        QVERIFY(!rig.request(request, 300));
+    }
+
     void onlineNoticeOutsideARoomHasNoInvite()
     {
         Rig rig;
