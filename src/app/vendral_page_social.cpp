@@ -215,13 +215,8 @@ QCoro::Task<> VendralPage::editProfile()
     props.photoUrl = user->photoUrl();
     props.picker = desktopProfileImagePicker();
     props.onUpload = [uploader, userId](QString path) { return uploader->uploadProfileImage(path, userId); };
-    // "Profile saved." is said only when the change can be handed to a connected
-    // session; otherwise the dialog keeps what was typed and says why.
-    props.saveBlocker = [self]() -> std::optional<QString> {
-        if (self && !self->sessionConnected())
-            return profileNotConnectedLine(AppLocalizations::of());
-        return std::nullopt;
-    };
+    // Saved without a connection too: the saved user keeps the change, and the next
+    // handshake carries the new name and picture.
     const std::optional<ProfileEditResult> result = co_await showProfileEditDialog(this, props);
     if (!self || !result || !m_s.user)
         co_return;

@@ -1,5 +1,5 @@
 // The social screens inside the real main page, over the scripted game server: account
-// deletion from the settings menu, the profile save and its refusal while disconnected,
+// deletion from the settings menu, the profile save, also while disconnected,
 // and chat from the lobby drawer.
 
 #include "app/vendral_page.h"
@@ -164,7 +164,9 @@ private slots:
         QTRY_COMPARE(rig.noticeMessage(), QStringLiteral("Profile saved."));
     }
 
-    void profileRefusedWhileDisconnected()
+    // Saved while there is no connection: the saved user takes the change at once, and the
+    // next handshake carries it to the server.
+    void profileSavedWhileDisconnectedReachesTheNextConnection()
     {
         PageRig rig(false);
         QVERIFY(rig.ok);
@@ -174,11 +176,14 @@ private slots:
         QVERIFY(dialog);
         dialog->nameField()->lineEdit()->setText(QStringLiteral("Newname"));
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-        QTest::qWait(50);
-        QCOMPARE(dialog->error(), std::optional<QString>(profileNotConnectedLine(AppLocalizations::of())));
-        QCOMPARE(dialog->nameField()->lineEdit()->text(), QStringLiteral("Newname"));
-        QCOMPARE(rig.page->state().user->playerName(), QStringLiteral("Ana"));
-        QVERIFY(rig.noticeMessage() != QStringLiteral("Profile saved."));
+        QTRY_COMPARE(rig.noticeMessage(), QStringLiteral("Profile saved."));
+        QCOMPARE(rig.page->state().user->playerName(), QStringLiteral("Newname"));
+        QVERIFY(!rig.request("profile:update", 200));
+        auto connected = rig.page->connectSignedInUser();
+        const auto connection = rig.peer.waitFor(QStringLiteral("connection"));
+        QVERIFY(connection);
+        QCOMPARE(connection->value("query").toObject().value("name").toString(), QStringLiteral("Newname"));
+        QTRY_VERIFY(connected.isReady());
     }
 
     void publicRoomsFetchIsSingleFlight()
