@@ -5,11 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh
 bash scripts/check-format.sh
 bash scripts/check-coroutines.sh
-# The scripted Socket.IO peer; reinstalled only when its lock file changes.
-peer=tests/peer
-if [ ! -f "$peer/node_modules/.package-lock.json" ] || ! cmp -s "$peer/package-lock.json" "$peer/node_modules/.vendral-lock"; then
-  npm ci --prefix "$peer" --no-audit --no-fund --loglevel=error
-  cp "$peer/package-lock.json" "$peer/node_modules/.vendral-lock"
-fi
+bash scripts/install-peers.sh
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"

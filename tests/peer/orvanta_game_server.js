@@ -10,9 +10,9 @@
 // {name, reason} for a request the rules turn down, disconnect {id}. Commands on stdin
 // (peer_control.js) are acknowledged; closing stdin stops the server.
 //
-// config: goal (points that start the final round, default 6), actions (per turn, default
-// 3), botDelayMs (between the bot's steps, default 300), speedFactor (of the room, default
-// 0.4).
+// config: port (default 0: any), goal (points that start the final round, default 6),
+// actions (per turn, default 3), botDelayMs (between the bot's steps, default 300),
+// speedFactor (of the room, default 0.4), signIn and playerName (see the request handler).
 
 const http = require("http");
 const { report, serveCommands } = require("./peer_control");
@@ -27,12 +27,25 @@ const BOT_ID = "bot-1";
 
 const tcpSockets = new Set();
 const httpServer = http.createServer();
-// Anything but the event socket's own path is not served here.
+// With config.signIn (a game played by hand, scripts/play-local.sh), the sign-in start of the
+// web service is answered too: the browser is sent straight back to the client's loopback
+// listener with a local test account. Anything else but the event socket's own path is not
+// served here.
 httpServer.on("request", (req, res) => {
-  if (!req.url.startsWith("/socket.io/")) {
-    res.writeHead(404);
+  if (req.url.startsWith("/socket.io/")) return;
+  const url = new URL(req.url, "http://127.0.0.1");
+  const port = Number(url.searchParams.get("port"));
+  if (config.signIn && url.pathname === "/auth/google/start" && port > 0 && port < 65536) {
+    const account = { id: "local-player", name: config.playerName || "Local Player", email: "player@localhost" };
+    const back = new URL(`http://127.0.0.1:${port}/callback`);
+    back.searchParams.set("state", url.searchParams.get("state") || "");
+    back.searchParams.set("data", Buffer.from(JSON.stringify(account)).toString("base64url"));
+    res.writeHead(302, { Location: back.toString() });
     res.end();
+    return;
   }
+  res.writeHead(404);
+  res.end();
 });
 httpServer.on("connection", (s) => {
   tcpSockets.add(s);
