@@ -53,6 +53,9 @@ public:
     const RoomPtr& room() const { return m_room; }
     const std::optional<QString>& myPlayerId() const { return m_myPlayerId; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    // How many refusals ("game:error") the server has sent on this client: a listener that
+    // remembers what it sent can tell the server's no from a room that did not change.
+    quint64 refusalCount() const { return m_refusalCount; }
     const std::optional<QString>& infoMessage() const { return m_infoMessage; }
     bool isConnecting() const { return m_isConnecting; }
     bool isReconnecting() const { return m_isReconnecting; }
@@ -236,6 +239,7 @@ private:
     int m_reconnectSecondsLeft = 60;
     CharacterPtr m_peekedCharacter;
     bool m_peekPending = false;
+    quint64 m_refusalCount = 0;
     QList<RankingEntryPtr> m_rankings;
     QList<RankingEntryPtr> m_winRateRankings;
     QString m_reconnectToken;

@@ -151,6 +151,7 @@ void VendralClient::dispatchEvent(const QString& name, const QJsonValue& payload
 
     if (name == QLatin1String("game:error")) {
         m_errorMessage = textForm(payload);
+        ++m_refusalCount;
         m_peekPending = false;
         if (infoIs(QStringLiteral("addingBot"))) {
             m_infoMessage.reset();

@@ -30,6 +30,8 @@ TurnFlow::TurnFlow(VendralClient* client, QWidget* context, TurnFlowHooks hooks,
     : QObject(parent), m_client(client), m_context(context), m_hooks(std::move(hooks))
 {
     if (m_client) {
+        // Refusals before the flow existed answered nothing it sent.
+        m_refusalsSeen = m_client->refusalCount();
         m_client->gameFinishedStream().listen(this, [this](const RoomPtr& room) { presentGameResult(room); });
     }
 }
@@ -56,6 +58,7 @@ void TurnFlow::refresh()
     }
 
     updateTurnKey(room.get());
+    forgetRefusedAnswers();
     scheduleAutoEnd(room);
 
     const bool popupSetting = m_hooks.showActivationPopup ? m_hooks.showActivationPopup() : true;
@@ -145,6 +148,23 @@ void TurnFlow::evaluatePrompts(const RoomPtr& room)
 }
 
 // ---- what was sent ----
+
+// A refusal is the server's reply to what was sent: without it the same room would leave
+// the turn with nothing to open. The automatic end keeps its own once-per-turn key, so a
+// refused end is not sent again by itself.
+void TurnFlow::forgetRefusedAnswers()
+{
+    const quint64 refusals = m_client->refusalCount();
+    if (refusals == m_refusalsSeen) {
+        return;
+    }
+    m_refusalsSeen = refusals;
+    m_sent.clear();
+    if (m_flags.handLimit && !m_promptOpen[Prompt::HandLimit]) {
+        m_flags.handLimit = false;
+        emit changed();
+    }
+}
 
 bool TurnFlow::alreadySent(Obligation obligation, const RoomState& room) const
 {

@@ -36,7 +36,7 @@ struct TurnFlowHooks {
 // dialog, no second one starts and no prompt opens above it; a prompt whose dialog is open
 // is not scheduled again; and a request once sent for a situation (the turn and what its
 // condition reads) is not sent again, nor its prompt reopened, until a room state changes
-// that situation.
+// that situation, or the server refuses it (then the question may be put again).
 class TurnFlow : public QObject {
     Q_OBJECT
 public:
@@ -77,6 +77,7 @@ private:
     void evaluatePrompts(const RoomPtr& room);
     void showFinalRoundNotice(const turn_flow::FinalRoundInfo& notice);
     void endBusy();
+    void forgetRefusedAnswers();
 
     bool alreadySent(turn_flow::Obligation obligation, const RoomState& room) const;
     void remember(turn_flow::Obligation obligation, const RoomState& room);
@@ -100,6 +101,7 @@ private:
     QString m_autoEndKey;
     std::optional<QString> m_lastPhase;
     QHash<int, QString> m_sent; // obligation -> the situation its request answered
+    quint64 m_refusalsSeen = 0;
 
     bool m_busy = false;
     bool m_promptsHeld = false; // a refresh skipped the prompts while busy

@@ -150,6 +150,8 @@ private slots:
     void prompts();
     void declinedSwapWaitsForTheNextRound();
     void answeredPromptWaitsForANewSituation();
+    void refusedAnswerPutsTheQuestionAgain_data();
+    void refusedAnswerPutsTheQuestionAgain();
     void resolution_data();
     void resolution();
     void activation_data();
@@ -324,6 +326,49 @@ void TestTurnFlow::answeredPromptWaitsForANewSituation()
     room.seats[0].hand = handOf(3, 20);
     QVERIFY(rig.apply(room));
     QVERIFY(rig.top<GrimReaperRedrawDialog>() != nullptr);
+}
+
+void TestTurnFlow::refusedAnswerPutsTheQuestionAgain_data()
+{
+    QTest::addColumn<Room>("room");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("hand limit") << myTurn(0, Seat{.hand = handOf(7)}) << "discard two"
+                                << "turn:discard-hand"
+                                << "HandLimitDiscardDialog";
+    QTest::newRow("redraw") << myTurn(0, Seat{.hand = handOf(3),
+                                              .activated = {blue(6, kRedrawAfter, "grim-reaper_01")}})
+                            << "redraw one"
+                            << "ability:redraw-hand"
+                            << "GrimReaperRedrawDialog";
+}
+
+// The server says no and sends no new room: the same question opens again, rather than
+// leaving the turn with nothing to answer.
+void TestTurnFlow::refusedAnswerPutsTheQuestionAgain()
+{
+    QFETCH(Room, room);
+    QFETCH(QString, action);
+    QFETCH(QString, request);
+    QFETCH(QString, dialog);
+    Rig rig;
+    QVERIFY(rig.ok);
+    QVERIFY(rig.apply(room));
+    QVERIFY(answer(rig, action));
+    QVERIFY(rig.request(request));
+    QTRY_COMPARE(rig.depth(), 0);
+    QVERIFY(rig.apply(withChatLine(room)));
+    QCOMPARE(rig.depth(), 0);
+    rig.session.peer.send(QJsonObject{
+        {"cmd", "emit"}, {"name", "game:error"}, {"args", QJsonArray{QStringLiteral("Not allowed")}}});
+    QTRY_COMPARE(rig.depth(), 1);
+    QWidget* top = rig.topContent();
+    QVERIFY(top != nullptr);
+    bool shown = false;
+    for (QObject* o : top->findChildren<QObject*>())
+        shown = shown || QString::fromLatin1(o->metaObject()->className()) == dialog;
+    QVERIFY2(shown, qPrintable(dialog));
 }
 
 void TestTurnFlow::resolution_data()
