@@ -74,10 +74,14 @@ void VoiceController::syncPeers(const QStringList& ids)
     m_roomPeers = next;
 
     if (m_roomPeers.isEmpty()) {
-        // Nobody left to hear or answer: the request ends quietly and the microphone goes off.
+        // Nobody left to hear or answer: the request ends quietly and the microphone goes off,
+        // and the buttons hear of it.
+        const bool wasOn = m_requestPending || !m_muted;
         _cancelPendingRequest();
         m_muted = true;
         _applyLocalTrackState();
+        if (wasOn)
+            notify();
     }
 }
 

@@ -199,6 +199,7 @@ private:
     RequestAnswers m_requestAnswers;
     ClockTimer* m_requestTimer = nullptr;
     IncomingRequestHandler m_onIncomingVoiceRequest;
+    QSet<QString> m_peersBeingAsked; // peers whose request question is open
     RejectedHandler m_onVoiceRejected;
     PeerConnectionConfig m_iceConfiguration;
 

@@ -79,6 +79,11 @@ QCoro::Task<> VoiceController::_handleVoiceRequest(QString senderId, QJsonObject
 
     bool accept = false;
     if (m_onIncomingVoiceRequest) {
+        // One question per peer at a time: repeats while it is open are dropped, so a burst
+        // of requests never stacks dialogs.
+        if (m_peersBeingAsked.contains(senderId))
+            co_return;
+        m_peersBeingAsked.insert(senderId);
         // The name on the dialog is the seat's, not what the message claims.
         const VoiceRequestInfo info{_displayNameOf(senderId)};
         try {
@@ -89,7 +94,10 @@ QCoro::Task<> VoiceController::_handleVoiceRequest(QString senderId, QJsonObject
                                             QString::fromUtf8(e.what());
             accept = false;
         }
-        if (!self || m_disposed)
+        if (!self)
+            co_return;
+        m_peersBeingAsked.remove(senderId);
+        if (m_disposed)
             co_return;
     }
 

@@ -8,6 +8,7 @@
 #include "support/voice_test_support.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 using voicefx::Player;
@@ -110,6 +111,28 @@ private slots:
         factory.reset();
         factoryHandle.target = nullptr;
         me = nullptr;
+    }
+
+    // A burst of requests from one player while the question is open asks once; once
+    // answered, a new request asks again.
+    void oneOpenQuestionPerPeer()
+    {
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        me->autoAnswer = std::nullopt;
+        for (int i = 0; i < 21; ++i)
+            QVERIFY(
+                deliver(kHigh, voice::voiceRequest(QStringLiteral("r-%1").arg(i), QStringLiteral("Hana"))));
+        settle(300);
+        QCOMPARE(me->asked.size(), 1);
+        QVERIFY(me->pendingAnswer);
+        me->pendingAnswer(false);
+        QVERIFY(sent(voice::kVoiceResponse, kHigh));
+        settle(100);
+        QCOMPARE(room->signals_(voice::kVoiceResponse, me->id(), kHigh).size(), 1);
+        me->autoAnswer = false;
+        QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r-again"), QStringLiteral("Hana"))));
+        QVERIFY(sent(voice::kVoiceResponse, kHigh, 2));
+        QCOMPARE(me->asked.size(), 2);
     }
 
     void requestsOnlyFromRoomPeersWithTheSeatName()
@@ -256,9 +279,11 @@ private slots:
                                       .toObject()
                                       .value("requestId")
                                       .toString();
+        QSignalSpy told(&voice(), &VoiceController::changed);
         voice().syncPeers({});
         QVERIFY(!voice().requestPending());
         QVERIFY(voice().muted());
+        QVERIFY(!told.isEmpty()); // the microphone button leaves "Requesting voice chat…"
         room->voiceClock.advance(60000);
         QVERIFY(deliver(kHigh, voice::voiceResponse(requestId, false, QStringLiteral("Hana"))));
         settle(200);
@@ -276,8 +301,10 @@ private slots:
         QVERIFY(!voice().muted());
         QVERIFY(!voice().requestPending());
         QVERIFY(room->signals_().isEmpty());
+        QSignalSpy told(&voice(), &VoiceController::changed);
         voice().syncPeers({});
         QVERIFY(voice().muted());
+        QVERIFY(!told.isEmpty()); // the button no longer shows the live microphone
         QVERIFY(!factory->stream->track().enabled());
         // Another press while live switches off and tells nobody.
         QCoro::waitFor(voice().toggleMute());
