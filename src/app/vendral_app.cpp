@@ -6,6 +6,7 @@
 #include "platform/deep_link_source.h"
 #include "services/app_settings.h"
 #include "services/web_storage_impl.h"
+#include "widgets/kit/window_pause.h"
 #include "widgets/practice/tutorial_play_screen.h"
 #include "widgets/startup/lottie_splash_screen.h"
 #include "widgets/startup/update_dialog.h"
@@ -146,7 +147,7 @@ void VendralApp::updatePaused()
 {
     if (!m_page)
         return;
-    const bool paused = isMinimized() || !isVisible();
+    const bool paused = windowCountsAsPaused(*this);
     if (paused)
         m_page->onApplicationPaused();
     else

@@ -1,4 +1,5 @@
 #include "widgets/table/game_panel.h"
+#include "widgets/kit/window_pause.h"
 
 #include "platform/clock.h"
 #include "services/sound_controller.h"
@@ -142,9 +143,13 @@ void GamePanel::handleAutoReady()
 {
     if (!m_config.room)
         return;
-    switch (lobbyAutomationStep(*m_config.room, m_config.me, m_config.isSpectator, m_diceValue.has_value())) {
+    // My rolling dice is in flight while its guard runs; another player's join number on screen
+    // stays until my own roll replaces it.
+    const bool rollInFlight = m_diceGuard != 0 || m_diceValue == 0;
+    switch (lobbyAutomationStep(*m_config.room, m_config.me, m_config.isSpectator, rollInFlight)) {
     case LobbyAutomationStep::rollDice: {
-        m_diceValue = 0;
+        if (!m_diceValue)
+            m_diceValue = 0;
         Clock& clock = Clock::instance();
         if (m_diceGuard)
             clock.cancel(m_diceGuard);
@@ -175,15 +180,52 @@ bool GamePanel::soloVsBot() const
 
 void GamePanel::applicationStateChanged(Qt::ApplicationState state)
 {
+    if (state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden)
+        m_applicationHidden = true;
+    else if (state == Qt::ApplicationActive)
+        m_applicationHidden = false;
+    updateTimerPause();
+}
+
+void GamePanel::updateTimerPause()
+{
     if (!soloVsBot())
         return;
-    if ((state == Qt::ApplicationSuspended || state == Qt::ApplicationHidden) && !m_timerPaused) {
-        m_timerPaused = true;
-        rebuild();
-    } else if (state == Qt::ApplicationActive && m_timerPaused) {
-        m_timerPaused = false;
+    const bool paused = m_applicationHidden || m_windowPaused;
+    if (paused != m_timerPaused) {
+        m_timerPaused = paused;
         rebuild();
     }
+}
+
+// The window the panel sits in tells when it is minimised; it is watched from the panel's
+// first show on, and again whenever the panel moves to another window.
+void GamePanel::watchWindow()
+{
+    QWidget* top = window();
+    if (top == m_watchedWindow || top == this)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = top;
+    top->installEventFilter(this);
+}
+
+bool GamePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow) {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::WindowStateChange || type == QEvent::Hide || type == QEvent::Show) {
+            // Read after the event has been handled: the window's state is set by then.
+            QTimer::singleShot(0, this, [this] {
+                if (!m_watchedWindow)
+                    return;
+                m_windowPaused = windowCountsAsPaused(*m_watchedWindow);
+                updateTimerPause();
+            });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void GamePanel::startTurnTimer()
@@ -453,6 +495,8 @@ void GamePanel::resizeEvent(QResizeEvent*)
 
 bool GamePanel::event(QEvent* event)
 {
+    if (event->type() == QEvent::Show)
+        watchWindow();
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::Show)
         rebuild();
     return QWidget::event(event);
@@ -641,6 +685,8 @@ void GamePanel::buildOverlays(const TurnValues& turn)
                                             AppLocalizations::of());
         m_bannerView->setGeometry(area);
         m_bannerView->showBanner(m_banner->name, text, m_banner->photoUrl, bannerInitial(m_banner->name));
+    } else if (room) {
+        m_bannerView->dismissBanner();
     } else {
         m_bannerView->hide();
     }

@@ -49,7 +49,7 @@ public:
     const GamePanelConfig& config() const { return m_config; }
 
     // The application went to the background or came back; the countdown freezes only in a
-    // game of mine against bots.
+    // game of mine against bots. The panel's window being minimised or hidden counts the same.
     void applicationStateChanged(Qt::ApplicationState state);
 
     // State, for the host and tests.
@@ -106,6 +106,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void watchWindow();
+    void updateTimerPause();
 
 private:
     // Lifecycle.
@@ -145,6 +148,9 @@ private:
     int m_turnSecondsLeft = kTurnSeconds;
     quint64 m_turnTick = 0;
     bool m_timerPaused = false;
+    bool m_applicationHidden = false; // the application reported itself suspended or hidden
+    bool m_windowPaused = false;      // the panel's window is minimised or not shown
+    QPointer<QWidget> m_watchedWindow;
     int m_opponentsPage = 0;
     int m_opponentsPerPage = 1;
     QStringList m_opponentOrder;

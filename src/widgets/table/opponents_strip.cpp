@@ -10,6 +10,7 @@
 #include "widgets/table/opponent/opponent_view.h"
 #include "widgets/table/table_lifecycle_rules.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -30,10 +31,14 @@ OpponentsStrip::OpponentsStrip(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("OpponentsStrip"));
     m_chip = new StartingPlayerChip(this);
     m_chip->hide();
+    // A swipe may start anywhere on the strip, a card included: the presses of every
+    // widget inside it are watched, not only those that reach the panels.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 OpponentsStrip::~OpponentsStrip()
 {
+    QCoreApplication::instance()->removeEventFilter(this);
     if (m_animation)
         AnimationDriver::instance().stop(m_animation);
 }
@@ -62,7 +67,6 @@ void OpponentsStrip::setInputs(const BoardInputs& in, const NarrowBoardMeasures&
         OpponentView*& view = m_views[player->id];
         if (!view) {
             view = new OpponentView({}, this);
-            view->installEventFilter(this);
             view->show();
         }
         OpponentViewProps props;
@@ -232,33 +236,50 @@ void OpponentsStrip::animateToPage(int page, int ms, const QEasingCurve& curve, 
 
 bool OpponentsStrip::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!qobject_cast<OpponentView*>(watched))
+    const QEvent::Type type = event->type();
+    if (m_cancelling ||
+        (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease))
         return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    switch (event->type()) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !isVisible() || (widget != this && !isAncestorOf(widget)))
+        return false;
+    auto* e = static_cast<QMouseEvent*>(event);
+    const QPointF at = widget->mapTo(this, e->position());
+    switch (type) {
     case QEvent::MouseButtonPress: {
-        auto* e = static_cast<QMouseEvent*>(event);
-        m_pressPoint = widget->mapTo(this, e->position());
+        if (e->button() != Qt::LeftButton)
+            return false;
+        // A press that a child ignored reaches its parents too: the first one counts.
+        if (m_dragging && e->timestamp() == m_pressTimestamp)
+            return false;
+        m_pressPoint = at;
         m_pressPosition = m_position;
+        m_pressTimestamp = e->timestamp();
+        m_pressOwner = widget;
         m_dragging = true;
         m_dragMoved = false;
         return false;
     }
     case QEvent::MouseMove: {
-        if (!m_dragging || m_pageCount < 2)
+        if (!m_dragging || m_pageCount < 2 || !(e->buttons() & Qt::LeftButton))
             return false;
-        auto* e = static_cast<QMouseEvent*>(event);
-        const double dx = widget->mapTo(this, e->position()).x() - m_pressPoint.x();
+        const double dx = at.x() - m_pressPoint.x();
         if (!m_dragMoved && std::abs(dx) < kSwipeThreshold)
             return false;
-        m_dragMoved = true;
+        if (!m_dragMoved) {
+            m_dragMoved = true;
+            cancelPressOf(m_pressOwner);
+        }
         setPosition(std::clamp(m_pressPosition - dx / std::max(1, width()), 0.0, double(m_pageCount - 1)));
         return true;
     }
     case QEvent::MouseButtonRelease: {
+        if (e->button() != Qt::LeftButton)
+            return false;
         const bool moved = m_dragMoved;
         m_dragging = false;
         m_dragMoved = false;
+        m_pressOwner = nullptr;
         if (!moved)
             return false;
         // A swipe past a fifth of the strip goes on to the next page.
@@ -274,6 +295,20 @@ bool OpponentsStrip::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+// The widget that took the press (a card with its long press, a button) is told the press
+// ended away from it, so that the swipe neither taps nor long-presses it.
+void OpponentsStrip::cancelPressOf(QWidget* owner)
+{
+    if (!owner)
+        return;
+    const QPointF outside(-1e6, -1e6);
+    QMouseEvent release(QEvent::MouseButtonRelease, outside, owner->mapToGlobal(outside), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    m_cancelling = true;
+    QCoreApplication::sendEvent(owner, &release);
+    m_cancelling = false;
 }
 
 void OpponentsStrip::mousePressEvent(QMouseEvent* event)

@@ -7,6 +7,7 @@
 #include "widgets/table/table_layout_rules.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -36,6 +37,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void cancelPressOf(QWidget* owner);
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -57,6 +59,9 @@ private:
     quint64 m_animation = 0;
     std::function<void()> m_animationDone;
     bool m_dragging = false;
+    bool m_cancelling = false; // our own release that ends a press inside the strip
+    quint64 m_pressTimestamp = 0;
+    QPointer<QWidget> m_pressOwner;
     bool m_dragMoved = false;
     QPointF m_pressPoint;
     double m_pressPosition = 0;

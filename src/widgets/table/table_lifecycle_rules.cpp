@@ -18,12 +18,12 @@ bool isSoloVsBot(const RoomState& room, const PlayerPtr& me)
 }
 
 LobbyAutomationStep lobbyAutomationStep(const RoomState& room, const PlayerPtr& me, bool isSpectator,
-                                        bool diceShown)
+                                        bool rollInFlight)
 {
     if (!room.inLobby() || isSpectator || !me || me->isBot)
         return LobbyAutomationStep::nothing;
     if (!me->diceRoll)
-        return diceShown ? LobbyAutomationStep::nothing : LobbyAutomationStep::rollDice;
+        return rollInFlight ? LobbyAutomationStep::nothing : LobbyAutomationStep::rollDice;
     return me->isReady ? LobbyAutomationStep::nothing : LobbyAutomationStep::declareReady;
 }
 

@@ -18,10 +18,11 @@ enum class LobbyAutomationStep {
     rollDice,     // show the rolling dice and ask for my roll
     declareReady, // my roll is known and I am not ready yet
 };
-// `diceShown`: a dice overlay is already up (no second roll is asked for). A spectator never
-// rolls or declares ready: a live host hands spectators the host's seat as `me`.
+// `rollInFlight`: my roll was asked for and has not come back within its guard (no second
+// roll is asked for). Another player's join dice on screen does not hold my roll back. A
+// spectator never rolls or declares ready: a live host hands spectators the host's seat as `me`.
 LobbyAutomationStep lobbyAutomationStep(const RoomState& room, const PlayerPtr& me, bool isSpectator,
-                                        bool diceShown);
+                                        bool rollInFlight);
 
 // What the countdown does when it reaches 0.
 enum class CountdownExpiry {

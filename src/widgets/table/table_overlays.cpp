@@ -232,7 +232,9 @@ TurnBannerOverlay::~TurnBannerOverlay()
 void TurnBannerOverlay::showBanner(const QString& name, const QString& text,
                                    const std::optional<QString>& photoUrl, const QString& initial)
 {
-    const bool fresh = !isVisible() || name != m_name;
+    const bool fresh = !isVisible() || name != m_name || m_leaving;
+    m_leaving = false;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_name = name;
     m_text = text;
     m_photoUrl = photoUrl.value_or(QString());
@@ -254,6 +256,32 @@ void TurnBannerOverlay::showBanner(const QString& name, const QString& text,
     }
     placePhoto();
     update();
+}
+
+void TurnBannerOverlay::dismissBanner()
+{
+    if (!isVisible() || m_leaving)
+        return;
+    m_leaving = true;
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    if (m_animation)
+        AnimationDriver::instance().stop(m_animation);
+    // Leaves from where the entry stands, so a banner cleared while it grows does not jump.
+    const double from = m_t;
+    Animation a;
+    a.duration = AnimationDuration::plain(std::max(1, int(kSwitchMs * from)));
+    a.onFrame = [this, from](double t) {
+        m_t = from * (1 - t);
+        placePhoto();
+        update();
+    };
+    a.onEnd = [this] {
+        m_animation = 0;
+        m_leaving = false;
+        setAttribute(Qt::WA_TransparentForMouseEvents, false);
+        hide();
+    };
+    m_animation = AnimationDriver::instance().start(this, a);
 }
 
 void TurnBannerOverlay::placePhoto()
@@ -298,8 +326,10 @@ void TurnBannerOverlay::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = bannerRect();
-    const double scale = Curves::elasticOut().valueForProgress(m_t);
-    p.setOpacity(std::clamp(m_t * 2, 0.0, 1.0));
+    // Growing on the elastic curve, shrinking on ease-in; the fade spans the whole switch.
+    const double scale =
+        m_leaving ? Curves::easeIn().valueForProgress(m_t) : Curves::elasticOut().valueForProgress(m_t);
+    p.setOpacity(std::clamp(m_t, 0.0, 1.0));
     p.translate(box.center());
     p.scale(scale, scale);
     p.translate(-box.center());
@@ -328,7 +358,7 @@ void TurnBannerOverlay::mousePressEvent(QMouseEvent* event)
 void TurnBannerOverlay::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    hide();
+    dismissBanner();
     if (m_onCleared)
         m_onCleared();
 }

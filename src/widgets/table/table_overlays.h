@@ -78,6 +78,7 @@ private:
     int m_seconds = 0;
     int m_pulses = 0;
     double m_t = 1;
+    bool m_leaving = false;
     AnimationDriver::Id m_animation = 0;
 };
 
@@ -96,6 +97,10 @@ public:
     // `text` is the banner's words, `initial` the avatar's letter without a photo.
     void showBanner(const QString& name, const QString& text, const std::optional<QString>& photoUrl,
                     const QString& initial);
+    // The banner leaves: the same switch played backwards (ease-in scale with the fade),
+    // then the view hides. Taps pass through while it leaves.
+    void dismissBanner();
+    bool leaving() const { return m_leaving; }
     const QString& name() const { return m_name; }
     const QString& text() const { return m_text; }
     // The banner box in this view's coordinates.
@@ -115,6 +120,7 @@ private:
     QString m_photoUrl;
     QString m_initial;
     double m_t = 1;
+    bool m_leaving = false;
     AnimationDriver::Id m_animation = 0;
     std::function<void()> m_onCleared;
     AvatarView* m_photo = nullptr;

@@ -11,7 +11,9 @@
 #include "widgets/cards/deck_stacks.h"
 #include "widgets/cards/pearl_tiles.h"
 #include "widgets/cards/portal_board.h"
+#include "widgets/cards/tappable_card.h"
 #include "widgets/kit/avatar_view.h"
+#include "widgets/kit/modal_route_stack.h"
 #include "widgets/table/end_of_turn_prompt_card.h"
 #include "widgets/table/game_panel.h"
 #include "widgets/table/market_band.h"
@@ -234,6 +236,28 @@ private slots:
         QCOMPARE(m_sent.count("roll"), 2);
     }
 
+    // Another player's join dice on the table does not hold my roll back: once my own guard
+    // is over, the state that brings the newcomer asks for my roll at once.
+    void joinDiceDoesNotHoldMyRollBack()
+    {
+        Room fixture = lobbyRoom(2, true);
+        fixture.seat("p1").dice.reset();
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent));
+        QCOMPARE(m_sent.count("roll"), 1);
+        m_time->advance(GamePanel::kDiceGuardMs);
+        QVERIFY(!panel->diceValue());
+        Room joined = lobbyRoom(3, true);
+        joined.seat("p1").dice.reset();
+        panel->setConfig(configFor(joined.build(), m_sent));
+        QCOMPARE(m_sent.count("roll"), 2);
+        // The newcomer's number stays on screen until my roll replaces it.
+        QVERIFY(panel->diceValue().value_or(0) > 0);
+        joined.seat("p1").dice = 42;
+        panel->setConfig(configFor(joined.build(), m_sent));
+        QCOMPARE(panel->diceValue(), std::optional<int>(42));
+        QCOMPARE(m_sent.count("roll"), 2);
+    }
+
     // A spectator is handed the host's seat: he must never roll or declare ready for it.
     void spectatorNeverRollsOrReadies()
     {
@@ -330,23 +354,40 @@ private slots:
     void pauseFreezesOnlyAgainstBots_data()
     {
         QTest::addColumn<bool>("othersAreBots");
+        QTest::addColumn<bool>("byMinimising");
         QTest::addColumn<int>("secondsAfterHiding");
-        QTest::newRow("solo against bots: frozen") << true << 30;
-        QTest::newRow("another human: keeps running") << false << 20;
+        QTest::newRow("solo against bots, application hidden: frozen") << true << false << 30;
+        QTest::newRow("another human, application hidden: keeps running") << false << false << 20;
+        // A desktop reports no hidden application state: the minimised window is the pause.
+        QTest::newRow("solo against bots, window minimised: frozen") << true << true << 30;
+        QTest::newRow("another human, window minimised: keeps running") << false << true << 20;
     }
     void pauseFreezesOnlyAgainstBots()
     {
         QFETCH(bool, othersAreBots);
+        QFETCH(bool, byMinimising);
         QFETCH(int, secondsAfterHiding);
         Room fixture = runningGame(3);
         fixture.seats[1].bot = othersAreBots;
         fixture.seats[2].bot = othersAreBots;
         GamePanel* panel = makePanel(configFor(fixture.build(), m_sent));
         panel->startTurnTimer();
-        panel->applicationStateChanged(Qt::ApplicationHidden);
+        if (byMinimising) {
+            panel->window()->showMinimized();
+            QTest::qWait(1);
+            QCoreApplication::processEvents();
+        } else {
+            panel->applicationStateChanged(Qt::ApplicationHidden);
+        }
         m_time->advance(10000);
         QCOMPARE(panel->turnSecondsLeft(), secondsAfterHiding);
-        panel->applicationStateChanged(Qt::ApplicationActive);
+        if (byMinimising) {
+            panel->window()->showNormal();
+            QTest::qWait(1);
+            QCoreApplication::processEvents();
+        } else {
+            panel->applicationStateChanged(Qt::ApplicationActive);
+        }
         m_time->advance(1000);
         QCOMPARE(panel->turnSecondsLeft(), secondsAfterHiding - 1);
     }
@@ -586,8 +627,10 @@ private slots:
 
     void bannerTapOnlyClearsTheBanner()
     {
+        m_time->driver().setInstant(false);
         GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
         panel->setBanner(TurnBanner{QStringLiteral("Ana"), std::nullopt, true});
+        m_time->advance(TurnBannerOverlay::kSwitchMs);
         TurnBannerOverlay* banner = panel->bannerOverlay();
         QVERIFY(banner->isVisible());
         QCOMPARE(banner->text(), QStringLiteral("My Turn"));
@@ -597,9 +640,38 @@ private slots:
         QWidget* hit = panel->window()->childAt(at);
         QCOMPARE(hit, static_cast<QWidget*>(banner));
         QTest::mouseClick(banner, Qt::LeftButton, {}, banner->mapFrom(panel->window(), at));
-        QVERIFY(!banner->isVisible());
         QVERIFY(!panel->banner());
         QVERIFY(m_sent.calls.isEmpty());
+        // It leaves by the switch played backwards; the board takes taps again meanwhile.
+        QVERIFY(banner->isVisible());
+        QVERIFY(banner->leaving());
+        QCOMPARE(panel->window()->childAt(at), static_cast<QWidget*>(tile));
+        m_time->advance(TurnBannerOverlay::kSwitchMs / 2);
+        QVERIFY(banner->isVisible());
+        m_time->advance(TurnBannerOverlay::kSwitchMs / 2);
+        QVERIFY(!banner->isVisible());
+    }
+
+    void bannerLeavesWhenTheTurnClearsIt()
+    {
+        m_time->driver().setInstant(false);
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
+        panel->setBanner(TurnBanner{QStringLiteral("Ana"), std::nullopt, true});
+        m_time->advance(TurnBannerOverlay::kSwitchMs);
+        TurnBannerOverlay* banner = panel->bannerOverlay();
+        panel->setBanner(std::nullopt);
+        QVERIFY(banner->isVisible());
+        QVERIFY(banner->leaving());
+        m_time->advance(TurnBannerOverlay::kSwitchMs);
+        QVERIFY(!banner->isVisible());
+        // A new banner during the exit enters afresh.
+        panel->setBanner(TurnBanner{QStringLiteral("Bo"), std::nullopt, false});
+        panel->setBanner(std::nullopt);
+        panel->setBanner(TurnBanner{QStringLiteral("Cy"), std::nullopt, false});
+        QVERIFY(!banner->leaving());
+        m_time->advance(TurnBannerOverlay::kSwitchMs);
+        QVERIFY(banner->isVisible());
+        QCOMPARE(banner->name(), QStringLiteral("Cy"));
     }
 
     void bannerShowsThePhotoWhenThereIsOne()
@@ -717,6 +789,32 @@ private slots:
         QVERIFY(done);
         QCOMPARE(panel->opponentsPageIndex(), 0);
         QVERIFY(strip->chip()->isVisible());
+    }
+
+    // A swipe pages the strip wherever it starts, on a card of an opponent's portal too; the
+    // card under the finger is neither tapped nor long-pressed.
+    void pagerSwipesFromACard()
+    {
+        Room fixture = runningGame(4);
+        fixture.seats[1].portal = {character(201), character(202)};
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), QSize(700, 1000));
+        OpponentsStrip* strip = panel->narrowBoard()->strip();
+        QCOMPARE(strip->pageCount(), 2);
+        const QList<TappableCard*> cards = strip->views().at(0)->findChildren<TappableCard*>();
+        TappableCard* card = nullptr;
+        for (TappableCard* c : cards)
+            if (c->isVisible() && c->hasLongPressAction())
+                card = c;
+        QVERIFY(card != nullptr);
+        const QPoint from = card->rect().center();
+        QTest::mousePress(card, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(card, from - QPoint(step * 25, 0));
+        QTest::mouseRelease(card, Qt::LeftButton, {}, from - QPoint(250, 0));
+        m_time->runOut(2000);
+        QCOMPARE(panel->opponentsPageIndex(), 1);
+        QVERIFY(m_sent.calls.isEmpty());
+        QCOMPARE(ModalRouteStack::of(panel)->depth(), 0);
     }
 
     // The payments stream is taken once, from the first configuration; a bad payload is

@@ -21,7 +21,7 @@ private slots:
         QTest::addColumn<bool>("ready");
         QTest::addColumn<bool>("bot");
         QTest::addColumn<bool>("spectator");
-        QTest::addColumn<bool>("diceShown");
+        QTest::addColumn<bool>("rollInFlight");
         QTest::addColumn<LobbyAutomationStep>("step");
         using S = LobbyAutomationStep;
         QTest::newRow("no roll yet") << "lobby" << -1 << false << false << false << false << S::rollDice;
@@ -45,7 +45,7 @@ private slots:
         QFETCH(bool, ready);
         QFETCH(bool, bot);
         QFETCH(bool, spectator);
-        QFETCH(bool, diceShown);
+        QFETCH(bool, rollInFlight);
         QFETCH(LobbyAutomationStep, step);
         Room fixture = runningGame(2);
         fixture.phase = phase;
@@ -56,7 +56,7 @@ private slots:
         me.bot = bot;
         fixture.spectator = spectator;
         const RoomPtr room = fixture.build();
-        QCOMPARE(lobbyAutomationStep(*room, seatOf(room, "p1"), spectator, diceShown), step);
+        QCOMPARE(lobbyAutomationStep(*room, seatOf(room, "p1"), spectator, rollInFlight), step);
         QCOMPARE(lobbyAutomationStep(*room, PlayerPtr{}, false, false), LobbyAutomationStep::nothing);
     }
 
