@@ -114,9 +114,10 @@ SingleInstance::HandOver SingleInstance::tryHandOver(const QStringList& messages
     if (!socket.waitForConnected(timeoutMs))
         return HandOver::NoneRunning;
     QString why;
-    if (!listenerIsThisUsers(socket.fullServerName(), socket.socketDescriptor(), &why)) {
+    const QString path = socket.fullServerName();
+    if (!listenerIsThisUsers(path, socket.socketDescriptor(), &why)) {
         socket.abort();
-        qWarning().noquote() << "SingleInstance: what listens at" << socket.fullServerName()
+        qWarning().noquote() << "SingleInstance: what listens at" << path
                              << "is not this user's (" + why + "); running alone";
         return HandOver::NotThisUser;
     }

@@ -262,8 +262,13 @@ void TestSingleInstance::foreignListenerGetsNothing()
     if (fileOwnedByUs)
         QCOMPARE(::chown(QFile::encodeName(m_name).constData(), ::geteuid(), ::getegid()), 0);
 
+    // One line names the socket and whose it is.
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("is not this user's .*; running alone$")));
+                         QRegularExpression(QStringLiteral("^SingleInstance: what listens at ") +
+                                            QRegularExpression::escape(m_name) +
+                                            QStringLiteral(" is not this user's \\(.*user %1\\); "
+                                                           "running alone$")
+                                                .arg(kOtherUser)));
     SingleInstance second(m_name);
     QCOMPARE(second.tryHandOver({QStringLiteral("vendral://invite/SECRET")}),
              SingleInstance::HandOver::NotThisUser);
