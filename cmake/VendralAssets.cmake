@@ -35,7 +35,10 @@ file(CONFIGURE OUTPUT ${_vendral_asset_generated}/vendral/asset_settings.h CONTE
 namespace vendral::assets {
 inline constexpr const char* kPassPhrase = "@VENDRAL_ASSET_PASSPHRASE@";
 inline constexpr std::uint32_t kFallbackSeed = @_vendral_seed@u;
-// Where the assets/ folder is looked for when it is not beside the executable.
+// The folder that holds assets/ in an installed copy, relative to the install prefix (so
+// to the executable's folder's parent); then where it is looked for when the program runs
+// from elsewhere: the install prefix it was built for, and the source tree.
+inline constexpr const char* kAssetInstallDir = "@VENDRAL_ASSET_INSTALL_DIR@";
 inline constexpr const char* kSourceAssetRoot = "@CMAKE_SOURCE_DIR@";
 inline constexpr const char* kInstalledAssetRoot = "@CMAKE_INSTALL_PREFIX@/@VENDRAL_ASSET_INSTALL_DIR@";
 }  // namespace vendral::assets

@@ -3,10 +3,14 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <vendral/asset_settings.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,26 +25,87 @@ bool holdsAssets(const QString& folder)
     return !folder.isEmpty() && QFileInfo(QDir(folder).filePath(QStringLiteral("assets"))).isDir();
 }
 
+// The owner of a path as it is (a link is judged as the link).
+std::optional<uid_t> ownerOf(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_uid;
+}
+
+bool ownedAsRequired(const QString& path, AssetFiles::Owner owner)
+{
+    if (owner == AssetFiles::Owner::Anyone)
+        return true;
+    const std::optional<uid_t> uid = ownerOf(path);
+    if (!uid)
+        return false;
+    return *uid == ::geteuid() || (owner == AssetFiles::Owner::UserOrRoot && *uid == 0);
+}
+
+int countFiles(const QString& folder)
+{
+    int count = 0;
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
 QString searchRoot()
 {
-    QStringList candidates;
-    const QString fromEnv = qEnvironmentVariable("VENDRAL_ASSET_ROOT");
-    if (!fromEnv.isEmpty())
-        candidates << fromEnv;
-    if (QCoreApplication::instance()) {
-        const QString appDir = QCoreApplication::applicationDirPath();
-        candidates << appDir << QDir(appDir).filePath(QStringLiteral(".."));
-    }
-    candidates << QString::fromUtf8(vendral::assets::kInstalledAssetRoot)
-               << QString::fromUtf8(vendral::assets::kSourceAssetRoot);
-    for (const QString& c : candidates) {
-        if (holdsAssets(c))
-            return QDir(c).canonicalPath();
-    }
-    return {};
+    const QString root = AssetFiles::firstUsable(AssetFiles::candidates());
+    if (root.isEmpty())
+        qWarning() << "AssetFiles: no assets folder found";
+    else
+        qDebug().noquote() << QStringLiteral("AssetFiles: assets from %1 (%2 files)")
+                                  .arg(root)
+                                  .arg(countFiles(root + QStringLiteral("/assets")));
+    return root;
 }
 
 } // namespace
+
+QList<AssetFiles::Candidate> AssetFiles::candidates()
+{
+    QList<Candidate> list;
+    // Named by whoever started the program.
+    const QString fromEnv = qEnvironmentVariable("VENDRAL_ASSET_ROOT");
+    if (!fromEnv.isEmpty())
+        list.append({fromEnv, Owner::Anyone});
+    // Found through the program itself: as trusted as the program's own file.
+    if (QCoreApplication::instance()) {
+        const QDir appDir(QCoreApplication::applicationDirPath());
+        list.append({QDir::cleanPath(appDir.filePath(QStringLiteral("../") +
+                                                     QString::fromUtf8(vendral::assets::kAssetInstallDir))),
+                     Owner::Anyone});
+        list.append({appDir.path(), Owner::Anyone});
+        list.append({QDir::cleanPath(appDir.filePath(QStringLiteral(".."))), Owner::Anyone});
+    }
+    // Fixed at build time, and perhaps made by someone else since.
+    list.append({QString::fromUtf8(vendral::assets::kInstalledAssetRoot), Owner::UserOrRoot});
+    list.append({QString::fromUtf8(vendral::assets::kSourceAssetRoot), Owner::User});
+    return list;
+}
+
+QString AssetFiles::firstUsable(const QList<Candidate>& candidates)
+{
+    for (const Candidate& c : candidates) {
+        if (!holdsAssets(c.folder))
+            continue;
+        const QString root = QDir(c.folder).canonicalPath();
+        if (!ownedAsRequired(root, c.owner) || !ownedAsRequired(root + QStringLiteral("/assets"), c.owner)) {
+            qWarning().noquote() << "AssetFiles: not using the assets in" << root
+                                 << "- the folder belongs to another user";
+            continue;
+        }
+        return root;
+    }
+    return {};
+}
 
 bool AssetFiles::isSafeAssetPath(const QString& assetPath)
 {

@@ -1,17 +1,29 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <optional>
 
 // The application's own asset files, read by their asset path ("assets/scans/...",
 // "assets/sounds/..."). The files live in an "assets" folder looked for, in order: the folder
-// named by the environment variable VENDRAL_ASSET_ROOT, beside the executable, one level up
-// from it, the install folder, and the source tree the program was built from.
+// named by the environment variable VENDRAL_ASSET_ROOT, the install layout around the
+// executable ("<exe>/../share/vendral"), beside the executable and one level up from it, the
+// install folder the program was built for, and the source tree it was built from. The last
+// two are fixed paths that may not exist on this machine, so whoever makes them could feed
+// the program art and sounds: the install folder is used only when it belongs to this user or
+// to root, the source tree only when it belongs to this user.
 class AssetFiles {
 public:
     AssetFiles() = delete;
+
+    // Who must own a candidate folder (and its "assets" folder) for it to be used.
+    enum class Owner { Anyone, UserOrRoot, User };
+    struct Candidate {
+        QString folder;
+        Owner owner = Owner::Anyone;
+    };
 
     // The bytes of the asset, or nothing when the path is not a safe asset path or no such
     // file can be read (a line with the reason goes to the debug console).
@@ -24,9 +36,17 @@ public:
     // a path named by the server can never reach outside the asset folder.
     static bool isSafeAssetPath(const QString& assetPath);
 
-    // The folder that holds "assets/" (empty when none was found).
+    // The folder that holds "assets/" (empty when none was found). The first lookup writes
+    // the folder and the number of files in it to the debug console.
     static QString rootFolder();
 
     // Replaces the folder searched for "assets/" (empty: search again as at start).
     static void setRootFolder(const QString& folder);
+
+    // The places searched, in order, for this run.
+    static QList<Candidate> candidates();
+    // The first candidate that holds an "assets" folder and is owned as it must be, in
+    // canonical form; empty when none is. A candidate passed over for its owner is named on
+    // the debug console.
+    static QString firstUsable(const QList<Candidate>& candidates);
 };

@@ -456,7 +456,13 @@ SignedInUserPtr AuthService::syncServerProfile(const SignedInUserPtr& user,
     if (!user)
         return nullptr;
     const QString newName = nonEmptyTrimmed(name).value_or(user->playerName());
-    const std::optional<QString> newPhoto = hasPhotoUrl ? nonEmptyTrimmed(photoUrl) : user->photoUrl();
+    std::optional<QString> newPhoto = hasPhotoUrl ? nonEmptyTrimmed(photoUrl) : user->photoUrl();
+    // The server passes on whatever a client reported: only a web address is kept (a
+    // "file:" or "data:" one would be fetched or shown from the settings later).
+    if (hasPhotoUrl && newPhoto && !Endpoints::isWebAddress(*newPhoto)) {
+        qWarning() << "AuthService: the server's photo address is not an http(s) address; ignored";
+        newPhoto = user->photoUrl();
+    }
     const int newPoints = points.value_or(user->points());
     if (newName == user->playerName() && newPhoto == user->photoUrl() && newPoints == user->points())
         return nullptr;

@@ -1,5 +1,6 @@
 #include "services/endpoints.h"
 
+#include "platform/network_failure_text.h"
 #include "services/web_storage_impl.h"
 
 #include <vendral/build_config.h>
@@ -161,7 +162,12 @@ void Endpoints::clearOverridesForTesting()
     overrides() = Overrides{};
 }
 
+bool Endpoints::isWebAddress(const QString& text)
+{
+    return webAddress(text).has_value();
+}
+
 QString Endpoints::forLog(const QUrl& url)
 {
-    return url.adjusted(QUrl::RemoveUserInfo).toString(QUrl::FullyEncoded);
+    return addressForDisplay(url);
 }

@@ -38,7 +38,11 @@ public:
     static bool setWebsiteUrlOverride(const QString& url);
     static void clearOverridesForTesting();
 
-    // The address as it may be written to a log line: user name and password removed.
+    // True for an absolute http or https address with a host: the only kind of address the
+    // client fetches or keeps for a web resource.
+    static bool isWebAddress(const QString& text);
+
+    // The address as it may be written to a log line: query, user name and password removed.
     static QString forLog(const QUrl& url);
 
     Endpoints() = delete;

@@ -1,6 +1,7 @@
 #include "services/update_service.h"
 
 #include "platform/app_version.h"
+#include "platform/network_failure_text.h"
 #include "services/endpoints.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,27 @@ QString versionList(const QList<qint64>& version)
     for (const qint64 number : version)
         parts.append(QString::number(number));
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+// The escaped form of one character, or the character itself.
+QString escapedForLog(char32_t c)
+{
+    switch (c) {
+    case U'\n':
+        return QStringLiteral("\\n");
+    case U'\r':
+        return QStringLiteral("\\r");
+    case U'\t':
+        return QStringLiteral("\\t");
+    case U'\\':
+        return QStringLiteral("\\\\");
+    default:
+        break;
+    }
+    // C0, DEL and C1 controls, and the line and paragraph separators.
+    if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029)
+        return QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    return QString::fromUcs4(&c, 1);
 }
 
 QString requiredText(const QJsonObject& document, const char* key)
@@ -80,6 +102,28 @@ bool UpdateService::_isOlderThan(const QList<qint64>& a, const QList<qint64>& b)
 QUrl UpdateService::_versionUrl()
 {
     return Endpoints::join(Endpoints::serviceUrl(), QStringLiteral("/version"));
+}
+
+QString UpdateService::_bodyForLog(const QString& body)
+{
+    // Never more of a large body than can fill the line.
+    const QString head = body.left(kBodyLogLength * 2);
+    QStringList pieces;
+    qsizetype total = 0;
+    for (const uint c : head.toUcs4()) {
+        pieces.append(escapedForLog(char32_t(c)));
+        total += pieces.last().size();
+    }
+    if (head.size() == body.size() && total <= kBodyLogLength)
+        return pieces.join(QString());
+    // Cut between characters, never inside an escape, with room for the mark.
+    QString out;
+    for (const QString& piece : std::as_const(pieces)) {
+        if (out.size() + piece.size() > kBodyLogLength - 1)
+            break;
+        out += piece;
+    }
+    return out + QStringLiteral("…");
 }
 
 UpdateInfo UpdateService::_evaluate(const QString& currentVersion, const QByteArray& body)
@@ -176,13 +220,13 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::check(QUrl versionUrl, QSt
         // The status is not looked at: an error page simply is not the version document.
         if (reply->error() != QNetworkReply::NoError &&
             reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull())
-            throw std::runtime_error(reply->errorString().toStdString());
+            throw std::runtime_error(networkErrorPhrase(reply->error()).toStdString());
         const QByteArray bytes = reply->readAll();
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString body = decoder(bytes);
         if (decoder.hasError())
             throw std::runtime_error("the answer is not UTF-8 text");
-        qDebug().noquote() << "UpdateService: Server response body: " + body;
+        qDebug().noquote() << "UpdateService: Server response body: " + _bodyForLog(body);
         co_return _evaluate(currentVersion, body.toUtf8());
     } catch (const std::exception& error) {
         qDebug().noquote() << "UpdateService: Error during check: " + QString::fromUtf8(error.what());

@@ -45,6 +45,11 @@ public:
     // The answer for a running version and a document body; throws std::runtime_error
     // naming what is wrong with the body.
     static UpdateInfo _evaluate(const QString& currentVersion, const QByteArray& body);
+    // The body as one log line: at most kBodyLogLength characters, control characters
+    // escaped ("\n", "\u001b"), and "…" where it was cut, so that a server can neither
+    // flood the log nor write lines of its own into it.
+    static constexpr int kBodyLogLength = 200;
+    static QString _bodyForLog(const QString& body);
 
     UpdateService() = delete;
 };

@@ -294,12 +294,17 @@ void TestAppEndToEnd::wholeSession()
         QStringLiteral("vendral-") +
         QString::fromLatin1(
             QCryptographicHash::hash(appData.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
-    SingleInstance running(name);
+    // The socket lies in the private folder of that settings folder (no runtime folder).
+    const QString runFolder = QDir(appData).filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(runFolder));
+    QVERIFY(QFile::setPermissions(runFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    SingleInstance running(QDir(runFolder).filePath(name));
     QVERIFY(running.listen());
     forwardHandedLinks(running, DeepLinkSource::instance());
     QProcess second;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     second.setProcessEnvironment(env);
     second.start(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR "/../src/app/vendral"),

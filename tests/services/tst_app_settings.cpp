@@ -201,6 +201,10 @@ private slots:
         SettingsTestStore store;
         const QUrl secret(QStringLiteral("https://user:hunter2@api.example/base"));
         QCOMPARE(Endpoints::forLog(secret), QStringLiteral("https://api.example/base"));
+        // A query may carry the player's identity.
+        QCOMPARE(Endpoints::forLog(
+                     QUrl(QStringLiteral("https://u:p@api.example/socket.io/?userId=u-1&email=a%40b"))),
+                 QStringLiteral("https://api.example/socket.io/"));
         QTest::ignoreMessage(QtDebugMsg, "Endpoints: using https://api.example as the web service");
         QVERIFY(Endpoints::setServiceUrlOverride(QStringLiteral("https://user:hunter2@api.example")));
     }

@@ -448,11 +448,18 @@ private slots:
                                            << "" << 100;
         QTest::newRow("no photo key keeps") << QJsonObject{{"points", 120}} << true << "Kim"
                                             << "https://p/a.png" << 120;
+        QTest::newRow("new web photo")
+            << QJsonObject{{"photoUrl", " http://q.example/b.png "}} << true << "Kim"
+            << "http://q.example/b.png" << 100;
     }
     void syncServerProfile()
     {
         QFETCH(QJsonObject, info);
         QFETCH(bool, changed);
+        const QString offered = info.value("photoUrl").toString().trimmed();
+        if (!offered.isEmpty() && !offered.startsWith("http"))
+            QTest::ignoreMessage(
+                QtWarningMsg, "AuthService: the server's photo address is not an http(s) address; ignored");
         const auto user = std::make_shared<const SignedInUser>(QStringLiteral("Apple"), QStringLiteral("a"),
                                                                QStringLiteral("Kim"), std::nullopt,
                                                                QStringLiteral("https://p/a.png"), 100);
@@ -463,6 +470,42 @@ private slots:
         QTEST(shown->playerName(), "name");
         QTEST(shown->photoUrl().value_or(QString()), "photo");
         QTEST(shown->points(), "points");
+    }
+
+    // Anything but an http(s) address with a host keeps the saved picture, whatever else
+    // the message changes.
+    void serverPhotoMustBeAWebAddress_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<bool>("withName");
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("data") << "data:image/png;base64,AAAA" << false;
+        QTest::newRow("script") << "javascript:x()" << false;
+        QTest::newRow("no host") << "https:///a.png" << false;
+        QTest::newRow("path only") << "/home/kim/a.png" << false;
+        QTest::newRow("other scheme") << "ftp://p.example/a.png" << false;
+        QTest::newRow("file with a new name") << "file:///tmp/a.png" << true;
+    }
+    void serverPhotoMustBeAWebAddress()
+    {
+        QFETCH(QString, photo);
+        QFETCH(bool, withName);
+        const auto user = std::make_shared<const SignedInUser>(QStringLiteral("Apple"), QStringLiteral("a"),
+                                                               QStringLiteral("Kim"), std::nullopt,
+                                                               QStringLiteral("https://p/a.png"), 100);
+        QJsonObject info{{"photoUrl", photo}};
+        if (withName)
+            info.insert("name", "Mina");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "AuthService: the server's photo address is not an http(s) address; ignored");
+        const SignedInUserPtr next = m_auth->syncServerProfile(user, ServerPlayerInfo::fromMap(info));
+        QCOMPARE(bool(next), withName);
+        const SignedInUserPtr shown = next ? next : user;
+        QCOMPARE(shown->photoUrl(), std::optional<QString>(QStringLiteral("https://p/a.png")));
+        const std::optional<QString> saved = WebStorage::getString(QStringLiteral("saved_signed_in_user"));
+        QCOMPARE(saved.has_value(), withName);
+        if (saved)
+            QVERIFY(!saved->contains(photo));
     }
 
     // ---- the Google flow end to end --------------------------------------------------

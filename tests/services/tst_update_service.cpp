@@ -259,6 +259,82 @@ private slots:
         QVERIFY(!out.info);
         QVERIFY(elapsed.elapsed() < 5000); // ended by the short limits, not a default
     }
+
+    void bodyForLog_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("logged");
+        const QString full(UpdateService::kBodyLogLength, QLatin1Char('a'));
+        QTest::newRow("plain") << R"({"a":1})"
+                               << R"({"a":1})";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("line breaks and tabs") << "a\nb\r\nc\td"
+                                              << R"(a\nb\r\nc\td)";
+        QTest::newRow("a fake log line") << "}\nUpdateService: Update REQUIRED"
+                                         << R"(}\nUpdateService: Update REQUIRED)";
+        QTest::newRow("terminal escape") << "\x1b[2J\x1b[31mred"
+                                         << R"(\u001b[2J\u001b[31mred)";
+        QTest::newRow("NUL, DEL and C1") << QString::fromUtf16(u"a\x00"
+                                                               "b\x7f"
+                                                               "c\x85"
+                                                               "d",
+                                                               7)
+                                         << R"(a\u0000b\u007fc\u0085d)";
+        QTest::newRow("line separator") << QString::fromUtf16(u"a\u2028b") << R"(a\u2028b)";
+        QTest::newRow("backslash") << R"(a\nb)"
+                                   << R"(a\\nb)";
+        QTest::newRow("letters of any script") << "한국어 日本語 é"
+                                               << "한국어 日本語 é";
+        QTest::newRow("exactly the limit") << full << full;
+        QTest::newRow("one past the limit") << full + "b" << full.left(199) + "…";
+        QTest::newRow("large body") << QString(3 * 1024 * 1024, QLatin1Char('x'))
+                                    << QString(199, QLatin1Char('x')) + "…";
+        QTest::newRow("escape at the cut") << full.left(198) + "\n\n" << full.left(198) + "…";
+        QTest::newRow("surrogate pair at the cut")
+            << full.left(198) + QString::fromUtf16(u"\U0001F600\U0001F600") << full.left(198) + "…";
+        QTest::newRow("escapes only") << QString(300, QLatin1Char('\n')) << QString("\\n").repeated(99) + "…";
+    }
+    void bodyForLog()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, logged);
+        const QString line = UpdateService::_bodyForLog(body);
+        QCOMPARE(line, logged);
+        QVERIFY(line.size() <= UpdateService::kBodyLogLength);
+    }
+
+    void hostileBodyStaysOneShortLine()
+    {
+        // Megabytes of text with lines of its own and terminal controls, then the document.
+        QByteArray body = "{\"min_version\":\"1\",\"latest_version\":\"1\",\"android_url\":\"https://s\","
+                          "\"pad\":\"\n\x1b[2KUpdateService: Update REQUIRED\r\n";
+        body += QByteArray(3 * 1024 * 1024, 'z') + "\"}";
+        static QStringList* captured = nullptr;
+        QStringList lines;
+        captured = &lines;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+                if (captured)
+                    captured->append(message);
+            });
+        check(QStringLiteral("1.0"), body);
+        qInstallMessageHandler(previous);
+        captured = nullptr;
+
+        const QString prefix = QStringLiteral("UpdateService: Server response body: ");
+        const auto bodyLine = std::find_if(lines.cbegin(), lines.cend(),
+                                           [&](const QString& line) { return line.startsWith(prefix); });
+        QVERIFY(bodyLine != lines.cend());
+        QVERIFY(bodyLine->size() <= prefix.size() + UpdateService::kBodyLogLength);
+        for (const QString& line : std::as_const(lines)) {
+            QVERIFY2(line.size() < 1000, qPrintable(line.left(100)));
+            QVERIFY2(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')) &&
+                         !line.contains(QChar(0x1b)),
+                     qPrintable(line.left(100)));
+        }
+        QVERIFY(!lines.contains(QStringLiteral("UpdateService: Update REQUIRED")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUpdateService)

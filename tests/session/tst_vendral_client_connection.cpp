@@ -6,6 +6,8 @@
 #include "services/vendral_client_messages.h"
 
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -41,6 +43,64 @@ QString value(const QList<QPair<QString, QString>>& q, const QString& key)
     return QStringLiteral("<absent>");
 }
 
+// A server in the way of the handshake (a proxy, a captive portal, an outage): every
+// request gets the same error status, with a page that repeats the request line as such
+// pages do.
+class RefusingServer : public QObject {
+public:
+    explicit RefusingServer(int status) : m_status(status)
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                auto* request = new QByteArray;
+                QObject::connect(socket, &QObject::destroyed, [request] { delete request; });
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+                    *request += socket->readAll();
+                    if (!request->contains("\r\n\r\n"))
+                        return;
+                    const QByteArray line = request->left(request->indexOf("\r\n"));
+                    const QByteArray body = "<html><h1>Refused</h1><p>" + line + "</p></html>";
+                    socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Refused " + line +
+                                  "\r\nContent-Type: text/html\r\nContent-Length: " +
+                                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+private:
+    int m_status;
+    QTcpServer m_server;
+};
+
+// Every message of the run while it lives.
+class LogCapture {
+public:
+    LogCapture()
+    {
+        s_lines = &m_lines;
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            if (s_lines)
+                s_lines->append(message);
+        });
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    const QStringList& lines() const { return m_lines; }
+
+private:
+    static inline QStringList* s_lines = nullptr;
+    QStringList m_lines;
+    QtMessageHandler m_previous = nullptr;
+};
+
 } // namespace
 
 class TestVendralClientConnection : public QObject {
@@ -53,6 +113,8 @@ private slots:
     void emptyNameOpensNothing();
     void liveSessionOnlyRenames();
     void refusedConnectShowsConnectionError();
+    void refusedHandshakeShowsNoIdentity_data();
+    void refusedHandshakeShowsNoIdentity();
     void noAnswerWithin12Seconds();
     void newerAttemptEndsTheEarlierWait();
     void signOutEndsThePendingWait();
@@ -195,6 +257,52 @@ void TestVendralClientConnection::refusedConnectShowsConnectionError()
     // The wait was completed: running the clock past 12 s changes nothing.
     s.clock.advance(13000);
     QCOMPARE(*s.client->errorMessage(), QString("연결 오류: full house"));
+}
+
+void TestVendralClientConnection::refusedHandshakeShowsNoIdentity_data()
+{
+    QTest::addColumn<QStringList>("transports");
+    QTest::addColumn<int>("status");
+    QTest::newRow("both transports, 404") << QStringList{"websocket", "polling"} << 404;
+    QTest::newRow("polling, 404") << QStringList{"polling"} << 404;
+    QTest::newRow("websocket, 404") << QStringList{"websocket"} << 404;
+    QTest::newRow("polling, 502") << QStringList{"polling"} << 502;
+}
+
+void TestVendralClientConnection::refusedHandshakeShowsNoIdentity()
+{
+    QFETCH(QStringList, transports);
+    QFETCH(int, status);
+    Session s;
+    RefusingServer server(status);
+    QVERIFY(server.listen());
+    QVERIFY(Endpoints::setServiceUrlOverride(server.url()));
+    VendralClientTestAccess::setOptionsHook(
+        [transports](EventSocketOptions& o) { o.transports = transports; });
+    s.makeClient();
+    const QString token = s.client->reconnectToken();
+    const QStringList secrets{token,          "u-7d1f-secret",    "ana.secret",     "ana.secret%40",
+                              "secret-photo", "PlayerSecretName", "reconnectToken", "userId",
+                              "email",        "photoUrl"};
+    std::optional<QString> error;
+    {
+        LogCapture log;
+        auto t = s.client->connect("en", "PlayerSecretName", QString("u-7d1f-secret"),
+                                   QString("https://p.example/secret-photo.png"),
+                                   QString("ana.secret@example.com"));
+        Q_UNUSED(t);
+        QVERIFY(QTest::qWaitFor([&] { return s.client->errorMessage().has_value(); }, 8000));
+        error = s.client->errorMessage();
+        // What the failure sets off is logged as well.
+        QTest::qWait(300);
+        s.client->disconnect();
+        for (const QString& line : log.lines() + QStringList{*error})
+            for (const QString& secret : secrets)
+                QVERIFY2(!line.contains(secret, Qt::CaseInsensitive),
+                         qPrintable(QStringLiteral("\"%1\" in: %2").arg(secret, line)));
+    }
+    // The line still says what happened.
+    QVERIFY2(error->contains(QStringLiteral("HTTP %1").arg(status)), qPrintable(*error));
 }
 
 void TestVendralClientConnection::noAnswerWithin12Seconds()

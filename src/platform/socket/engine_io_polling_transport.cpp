@@ -1,5 +1,7 @@
 #include "platform/socket/engine_io_polling_transport.h"
 
+#include "platform/network_failure_text.h"
+
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -109,12 +111,11 @@ void EngineIoPollingTransport::onPollFinished()
         return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {
-        const QByteArray body = reply->read(4096);
         m_pollReply = nullptr;
+        // The toolkit's text names the whole request address, which carries the
+        // player's identity in its query; the body is the server's (or a proxy's).
         fail(QStringLiteral("transport error"),
-             QStringLiteral("poll failed: %1 %2 %3")
-                 .arg(status)
-                 .arg(reply->errorString(), QString::fromUtf8(body).left(200)));
+             QStringLiteral("poll failed: ") + networkFailureText(status, reply->error()));
         return;
     }
     QPointer<EngineIoPollingTransport> self(this);
@@ -198,7 +199,7 @@ void EngineIoPollingTransport::onPostFinished()
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {
         fail(QStringLiteral("transport error"),
-             QStringLiteral("post failed: %1 %2").arg(status).arg(reply->errorString()));
+             QStringLiteral("post failed: ") + networkFailureText(status, reply->error()));
         return;
     }
     flush();

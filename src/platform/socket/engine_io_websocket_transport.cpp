@@ -1,5 +1,7 @@
 #include "platform/socket/engine_io_websocket_transport.h"
 
+#include "platform/network_failure_text.h"
+
 #include <QDebug>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -58,16 +60,19 @@ void EngineIoWebSocketTransport::open()
     connect(m_ws, &QWebSocket::textMessageReceived, this, &EngineIoWebSocketTransport::onText);
     connect(m_ws, &QWebSocket::binaryMessageReceived, this, &EngineIoWebSocketTransport::onBinary);
     connect(m_ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            [this](QAbstractSocket::SocketError) {
-                fail(QStringLiteral("transport error"), m_ws ? m_ws->errorString() : QString());
+            [this](QAbstractSocket::SocketError error) {
+                // Never the toolkit's text itself: it may name the request address or
+                // carry the server's words.
+                fail(QStringLiteral("transport error"),
+                     QStringLiteral("opening failed: ") +
+                         webSocketFailureText(error, m_ws ? m_ws->errorString() : QString()));
             });
     connect(m_ws, &QWebSocket::disconnected, this, [this] {
+        // The close code only: the reason is free text, and the toolkit fills it with
+        // its own error texts on a failed opening.
         QString description;
-        if (m_ws) {
-            description = m_ws->closeReason();
-            if (description.isEmpty() && m_ws->closeCode() != QWebSocketProtocol::CloseCodeNormal)
-                description = QStringLiteral("close code %1").arg(int(m_ws->closeCode()));
-        }
+        if (m_ws && m_ws->closeCode() != QWebSocketProtocol::CloseCodeNormal)
+            description = QStringLiteral("close code %1").arg(int(m_ws->closeCode()));
         fail(QStringLiteral("transport close"), description);
     });
     m_ws->open(request);
