@@ -8,6 +8,7 @@
 #include "widgets/home/home_screen.h"
 #include "widgets/kit/end_drawer.h"
 #include "widgets/kit/modal_route_stack.h"
+#include "widgets/startup/lottie_splash_screen.h"
 #include "widgets/table/game_panel.h"
 #include "widgets/table/lobby/lobby_button.h"
 #include "widgets/table/lobby/lobby_controls.h"
@@ -32,7 +33,7 @@ constexpr int kPollMs = 50;
 // Time a step may take on a machine busy with other work.
 constexpr int kStepTimeoutMs = 30000;
 // What the window needs to finish its entry animations once a step's state is reached.
-constexpr int kSettleMs = 700;
+constexpr int kSettleMs = 500;
 
 class PictureTour : public QObject {
 public:
@@ -135,6 +136,11 @@ private:
     {
         if (m_index >= m_steps.size())
             return;
+        // The splash plays to its end at once: the pictures are of what comes after it.
+        if (!m_splashSkipped && m_window && m_window->splash()) {
+            m_splashSkipped = true;
+            m_window->splash()->jumpTo(1.0);
+        }
         Step& step = m_steps[m_index];
         if (m_settleFrom < 0) {
             if (step.reached()) {
@@ -175,6 +181,7 @@ private:
     bool m_botAsked = false;
     bool m_started = false;
     bool m_drawerAsked = false;
+    bool m_splashSkipped = false;
 };
 
 } // namespace
