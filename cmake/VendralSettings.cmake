@@ -6,3 +6,5 @@ set(VENDRAL_DEFAULT_WEBSITE_URL "https://orvanta.app" CACHE STRING
     "Default address of the game's web site (invitation links, Apple sign-in return, uploads)")
 set(VENDRAL_DEFAULT_STUN_SERVERS "stun:stun.l.google.com:19302" CACHE STRING
     "Default STUN servers for voice, separated by spaces")
+set(VENDRAL_DEFAULT_GOOGLE_LOGO_URL "https://www.gstatic.com/images/branding/product/2x/googleg_48dp.png"
+    CACHE STRING "Default address of the Google logo on the sign-in button (empty: the letter G)")

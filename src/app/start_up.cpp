@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include "app/picture_tour.h"
 #include "app/startup_timing.h"
 #include "app/vendral_app.h"
 #include "l10n/app_localizations.h"
@@ -105,5 +106,7 @@ int runVendral(int argc, char** argv)
         window.raise();
         window.activateWindow();
     });
+    if (const QString tour = pictureTourFolder(); !tour.isEmpty())
+        startPictureTour(window, tour);
     return app.exec();
 }

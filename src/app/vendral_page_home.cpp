@@ -1,6 +1,7 @@
 // The body outside any room: the home screen, its sign-in buttons and room actions.
 #include "app/vendral_page.h"
 
+#include "services/endpoints.h"
 #include "services/vendral_client.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
 #include "widgets/home/home_screen.h"
@@ -45,6 +46,7 @@ void VendralPage::updateHomeScreen()
     props.unreadCount = m_client->unreadCount();
     props.makePublic = m_s.makePublic;
     props.maxPlayers = m_s.maxPlayers;
+    props.googleLogoUrl = Endpoints::googleLogoUrl().toString();
     home->setProps(props);
     updateHomePublicRooms();
 }
@@ -64,6 +66,8 @@ QString VendralPage::roomCodeField() const
 
 QCoro::Task<> VendralPage::createRoom()
 {
+    // The line of an earlier action goes first, as Enter Room does.
+    m_client->clearLocalError();
     QPointer<VendralPage> self(this);
     const bool makePublic = m_s.makePublic;
     const int maxPlayers = m_s.maxPlayers;

@@ -124,6 +124,26 @@ QString Endpoints::appleClientId()
     return stored.isEmpty() ? QStringLiteral("app.orvanta.vendral.signin") : stored;
 }
 
+QUrl Endpoints::googleLogoUrl()
+{
+    constexpr const char* variable = "VENDRAL_GOOGLE_LOGO_URL";
+    if (const std::optional<QString> stored = WebStorage::getString(QStringLiteral("google_logo_url"));
+        stored && !stored->trimmed().isEmpty()) {
+        if (const std::optional<QUrl> url = webAddress(*stored))
+            return *url;
+        qWarning() << "Endpoints: the setting google_logo_url is not an http(s) address; ignored";
+    }
+    if (qEnvironmentVariableIsSet(variable)) {
+        const QString text = qEnvironmentVariable(variable).trimmed();
+        if (text.isEmpty())
+            return {};
+        if (const std::optional<QUrl> url = webAddress(text))
+            return *url;
+        qWarning().noquote() << "Endpoints:" << variable << "is not an http(s) address; ignored";
+    }
+    return webAddress(QString::fromUtf8(vendral::build::kDefaultGoogleLogoUrl)).value_or(QUrl());
+}
+
 QUrl Endpoints::appleAuthorizeBaseUrl()
 {
     if (const std::optional<QString> stored = WebStorage::getString(QStringLiteral("apple_authorize_url"));

@@ -16,8 +16,11 @@
 // | user agent of the session   | "user_agent"          | VENDRAL_USER_AGENT     |
 // | Apple service identifier    | "apple_client_id"     | -                      |
 // | Apple authorisation address | "apple_authorize_url" | -                      |
+// | Google logo image           | "google_logo_url"     | VENDRAL_GOOGLE_LOGO_URL|
 //
-// An address that is not an absolute http(s) address is passed over with a warning.
+// An address that is not an absolute http(s) address is passed over with a warning. The
+// Google logo's variable set to an empty value means no logo (the letter G shows), so that
+// a test or an offline start never fetches it.
 class Endpoints {
 public:
     static QUrl serviceUrl();
@@ -27,6 +30,8 @@ public:
     static QString appleClientId();
     // The provider's secure web address; the sign-in appends "/auth/authorize".
     static QUrl appleAuthorizeBaseUrl();
+    // The image on the Google sign-in button; empty: none.
+    static QUrl googleLogoUrl();
 
     // `base` with `path` appended to its path ("https://h/api" + "/version" ->
     // "https://h/api/version"); query and fragment of `base` are dropped.

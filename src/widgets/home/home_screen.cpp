@@ -7,9 +7,9 @@
 #include "widgets/kit/styled_text_field.h"
 #include "widgets/kit/table_background.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -43,13 +43,13 @@ HomeScreen::HomeScreen(HomeScreenCallbacks callbacks, QWidget* parent) : QWidget
     m_background = new TableBackground(content);
     outer->addWidget(m_background);
 
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(kOuterPadding, kOuterPadding, kOuterPadding, kOuterPadding);
-    row->setSpacing(kColumnGap);
+    // The three columns are placed by homeColumns(): side by side, or stacked on a narrow
+    // body.
+    m_content = content;
 
     // Dragging the column with the mouse scrolls it, as a touch drag does; a press that a
     // control takes stays the control's.
-    m_columnScroll = new DragScrollArea;
+    m_columnScroll = new DragScrollArea(content);
     m_columnScroll->setObjectName(QStringLiteral("HomeControlColumn"));
     // Without a style sheet over the controls: it would make the room-code field paint over
     // its own label. The wheel and the drag scroll without a bar taking the column's width.
@@ -73,17 +73,21 @@ HomeScreen::HomeScreen(HomeScreenCallbacks callbacks, QWidget* parent) : QWidget
     m_columnLayout->addWidget(m_publicRoomsHolder);
     m_columnLayout->addStretch(1);
     m_columnScroll->setWidget(column);
+    column->installEventFilter(this);
     // The scroll area paints its widget's background by default; the backdrop shows through.
     column->setAutoFillBackground(false);
-    row->addWidget(m_columnScroll);
 
     m_abilityHolder = makeHolder(QStringLiteral("HomeAbilityColumn"));
     m_scoreHolder = makeHolder(QStringLiteral("HomeScoreColumn"));
-    row->addWidget(m_abilityHolder, 1);
-    row->addWidget(m_scoreHolder, 1);
+    m_abilityHolder->setParent(content);
+    m_scoreHolder->setParent(content);
 
     setCallbacks(std::move(callbacks));
     m_publicRoomsHolder->setVisible(false);
+    content->installEventFilter(this);
+    // Until a host gives it a size, the screen lays itself out at its natural size, so that
+    // its controls have their sizes before it is first shown.
+    m_background->resize(sizeHint());
     relayout();
     m_controls->setProps(m_props, m_scale);
 }
@@ -149,15 +153,24 @@ QWidget* HomeScreen::setScoreColumn(QWidget* column)
     return swapSlot(m_scoreColumn, m_scoreHolder, column);
 }
 
+QSize HomeScreen::sizeHint() const
+{
+    return QSize(1000, 700);
+}
+
 int HomeScreen::controlColumnWidth() const
 {
-    return int(std::lround(homeControlColumnWidth(width())));
+    return m_columnScroll->width();
+}
+
+bool HomeScreen::stacked() const
+{
+    return m_stacked;
 }
 
 void HomeScreen::relayout()
 {
     const double scale = homeScaleFor(QSizeF(size()));
-    m_columnScroll->setFixedWidth(controlColumnWidth());
     if (!qFuzzyCompare(scale, m_scale)) {
         m_scale = scale;
         if (auto* panel = qobject_cast<SectionPanel*>(m_controls->parentWidget())) {
@@ -165,6 +178,41 @@ void HomeScreen::relayout()
         }
         m_controls->setProps(m_props, m_scale);
     }
+    placeColumns();
+}
+
+void HomeScreen::placeColumns()
+{
+    const QSizeF area(m_content->size());
+    // The content's height at the width it would get: its height follows the width (texts
+    // that wrap), so a stacked column asks at the full width.
+    HomeColumns c = homeColumns(area, 0);
+    QWidget* column = m_columnScroll->widget();
+    const int columnWidth = int(std::lround(c.control.width()));
+    const double contentHeight = column->layout()->hasHeightForWidth()
+                                     ? column->layout()->totalHeightForWidth(columnWidth)
+                                     : column->sizeHint().height();
+    c = homeColumns(area, contentHeight);
+    m_stacked = c.stacked;
+    const auto snapped = [](const QRectF& r) {
+        return QRect(int(std::lround(r.x())), int(std::lround(r.y())), int(std::lround(r.width())),
+                     int(std::lround(r.height())));
+    };
+    m_columnScroll->setGeometry(snapped(c.control));
+    m_abilityHolder->setGeometry(snapped(c.ability));
+    m_scoreHolder->setGeometry(snapped(c.score));
+}
+
+bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_content && event->type() == QEvent::Resize) {
+        placeColumns();
+    } else if (watched == m_columnScroll->widget() && event->type() == QEvent::LayoutRequest && m_stacked) {
+        // The stacked column is as tall as its content: a new sign-in state or error line
+        // changes it.
+        QTimer::singleShot(0, this, [this] { placeColumns(); });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void HomeScreen::resizeEvent(QResizeEvent* event)

@@ -59,6 +59,7 @@ public:
     ~HomeScreen() override;
 
     void setProps(const HomeScreenProps& props);
+    QSize sizeHint() const override;
     const HomeScreenProps& props() const { return m_props; }
     void setCallbacks(HomeScreenCallbacks callbacks);
 
@@ -76,22 +77,28 @@ public:
     QWidget* abilityColumn() const { return m_abilityColumn; }
     QWidget* scoreColumn() const { return m_scoreColumn; }
 
-    // The size factor and control-column width of the last layout.
+    // The size factor, the control column's width and whether the columns are stacked, of
+    // the last layout.
     double scale() const { return m_scale; }
     int controlColumnWidth() const;
+    bool stacked() const;
     HomeControlsPanel* controls() const { return m_controls; }
     DragScrollArea* controlColumn() const { return m_columnScroll; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeColumns();
     QWidget* swapSlot(QPointer<QWidget>& held, QWidget* holder, QWidget* incoming);
     void relayout();
 
     HomeScreenProps m_props;
     HomeScreenCallbacks m_callbacks;
     double m_scale = 1.0;
+    bool m_stacked = false;
+    QWidget* m_content;
     TableBackground* m_background;
     DragScrollArea* m_columnScroll;
     QVBoxLayout* m_columnLayout;

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 
 double homeScaleFor(QSizeF bodyArea)
 {
@@ -15,6 +16,35 @@ double homeScaleFor(QSizeF bodyArea)
 double homeControlColumnWidth(double bodyWidth)
 {
     return std::clamp(bodyWidth * kHomeColumnShare, kHomeColumnMin, kHomeColumnMax);
+}
+
+HomeColumns homeColumns(QSizeF area, double controlContentHeight)
+{
+    const double w = area.width();
+    const double innerW = std::max(0.0, w - 2 * kHomePadding);
+    const double innerH = std::max(0.0, area.height() - 2 * kHomePadding);
+    const double column = homeControlColumnWidth(w);
+    const double rest = std::max(0.0, innerW - column - 2 * kHomeGap);
+    HomeColumns c;
+    if (rest / 2 >= kHomeMinCatalogueColumnWidth) {
+        const double half = std::floor(rest / 2);
+        const double x = kHomePadding + column + kHomeGap;
+        c.control = QRectF(kHomePadding, kHomePadding, column, innerH);
+        c.ability = QRectF(x, kHomePadding, half, innerH);
+        c.score = QRectF(x + half + kHomeGap, kHomePadding, rest - half, innerH);
+        return c;
+    }
+    c.stacked = true;
+    const double cap = std::max(std::floor(kHomeStackedColumnShare * innerH),
+                                innerH - kHomeGap - kHomeMinStackedCatalogueHeight);
+    const double top = std::min(std::max(controlContentHeight, 0.0), cap);
+    c.control = QRectF(kHomePadding, kHomePadding, innerW, top);
+    const double y = kHomePadding + top + kHomeGap;
+    const double below = std::max(0.0, innerH - top - kHomeGap);
+    const double half = std::floor(std::max(0.0, innerW - kHomeGap) / 2);
+    c.ability = QRectF(kHomePadding, y, half, below);
+    c.score = QRectF(kHomePadding + half + kHomeGap, y, std::max(0.0, innerW - kHomeGap - half), below);
+    return c;
 }
 
 QString normalizeRoomCode(const QString& typed)

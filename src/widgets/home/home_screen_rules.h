@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -16,6 +17,27 @@ double homeScaleFor(QSizeF bodyArea);
 
 // The control column: 0.28 of the body's width held between 280 and 380, whatever the scale.
 double homeControlColumnWidth(double bodyWidth);
+
+// A catalogue column narrower than this cuts nearly every text of its cards.
+inline constexpr double kHomeMinCatalogueColumnWidth = 200;
+inline constexpr double kHomePadding = 12;
+inline constexpr double kHomeGap = 12;
+// The stacked control column takes at most this share of the height, or as much as leaves
+// the catalogue below its least height, whichever is more.
+inline constexpr double kHomeStackedColumnShare = 0.55;
+inline constexpr double kHomeMinStackedCatalogueHeight = 320;
+
+// Where the home screen puts its three columns inside the body (padding and gaps of 12).
+// Side by side while each catalogue column keeps kHomeMinCatalogueColumnWidth; below that
+// width the control column spans the width on top, as tall as its content within the cap
+// above, and the two catalogue columns share the rest below it, as the lobby does.
+struct HomeColumns {
+    QRectF control;
+    QRectF ability;
+    QRectF score;
+    bool stacked = false;
+};
+HomeColumns homeColumns(QSizeF area, double controlContentHeight);
 
 // The code Enter Room sends: blanks around it removed, in upper case.
 QString normalizeRoomCode(const QString& typed);

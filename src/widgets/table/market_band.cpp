@@ -124,6 +124,41 @@ void MarketBand::setProps(const Props& props)
     place();
 }
 
+MarketBand::ActionsColumnPlaces MarketBand::actionsColumnPlaces() const
+{
+    const QSize lamps = m_lamps->sizeHint();
+    const QSize mic = m_mic ? m_mic->sizeHint() : QSize();
+    const QSize out = m_output ? m_output->sizeHint() : QSize();
+    const double voiceGap = m_props.wideBoard ? 6 : 8;
+    const double columnWidth =
+        std::max({kActionsMinWidth, double(lamps.width()), double(mic.width() + 6 + out.width())});
+    const double labelHeight = QFontMetricsF(m_label->textFont()).height() + 2;
+    ActionsColumnPlaces a;
+    a.label = QRect(0, 0, int(columnWidth), int(std::ceil(labelHeight)));
+    a.lamps = QRect(0, int(labelHeight), lamps.width(), lamps.height());
+    const int voiceTop = int(labelHeight + lamps.height() + voiceGap);
+    a.mic = QRect(0, voiceTop, mic.width(), mic.height());
+    a.output = QRect(mic.width() + 6, voiceTop, out.width(), out.height());
+    a.size = QSize(int(std::ceil(columnWidth)), voiceTop + std::max(mic.height(), out.height()));
+    return a;
+}
+
+MarketBandFrame MarketBand::frame() const
+{
+    const QSize actions = actionsColumnPlaces().size;
+    MarketBandFrame f;
+    f.deckGap = m_props.deckGap;
+    f.cardGap = m_props.cardGap;
+    f.rowGap = m_props.rowGap;
+    f.actionsGap = m_props.actionsGap;
+    f.actionsWidth = actions.width();
+    f.actionsHeight = actions.height();
+    f.refreshHeight = m_refresh->sizeHint().height();
+    f.peekHeight = m_peek->sizeHint().height();
+    f.wideBoard = m_props.wideBoard;
+    return f;
+}
+
 void MarketBand::resizeEvent(QResizeEvent*)
 {
     place();
@@ -136,21 +171,14 @@ void MarketBand::place()
     const double cw = p.characterWidth;
 
     // Actions column: the name, the lamps, then the voice buttons.
-    const QSize lamps = m_lamps->sizeHint();
-    const QSize mic = m_mic ? m_mic->sizeHint() : QSize();
-    const QSize out = m_output ? m_output->sizeHint() : QSize();
-    const double voiceGap = p.wideBoard ? 6 : 8;
-    const double columnWidth =
-        std::max({kActionsMinWidth, double(lamps.width()), double(mic.width() + 6 + out.width())});
-    const double labelHeight = QFontMetricsF(m_label->textFont()).height() + 2;
-    m_label->setGeometry(0, 0, int(columnWidth), int(std::ceil(labelHeight)));
-    m_lamps->setGeometry(0, int(labelHeight), lamps.width(), lamps.height());
-    const int voiceTop = int(labelHeight + lamps.height() + voiceGap);
+    const ActionsColumnPlaces a = actionsColumnPlaces();
+    m_label->setGeometry(a.label);
+    m_lamps->setGeometry(a.lamps);
     if (m_mic)
-        m_mic->setGeometry(0, voiceTop, mic.width(), mic.height());
+        m_mic->setGeometry(a.mic);
     if (m_output)
-        m_output->setGeometry(mic.width() + 6, voiceTop, out.width(), out.height());
-    const QSize actions(int(std::ceil(columnWidth)), voiceTop + std::max(mic.height(), out.height()));
+        m_output->setGeometry(a.output);
+    const QSize actions = a.size;
     m_actions->resize(actions);
 
     const double pearlRowWidth = pw + kDeckOverhang + p.deckGap + kPearlSlots * (pw + p.cardGap);

@@ -8,6 +8,7 @@
 #include "services/voice_controller.h"
 #include "widgets/cards/character_tile.h"
 #include "widgets/table/board_inputs.h"
+#include "widgets/table/table_layout_rules.h"
 #include "widgets/table/turn_rules.h"
 
 #include <QPointer>
@@ -64,6 +65,10 @@ public:
     void setProps(const Props& props);
     const Props& props() const { return m_props; }
 
+    // What the band holds besides its cards, at its props; the board fits the cards to its
+    // band with it (fitMarketCards).
+    MarketBandFrame frame() const;
+
     // The size of both rows together.
     QSize contentSize() const { return m_content; }
     QSize sizeHint() const override { return m_content; }
@@ -82,6 +87,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct ActionsColumnPlaces {
+        QRect label;
+        QRect lamps;
+        QRect mic;
+        QRect output;
+        QSize size;
+    };
+    ActionsColumnPlaces actionsColumnPlaces() const;
     void place();
     void syncVoice();
 

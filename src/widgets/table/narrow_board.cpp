@@ -26,8 +26,10 @@ NarrowBoard::NarrowBoard(QWidget* parent) : QWidget(parent)
         "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }"));
     m_marketScroll->viewport()->setAutoFillBackground(false);
     m_market = new MarketBand;
-    m_market->setAutoFillBackground(false);
     m_marketScroll->setWidget(m_market);
+    // setWidget() turns the filled background on: it would paint the page's colour over the
+    // felt.
+    m_market->setAutoFillBackground(false);
     m_marketScroll->setWidgetResizable(false);
     m_myArea = new NarrowMyArea(this);
 }
@@ -54,6 +56,17 @@ void NarrowBoard::setInputs(const BoardInputs& in)
     sizes.labelSize = 13 * m_m.scale;
     sizes.wideBoard = false;
     m_market->setProps(marketBandProps(in, sizes));
+    // Where the strip and my area leave the band too little room, the cards shrink rather
+    // than slide under my area or out of the window.
+    const double band = height() - (in.opponents.isEmpty() ? 0 : std::round(m_m.stripHeight)) -
+                        (in.me ? std::round(m_m.myAreaHeight) : 0);
+    const MarketCardWidths fitted = fitMarketCards({sizes.pearlWidth, sizes.characterWidth},
+                                                   m_market->frame(), QSizeF(width(), std::max(0.0, band)));
+    if (fitted.pearl < sizes.pearlWidth || fitted.character < sizes.characterWidth) {
+        sizes.pearlWidth = m_m.pearlCardWidth = fitted.pearl;
+        sizes.characterWidth = m_m.characterCardWidth = fitted.character;
+        m_market->setProps(marketBandProps(in, sizes));
+    }
     if (in.keys)
         attachMarketKeys(*m_market, *in.keys);
 

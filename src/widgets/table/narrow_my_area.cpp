@@ -208,10 +208,12 @@ void NarrowMyArea::place()
     }
     m_hand->setGeometry(0, 0, m_handArea->width(), m_handArea->height());
 
-    // The portal fills the rest of the row, bottom-centred and drawn 4 lower.
+    // The portal fills the rest of the row, bottom-centred and drawn 4 lower where the area
+    // has those 4 below the row; it never runs past the area's bottom edge.
     const double portalLeft = left + infoWidth;
     const double portalHeight = m_portal->sizeHint().height();
-    m_portal->setGeometry(int(portalLeft), int(rowBottom - portalHeight + 4),
+    const double portalBottom = std::min(rowBottom + 4, H);
+    m_portal->setGeometry(int(portalLeft), int(portalBottom - portalHeight),
                           int(std::max(0.0, portalRight - portalLeft)), int(std::ceil(portalHeight)));
 
     // The activated band floats above the portal.

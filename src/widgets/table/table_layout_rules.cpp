@@ -1,5 +1,6 @@
 #include "widgets/table/table_layout_rules.h"
 
+#include "widgets/cards/card_geometry.h"
 #include "widgets/kit/scale.h"
 
 #include <QtGlobal>
@@ -198,6 +199,38 @@ NarrowBoardMeasures narrowBoardMeasures(QSizeF size, bool hasMe, int handCount)
     else
         m.portalTileTopPadding = 4;
     return m;
+}
+
+QSizeF marketBandContentSize(MarketCardWidths cards, const MarketBandFrame& f)
+{
+    const double pw = cards.pearl;
+    const double cw = cards.character;
+    const double pearlRowWidth = pw + kDeckOverhang + f.deckGap + 4 * (pw + f.cardGap);
+    const double characterRowWidth = cw + kDeckOverhang + f.deckGap + 2 * (cw + f.cardGap) + f.actionsGap -
+                                     (f.wideBoard ? f.cardGap : 0) + f.actionsWidth;
+    const double pearlRowHeight = pw * kPearlTall + kDeckOverhang;
+    const double characterRowHeight = std::max(cw * kCharacterTall + kDeckOverhang, f.actionsHeight);
+    return {std::max(pearlRowWidth, characterRowWidth),
+            pearlRowHeight + f.refreshHeight / 2 + f.rowGap + f.peekHeight / 2 + characterRowHeight};
+}
+
+MarketCardWidths fitMarketCards(MarketCardWidths cards, const MarketBandFrame& frame, QSizeF band)
+{
+    const auto fits = [&](double k) {
+        const QSizeF need = marketBandContentSize({cards.pearl * k, cards.character * k}, frame);
+        return need.width() <= band.width() + 1e-6 && need.height() <= band.height() + 1e-6;
+    };
+    if (fits(1))
+        return cards;
+    // Both sizes grow with the factor: halve the interval until the largest factor that fits
+    // is known to a hundredth of a pixel.
+    double low = 0;
+    double high = 1;
+    for (int i = 0; i < 40; ++i) {
+        const double mid = (low + high) / 2;
+        (fits(mid) ? low : high) = mid;
+    }
+    return {cards.pearl * low, cards.character * low};
 }
 
 WideBoardMeasures wideBoardMeasures(QSizeF size)

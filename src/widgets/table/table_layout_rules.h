@@ -64,6 +64,35 @@ struct NarrowBoardMeasures {
 // `hasMe`: there is a local seat (my area is drawn); `handCount`: pearls in my hand.
 NarrowBoardMeasures narrowBoardMeasures(QSizeF size, bool hasMe, int handCount);
 
+// What the market band holds besides its cards: the gaps, the actions column beside the
+// characters, and the Refresh and Peek buttons that straddle the decks' edges.
+struct MarketBandFrame {
+    double deckGap = 0;    // after each deck
+    double cardGap = 0;    // after each market card
+    double rowGap = 0;     // between the two rows
+    double actionsGap = 0; // before the actions column
+    double actionsWidth = 0;
+    double actionsHeight = 0;
+    double refreshHeight = 0; // half of it hangs below the pearl deck
+    double peekHeight = 0;    // half of it stands above the character deck
+    bool wideBoard = false;   // the wide board's last character stands alone before the column
+};
+
+struct MarketCardWidths {
+    double pearl = 0;
+    double character = 0;
+};
+
+// The size of the band's two rows with cards of these widths; the room for both buttons is
+// always counted, so that the cards keep their size when the Peek button comes and goes.
+QSizeF marketBandContentSize(MarketCardWidths cards, const MarketBandFrame& frame);
+
+// The card widths that let every control of the band lie inside `band`: the widths given
+// when they fit, else both shrunk by one factor until the rows fit in height and in width.
+// A band that the sizes of a board leave too small must never push a deck, a card, a lamp
+// or a button under my area or past the window's edge.
+MarketCardWidths fitMarketCards(MarketCardWidths cards, const MarketBandFrame& frame, QSizeF band);
+
 // The wide board: a top strip of opponents, the market band, a bottom strip of mine.
 struct WideBoardMeasures {
     double scale = 1;           // the table's size factor

@@ -347,7 +347,17 @@ void WideBoard::setInputs(const BoardInputs& in)
     sizes.labelSize = 12;
     sizes.wideBoard = true;
     m_market->setProps(marketBandProps(in, sizes));
-    m_market->setGeometry(0, int(Mw), int(W), int(std::max(0.0, T - 2 * Mw)));
+    // A low window leaves the band less than the rows' least height: the cards shrink so
+    // that no control slides under the strips.
+    const QSizeF band(W, std::max(0.0, T - 2 * Mw));
+    const MarketCardWidths fitted =
+        fitMarketCards({sizes.pearlWidth, sizes.characterWidth}, m_market->frame(), band);
+    if (fitted.pearl < sizes.pearlWidth || fitted.character < sizes.characterWidth) {
+        sizes.pearlWidth = m_m.pearlCardWidth = fitted.pearl;
+        sizes.characterWidth = m_m.characterCardWidth = fitted.character;
+        m_market->setProps(marketBandProps(in, sizes));
+    }
+    m_market->setGeometry(0, int(Mw), int(W), int(band.height()));
     if (in.keys)
         attachMarketKeys(*m_market, *in.keys);
 

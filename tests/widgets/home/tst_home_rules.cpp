@@ -45,6 +45,50 @@ private slots:
         QVERIFY(qAbs(homeControlColumnWidth(bodyWidth) - width) < 1e-6);
     }
 
+    void columns_data()
+    {
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<double>("content");
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<QRectF>("control");
+        QTest::addColumn<QRectF>("ability");
+        QTest::addColumn<QRectF>("score");
+        // 280 + 2 x 200 + paddings and gaps: 728 is the narrowest body with three columns.
+        QTest::newRow("1920x1080 side by side")
+            << QSizeF(1920, 1080) << 500.0 << false << QRectF(12, 12, 380, 1056) << QRectF(404, 12, 746, 1056)
+            << QRectF(1162, 12, 746, 1056);
+        QTest::newRow("728 wide still side by side")
+            << QSizeF(728, 700) << 500.0 << false << QRectF(12, 12, 280, 676) << QRectF(304, 12, 200, 676)
+            << QRectF(516, 12, 200, 676);
+        QTest::newRow("727 wide stacks") << QSizeF(727, 700) << 300.0 << true << QRectF(12, 12, 703, 300)
+                                         << QRectF(12, 324, 345, 364) << QRectF(369, 324, 346, 364);
+        QTest::newRow("600x1000: the column as tall as its content")
+            << QSizeF(600, 1000) << 420.0 << true << QRectF(12, 12, 576, 420) << QRectF(12, 444, 282, 544)
+            << QRectF(306, 444, 282, 544);
+        QTest::newRow("a long column leaves the catalogue 320")
+            << QSizeF(600, 1000) << 900.0 << true << QRectF(12, 12, 576, 644) << QRectF(12, 668, 282, 320)
+            << QRectF(306, 668, 282, 320);
+        QTest::newRow("a low body: 55 % of the height")
+            << QSizeF(600, 500) << 900.0 << true << QRectF(12, 12, 576, 261) << QRectF(12, 285, 282, 203)
+            << QRectF(306, 285, 282, 203);
+        QTest::newRow("nothing left below") << QSizeF(300, 24) << 100.0 << true << QRectF(12, 12, 276, 0)
+                                            << QRectF(12, 24, 132, 0) << QRectF(156, 24, 132, 0);
+    }
+    void columns()
+    {
+        QFETCH(QSizeF, area);
+        QFETCH(double, content);
+        QFETCH(bool, stacked);
+        QFETCH(QRectF, control);
+        QFETCH(QRectF, ability);
+        QFETCH(QRectF, score);
+        const HomeColumns c = homeColumns(area, content);
+        QCOMPARE(c.stacked, stacked);
+        QCOMPARE(c.control, control);
+        QCOMPARE(c.ability, ability);
+        QCOMPARE(c.score, score);
+    }
+
     void roomCode_data()
     {
         QTest::addColumn<QString>("typed");

@@ -387,7 +387,8 @@ private slots:
         QTest::newRow("1000x950") << QSize(1000, 950) << 1.35 << 280;
         QTest::newRow("1600x899") << QSize(1600, 899) << 1.0 << 380;
         QTest::newRow("1200x700") << QSize(1200, 700) << 1.0 << 336;
-        QTest::newRow("500x900") << QSize(500, 900) << 1.0 << 280;
+        // Too narrow for three columns: the control column spans the body above the catalogue.
+        QTest::newRow("500x900 stacked") << QSize(500, 900) << 1.0 << 476;
     }
     void scaleFollowsTheArea()
     {
@@ -406,6 +407,59 @@ private slots:
         QCOMPARE(panel->scale(), scale);
         QCOMPARE(screen.controls()->roomCodeField()->scale(), scale);
         QCOMPARE(screen.controls()->enterRoomButton()->width(), qRound(140 * scale));
+    }
+
+    void stacksWhereTheColumnsNoLongerFit_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<bool>("stacked");
+        // A tall body shows the whole controls panel above the catalogue; a low one scrolls it.
+        QTest::addColumn<bool>("wholePanel");
+        QTest::newRow("600x1000") << QSize(600, 1000) << true << true;
+        QTest::newRow("727x700") << QSize(727, 700) << true << false;
+        QTest::newRow("728x700") << QSize(728, 700) << false << true;
+        QTest::newRow("1280x720") << QSize(1280, 720) << false << true;
+    }
+    void stacksWhereTheColumnsNoLongerFit()
+    {
+        QFETCH(QSize, area);
+        QFETCH(bool, stacked);
+        QFETCH(bool, wholePanel);
+        widgets_test::HostWindow host(area);
+        HomeScreen screen({}, &host);
+        screen.resize(area);
+        screen.setAbilityColumn(new CharacterAbilityColumn);
+        screen.setScoreColumn(new CharacterScoreColumn);
+        HomeScreenProps props;
+        props.user = sampleUser();
+        props.checkingSavedLogin = false;
+        screen.setProps(props);
+        screen.show();
+        QTest::qWait(0);
+        QCOMPARE(screen.stacked(), stacked);
+        const auto box = [&screen](const QWidget* w) {
+            return QRect(w->mapTo(&screen, QPoint(0, 0)), w->size());
+        };
+        const QRect column = box(screen.controlColumn());
+        const QRect ability = box(screen.abilityColumn()->parentWidget());
+        const QRect score = box(screen.scoreColumn()->parentWidget());
+        // No column overlaps another, every one stays inside the screen, and a catalogue
+        // column keeps room for its cards' texts.
+        QVERIFY(screen.rect().contains(column) && screen.rect().contains(ability) &&
+                screen.rect().contains(score));
+        QVERIFY(!column.intersects(ability) && !column.intersects(score) && !ability.intersects(score));
+        QVERIFY2(ability.width() >= 200 && score.width() >= 200,
+                 qPrintable(QString::number(ability.width())));
+        if (stacked) {
+            QCOMPARE(column.width(), area.width() - 24);
+            QVERIFY(column.bottom() < ability.top());
+        }
+        if (wholePanel) {
+            QWidget* panel = screen.controls()->parentWidget();
+            QVERIFY2(column.contains(box(panel)), qPrintable(QString::number(column.height())));
+        }
+        widgets_test::savePng(&screen, QStringLiteral("home"),
+                              QStringLiteral("columns_%1x%2").arg(area.width()).arg(area.height()));
     }
 
     void panelFitsTheNarrowestColumn_data()

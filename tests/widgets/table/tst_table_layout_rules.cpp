@@ -236,6 +236,75 @@ private slots:
         QVERIFY(c.characterCardWidth < d.characterCardWidth);
     }
 
+    void marketFitsItsBand_data()
+    {
+        QTest::addColumn<QSizeF>("band");
+        QTest::addColumn<double>("pearl");
+        QTest::addColumn<double>("character");
+        QTest::addColumn<bool>("shrinks");
+        // The narrow board's frame: gaps 6/5/6/8, an actions column 110 x 78, Refresh and
+        // Peek 28 high.
+        QTest::newRow("room to spare: unchanged") << QSizeF(700, 600) << 60.0 << 80.0 << false;
+        QTest::newRow("740x650's band of 221: shorter") << QSizeF(740, 221) << 110.0 << 130.0 << true;
+        QTest::newRow("a narrow band: narrower") << QSizeF(380, 900) << 80.0 << 100.0 << true;
+        QTest::newRow("the column alone is taller than the band") << QSizeF(700, 100) << 60.0 << 80.0 << true;
+    }
+    void marketFitsItsBand()
+    {
+        QFETCH(QSizeF, band);
+        QFETCH(double, pearl);
+        QFETCH(double, character);
+        QFETCH(bool, shrinks);
+        MarketBandFrame frame;
+        frame.deckGap = 6;
+        frame.cardGap = 5;
+        frame.rowGap = 6;
+        frame.actionsGap = 8;
+        frame.actionsWidth = 110;
+        frame.actionsHeight = 78;
+        frame.refreshHeight = 28;
+        frame.peekHeight = 28;
+        const MarketCardWidths fitted = fitMarketCards({pearl, character}, frame, band);
+        const QSizeF need = marketBandContentSize(fitted, frame);
+        if (!shrinks) {
+            QCOMPARE(fitted.pearl, pearl);
+            QCOMPARE(fitted.character, character);
+            return;
+        }
+        // One factor for both, the largest that fits: within a pixel of the band's edge.
+        QVERIFY(fitted.pearl < pearl);
+        QVERIFY(qAbs(fitted.pearl / pearl - fitted.character / character) < 1e-9);
+        const double fixedHeight = 4 + 14 + 6 + 14 + 78;
+        if (band.height() <= fixedHeight) {
+            // Nothing fits; the cards vanish rather than push the controls out.
+            QVERIFY(fitted.pearl < 1);
+            return;
+        }
+        QVERIFY(need.width() <= band.width() + 1e-6);
+        QVERIFY(need.height() <= band.height() + 1e-6);
+        QVERIFY(band.width() - need.width() < 1 || band.height() - need.height() < 1);
+    }
+
+    void marketRowsSize()
+    {
+        MarketBandFrame frame;
+        frame.deckGap = 12;
+        frame.cardGap = 8;
+        frame.rowGap = 12;
+        frame.actionsGap = 16;
+        frame.actionsWidth = 110;
+        frame.actionsHeight = 60;
+        frame.refreshHeight = 30;
+        frame.peekHeight = 20;
+        // Pearls 43 wide are 69 high, characters 90 wide 140 high; each deck adds 4.
+        const QSizeF size = marketBandContentSize({43, 90}, frame);
+        QCOMPARE(size.height(), 69 + 4 + 15 + 12 + 10 + 144.0);
+        // Pearl row 43 + 4 + 12 + 4 x 51 = 263; character row 90 + 4 + 12 + 2 x 98 + 16 + 110 = 428.
+        QCOMPARE(size.width(), 428.0);
+        // A short card row leaves the actions column's height.
+        QCOMPARE(marketBandContentSize({43, 20}, frame).height(), 69 + 4 + 15 + 12 + 10 + 60.0);
+    }
+
     void wideMeasures_data()
     {
         QTest::addColumn<QSizeF>("size");

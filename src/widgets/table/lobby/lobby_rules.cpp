@@ -159,7 +159,10 @@ LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight)
         return c;
     }
     c.stacked = true;
-    const double sideH = std::min(std::max(sideContentHeight, 0.0), std::floor(0.55 * innerH));
+    // The side column shows all it holds while the catalogue keeps its least height; a cap
+    // of a fixed share alone cut the public rooms' header in half on tall windows.
+    const double cap = std::max(std::floor(0.55 * innerH), innerH - gap - kMinStackedCatalogueHeight);
+    const double sideH = std::min(std::max(sideContentHeight, 0.0), cap);
     c.side = QRectF(pad, pad, innerW, sideH);
     const double below = std::max(0.0, innerH - sideH - gap);
     const double half = std::floor(std::max(0.0, innerW - gap) / 2);

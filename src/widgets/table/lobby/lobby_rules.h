@@ -89,10 +89,14 @@ double sideColumnWidth(double width);
 // A catalogue column narrower than this shows only slivers of its cards.
 inline constexpr double kMinCatalogueColumnWidth = 200;
 
+// The least height the stacked catalogue columns keep below the side column.
+inline constexpr double kMinStackedCatalogueHeight = 320;
+
 // Where the lobby puts its three columns inside an area (padding and gaps of 12). Side by
 // side while each catalogue column keeps kMinCatalogueColumnWidth; otherwise the side column
-// spans the width on top (as tall as its content, at most 55 % of the height) and the two
-// catalogue columns share the rest below it.
+// spans the width on top (as tall as its content, at most 55 % of the height or as much as
+// leaves the catalogue kMinStackedCatalogueHeight, whichever is more) and the two catalogue
+// columns share the rest below it.
 struct LobbyColumns {
     QRectF side;
     QRectF ability;

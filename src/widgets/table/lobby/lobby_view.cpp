@@ -45,7 +45,6 @@ LobbyView::LobbyView(LobbyViewProps props, QWidget* parent) : QWidget(parent)
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
 
     m_sideContent = new QWidget;
-    m_sideContent->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(m_sideContent);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kGap);
@@ -55,6 +54,9 @@ LobbyView::LobbyView(LobbyViewProps props, QWidget* parent) : QWidget(parent)
     column->addWidget(section);
     column->addStretch(1);
     m_side->setWidget(m_sideContent);
+    // setWidget() turns the filled background on: it would paint the page's colour under the
+    // column wherever its panels leave a gap.
+    m_sideContent->setAutoFillBackground(false);
 
     m_abilityHost = new QWidget(this);
     m_abilityHost->setLayout(new QVBoxLayout);

@@ -446,9 +446,16 @@ void TestLobbyView::columnsByWindow_data()
     QTest::newRow("tablet portrait: panel on top")
         << QSizeF(700, 1000) << 500.0 << true << QRectF(12, 12, 676, 500) << QRectF(12, 524, 332, 464)
         << QRectF(356, 524, 332, 464);
-    QTest::newRow("phone portrait: a tall panel stops at 55 %")
-        << QSizeF(500, 900) << 800.0 << true << QRectF(12, 12, 476, 481) << QRectF(12, 505, 232, 383)
-        << QRectF(256, 505, 232, 383);
+    // 876 inside: the catalogue keeps 320 below a panel that would take more.
+    QTest::newRow("phone portrait: a tall panel leaves the catalogue 320")
+        << QSizeF(500, 900) << 800.0 << true << QRectF(12, 12, 476, 544) << QRectF(12, 568, 232, 320)
+        << QRectF(256, 568, 232, 320);
+    // The lobby panel and the public rooms together: shown whole, nothing cut.
+    QTest::newRow("600x1000: panel and public rooms whole")
+        << QSizeF(600, 1000) << 600.0 << true << QRectF(12, 12, 576, 600) << QRectF(12, 624, 282, 364)
+        << QRectF(306, 624, 282, 364);
+    QTest::newRow("a low window: 55 %") << QSizeF(600, 500) << 800.0 << true << QRectF(12, 12, 576, 261)
+                                        << QRectF(12, 285, 282, 203) << QRectF(306, 285, 282, 203);
 }
 
 void TestLobbyView::columnsByWindow()

@@ -1,0 +1,158 @@
+// Every control of the running board can be reached at every window size: over a grid of
+// sizes that crosses each size class of the table, each market control (decks, market
+// cards, Refresh, Peek, the lamps and the voice buttons) lies inside the window, inside the
+// band the board gives the market, and outside my area and the opponents' strip.
+
+#include "platform/asset_files.h"
+#include "support/animation_test_support.h"
+#include "support/assets_fixture.h"
+#include "support/widgets_test_support.h"
+#include "table_fixtures.h"
+#include "widgets/cards/character_tile.h"
+#include "widgets/cards/deck_stacks.h"
+#include "widgets/cards/pearl_tiles.h"
+#include "widgets/table/game_panel.h"
+#include "widgets/table/market_band.h"
+#include "widgets/table/narrow_board.h"
+#include "widgets/table/narrow_my_area.h"
+#include "widgets/table/opponents_strip.h"
+#include "widgets/table/table_controls.h"
+#include "widgets/table/wide_board.h"
+
+#include <QAbstractButton>
+#include <QScrollArea>
+#include <QtTest>
+
+#include <memory>
+
+using namespace table_test;
+
+namespace {
+
+QRect rectIn(const QWidget* widget, const QWidget* ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+// My turn with actions left and the peek card among my activated ones, so that the Peek
+// button shows too.
+RoomPtr gameWithPeek(int seats)
+{
+    Room room = runningGame(seats);
+    room.seats[0].activated = {character(120, QStringLiteral("peekCharacterDeck"))};
+    return room.build();
+}
+
+} // namespace
+
+class BoardReachTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        AssetFiles::setRootFolder(sourceAssetRoot());
+        widgets_test::setLanguage(QStringLiteral("en"));
+    }
+
+    void everyMarketControlIsReachable_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("seats");
+        // Widths and heights across the class limits: phone and tablet portrait, fold, the
+        // landscape windows narrower than the wide board, low windows, portrait windows
+        // wider than a tablet, and the wide board's low end.
+        const QList<int> widths{360, 500, 599, 600, 700, 740, 759, 760, 1100, 1280, 1920};
+        const QList<int> heights{580, 600, 650, 720, 800, 900, 1000, 1080, 1300};
+        for (int w : widths) {
+            for (int h : heights)
+                QTest::addRow("%dx%d", w, h) << QSize(w, h) << 3;
+        }
+        QTest::newRow("alone 740x650") << QSize(740, 650) << 1;
+        QTest::newRow("alone 1280x720") << QSize(1280, 720) << 1;
+    }
+    void everyMarketControlIsReachable()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, seats);
+        widgets_test::ManualAnimationTime time;
+        time.driver().setInstant(true);
+        widgets_test::HostWindow window(size);
+        const RoomPtr room = gameWithPeek(seats);
+        GamePanelConfig config;
+        config.room = room;
+        config.me = seatOf(room, QStringLiteral("p1"));
+        config.noTurnTimer = true;
+        auto* panel = new GamePanel(config, &window);
+        panel->setGeometry(window.rect());
+        panel->show();
+        QTest::qWait(0);
+
+        MarketBand* band = panel->marketBand();
+        QVERIFY(band);
+        QVERIFY2(band->peekButton()->isVisible(), "the Peek button is part of the check");
+        const QRect whole = panel->rect();
+        // The band's visible part, and what lies over the band's edges.
+        QRect shown;
+        QList<QPair<QString, QRect>> covers;
+        if (NarrowBoard* narrow = panel->narrowBoardShown() ? panel->narrowBoard() : nullptr) {
+            auto* scroll = qobject_cast<QScrollArea*>(band->parentWidget()->parentWidget());
+            QVERIFY(scroll);
+            shown = rectIn(scroll->viewport(), panel);
+            covers.append({QStringLiteral("my area"), rectIn(narrow->myArea(), panel)});
+            if (narrow->strip()->isVisible())
+                covers.append({QStringLiteral("the opponents"), rectIn(narrow->strip(), panel)});
+        } else {
+            QVERIFY(panel->wideBoardShown());
+            const WideBoardMeasures& m = panel->wideBoard()->measures();
+            const int strip = int(m.stripHeight);
+            shown = rectIn(band, panel);
+            covers.append({QStringLiteral("my area"), QRect(0, size.height() - strip, size.width(), strip)});
+            covers.append({QStringLiteral("the opponents"), QRect(0, 0, size.width(), strip)});
+        }
+
+        QList<QPair<QString, QWidget*>> controls{
+            {QStringLiteral("pearl deck"), band->pearlDeck()},
+            {QStringLiteral("Refresh"), band->refreshButton()},
+            {QStringLiteral("character deck"), band->characterDeck()},
+            {QStringLiteral("Peek"), band->peekButton()},
+            {QStringLiteral("lamps"), band->lamps()},
+        };
+        for (int i = 0; i < 4; ++i)
+            controls.append({QStringLiteral("pearl %1").arg(i), band->pearlTile(i)});
+        for (int i = 0; i < 2; ++i)
+            controls.append({QStringLiteral("character %1").arg(i), band->characterTile(i)});
+        const QList<QAbstractButton*> voice = band->actionsColumn()->findChildren<QAbstractButton*>();
+        QVERIFY(!voice.isEmpty());
+        for (QAbstractButton* button : voice)
+            controls.append({QStringLiteral("voice button"), button});
+
+        for (const auto& [name, widget] : controls) {
+            QVERIFY2(widget && widget->isVisible(), qPrintable(name));
+            const QRect r = rectIn(widget, panel);
+            QVERIFY2(whole.contains(r), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 leaves the window")
+                                                       .arg(name)
+                                                       .arg(r.x())
+                                                       .arg(r.y())
+                                                       .arg(r.width())
+                                                       .arg(r.height())));
+            QVERIFY2(shown.contains(r),
+                     qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 is cut by the band %6,%7 %8x%9")
+                                    .arg(name)
+                                    .arg(r.x())
+                                    .arg(r.y())
+                                    .arg(r.width())
+                                    .arg(r.height())
+                                    .arg(shown.x())
+                                    .arg(shown.y())
+                                    .arg(shown.width())
+                                    .arg(shown.height())));
+            for (const auto& [coverName, cover] : covers)
+                QVERIFY2(!cover.intersects(r),
+                         qPrintable(QStringLiteral("%1 lies under %2").arg(name, coverName)));
+        }
+    }
+};
+
+QTEST_MAIN(BoardReachTest)
+#include "tst_board_reach.moc"
