@@ -2,10 +2,12 @@
 
 #include "app/picture_tour.h"
 #include "app/startup_timing.h"
+#include "app/stdin_commands.h"
 #include "app/vendral_app.h"
 #include "l10n/app_localizations.h"
 #include "platform/deep_link_source.h"
 #include "platform/single_instance.h"
+#include "platform/termination_signals.h"
 #include "services/app_settings.h"
 #include "services/endpoints.h"
 #include "services/game_speed.h"
@@ -18,6 +20,7 @@
 #include <QProcessEnvironment>
 
 #include <cstdio>
+#include <memory>
 
 bool displayAvailable(const QProcessEnvironment& environment)
 {
@@ -55,6 +58,12 @@ int runVendral(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vendral"));
     QApplication::setDesktopFileName(QStringLiteral("vendral"));
+    // SIGTERM and Ctrl+C end the program the way the exit question does; one that comes
+    // before the window exists is kept until the event loop runs.
+    TerminationSignals termination;
+    if (!termination.isActive())
+        qWarning().noquote() << "Main: SIGTERM and SIGINT will end the program at once:"
+                             << termination.errorString();
 
     QCommandLineParser parser;
     QCommandLineOption server(QStringLiteral("server"),
@@ -99,6 +108,13 @@ int runVendral(int argc, char** argv)
 
     // 7. The root view.
     VendralApp window;
+    QObject::connect(&termination, &TerminationSignals::received, &window, [&window](int signalNumber) {
+        qDebug() << "Main: signal" << signalNumber << "received; ending";
+        window.endProgram();
+    });
+    std::unique_ptr<StdinCommands> commands;
+    if (StdinCommands::wanted())
+        commands = std::make_unique<StdinCommands>(window);
     window.show();
     // A second start raises the window it handed its link to.
     QObject::connect(&DeepLinkSource::instance(), &DeepLinkSource::linkReceived, &window, [&window] {
@@ -108,5 +124,9 @@ int runVendral(int argc, char** argv)
     });
     if (const QString tour = pictureTourFolder(); !tour.isEmpty())
         startPictureTour(window, tour);
-    return app.exec();
+    const int code = app.exec();
+    // The sound engine is process-wide: it is shut here, while the toolkit still runs,
+    // and not by the static's destructor after it.
+    VendralSoundController::instance().suspend();
+    return code;
 }

@@ -1,6 +1,7 @@
 #include "app/vendral_app.h"
 
 #include "app/startup_timing.h"
+#include "app/vendral_page_texts.h"
 
 #include "l10n/app_localizations.h"
 #include "platform/deep_link_source.h"
@@ -12,8 +13,10 @@
 #include "widgets/startup/update_dialog.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QTimer>
 
 VendralApp::VendralApp(VendralAppOptions options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options))
@@ -86,7 +89,8 @@ QCoro::Task<> VendralApp::onSplashFinished()
 
 void VendralApp::showPage(bool onboarding)
 {
-    if (!m_splashShown)
+    // An end asked for over the splash or the update dialog stays the end.
+    if (!m_splashShown || m_closing)
         return;
     m_splashShown = false;
     m_onboarding = onboarding;
@@ -96,10 +100,7 @@ void VendralApp::showPage(bool onboarding)
         m_options.adjustPage(pageOptions);
     m_page = new VendralPage(std::move(pageOptions), this);
     m_page->setPracticeGame(playTutorial);
-    m_page->setCloseApplication([this] {
-        m_closing = true;
-        close();
-    });
+    m_page->setCloseApplication([this] { endProgram(); });
     m_page->setGeometry(rect());
     StartupTiming::mark("page-shown");
     StartupTiming::markFirstPaint(window(), "page-painted");
@@ -114,14 +115,56 @@ void VendralApp::showPage(bool onboarding)
 
 void VendralApp::closeEvent(QCloseEvent* event)
 {
-    // The window's close button is a back request on the page; the page decides (on the
-    // home screen it asks the exit question, whose confirmation closes for real).
-    if (m_page && !m_closing) {
+    // The window's close button asks the exit question whatever the page shows; its
+    // confirmation ends the program in order. Before the page there is nothing to ask.
+    if (!m_closing) {
         event->ignore();
-        m_page->handleBackRequest();
+        if (m_page)
+            askToExit();
+        else
+            endProgram();
         return;
     }
     event->accept();
+}
+
+QCoro::Task<> VendralApp::askToExit()
+{
+    // A second press while the question is open asks nothing more.
+    if (m_exitQuestionOpen || !m_page)
+        co_return;
+    QPointer<VendralApp> self(this);
+    QPointer<VendralPage> page(m_page);
+    m_exitQuestionOpen = true;
+    const bool confirmed =
+        co_await page->showExitDialog(PageTexts::exitTitle, PageTexts::exitMessage, PageTexts::exitConfirm);
+    if (!self)
+        co_return;
+    m_exitQuestionOpen = false;
+    if (confirmed)
+        endProgram();
+}
+
+void VendralApp::endProgram()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    // Not now: the caller may be a step of the page that is about to go.
+    QTimer::singleShot(0, this, &VendralApp::finishProgram);
+}
+
+void VendralApp::finishProgram()
+{
+    if (m_page) {
+        // The page's release closes the voice sessions and the socket.
+        delete m_page.data();
+    }
+    if (m_splash)
+        m_splash->hide();
+    close();
+    // Also when the window was hidden already and its closing ends nothing.
+    QCoreApplication::quit();
 }
 
 void VendralApp::changeEvent(QEvent* event)

@@ -42,6 +42,11 @@ public:
     VendralPage* page() const { return m_page; }
     // The window title in the active language.
     static QString applicationTitle();
+    // Ends the program in order, on the next turn of the event loop: the page goes (its
+    // voice sessions and its socket are closed), then the window closes, which ends the
+    // event loop. Harmless when it runs already.
+    void endProgram();
+    bool ending() const { return m_closing; }
 
 signals:
     void pageShown(VendralPage* page);
@@ -55,6 +60,8 @@ protected:
 
 private:
     QCoro::Task<> onSplashFinished();
+    QCoro::Task<> askToExit();
+    void finishProgram();
     void showPage(bool onboarding);
     void retitle();
     void updatePaused();
@@ -63,6 +70,7 @@ private:
     bool m_splashShown = true;
     bool m_onboarding = false;
     bool m_closing = false;
+    bool m_exitQuestionOpen = false;
     QPointer<LottieSplashScreen> m_splash;
     QPointer<VendralPage> m_page;
 };

@@ -45,6 +45,8 @@ private slots:
     void skippingTheGuideRemembersIt();
     void updateDialogOpensOverTheSplash();
     void closeButtonOnHomeAsksToExit();
+    void closeButtonAsksOnceAndTheConfirmationEndsInOrder();
+    void closeButtonOverTheSplashEnds();
     void pausedMeansMinimisedOrHidden();
     void titleFollowsTheForcedLanguage();
 
@@ -167,6 +169,45 @@ void TestVendralApp::closeButtonOnHomeAsksToExit()
     QTRY_VERIFY((exit = topRouteContent<ConfirmDialog>(&app)));
     exit->confirmButton()->click();
     QTRY_VERIFY(!app.isVisible());
+}
+
+void TestVendralApp::closeButtonAsksOnceAndTheConfirmationEndsInOrder()
+{
+    WebStorage::setBool(QStringLiteral("tutorial_seen"), true);
+    VendralApp app({.updateCheck = answering(std::nullopt)});
+    app.show();
+    app.splash()->jumpTo(1.0);
+    QTRY_VERIFY(app.page());
+    QPointer<VendralPage> page = app.page();
+    QVERIFY(!app.close());
+    QVERIFY(!app.close()); // pressed again while the question is open
+    ConfirmDialog* exit = nullptr;
+    QTRY_VERIFY((exit = topRouteContent<ConfirmDialog>(&app)));
+    QTest::qWait(20);
+    QCOMPARE(ModalRouteStack::of(&app)->depth(), 1);
+    QCOMPARE(exit->confirmButton()->text(), QStringLiteral("Exit"));
+    exit->confirmButton()->click();
+    QTRY_VERIFY(app.ending());
+    QTRY_VERIFY(!app.isVisible());
+    // The page went before the window closed: its voice sessions and socket with it.
+    QVERIFY(!page);
+    QVERIFY(!app.page());
+}
+
+void TestVendralApp::closeButtonOverTheSplashEnds()
+{
+    WebStorage::setBool(QStringLiteral("tutorial_seen"), true);
+    VendralApp app({.updateCheck = answering(std::nullopt)});
+    app.show();
+    QVERIFY(app.splashShown());
+    app.close();
+    QTRY_VERIFY(!app.isVisible());
+    QVERIFY(app.ending());
+    // The splash reaching its end afterwards opens no page.
+    if (app.splash())
+        app.splash()->jumpTo(1.0);
+    QTest::qWait(50);
+    QVERIFY(!app.page());
 }
 
 void TestVendralApp::pausedMeansMinimisedOrHidden()

@@ -29,6 +29,14 @@ const config = JSON.parse(process.argv[2] || "{}");
 
 const tcpSockets = new Set();
 const httpServer = http.createServer();
+// Anything but the event socket's own path is answered at once, so a client's web requests
+// (version check, rooms list) fail fast instead of waiting for their limits.
+httpServer.on("request", (req, res) => {
+  if (!req.url.startsWith("/socket.io/")) {
+    res.writeHead(404);
+    res.end();
+  }
+});
 httpServer.on("connection", (s) => {
   tcpSockets.add(s);
   s.on("close", () => tcpSockets.delete(s));
