@@ -1,58 +1,13 @@
 #include "art.h"
+#include "card_face_layout.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QRadialGradient>
-#include <QRegularExpression>
 #include <QVariant>
 #include <QtMath>
 
 namespace {
-
-// A cost as a row of tokens: a number is a pearl chip, a text is a word, "<>" a diamond.
-QVector<QVariant> costTokens(const CardFace& face)
-{
-    const QString code = face.costCode;
-    QVector<QVariant> t;
-    static const QRegularExpression seq(QStringLiteral("^seq(\\d+)$"));
-    if (auto m = seq.match(code); m.hasMatch()) {
-        for (const QChar ch : m.captured(1))
-            t << ch.digitValue();
-        return t;
-    }
-    if (code == QLatin1String("seq222Diamond"))
-        return {2, 2, 2, QStringLiteral("+"), QStringLiteral("<>")};
-    if (code.startsWith(QLatin1String("same"))) {
-        const int n = code.mid(4).toInt();
-        return {n == 2 ? QStringLiteral("PAIR") : QStringLiteral("%1 ALIKE").arg(n)};
-    }
-    if (code.startsWith(QLatin1String("straight")))
-        return {QStringLiteral("RUN OF %1").arg(code.mid(8).toInt())};
-    if (code.startsWith(QLatin1String("sumThree")))
-        return {QStringLiteral("3 PEARLS"), QStringLiteral("\u03A3 %1").arg(code.mid(8).toInt())};
-    if (code.startsWith(QLatin1String("sumCustom:"))) {
-        const QStringList parts = code.split(QLatin1Char(':'));
-        return {QStringLiteral("%1 PEARLS").arg(parts.value(1)),
-                QStringLiteral("\u03A3 %1").arg(parts.value(2))};
-    }
-    if (code.startsWith(QLatin1String("sumCards")))
-        return {QStringLiteral("ANY"), QStringLiteral("\u03A3 %1").arg(code.mid(8).toInt())};
-    if (code == QLatin1String("twoPairs"))
-        return {QStringLiteral("TWO PAIRS")};
-    if (code == QLatin1String("threeEven"))
-        return {QStringLiteral("3 EVEN")};
-    if (code == QLatin1String("threeOdd"))
-        return {QStringLiteral("3 ODD")};
-    if (code == QLatin1String("pairAndPair6"))
-        return {QStringLiteral("PAIR +"), 6, 6};
-    static const QRegularExpression triple(QStringLiteral("^triple(\\d)or(\\d)$"));
-    if (auto m = triple.match(code); m.hasMatch()) {
-        const int a = m.captured(1).toInt();
-        const int b = m.captured(2).toInt();
-        return {QStringLiteral("3\u00D7"), a, QStringLiteral("or"), QStringLiteral("3\u00D7"), b};
-    }
-    return {code};
-}
 
 void drawChip(QPainter& p, QPointF c, qreal r, int value)
 {
@@ -64,50 +19,30 @@ void drawChip(QPainter& p, QPointF c, qreal r, int value)
                      QColor(0, 0, 0, 200), r * 0.1);
 }
 
-void drawCost(QPainter& p, const QRectF& box, const CardFace& face)
+QFont costWordFont(qreal pixelSize)
 {
-    const QVector<QVariant> tokens = costTokens(face);
     QFont word(QStringLiteral("DejaVu Sans"));
     word.setBold(true);
-    word.setPixelSize(30);
-    const QFontMetricsF fm(word);
-    qreal r = 24;
-    const qreal gap = 8;
-    auto widthOf = [&](qreal radius) {
-        qreal w = 0;
-        for (const QVariant& t : tokens) {
-            if (t.typeId() == QMetaType::Int)
-                w += 2 * radius;
-            else if (t.toString() == QLatin1String("<>"))
-                w += 2 * radius;
-            else
-                w += fm.horizontalAdvance(t.toString()) * radius / 24;
-            w += gap;
-        }
-        return w - gap;
-    };
-    while (widthOf(r) > box.width() - 16 && r > 12)
-        r -= 1;
-    word.setPixelSize(int(30 * r / 24));
-    const QFontMetricsF wfm(word);
-    qreal x = box.center().x() - widthOf(r) / 2;
-    const qreal cy = box.center().y();
-    for (const QVariant& t : tokens) {
+    word.setPixelSize(int(pixelSize));
+    return word;
+}
+
+void drawCost(QPainter& p, const CardFaceLayout& layout, const CardFace& face)
+{
+    const QList<QVariant> tokens = costTokens(face);
+    for (qsizetype i = 0; i < tokens.size() && i < layout.costTokens.size(); ++i) {
+        const QVariant& t = tokens[i];
+        const QRectF box = layout.costTokens[i];
         if (t.typeId() == QMetaType::Int) {
-            drawChip(p, QPointF(x + r, cy), r, t.toInt());
-            x += 2 * r + gap;
+            drawChip(p, box.center(), box.height() / 2, t.toInt());
         } else if (t.toString() == QLatin1String("<>")) {
-            drawGem(p, QPointF(x + r, cy), 2 * r * 0.95);
-            x += 2 * r + gap;
+            drawGem(p, box.center(), box.width() * 0.95);
         } else {
-            const QString s = t.toString();
-            const qreal w = wfm.horizontalAdvance(s);
             p.save();
-            p.setFont(word);
+            p.setFont(costWordFont(layout.costWordPixelSize));
             p.setPen(QColor(0x3A, 0x2A, 0x18));
-            p.drawText(QRectF(x, cy - r * 1.2, w + 2, r * 2.4), Qt::AlignVCenter | Qt::AlignLeft, s);
+            p.drawText(box.adjusted(0, 0, 2, 0), Qt::AlignVCenter | Qt::AlignLeft, t.toString());
             p.restore();
-            x += w + gap;
         }
     }
 }
@@ -141,6 +76,7 @@ void drawBackdropPattern(QPainter& p, const QRectF& box, const CardFace& face, Q
     }
     case 1: { // rings
         p.setPen(QPen(line, 6));
+        p.setBrush(Qt::NoBrush);
         for (qreal r = 30 + rng.range(0, 20); r < 420; r += 34)
             p.drawEllipse(c, r, r);
         break;
@@ -180,6 +116,57 @@ void drawBackdropPattern(QPainter& p, const QRectF& box, const CardFace& face, Q
     p.restore();
 }
 
+QPainterPath boltPath(const QRectF& box)
+{
+    QPainterPath bolt;
+    const qreal w = box.width(), h = box.height();
+    const QPointF o = box.topLeft();
+    bolt.moveTo(o + QPointF(0.62 * w, 0));
+    bolt.lineTo(o + QPointF(0.12 * w, 0.58 * h));
+    bolt.lineTo(o + QPointF(0.46 * w, 0.58 * h));
+    bolt.lineTo(o + QPointF(0.34 * w, h));
+    bolt.lineTo(o + QPointF(0.88 * w, 0.4 * h));
+    bolt.lineTo(o + QPointF(0.54 * w, 0.4 * h));
+    bolt.closeSubpath();
+    return bolt;
+}
+
+// The kind's sign at the ribbon's left: a sparkle for a lasting ability, a bolt for a
+// one-time one, a star for a card that only scores.
+void drawKindSign(QPainter& p, const QRectF& box, CardKind kind)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 70));
+    p.drawEllipse(box);
+    const QPointF c = box.center();
+    const qreal r = box.width() / 2;
+    QPainterPath sign;
+    if (kind == CardKind::blue)
+        sign = starPath(c, r * 0.78, r * 0.22, 4, -90);
+    else if (kind == CardKind::red)
+        sign = boltPath(QRectF(c.x() - r * 0.5, c.y() - r * 0.72, r, r * 1.44));
+    else
+        sign = starPath(c, r * 0.72, r * 0.3, 5, -90);
+    p.setPen(QPen(QColor(0x3A, 0x22, 0x08), 2));
+    p.setBrush(QColor(0xFF, 0xD8, 0x6A));
+    p.drawPath(sign);
+    p.restore();
+}
+
+void drawParchmentStrip(QPainter& p, const QRectF& box)
+{
+    QLinearGradient bg(0, box.top(), 0, box.bottom());
+    bg.setColorAt(0, QColor(0xF6, 0xEA, 0xD0));
+    bg.setColorAt(1, QColor(0xE2, 0xCC, 0xA0));
+    p.save();
+    p.setPen(QPen(QColor(0x5A, 0x40, 0x20), 2));
+    p.setBrush(bg);
+    p.drawRoundedRect(box, 14, 14);
+    p.restore();
+}
+
 } // namespace
 
 QImage drawCharacterFace(const CardFace& face)
@@ -190,9 +177,10 @@ QImage drawCharacterFace(const CardFace& face)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
+    const CardFaceLayout layout = characterFaceLayout(face);
     const QColor kc = kindColor(face.kind);
     const QColor frameDark = kc.darker(260);
-    const QRectF card(0, 0, kCardW, kCardH);
+    const QRectF card = layout.card;
 
     // Frame: the kind's colour, dark, with a gold rule inside.
     QLinearGradient frame(0, 0, 0, kCardH);
@@ -205,8 +193,12 @@ QImage drawCharacterFace(const CardFace& face)
     p.setPen(QPen(QColor(0xE8, 0xC3, 0x6A), 4));
     p.drawRoundedRect(card.adjusted(8, 8, -8, -8), 20, 20);
 
+    // Cost strip at the top: what a player looks for first when choosing a card.
+    drawParchmentStrip(p, layout.cost);
+    drawCost(p, layout, face);
+
     // Art window.
-    const QRectF art(20, 72, kCardW - 40, 322);
+    const QRectF art = layout.art;
     QPainterPath artClip;
     artClip.addRoundedRect(art, 14, 14);
     p.save();
@@ -220,20 +212,20 @@ QImage drawCharacterFace(const CardFace& face)
     QColor windowBase = face.number > 0 && face.emblem == Emblem::dwarf ? pearlColor(face.number) : kc;
     if (face.emblem != Emblem::dwarf && face.variant > 0 && face.kind != CardKind::none)
         windowBase = QColor::fromHsv((kc.hsvHue() + 332) % 360, std::max(90, kc.hsvSaturation()), kc.value());
-    QRadialGradient bg(art.center() + QPointF(0, -40), art.height() * 0.85);
+    QRadialGradient bg(layout.emblem.center(), art.height() * 0.85);
     bg.setColorAt(0, face.emblem == Emblem::dwarf ? windowBase.lighter(170) : light);
     bg.setColorAt(0.55, windowBase.lighter(115));
     bg.setColorAt(1, windowBase.darker(170));
     p.fillRect(art, bg);
     drawBackdropPattern(p, art, face, windowBase);
-    drawEmblem(p, face, art.adjusted(40, 46, -40, -30));
+    drawEmblem(p, face, layout.emblem);
     p.restore();
     p.setPen(QPen(QColor(0xE8, 0xC3, 0x6A), 3));
     p.setBrush(Qt::NoBrush);
     p.drawPath(artClip);
 
-    // Name banner.
-    const QRectF banner(20, 18, kCardW - 40, 48);
+    // Name banner between the cost and the figure.
+    const QRectF banner = layout.name;
     QLinearGradient parchment(0, banner.top(), 0, banner.bottom());
     parchment.setColorAt(0, QColor(0xFB, 0xF1, 0xDC));
     parchment.setColorAt(1, QColor(0xE9, 0xD6, 0xB0));
@@ -242,68 +234,65 @@ QImage drawCharacterFace(const CardFace& face)
     p.drawRoundedRect(banner, 12, 12);
     QFont nameFont(QStringLiteral("DejaVu Serif"));
     nameFont.setBold(true);
-    nameFont.setPixelSize(34);
-    const QRectF nameRect = banner.adjusted(70, 2, -12, -2);
+    nameFont.setPixelSize(32);
+    const QRectF nameRect = banner.adjusted(14, 2, -14, -2);
     nameFont = fittedFont(nameFont, face.name, nameRect, Qt::AlignCenter, 17);
     p.setFont(nameFont);
     p.setPen(QColor(0x2A, 0x1A, 0x0C));
     p.drawText(nameRect, Qt::AlignCenter, face.name);
 
-    // Points: a gold medallion overlapping the banner and the art.
-    const QPointF medal(52, 52);
-    p.setPen(QPen(QColor(0x5A, 0x3A, 0x0A), 3));
-    QRadialGradient gold(medal + QPointF(-8, -10), 44);
-    gold.setColorAt(0, QColor(0xFF, 0xF0, 0xB0));
-    gold.setColorAt(0.6, QColor(0xE6, 0xB0, 0x3A));
-    gold.setColorAt(1, QColor(0x9A, 0x6A, 0x14));
-    p.setBrush(gold);
-    p.drawPath(starPath(medal, 42, 34, 12));
-    QFont big(QStringLiteral("DejaVu Sans"));
-    big.setBold(true);
-    big.setPixelSize(44);
-    drawOutlinedText(p, QRectF(medal.x() - 30, medal.y() - 28, 60, 56), QString::number(face.points), big,
-                     Qt::white, QColor(0x4A, 0x28, 0x00), 3.5);
-
-    // Diamonds, top right of the art.
-    for (int i = 0; i < face.diamonds; ++i)
-        drawGem(p, QPointF(art.right() - 30 - i * 46, art.top() + 32), 42);
-
-    // Kind ribbon with the ability line, at the foot of the art.
+    // Ability ribbon in the lower middle: the kind's sign, the kind, and the ability line.
     const QString kindLabel = face.kind == CardKind::blue    ? QStringLiteral("BLUE")
                               : face.kind == CardKind::red   ? QStringLiteral("RED")
                               : face.kind == CardKind::score ? QStringLiteral("SCORE")
                                                              : QStringLiteral("NO ABILITY");
-    const QString ribbonText =
-        face.hint.isEmpty() ? kindLabel : kindLabel + QStringLiteral(" \u00B7 ") + face.hint;
-    QFont ribbonFont(QStringLiteral("DejaVu Sans"));
-    ribbonFont.setBold(true);
-    ribbonFont.setPixelSize(24);
-    const QRectF ribbonRect(art.left() + 14, art.bottom() - 42, art.width() - 28, 34);
-    ribbonFont = fittedFont(ribbonFont, ribbonText, ribbonRect.adjusted(14, 0, -14, 0), Qt::AlignCenter, 14);
+    const QRectF ribbon = layout.ability;
     p.setPen(QPen(kc.darker(250), 2));
-    p.setBrush(kc.darker(130));
-    p.drawRoundedRect(ribbonRect, 17, 17);
-    p.setFont(ribbonFont);
-    p.setPen(Qt::white);
-    p.drawText(ribbonRect, Qt::AlignCenter, ribbonText);
+    p.setBrush(kc.darker(135));
+    p.drawRoundedRect(ribbon, 18, 18);
+    const QRectF sign(ribbon.left() + 8, ribbon.center().y() - 24, 48, 48);
+    drawKindSign(p, sign, face.kind);
+    const QRectF textBox = ribbon.adjusted(sign.width() + 14, 4, -14, -4);
+    QFont kindFont(QStringLiteral("DejaVu Sans"));
+    kindFont.setBold(true);
+    kindFont.setPixelSize(face.hint.isEmpty() ? 26 : 17);
+    kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    p.setPen(QColor(255, 255, 255, face.hint.isEmpty() ? 255 : 200));
+    if (face.hint.isEmpty()) {
+        p.setFont(fittedFont(kindFont, kindLabel, textBox, Qt::AlignCenter, 12));
+        p.drawText(textBox, Qt::AlignCenter, kindLabel);
+    } else {
+        const QRectF kindRect(textBox.left(), textBox.top(), textBox.width(), 20);
+        p.setFont(kindFont);
+        p.drawText(kindRect, Qt::AlignCenter, kindLabel);
+        QFont hintFont(QStringLiteral("DejaVu Sans"));
+        hintFont.setBold(true);
+        hintFont.setPixelSize(28);
+        const QRectF hintRect(textBox.left(), kindRect.bottom(), textBox.width(),
+                              textBox.bottom() - kindRect.bottom());
+        p.setFont(fittedFont(hintFont, face.hint, hintRect, Qt::AlignCenter, 13));
+        p.setPen(Qt::white);
+        p.drawText(hintRect, Qt::AlignCenter, face.hint);
+    }
 
-    // Cost strip.
-    const QRectF cost(20, 406, kCardW - 40, 134);
-    QLinearGradient costBg(0, cost.top(), 0, cost.bottom());
-    costBg.setColorAt(0, QColor(0xF6, 0xEA, 0xD0));
-    costBg.setColorAt(1, QColor(0xE2, 0xCC, 0xA0));
-    p.setPen(QPen(QColor(0x5A, 0x40, 0x20), 2));
-    p.setBrush(costBg);
-    p.drawRoundedRect(cost, 14, 14);
-    QFont label(QStringLiteral("DejaVu Sans"));
-    label.setBold(true);
-    label.setPixelSize(18);
-    label.setLetterSpacing(QFont::AbsoluteSpacing, 3);
-    p.setFont(label);
-    p.setPen(QColor(0x7A, 0x5A, 0x30));
-    p.drawText(QRectF(cost.left(), cost.top() + 6, cost.width(), 24), Qt::AlignCenter,
-               QStringLiteral("COST"));
-    drawCost(p, cost.adjusted(8, 34, -8, -8), face);
+    // Rewards at the foot: the points medallion in the middle, the diamonds beside it.
+    drawParchmentStrip(p, layout.rewards);
+    const QPointF medal = layout.points.center();
+    const qreal r = layout.points.width() / 2;
+    p.setPen(QPen(QColor(0x5A, 0x3A, 0x0A), 3));
+    QRadialGradient gold(medal + QPointF(-r * 0.2, -r * 0.25), r * 1.05);
+    gold.setColorAt(0, QColor(0xFF, 0xF0, 0xB0));
+    gold.setColorAt(0.6, QColor(0xE6, 0xB0, 0x3A));
+    gold.setColorAt(1, QColor(0x9A, 0x6A, 0x14));
+    p.setBrush(gold);
+    p.drawPath(starPath(medal, r, r * 0.82, 12));
+    QFont big(QStringLiteral("DejaVu Sans"));
+    big.setBold(true);
+    big.setPixelSize(int(r * 1.1));
+    drawOutlinedText(p, layout.points.adjusted(r * 0.25, r * 0.25, -r * 0.25, -r * 0.25),
+                     QString::number(face.points), big, Qt::white, QColor(0x4A, 0x28, 0x00), 3);
+    for (const QRectF& gem : layout.diamonds)
+        drawGem(p, gem.center(), gem.width());
 
     p.end();
     return img;

@@ -60,6 +60,7 @@ public:
         effect->setLineHeight(1.3);
         effect->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         outer->addWidget(effect);
+        m_effect = effect;
     }
 
     char16_t icon() const { return m_icon; }
@@ -86,11 +87,40 @@ protected:
         paintPanel(painter, box, inner);
         paintMaterialIcon(painter, QRectF(box.left(), box.top() + 20 * s, box.width(), 36 * s), m_icon,
                           QColor::fromRgba(0xFFFFC107), 36 * s);
+        paintEffectShadow(painter);
     }
 
 private:
+    // The effect text's black shadow at 50 %, offset by (2, 2) and blurred by 8. The panel
+    // paints it under the label, where it may spread beyond the label's own box.
+    void paintEffectShadow(QPainter& painter)
+    {
+        constexpr int pad = 12;
+        const QRect r = m_effect->geometry();
+        if (r.isEmpty()) {
+            return;
+        }
+        if (m_shadowFor != r.size() || m_shadowText != m_effect->text()) {
+            QImage mask(r.width() + 2 * pad, r.height() + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+            mask.fill(Qt::transparent);
+            m_effect->render(&mask, QPoint(pad, pad), QRegion(), QWidget::RenderFlags());
+            QPainter tint(&mask);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(mask.rect(), withOpacity(Qt::black, 0.5));
+            tint.end();
+            m_shadow = gaussianBlurred(mask, 4);
+            m_shadowFor = r.size();
+            m_shadowText = m_effect->text();
+        }
+        painter.drawImage(QPointF(r.topLeft()) + QPointF(2 - pad, 2 - pad), m_shadow);
+    }
+
     double m_s;
     char16_t m_icon;
+    ElidedLabel* m_effect = nullptr;
+    QImage m_shadow;
+    QSize m_shadowFor;
+    QString m_shadowText;
 };
 
 QString cleanedAbilityLabel(const CharacterCard& card)

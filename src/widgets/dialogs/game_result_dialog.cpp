@@ -142,8 +142,13 @@ GameResultDialog::GameResultDialog(RoomPtr room, VendralClient* client, std::fun
         if (row.showsVen && row.player->points) {
             auto* total = text(resultTotalLine(*row.player->points), 11 * s, 400, QColor(0, 0, 0, 115), line);
             total->setObjectName(QStringLiteral("ResultTotal"));
-            total->setContentsMargins(px(28 * s), 0, 0, 0);
-            lineColumn->addWidget(total);
+            // The label paints from its own left edge, so the indent is a gap in the row.
+            auto* indented = new QHBoxLayout;
+            indented->setContentsMargins(0, 0, 0, 0);
+            indented->setSpacing(0);
+            indented->addSpacing(px(28 * s));
+            indented->addWidget(total, 1);
+            lineColumn->addLayout(indented);
         }
         rows->addWidget(line);
     }

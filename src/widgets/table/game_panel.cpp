@@ -650,6 +650,7 @@ void GamePanel::rebuild()
             measures.opponentCardWidth = n.opponentCardWidth;
             measures.portalCardWidth = n.portalCardWidth;
             measures.portalTileTopPadding = n.portalTileTopPadding;
+            measures.activatedCardWidth = n.activatedCardWidth;
         }
         measures.opponentsPerPage = m_opponentsPerPage;
         measures.opponentOrder = m_opponentOrder;

@@ -53,9 +53,11 @@ NarrowMyArea::NarrowMyArea(QWidget* parent) : QWidget(parent)
     m_name->setWordWrap(false);
     m_name->setColor(Qt::white);
     m_mic = new VoiceMicIndicator(voice_views::localPlayerMark(false, false, false), m_info);
-    m_score = new StatIconText(m_info);
-    m_diamondCount = new StatIconText(m_info);
-    m_handCount = new StatIconText(m_info);
+    // The counters belong to the area, not to the info column: a pulse grows them beyond
+    // the column's right edge, and they let every tap through to the portal beneath.
+    m_score = new StatIconText(this);
+    m_diamondCount = new StatIconText(this);
+    m_handCount = new StatIconText(this);
     m_roomLine = new ElidedLabel(m_info);
     m_roomLine->setMaxLines(1);
     m_roomLine->setWordWrap(false);
@@ -174,8 +176,9 @@ void NarrowMyArea::place()
     m_roomLine->setGeometry(0, int(y), int(infoWidth), roomH);
     y -= 4;
     for (StatIconText* counter : {m_handCount, m_diamondCount, m_score}) {
-        y -= counter->height();
-        counter->move(0, int(y));
+        y -= counter->contentSize().height();
+        counter->placeContent(QPoint(int(left), int(rowTop) + int(y)));
+        counter->raise();
     }
     const int nameH = int(std::ceil(QFontMetricsF(m_name->textFont()).height()));
     y -= nameH;

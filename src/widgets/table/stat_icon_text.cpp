@@ -45,7 +45,7 @@ void StatIconText::setProps(const Props& props)
     update();
 }
 
-QSize StatIconText::sizeHint() const
+QSize StatIconText::contentSize() const
 {
     const double s = m_props.scale;
     const QFontMetricsF fm(appFont(14 * s, 700));
@@ -53,16 +53,39 @@ QSize StatIconText::sizeHint() const
                  int(std::ceil(std::max(16 * s, fm.height()) + 2)));
 }
 
+QSize StatIconText::sizeHint() const
+{
+    const QSize content = contentSize();
+    // Two pixels more for the glyphs' overhang past their advance.
+    return QSize(int(std::ceil(content.width() * kPulsePeak)) + 2,
+                 int(std::ceil(content.height() * kPulsePeak)) + 2);
+}
+
+void StatIconText::placeContent(QPoint topLeft)
+{
+    const QSize full = sizeHint();
+    // The pulse grows about the content's left centre: the room lies right, above and below.
+    m_contentOrigin = QPoint(0, (full.height() - contentSize().height()) / 2);
+    setGeometry(QRect(topLeft - m_contentOrigin, full));
+}
+
+QRect StatIconText::contentGeometry() const
+{
+    return QRect(pos() + m_contentOrigin, contentSize());
+}
+
 void StatIconText::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double s = m_props.scale;
+    const QSize content = contentSize();
+    p.translate(m_contentOrigin);
     // Scaled by the pulse about its left centre.
-    p.translate(0, height() / 2.0);
+    p.translate(0, content.height() / 2.0);
     p.scale(m_pulse, m_pulse);
-    p.translate(0, -height() / 2.0);
-    const QRectF iconBox(0, (height() - 16 * s) / 2, 16 * s, 16 * s);
+    p.translate(0, -content.height() / 2.0);
+    const QRectF iconBox(0, (content.height() - 16 * s) / 2, 16 * s, 16 * s);
     if (m_props.flipIcon) {
         p.save();
         p.translate(iconBox.center());
@@ -75,6 +98,6 @@ void StatIconText::paintEvent(QPaintEvent*)
     }
     p.setFont(appFont(14 * s, 700));
     p.setPen(withOpacity(Qt::white, 0.7));
-    p.drawText(QRectF(iconBox.right() + 4 * s, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft,
-               m_props.text);
+    p.drawText(QRectF(iconBox.right() + 4 * s, 0, content.width(), content.height()),
+               Qt::AlignVCenter | Qt::AlignLeft, m_props.text);
 }

@@ -27,7 +27,14 @@ public:
     const Props& props() const { return m_props; }
     double pulseScale() const { return m_pulse; }
     int pulsesStarted() const { return m_pulses; }
+    // The icon and the value at rest. The widget is larger: it leaves room for the pulse's
+    // peak to the right, above and below, so that the value is never clipped.
+    QSize contentSize() const;
     QSize sizeHint() const override;
+    // Places the widget so that the content's top-left corner lies at `topLeft` (parent
+    // coordinates), and where it lies now.
+    void placeContent(QPoint topLeft);
+    QRect contentGeometry() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,6 +43,7 @@ private:
     Props m_props;
     bool m_hasValue = false;
     double m_pulse = 1;
+    QPoint m_contentOrigin;
     int m_pulses = 0;
     AnimationDriver::Id m_animation = 0;
 };

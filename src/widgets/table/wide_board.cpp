@@ -131,9 +131,9 @@ WidePlayerParts::WidePlayerParts(bool mine, QWidget* host) : QObject(host), m_mi
         m_name->setMaxLines(2);
         m_name->setWordWrap(true);
     }
-    m_score = new StatIconText(m_nameBar);
-    m_diamondCount = new StatIconText(m_nameBar);
-    m_handCount = new StatIconText(m_nameBar);
+    m_score = new StatIconText(m_section);
+    m_diamondCount = new StatIconText(m_section);
+    m_handCount = new StatIconText(m_section);
     m_handArea = new QWidget(host);
     m_handArea->setObjectName(QStringLiteral("WideHandArea"));
     m_diamonds = new DiamondCardStack({}, m_handArea);
@@ -141,9 +141,13 @@ WidePlayerParts::WidePlayerParts(bool mine, QWidget* host) : QObject(host), m_mi
     m_hand = new WideHandView(m_handArea);
     m_activatedPanel = new QWidget(host);
     m_activatedPanel->setObjectName(QStringLiteral("WideActivatedPanel"));
-    m_activatedLabel = makeLabel(m_activatedPanel, withOpacity(Qt::white, 0.54));
     m_activatedCards = new QWidget(m_activatedPanel);
-    for (QWidget* w : {m_section, m_handArea, m_activatedPanel})
+    // The label lies beside the panel, not in it: the panel's mask keeps only its cards (it
+    // reaches over the market band), and the label lets taps through to the band.
+    m_activatedLabel = makeLabel(host, withOpacity(Qt::white, 0.54));
+    m_activatedLabel->setObjectName(QStringLiteral("WideActivatedLabel"));
+    m_activatedLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QWidget* w : {m_section, m_handArea, m_activatedPanel, static_cast<QWidget*>(m_activatedLabel)})
         w->show();
 }
 
@@ -152,6 +156,7 @@ WidePlayerParts::~WidePlayerParts()
     delete m_section;
     delete m_handArea;
     delete m_activatedPanel;
+    delete m_activatedLabel;
 }
 
 void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, const WideBoardMeasures& m,
@@ -181,18 +186,19 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
         PlayerCounters::apply(player, 1.2, m_score, m_diamondCount, m_handCount);
         const double innerW = kMyInfoWidth - 16;
         const int nameH = m_name->heightForWidth(int(innerW));
-        const double columnH =
-            nameH + 10 + m_score->height() + 5 + m_diamondCount->height() + 5 + m_handCount->height();
+        const double columnH = nameH + 10 + m_score->contentSize().height() + 5 +
+                               m_diamondCount->contentSize().height() + 5 +
+                               m_handCount->contentSize().height();
+        const double barTop = std::max(12.0, (sectionH - columnH) / 2);
+        m_nameBar->setGeometry(int(portalW), int(barTop), int(kMyInfoWidth), int(std::ceil(columnH + 8)));
         double y = 0;
         m_name->setGeometry(8, 0, int(innerW), nameH);
         y = nameH + 10;
-        m_score->move(8, int(y));
-        y += m_score->height() + 5;
-        m_diamondCount->move(8, int(y));
-        y += m_diamondCount->height() + 5;
-        m_handCount->move(8, int(y));
-        const double barTop = std::max(12.0, (sectionH - columnH) / 2);
-        m_nameBar->setGeometry(int(portalW), int(barTop), int(kMyInfoWidth), int(std::ceil(columnH + 8)));
+        const QPoint bar = m_nameBar->pos();
+        for (StatIconText* counter : {m_score, m_diamondCount, m_handCount}) {
+            counter->placeContent(bar + QPoint(8, int(y)));
+            y += counter->contentSize().height() + 5;
+        }
     } else {
         m_portal->setGeometry(0, int((sectionH - portalH) / 2), int(sectionW), int(std::ceil(portalH)));
         m_name->setTextFont(appFont(11, 700));
@@ -200,19 +206,27 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
         PlayerCounters::apply(player, 0.9, m_score, m_diamondCount, m_handCount);
         const double nameW =
             std::min(90.0, QFontMetricsF(m_name->textFont()).horizontalAdvance(player.name) + 2);
-        const int rowH = std::max({textHeight(m_name), m_score->height()});
+        const int rowH = std::max({textHeight(m_name), m_score->contentSize().height()});
         double x = 8;
         m_name->setGeometry(int(x), 4 + (rowH - textHeight(m_name)) / 2, int(std::ceil(nameW)),
                             textHeight(m_name));
         x += nameW + 5;
+        QList<QPoint> places;
         for (StatIconText* counter : {m_score, m_diamondCount, m_handCount}) {
-            counter->move(int(x), 4 + (rowH - counter->height()) / 2);
-            x += counter->width() + 4;
+            places << QPoint(int(x), 4 + (rowH - counter->contentSize().height()) / 2);
+            x += counter->contentSize().width() + 4;
         }
         const double barW = x - 4 + 8;
         m_nameBar->setGeometry(int((sectionW - barW) / 2), 0, int(std::ceil(barW)), rowH + 8);
+        const QPoint bar = m_nameBar->pos();
+        m_score->placeContent(bar + places[0]);
+        m_diamondCount->placeContent(bar + places[1]);
+        m_handCount->placeContent(bar + places[2]);
     }
     m_nameBar->raise();
+    // Over the bar, in the section: a pulse grows them beyond the bar's edges.
+    for (StatIconText* counter : {m_score, m_diamondCount, m_handCount})
+        counter->raise();
 
     // Hand area: my diamonds, the label, the hand; an opponent's diamonds under his hand.
     m_handArea->setGeometry(g.handArea.toAlignedRect());
@@ -265,7 +279,10 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
     m_activatedLabel->setTextFont(appFont(s >= 1 ? 11 : 9, 400));
     m_activatedLabel->setText(wideActivatedLabel());
     const int labelH = textHeight(m_activatedLabel);
-    m_activatedLabel->setGeometry(6, 6, int(std::max(0.0, g.activatedPanel.width() - 12)), labelH);
+    const QPoint panelOrigin = m_activatedPanel->pos();
+    m_activatedLabel->setGeometry(panelOrigin.x() + 6, panelOrigin.y() + 6,
+                                  int(std::max(0.0, g.activatedPanel.width() - 12)), labelH);
+    m_activatedLabel->raise();
     const CardGrid grid =
         wideActivatedGrid(int(player.activated.size()), b, g.activatedPanel.width(), g.tight);
     while (m_tiles.size() < player.activated.size()) {

@@ -62,6 +62,8 @@ public:
     QWidget* handArea() const { return m_handArea; }
     QWidget* activatedPanel() const { return m_activatedPanel; }
     QWidget* activatedCards() const { return m_activatedCards; }
+    ElidedLabel* activatedLabel() const { return m_activatedLabel; }
+    QList<StatIconText*> counters() const { return {m_score, m_diamondCount, m_handCount}; }
     DiamondCardStack* diamonds() const { return m_diamonds; }
     ElidedLabel* nameLabel() const { return m_name; }
     const QList<CharacterTile*>& activatedTiles() const { return m_tiles; }

@@ -22,11 +22,15 @@
 #include "widgets/dialogs/player_details.h"
 #include "widgets/dialogs/portal_swap_dialogs.h"
 #include "widgets/dialogs/selectable_character_tile.h"
+#include "widgets/kit/elided_label.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/peek_dialog.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace card_fixtures;
 using widgets_test::start;
@@ -118,7 +122,10 @@ private slots:
     void peekConfirms();
     void effectPopupClosesItsOwnRouteOnly();
     void effectPopupTapDuringEntry();
+    void effectTextCastsItsShadow();
     void resultCountsDownThenLeavesForTheLobby();
+    void resultTotalLineIsIndented_data();
+    void resultTotalLineIsIndented();
     void resultTurnsToCloseWhenTheRoomMovesOn();
     void playerDetailsBubbleAndDismiss();
     void gallery_data();
@@ -511,6 +518,72 @@ void TestDialogs::effectPopupTapDuringEntry()
     QCOMPARE(ModalRouteStack::of(&window)->depth(), 1);
     QVERIFY(!other->done);
     ModalRouteStack::of(&window)->dismissAll();
+}
+
+void TestDialogs::effectTextCastsItsShadow()
+{
+    useManualClock();
+    widgets_test::HostWindow window(QSize(1000, 700));
+    CharacterSpec blueCard;
+    blueCard.blue = QStringLiteral("onesAsEights");
+    QCoro::connect(showActivationSuccessDialog(&window, character(blueCard)), &window, [] {});
+    auto* popup = waitFor<ActivationSuccessDialog>(&window);
+    QVERIFY(popup);
+    auto* panel = popup->findChild<QWidget*>(QStringLiteral("ActivationSuccessPanel"));
+    auto* effect = popup->findChild<ElidedLabel*>(QStringLiteral("ActivationEffectText"));
+    QVERIFY(panel && effect);
+    // The panel over a plain grey: the white text is brighter than the panel's fill, only
+    // the black shadow darker (a soft one: black at 50 % blurred by 8 on a dark panel).
+    const QImage grabbed = panel->grab().toImage();
+    QImage picture(grabbed.size(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(grabbed.devicePixelRatio());
+    picture.fill(QColor(128, 128, 128));
+    QPainter(&picture).drawImage(QPoint(0, 0), grabbed);
+    const double dpr = grabbed.devicePixelRatio();
+    const QRect text = effect->geometry();
+    const int fill = qGray(picture.pixel(int((text.left() - 8) * dpr), int(text.center().y() * dpr)));
+    int darker = 0;
+    for (int y = int(text.top() * dpr); y < int(text.bottom() * dpr); ++y) {
+        for (int x = int(text.left() * dpr); x < int(text.right() * dpr); ++x) {
+            if (qGray(picture.pixel(x, y)) < fill - 2)
+                ++darker;
+        }
+    }
+    QVERIFY2(darker > 100,
+             qPrintable(QStringLiteral("%1 shadow pixels under a fill of %2").arg(darker).arg(fill)));
+    ModalRouteStack::of(&window)->dismissAll();
+}
+
+void TestDialogs::resultTotalLineIsIndented_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("s = 1") << QSize(1000, 700) << 1.0;
+    QTest::newRow("s = 1.5") << QSize(1400, 1000) << 1.5;
+}
+
+void TestDialogs::resultTotalLineIsIndented()
+{
+    QFETCH(QSize, window);
+    QFETCH(double, scale);
+    useManualClock();
+    widgets_test::HostWindow host(window);
+    VendralClient client(*m_clock);
+    const RoomPtr finished = room({seat({.id = "p1", .name = "Ana", .score = 12, .points = 140}),
+                                   seat({.id = "p2", .name = "Bo", .userId = "u2", .score = 9})},
+                                  QStringLiteral("finished"));
+    start(showGameResultDialog(&host, finished, &client, [] { return false; }));
+    auto* dialog = waitFor<GameResultDialog>(&host);
+    QVERIFY(dialog);
+    QTest::qWait(5);
+    const QList<ElidedLabel*> totals = dialog->findChildren<ElidedLabel*>(QStringLiteral("ResultTotal"));
+    QCOMPARE(totals.size(), 1);
+    ElidedLabel* total = totals.first();
+    QCOMPARE(total->text(), QStringLiteral("Total 140 Ven"));
+    QWidget* row = total->parentWidget();
+    QCOMPARE(row->objectName(), QStringLiteral("ResultRow"));
+    QCOMPARE(total->mapTo(row, QPoint(0, 0)).x(), int(std::lround(28 * scale)));
+    ModalRouteStack::of(&host)->dismissAll();
 }
 
 void TestDialogs::resultCountsDownThenLeavesForTheLobby()

@@ -7,12 +7,14 @@
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "table_gallery_rooms.h"
+#include "widgets/cards/activated_character_stack.h"
 #include "widgets/cards/character_tile.h"
 #include "widgets/cards/deck_stacks.h"
 #include "widgets/cards/pearl_tiles.h"
 #include "widgets/cards/portal_board.h"
 #include "widgets/cards/tappable_card.h"
 #include "widgets/kit/avatar_view.h"
+#include "widgets/kit/elided_label.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/table/end_of_turn_prompt_card.h"
 #include "widgets/table/game_panel.h"
@@ -24,6 +26,7 @@
 #include "widgets/table/narrow_my_area.h"
 #include "widgets/table/opponent/opponent_view.h"
 #include "widgets/table/opponents_strip.h"
+#include "widgets/table/stat_icon_text.h"
 #include "widgets/table/table_controls.h"
 #include "widgets/table/table_overlays.h"
 #include "widgets/table/wide_board.h"
@@ -839,6 +842,109 @@ private slots:
         second.add(QJsonObject{{"characterCardId", 78}, {"usedPearls", QJsonArray{pearlMap}}});
         QCoreApplication::processEvents();
         QVERIFY(!panel->motion()->payments().contains(78));
+    }
+
+    // A tall window draws my activated row larger than 0.6 of a portal card; a flight into
+    // it lands where each card is drawn.
+    void activationFlightLandsOnTheDrawnCard_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("tall 420x1000") << QSize(420, 1000);
+        QTest::newRow("700x1000") << QSize(700, 1000);
+    }
+    void activationFlightLandsOnTheDrawnCard()
+    {
+        QFETCH(QSize, window);
+        Room fixture = runningGame(2);
+        fixture.seat("p1").activated = {character(61), character(62), character(63)};
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), window);
+        QVERIFY(!panel->wideBoardShown());
+        ActivatedCharacterStack* stack = panel->narrowBoard()->myArea()->activated();
+        const QPointF origin(stack->mapTo(stack->window(), QPoint(0, 0)));
+        const QList<CharacterPtr> activated = fixture.seat("p1").activated;
+        for (const CharacterPtr& card : activated) {
+            const auto target = panel->motion()->rects().activatedTargetRect(card->id, activated);
+            QVERIFY(target);
+            const QRectF drawn = stack->cardRect(card->id).translated(origin);
+            QVERIFY2(std::abs(target->left() - drawn.left()) < 0.5 &&
+                         std::abs(target->width() - drawn.width()) < 0.5,
+                     qPrintable(QStringLiteral("card %1: lands at x %2 width %3, drawn at x %4 width %5")
+                                    .arg(card->id)
+                                    .arg(target->left())
+                                    .arg(target->width())
+                                    .arg(drawn.left())
+                                    .arg(drawn.width())));
+        }
+    }
+
+    // On the wide board the "Activated Characters" labels are drawn, also over the market
+    // band and with no card yet, and a lone opponent's cards are as large as mine.
+    void wideActivatedLabelsAndCardSizes()
+    {
+        widgets_test::setLanguage(QStringLiteral("en"));
+        Room fixture = runningGame(2);
+        fixture.seat("p1").activated = {character(61)};
+        fixture.seat("p2").activated = {character(71), character(72)};
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), QSize(1280, 720));
+        QVERIFY(panel->wideBoardShown());
+        WideBoard* board = panel->wideBoard();
+        for (WidePlayerParts* parts : {board->mine(), board->opponent(QStringLiteral("p2"))}) {
+            QVERIFY(parts);
+            ElidedLabel* label = parts->activatedLabel();
+            QCOMPARE(label->text(), QStringLiteral("Activated Characters"));
+            QVERIFY(label->isVisibleTo(board));
+            QVERIFY(!label->isElided());
+            // The label is painted: the board's picture differs where it stands.
+            const QRect where = label->geometry();
+            QVERIFY(board->rect().contains(where));
+            const QImage with = board->grab(where).toImage();
+            label->hide();
+            const QImage without = board->grab(where).toImage();
+            label->show();
+            QVERIFY2(with != without,
+                     qPrintable(parts->mine() ? QStringLiteral("mine") : QStringLiteral("opponent")));
+            // It never takes a tap meant for the market band beneath.
+            QVERIFY(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+        }
+        const double mine = board->mine()->activatedTiles().first()->width();
+        const double theirs = board->opponent(QStringLiteral("p2"))->activatedTiles().first()->width();
+        QVERIFY2(theirs >= mine - 1, qPrintable(QStringLiteral("mine %1, theirs %2").arg(mine).arg(theirs)));
+        widgets_test::savePng(m_window.get(), QStringLiteral("table"),
+                              QStringLiteral("wide_activated_labels_1280x720"));
+    }
+
+    // My counters leave room for the pulse's peak inside their box and their parent.
+    void myCountersLeaveRoomForThePulse_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("narrow 420x1000") << QSize(420, 1000);
+        QTest::newRow("wide 1280x720") << QSize(1280, 720);
+    }
+    void myCountersLeaveRoomForThePulse()
+    {
+        QFETCH(QSize, window);
+        Room fixture = runningGame(2);
+        fixture.seat("p1").score = 12;
+        fixture.seat("p1").hand = {pearl(1, 2), pearl(2, 3), pearl(3, 4), pearl(4, 5)};
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), window);
+        QList<StatIconText*> counters =
+            panel->wideBoardShown() ? panel->wideBoard()->mine()->counters() +
+                                          panel->wideBoard()->opponent(QStringLiteral("p2"))->counters()
+                                    : panel->narrowBoard()->myArea()->counters();
+        for (StatIconText* counter : counters) {
+            const QSize content = counter->contentSize();
+            const QRect box = counter->geometry();
+            const QRect peak(counter->contentGeometry().topLeft() -
+                                 QPoint(0, int(content.height() * (StatIconText::kPulsePeak - 1) / 2)),
+                             QSize(int(content.width() * StatIconText::kPulsePeak),
+                                   int(content.height() * StatIconText::kPulsePeak)));
+            QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(peak), qPrintable(counter->props().text));
+            // Its parent never cuts the value's right end (the box's top and bottom rows hold
+            // no glyph, a pixel or two there may fall outside).
+            const QRect parent = counter->parentWidget()->rect().adjusted(0, -2, 0, 2);
+            QVERIFY2(parent.contains(peak),
+                     qPrintable(counter->props().text + QStringLiteral(" clipped by its parent")));
+        }
     }
 
     // The motion's flights land on views that must not be torn down and made again.

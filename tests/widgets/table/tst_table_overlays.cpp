@@ -136,6 +136,56 @@ private slots:
         QCOMPARE(stat.pulseScale(), 1.0);
     }
 
+    // At the pulse's peak the whole value still lies inside the counter's box.
+    void counterPeakIsNotClipped_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("hand 1.3") << 1.3 << QStringLiteral("3/5") << QStringLiteral("4/5");
+        QTest::newRow("score 1.2") << 1.2 << QStringLiteral("9") << QStringLiteral("12");
+        QTest::newRow("opponent bar 0.9") << 0.9 << QStringLiteral("5/6") << QStringLiteral("6/6");
+    }
+    void counterPeakIsNotClipped()
+    {
+        QFETCH(double, scale);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QWidget parent;
+        parent.resize(300, 120);
+        auto* stat = new StatIconText(&parent);
+        stat->setProps({0xe885, before, Qt::white, scale, true});
+        stat->placeContent(QPoint(10, 40));
+        stat->setProps({0xe885, after, Qt::white, scale, true});
+        stat->placeContent(QPoint(10, 40));
+        QCOMPARE(stat->contentGeometry().topLeft(), QPoint(10, 40));
+        m_time->advance(StatIconText::kPulseMs * 40 / 100);
+        QVERIFY(stat->pulseScale() > 1.55);
+        // Painted alone, without the window's background.
+        QImage picture(stat->size(), QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        stat->render(&picture, QPoint(), QRegion(), QWidget::RenderFlags());
+        int right = -1;
+        int top = picture.height();
+        int bottom = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(picture.pixel(x, y)) > 0) {
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        QVERIFY(right > 0);
+        // Nothing painted touches the box's edges: the value is whole.
+        QVERIFY2(right < picture.width() - 1,
+                 qPrintable(QStringLiteral("%1 of %2").arg(right).arg(picture.width())));
+        QVERIFY(top > 0 && bottom < picture.height() - 1);
+        run(400);
+        QCOMPARE(stat->pulseScale(), 1.0);
+    }
+
     void lamps_data()
     {
         QTest::addColumn<int>("actionsLeft");

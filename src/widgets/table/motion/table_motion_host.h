@@ -22,6 +22,8 @@ struct TableMeasures {
     double opponentCardWidth = 100;
     double portalCardWidth = 100;
     double portalTileTopPadding = 0; // above each picture in my portal on the narrow board
+    // My activated cards as the narrow board draws them (0: not known, 0.6 of a portal card).
+    double activatedCardWidth = 0;
     double wideActivatedCardWidth = 80;
     double wideActivatedCardStep = 53;
     double wideActivatedCardHeight = 124;

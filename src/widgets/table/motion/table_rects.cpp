@@ -99,9 +99,11 @@ std::optional<QRectF> activatedCardRect(const std::optional<QRectF>& area, int c
                                      [cardId](const CharacterPtr& c) { return c->id == cardId; });
         if (it == ordered.end())
             return area;
-        const double w = 0.6 * m.portalCardWidth;
-        const auto i = double(it - ordered.begin());
-        return QRectF(area->left() + i * 0.66 * w, area->top(), w, area->height());
+        // The card where the row draws it: tall windows draw larger activated cards than
+        // 0.6 of a portal card.
+        const double w = m.activatedCardWidth > 0 ? m.activatedCardWidth : 0.6 * m.portalCardWidth;
+        const StackLayout row = activatedStackLayout(int(ordered.size()), w);
+        return row.cards[int(it - ordered.begin())].translated(area->topLeft());
     }
     const auto it = std::find_if(activated.begin(), activated.end(),
                                  [cardId](const CharacterPtr& c) { return c && c->id == cardId; });

@@ -170,24 +170,32 @@ private slots:
     void activatedCard_data()
     {
         QTest::addColumn<bool>("wide");
+        QTest::addColumn<double>("drawnWidth");
         QTest::addColumn<int>("card");
         QTest::addColumn<QRectF>("expected");
         // Cards: 1 plain, 2 blue, 3 plain, 4 wild pearl. Narrow order: 2, 4, 1, 3.
         const double w = 0.6 * 100;
-        QTest::newRow("narrow: a lasting ability first") << false << 2 << QRectF(10, 20, w, 80);
+        const double h = w * 14 / 9;
+        QTest::newRow("narrow: a lasting ability first") << false << 0.0 << 2 << QRectF(10, 20, w, h);
         QTest::newRow("narrow: a plain card after the others")
-            << false << 3 << QRectF(10 + 3 * 0.66 * w, 20, w, 80);
-        QTest::newRow("narrow: not in the list, the whole area") << false << 9 << QRectF(10, 20, 300, 80);
-        QTest::newRow("wide: list order in rows of 3") << true << 4 << QRectF(10, 20 + 132, 80, 124);
-        QTest::newRow("wide: second place") << true << 2 << QRectF(10 + 53, 20, 80, 124);
+            << false << 0.0 << 3 << QRectF(10 + 3 * 0.66 * w, 20, w, h);
+        // A tall window draws the row 1.2 times larger than 0.6 of a portal card.
+        QTest::newRow("narrow, tall window: the card as drawn")
+            << false << 72.0 << 4 << QRectF(10 + 0.66 * 72, 20, 72, 72 * 14.0 / 9);
+        QTest::newRow("narrow: not in the list, the whole area")
+            << false << 0.0 << 9 << QRectF(10, 20, 300, 80);
+        QTest::newRow("wide: list order in rows of 3") << true << 0.0 << 4 << QRectF(10, 20 + 132, 80, 124);
+        QTest::newRow("wide: second place") << true << 0.0 << 2 << QRectF(10 + 53, 20, 80, 124);
     }
     void activatedCard()
     {
         QFETCH(bool, wide);
+        QFETCH(double, drawnWidth);
         QFETCH(int, card);
         QFETCH(QRectF, expected);
         TableMeasures m;
         m.portalCardWidth = 100;
+        m.activatedCardWidth = drawnWidth;
         m.wideHandCardWidth = wide ? 60 : 0;
         const QList<CharacterPtr> activated{character(1, std::nullopt),
                                             character(2, QStringLiteral("onesAsEights")),
