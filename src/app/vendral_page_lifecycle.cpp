@@ -138,7 +138,8 @@ void VendralPage::onApplicationPaused()
     if (m_paused)
         return;
     m_paused = true;
-    VendralSoundController::instance().suspend();
+    // A minimised window keeps its sound: the "my turn" sound must reach a player who looked
+    // away. The engine is shut only when the program ends.
 }
 
 void VendralPage::onApplicationResumed()

@@ -2,6 +2,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/deep_link_source.h"
 #include "services/app_settings.h"
+#include "services/sound_controller.h"
 #include "support/settings_test_store.h"
 #include "widgets/guide/tutorial_footer.h"
 #include "widgets/guide/tutorial_screen.h"
@@ -225,8 +226,12 @@ void TestVendralApp::pausedMeansMinimisedOrHidden()
     QTest::qWait(20);
     QVERIFY(!app.page()->paused()); // losing the focus is not a pause
 
+    QTRY_VERIFY(VendralSoundController::instance().isReady());
     app.setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY(app.page()->paused());
+    // Minimised, the sound goes on: the turn's sound reaches a player who looked away.
+    QTest::qWait(20);
+    QVERIFY(VendralSoundController::instance().isReady());
     app.setWindowState(Qt::WindowNoState);
     QTRY_VERIFY(!app.page()->paused());
     app.hide();
