@@ -69,8 +69,11 @@ void CappedDownload::onReadyRead()
         return;
     }
     const qint64 room = _cap - _body.size();
-    const QByteArray chunk = _reply->read(std::min(_reply->bytesAvailable(), room + 1));
-    _body += chunk;
+    const qint64 take = std::min(_reply->bytesAvailable(), room + 1);
+    // The buffer grows by doubling, but never past the cap: what a body costs is bounded by it.
+    if (_body.size() + take > _body.capacity())
+        _body.reserve(std::min(_cap + 1, std::max<qint64>(2 * (_body.size() + take), kReadBufferBytes)));
+    _body += _reply->read(take);
     if (_body.size() > _cap)
         abandon(Outcome::tooLarge);
 }

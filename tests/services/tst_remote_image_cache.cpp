@@ -426,6 +426,19 @@ Fetched fetchedState(Route route, const QString& address)
     return {image->state() != NetworkImage::State::pending, image->state() == NetworkImage::State::loaded};
 }
 
+// The most memory the process has held so far, in bytes.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
 mode_t modeOf(const QString& path)
 {
     struct stat st {};
@@ -472,8 +485,9 @@ void TestRemoteImageCache::endlessBodyIsAbandonedAtCap_data()
 {
     QTest::addColumn<Route>("route");
     QTest::addColumn<qint64>("cap");
-    QTest::newRow("card art") << Route::card << kCardArtDownloadCap;
+    // The smaller cap first: the peak of memory only ever rises.
     QTest::newRow("photo") << Route::photo << kPhotoDownloadCap;
+    QTest::newRow("card art") << Route::card << kCardArtDownloadCap;
 }
 
 // A body without a length that never ends is dropped soon after the cap: what the server
@@ -484,13 +498,18 @@ void TestRemoteImageCache::endlessBodyIsAbandonedAtCap()
     QFETCH(qint64, cap);
     RawHttpServer raw(RawHttpServer::Mode::endless, _png);
     const QString address = raw.url("/endless.png");
+    const qint64 peakBefore = peakResidentBytes();
     fetchedState(route, address);
     QTRY_VERIFY_WITH_TIMEOUT(fetchedState(route, address).finished, 15000);
     QVERIFY(!fetchedState(route, address).succeeded);
     QTRY_VERIFY(raw.closedByClient());
     qInfo() << "body bytes sent before the client let go:" << raw.bodyBytesSent();
     QVERIFY(raw.bodyBytesSent() > cap);
-    QVERIFY2(raw.bodyBytesSent() < cap + 12 * 1024 * 1024, qPrintable(QString::number(raw.bodyBytesSent())));
+    // The kernel's socket buffers may hold a good deal more than the client ever took.
+    QVERIFY2(raw.bodyBytesSent() < cap + 40 * 1024 * 1024, qPrintable(QString::number(raw.bodyBytesSent())));
+    const qint64 growth = peakResidentBytes() - peakBefore;
+    qInfo() << "peak memory growth:" << growth;
+    QVERIFY2(growth < cap + 16 * 1024 * 1024, qPrintable(QString::number(growth)));
     QVERIFY(filesIn(RemoteImageCache::cacheFolder()).isEmpty());
     // Refused for the run: the network fallback does not fetch it again.
     NetworkImage* fallback = RemoteImageCache::networkImage(address, kCardArtDownloadCap);
