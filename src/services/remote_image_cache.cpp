@@ -159,11 +159,11 @@ void RemoteImageDownload::onFetched(CappedDownload* fetch)
         return;
     }
     const QString name = RemoteImageCache::cacheFileName(_address);
-    if (!RemoteImageCache::_writeCacheFile(_folder, name, fetch->body())) {
+    if (!RemoteImageCache::writeCacheFile(_folder, name, fetch->body())) {
         finish(std::nullopt);
         return;
     }
-    RemoteImageCache::_trimToBudget(_folder, RemoteImageCache::budget(), name);
+    RemoteImageCache::trimToBudget(_folder, RemoteImageCache::budget(), name);
     finish(QDir(_folder).filePath(name));
 }
 
@@ -272,7 +272,7 @@ QString RemoteImageCache::cacheFileName(const QString& address)
     return QString::fromLatin1(digest) + _safeExtension(url.path());
 }
 
-bool RemoteImageCache::_writeCacheFile(const QString& folder, const QString& name, const QByteArray& bytes)
+bool RemoteImageCache::writeCacheFile(const QString& folder, const QString& name, const QByteArray& bytes)
 {
     const int dir =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -302,7 +302,7 @@ bool RemoteImageCache::_writeCacheFile(const QString& folder, const QString& nam
     return ok;
 }
 
-void RemoteImageCache::_trimToBudget(const QString& folder, qint64 budget, const QString& keep)
+void RemoteImageCache::trimToBudget(const QString& folder, qint64 budget, const QString& keep)
 {
     QFileInfoList files = QDir(folder).entryInfoList(
         QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort);

@@ -97,14 +97,6 @@ public:
     // ".webp", ".png", ".jpg" or ".jpeg" when the lower-cased path ends so, else ".img".
     static QString _safeExtension(const QString& path);
 
-    // Writes `bytes` as `folder`/`name` through a new private temporary file renamed into
-    // place: an existing path, a planted link included, is replaced and never written through.
-    static bool _writeCacheFile(const QString& folder, const QString& name, const QByteArray& bytes);
-
-    // Removes the oldest regular files of `folder` until the rest fit in `budget` bytes;
-    // `keep` (a file name) is never removed.
-    static void _trimToBudget(const QString& folder, qint64 budget, const QString& keep);
-
     // Tests only: another budget for the cache folder until the next reset.
     static void _setBudgetForTesting(qint64 bytes);
     // Tests only: forget the downloads of this run (as if the program had restarted).
@@ -113,6 +105,15 @@ public:
 private:
     friend class RemoteImageDownload;
     friend class NetworkImage;
+
+    // Writes `bytes` as `folder`/`name` through a new private temporary file renamed into
+    // place: an existing path, a planted link included, is replaced and never written through.
+    static bool writeCacheFile(const QString& folder, const QString& name, const QByteArray& bytes);
+
+    // Removes the oldest regular files of `folder` until the rest fit in `budget` bytes;
+    // `keep` (a file name) is never removed.
+    static void trimToBudget(const QString& folder, qint64 budget, const QString& keep);
+
     static QNetworkAccessManager& network();
     static QHash<QString, RemoteImageDownload*>& _inFlight();
     // The one running transfer of an address, shared by its cached download and its image.
