@@ -163,6 +163,7 @@ private slots:
     void plantedLinkIsReplacedNotFollowed_data();
     void plantedLinkIsReplacedNotFollowed();
     void folderAndFilesArePrivate();
+    void plantedFolderLinkIsNotUsed();
 
 private:
     QString url(const QString& path) const
@@ -656,6 +657,23 @@ void TestRemoteImageCache::folderAndFilesArePrivate()
     QTRY_VERIFY(again->isFinished());
     QCOMPARE(modeOf(RemoteImageCache::cacheFolder()), mode_t(0700));
     QCOMPARE(modeOf(again->file().value_or(QString())), mode_t(0600));
+}
+
+// A link planted in place of the cache folder leads nowhere: nothing is written where it
+// points, and the picture is still shown from the network.
+void TestRemoteImageCache::plantedFolderLinkIsNotUsed()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir().mkpath(QFileInfo(RemoteImageCache::cacheFolder()).absolutePath()));
+    QVERIFY(QFile::link(elsewhere.path(), RemoteImageCache::cacheFolder()));
+    const auto unplant = qScopeGuard([] { QFile::remove(RemoteImageCache::cacheFolder()); });
+    const QString address = url("/card.png?v=folder-link");
+    RemoteImageDownload* d = RemoteImageCache::get(address);
+    QTRY_VERIFY(d->isFinished());
+    QVERIFY(!d->file().has_value());
+    QVERIFY(filesIn(elsewhere.path()).isEmpty());
+    NetworkImage* image = RemoteImageCache::networkImage(address, kCardArtDownloadCap);
+    QTRY_COMPARE(image->state(), NetworkImage::State::loaded);
 }
 
 QTEST_MAIN(TestRemoteImageCache)
