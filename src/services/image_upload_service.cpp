@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <QCoroNetworkReply>
+#include <QCoroTimer>
 
 namespace {
 
@@ -135,9 +135,17 @@ QCoro::Task<QString> ImageUploadService::upload(QUrl url, QString filePath, QStr
     headTimer.start(headLimitMs);
 
     // The body after the head has no limit of its own here; a generous bound keeps a
-    // never-ending answer from holding the dialog forever.
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(headLimitMs * 4));
+    // never-ending answer from holding the dialog forever. The wait is on a timer this frame
+    // owns, never on the reply: a reply deleted with its manager at shutdown would leave the
+    // frame suspended for good, while here it ends the wait like its finishing does.
+    QTimer relay;
+    relay.setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::finished, &relay, [&relay] { relay.start(0); });
+    QObject::connect(reply, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
+    if (!reply->isFinished()) {
+        relay.start(headLimitMs * 4);
+        co_await relay;
+    }
     headTimer.stop();
     if (!reply)
         throw std::runtime_error("the upload request went away");

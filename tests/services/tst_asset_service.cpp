@@ -2,6 +2,7 @@
 #include "services/asset_service.h"
 #include "services/remote_image_cache.h"
 
+#include <QCryptographicHash>
 #include <QtTest>
 
 class TestAssetService : public QObject {
@@ -17,8 +18,7 @@ private slots:
     void safeLocalAsset();
     void safeExtension_data();
     void safeExtension();
-    void cacheFileNameEncodesWholeAddress();
-    void cacheFileNameOfLongAddressIsHashed();
+    void cacheFileNameIsHashOfAddress();
 };
 
 void TestAssetService::pearlAsset_data()
@@ -125,33 +125,21 @@ void TestAssetService::safeExtension()
     QVERIFY(RemoteImageCache::cacheFileName(address).endsWith(extension));
 }
 
-void TestAssetService::cacheFileNameEncodesWholeAddress()
+// The folder's listing shows nothing of an address: no host, no path, no user info.
+void TestAssetService::cacheFileNameIsHashOfAddress()
 {
-    const QString a = QStringLiteral("https://x.test/card.webp?v=1");
-    const QString b = QStringLiteral("https://x.test/card.webp?v=2");
+    const QString a = QStringLiteral("https://anna:secret@x.test/card.webp?v=1");
+    const QString b = QStringLiteral("https://anna:secret@x.test/card.webp?v=2");
     const QString name = RemoteImageCache::cacheFileName(a);
     QVERIFY(name != RemoteImageCache::cacheFileName(b));
-    QVERIFY(!name.contains(QLatin1Char('=')));
-    QVERIFY(!name.contains(QLatin1Char('/')));
-    QVERIFY(!name.contains(QLatin1Char('+')));
-    const QString stem = name.chopped(int(qstrlen(".img")));
-    QCOMPARE(QByteArray::fromBase64(stem.toLatin1(), QByteArray::Base64UrlEncoding), a.toUtf8());
-}
-
-void TestAssetService::cacheFileNameOfLongAddressIsHashed()
-{
-    const QString longA =
+    QCOMPARE(name,
+             QString::fromLatin1(QCryptographicHash::hash(a.toUtf8(), QCryptographicHash::Sha256).toHex()) +
+                 QStringLiteral(".webp"));
+    for (const char* part : {"anna", "secret", "x.test", "card"})
+        QVERIFY2(!name.contains(QLatin1String(part)), part);
+    const QString longAddress =
         QStringLiteral("https://x.test/") + QString(300, QLatin1Char('a')) + QStringLiteral(".png");
-    const QString longB =
-        QStringLiteral("https://x.test/") + QString(300, QLatin1Char('b')) + QStringLiteral(".png");
-    const QString name = RemoteImageCache::cacheFileName(longA);
-    QVERIFY(name.toUtf8().size() <= RemoteImageCache::kMaxFileNameBytes);
-    QVERIFY(name.startsWith(QStringLiteral("h~")));
-    QVERIFY(name.endsWith(QStringLiteral(".png")));
-    QVERIFY(name != RemoteImageCache::cacheFileName(longB));
-    // An address that fits keeps the plain encoding.
-    QVERIFY(!RemoteImageCache::cacheFileName(QStringLiteral("https://x.test/a.png"))
-                 .startsWith(QStringLiteral("h~")));
+    QCOMPARE(RemoteImageCache::cacheFileName(longAddress).size(), 64 + 4);
 }
 
 QTEST_GUILESS_MAIN(TestAssetService)

@@ -13,14 +13,21 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
 namespace {
 
-// A bare HTTP/1.1 server for answers QHttpServer cannot give: a body cut short, or an answer
-// held back until the test releases it.
+// A bare HTTP/1.1 server for answers QHttpServer cannot give: a body cut short, an answer
+// held back until the test releases it, a length past any cap, or a body that never ends.
 class RawHttpServer : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { truncate, hold, deflate };
+    enum class Mode { truncate, hold, deflate, announceOversized, endless };
+    // The endless body stops here, so that a client that never lets go still ends the test.
+    static constexpr qint64 kEndlessBound = 160 * 1024 * 1024;
     explicit RawHttpServer(Mode mode, QByteArray body) : _mode(mode), _body(std::move(body))
     {
         _server.listen(QHostAddress::LocalHost, 0);
@@ -36,6 +43,11 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(_server.serverPort()).arg(path);
     }
     int requests() const { return _requests; }
+    // Bytes of body the kernel took from this server.
+    qint64 bodyBytesSent() const { return _sent; }
+    // The client dropped the connection.
+    bool closedByClient() const { return _closed; }
+    void setAnnouncedLength(qint64 length) { _announced = length; }
     void release()
     {
         for (const QPointer<QTcpSocket>& s : std::as_const(_held))
@@ -66,8 +78,30 @@ private:
                      QByteArray::number(packed.size()) + "\r\n\r\n" + packed);
             s->flush();
             s->disconnectFromHost();
+        } else if (_mode == Mode::announceOversized) {
+            connect(s, &QTcpSocket::disconnected, this, [this] { _closed = true; });
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                     QByteArray::number(_announced) + "\r\n\r\n" + _body.left(16));
+            _held << QPointer<QTcpSocket>(s);
+        } else if (_mode == Mode::endless) {
+            connect(s, &QTcpSocket::disconnected, this, [this] { _closed = true; });
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nTransfer-Encoding: chunked\r\n\r\n");
+            connect(s, &QTcpSocket::bytesWritten, this, [this, s](qint64 n) {
+                _sent += n;
+                pump(s);
+            });
+            pump(s);
         } else {
             _held << QPointer<QTcpSocket>(s);
+        }
+    }
+    void pump(QTcpSocket* s)
+    {
+        static const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n";
+        while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 4 * chunk.size() &&
+               _queued < kEndlessBound) {
+            s->write(chunk);
+            _queued += chunk.size();
         }
     }
     void answer(QTcpSocket* s)
@@ -82,6 +116,10 @@ private:
     Mode _mode;
     QByteArray _body;
     int _requests = 0;
+    qint64 _announced = 0;
+    qint64 _queued = 0;
+    qint64 _sent = 0;
+    bool _closed = false;
     QHash<QTcpSocket*, QByteArray> _buffers;
     QList<QPointer<QTcpSocket>> _held;
 };
@@ -114,6 +152,19 @@ private slots:
     void onlyWebAddressesAreFetched_data();
     void onlyWebAddressesAreFetched();
 
+    void announcedLengthOverCapIsRefused_data();
+    void announcedLengthOverCapIsRefused();
+    void endlessBodyIsAbandonedAtCap_data();
+    void endlessBodyIsAbandonedAtCap();
+    void undecodableAnswerIsNotKeptNorFetchedAgain();
+    void cardAndPhotoOfOneAddressShareOneDownload();
+    void cacheKeepsToBudgetOldestFirst_data();
+    void cacheKeepsToBudgetOldestFirst();
+    void plantedLinkIsReplacedNotFollowed_data();
+    void plantedLinkIsReplacedNotFollowed();
+    void folderAndFilesArePrivate();
+    void plantedFolderLinkIsNotUsed();
+
 private:
     QString url(const QString& path) const
     {
@@ -133,6 +184,10 @@ void TestRemoteImageCache::initTestCase()
     _http.route("/card.png", [this](const QHttpServerRequest& req) {
         ++_hits[req.url().path() + QLatin1Char('?') + req.url().query()];
         return QHttpServerResponse("image/png", _png);
+    });
+    _http.route("/not-a-picture.png", [this](const QHttpServerRequest& req) {
+        ++_hits[req.url().path()];
+        return QHttpServerResponse("image/png", QByteArray("<html>not a picture</html>"));
     });
     _http.route("/missing.png", [this](const QHttpServerRequest& req) {
         ++_hits[req.url().path()];
@@ -350,6 +405,275 @@ void TestRemoteImageCache::onlyWebAddressesAreFetched()
     QTRY_VERIFY(image->state() != NetworkImage::State::pending);
     QCOMPARE(image->state(), NetworkImage::State::failed);
     QVERIFY(image->image().isNull());
+}
+
+namespace {
+
+// Which way an address is fetched: through the card cache or as a photo in memory.
+enum class Route { card, photo };
+
+struct Fetched {
+    bool finished = false;
+    bool succeeded = false;
+};
+
+Fetched fetchedState(Route route, const QString& address)
+{
+    if (route == Route::card) {
+        RemoteImageDownload* d = RemoteImageCache::get(address);
+        return {d->isFinished(), d->file().has_value()};
+    }
+    NetworkImage* image = RemoteImageCache::networkImage(address);
+    return {image->state() != NetworkImage::State::pending, image->state() == NetworkImage::State::loaded};
+}
+
+// The most memory the process has held so far, in bytes.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+void setAge(const QString& path, int secondsAgo)
+{
+    const timespec now = {std::time(nullptr) - secondsAgo, 0};
+    const timespec times[2] = {now, now};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+}
+
+} // namespace
+
+void TestRemoteImageCache::announcedLengthOverCapIsRefused_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<qint64>("announced");
+    QTest::newRow("card art") << Route::card << kCardArtDownloadCap + 1;
+    QTest::newRow("photo") << Route::photo << kPhotoDownloadCap + 1;
+    QTest::newRow("card art, far past") << Route::card << qint64(1200) * 1024 * 1024;
+}
+
+// The head alone settles it: no body is waited for, the connection is dropped, nothing is kept.
+void TestRemoteImageCache::announcedLengthOverCapIsRefused()
+{
+    QFETCH(Route, route);
+    QFETCH(qint64, announced);
+    RawHttpServer raw(RawHttpServer::Mode::announceOversized, _png);
+    raw.setAnnouncedLength(announced);
+    const QString address = raw.url("/huge.png");
+    fetchedState(route, address);
+    QTRY_VERIFY(fetchedState(route, address).finished);
+    QVERIFY(!fetchedState(route, address).succeeded);
+    QTRY_VERIFY(raw.closedByClient());
+    QCOMPARE(raw.requests(), 1);
+    QVERIFY(filesIn(RemoteImageCache::cacheFolder()).isEmpty());
+}
+
+void TestRemoteImageCache::endlessBodyIsAbandonedAtCap_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<qint64>("cap");
+    // The smaller cap first: the peak of memory only ever rises.
+    QTest::newRow("photo") << Route::photo << kPhotoDownloadCap;
+    QTest::newRow("card art") << Route::card << kCardArtDownloadCap;
+}
+
+// A body without a length that never ends is dropped soon after the cap: what the server
+// managed to hand over is the cap plus what the sockets buffer, far below its own bound.
+void TestRemoteImageCache::endlessBodyIsAbandonedAtCap()
+{
+    QFETCH(Route, route);
+    QFETCH(qint64, cap);
+    RawHttpServer raw(RawHttpServer::Mode::endless, _png);
+    const QString address = raw.url("/endless.png");
+    const qint64 peakBefore = peakResidentBytes();
+    fetchedState(route, address);
+    QTRY_VERIFY_WITH_TIMEOUT(fetchedState(route, address).finished, 15000);
+    QVERIFY(!fetchedState(route, address).succeeded);
+    QTRY_VERIFY(raw.closedByClient());
+    qInfo() << "body bytes sent before the client let go:" << raw.bodyBytesSent();
+    QVERIFY(raw.bodyBytesSent() > cap);
+    // The kernel's socket buffers may hold a good deal more than the client ever took.
+    QVERIFY2(raw.bodyBytesSent() < cap + 40 * 1024 * 1024, qPrintable(QString::number(raw.bodyBytesSent())));
+    const qint64 growth = peakResidentBytes() - peakBefore;
+    qInfo() << "peak memory growth:" << growth;
+    QVERIFY2(growth < cap + 16 * 1024 * 1024, qPrintable(QString::number(growth)));
+    QVERIFY(filesIn(RemoteImageCache::cacheFolder()).isEmpty());
+    // Refused for the run: the network fallback does not fetch it again.
+    NetworkImage* fallback = RemoteImageCache::networkImage(address, kCardArtDownloadCap);
+    QTRY_COMPARE(fallback->state(), NetworkImage::State::failed);
+    QTest::qWait(50);
+    QCOMPARE(raw.requests(), 1);
+}
+
+void TestRemoteImageCache::undecodableAnswerIsNotKeptNorFetchedAgain()
+{
+    const QString address = url("/not-a-picture.png");
+    CachedRemoteImage view(address, ImageFit::fill, 60);
+    view.resize(40, 60);
+    QTRY_VERIFY(RemoteImageCache::get(address)->isFinished());
+    QVERIFY(!RemoteImageCache::get(address)->file().has_value());
+    QVERIFY(filesIn(RemoteImageCache::cacheFolder()).isEmpty());
+    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::broken);
+    view.grab();
+    QTest::qWait(50);
+    QCOMPARE(_hits.value("/not-a-picture.png"), 1);
+    // A photo of the same address is not fetched either.
+    NetworkImage* photo = RemoteImageCache::networkImage(address);
+    QTRY_COMPARE(photo->state(), NetworkImage::State::failed);
+    QCOMPARE(_hits.value("/not-a-picture.png"), 1);
+}
+
+// A card view and an avatar asking for one address at once share one transfer.
+void TestRemoteImageCache::cardAndPhotoOfOneAddressShareOneDownload()
+{
+    RawHttpServer raw(RawHttpServer::Mode::hold, _png);
+    const QString address = raw.url("/both.png");
+    RemoteImageDownload* card = RemoteImageCache::get(address);
+    NetworkImage* photo = RemoteImageCache::networkImage(address);
+    QTRY_COMPARE(raw.requests(), 1);
+    QTest::qWait(100);
+    QCOMPARE(raw.requests(), 1);
+    raw.release();
+    QTRY_VERIFY(card->isFinished());
+    QTRY_COMPARE(photo->state(), NetworkImage::State::loaded);
+    QVERIFY(card->file().has_value());
+    QCOMPARE(photo->image().size(), QSize(40, 30));
+    QCOMPARE(raw.requests(), 1);
+}
+
+void TestRemoteImageCache::cacheKeepsToBudgetOldestFirst_data()
+{
+    QTest::addColumn<qint64>("roomBesidesNewFile");
+    QTest::addColumn<QStringList>("left");
+    const QStringList all{"a-oldest.png", "b-middle.png", "c-newest.png"};
+    QTest::newRow("all fit") << qint64(3000) << all;
+    QTest::newRow("oldest goes") << qint64(2500) << QStringList{"b-middle.png", "c-newest.png"};
+    QTest::newRow("two oldest go") << qint64(1000) << QStringList{"c-newest.png"};
+    QTest::newRow("nothing but the new file fits") << qint64(0) << QStringList{};
+}
+
+// Files of 1,000 bytes aged 3, 2 and 1 hours; a new download that takes the folder past its
+// budget removes the oldest first and never itself.
+void TestRemoteImageCache::cacheKeepsToBudgetOldestFirst()
+{
+    QFETCH(qint64, roomBesidesNewFile);
+    QFETCH(QStringList, left);
+    const QDir folder(RemoteImageCache::cacheFolder());
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    for (const char* name : {"c-newest.png", "a-oldest.png", "b-middle.png"}) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1000, 'p'));
+        file.close();
+        setAge(file.fileName(), name[0] == 'a' ? 3 * 3600 : name[0] == 'b' ? 2 * 3600 : 3600);
+    }
+    RemoteImageCache::_setBudgetForTesting(roomBesidesNewFile + _png.size());
+    const QString address = url("/card.png?v=budget");
+    RemoteImageDownload* d = RemoteImageCache::get(address);
+    QTRY_VERIFY(d->isFinished());
+    QVERIFY(d->file().has_value());
+    QStringList expected = left;
+    expected << RemoteImageCache::cacheFileName(address);
+    expected.sort();
+    QStringList present = filesIn(folder.path());
+    present.sort();
+    QCOMPARE(present, expected);
+}
+
+void TestRemoteImageCache::plantedLinkIsReplacedNotFollowed_data()
+{
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("link to a file of the user") << true;
+    QTest::newRow("link to a file not yet there") << false;
+}
+
+// A link planted at the cache file's name is replaced by the downloaded file; what it points
+// to is neither written, nor created, nor taken for the cached picture.
+void TestRemoteImageCache::plantedLinkIsReplacedNotFollowed()
+{
+    QFETCH(bool, targetExists);
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    if (targetExists) {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("precious");
+    }
+    const QString address = url("/card.png?v=link");
+    const QDir folder(RemoteImageCache::cacheFolder());
+    QVERIFY(folder.mkpath(QStringLiteral(".")));
+    const QString path = folder.filePath(RemoteImageCache::cacheFileName(address));
+    QVERIFY(QFile::link(victim, path));
+
+    RemoteImageDownload* d = RemoteImageCache::get(address);
+    QTRY_VERIFY(d->isFinished());
+    QCOMPARE(d->file().value_or(QString()), path);
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QFile cached(path);
+    QVERIFY(cached.open(QIODevice::ReadOnly));
+    QCOMPARE(cached.readAll(), _png);
+    QCOMPARE(_hits.value("/card.png?v=link"), 1);
+    if (targetExists) {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("precious"));
+    } else {
+        QVERIFY(!QFileInfo::exists(victim));
+    }
+}
+
+// Another user of the machine reads neither the folder nor the pictures, whatever the umask,
+// and a folder left open by an earlier version is closed.
+void TestRemoteImageCache::folderAndFilesArePrivate()
+{
+    const mode_t previous = ::umask(022);
+    const auto restore = qScopeGuard([previous] { ::umask(previous); });
+    QVERIFY(QDir().mkpath(RemoteImageCache::cacheFolder()));
+    QVERIFY(::chmod(QFile::encodeName(RemoteImageCache::cacheFolder()).constData(), 0755) == 0);
+    RemoteImageDownload* d = RemoteImageCache::get(url("/card.png?v=private"));
+    QTRY_VERIFY(d->isFinished());
+    QVERIFY(d->file().has_value());
+    QCOMPARE(modeOf(RemoteImageCache::cacheFolder()), mode_t(0700));
+    QCOMPARE(modeOf(*d->file()), mode_t(0600));
+
+    // A folder made afresh is private from the start.
+    RemoteImageCache::_resetForTesting();
+    QVERIFY(QDir(RemoteImageCache::cacheFolder()).removeRecursively());
+    RemoteImageDownload* again = RemoteImageCache::get(url("/card.png?v=fresh"));
+    QTRY_VERIFY(again->isFinished());
+    QCOMPARE(modeOf(RemoteImageCache::cacheFolder()), mode_t(0700));
+    QCOMPARE(modeOf(again->file().value_or(QString())), mode_t(0600));
+}
+
+// A link planted in place of the cache folder leads nowhere: nothing is written where it
+// points, and the picture is still shown from the network.
+void TestRemoteImageCache::plantedFolderLinkIsNotUsed()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir().mkpath(QFileInfo(RemoteImageCache::cacheFolder()).absolutePath()));
+    QVERIFY(QFile::link(elsewhere.path(), RemoteImageCache::cacheFolder()));
+    const auto unplant = qScopeGuard([] { QFile::remove(RemoteImageCache::cacheFolder()); });
+    const QString address = url("/card.png?v=folder-link");
+    RemoteImageDownload* d = RemoteImageCache::get(address);
+    QTRY_VERIFY(d->isFinished());
+    QVERIFY(!d->file().has_value());
+    QVERIFY(filesIn(elsewhere.path()).isEmpty());
+    NetworkImage* image = RemoteImageCache::networkImage(address, kCardArtDownloadCap);
+    QTRY_COMPARE(image->state(), NetworkImage::State::loaded);
 }
 
 QTEST_MAIN(TestRemoteImageCache)

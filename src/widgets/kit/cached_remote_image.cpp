@@ -45,12 +45,15 @@ template <typename Pending> void repaintWhenFinished(Pending* pending, QWidget* 
         if (guard)
             guard->update();
     });
+    // A pending object that goes first takes its entry along, so that a later object at the
+    // same memory is hooked afresh rather than taken for this one.
+    QObject::connect(pending, &QObject::destroyed, target, [key] { hooked.remove(key); });
 }
 
 void paintNetworkFallback(QPainter& painter, const QRectF& box, const QString& address, ImageFit fit,
                           QWidget* repaintTarget)
 {
-    NetworkImage* image = RemoteImageCache::networkImage(address);
+    NetworkImage* image = RemoteImageCache::networkImage(address, kCardArtDownloadCap);
     switch (image->state()) {
     case NetworkImage::State::pending:
         repaintWhenFinished(image, repaintTarget);
@@ -208,7 +211,7 @@ CachedRemoteImage::Shown CachedRemoteImage::shown() const
         return Shown::file;
     if (waiting() || !_lastResult)
         return Shown::loading;
-    NetworkImage* fallback = RemoteImageCache::networkImage(_imageAsset);
+    NetworkImage* fallback = RemoteImageCache::networkImage(_imageAsset, kCardArtDownloadCap);
     return fallback->state() == NetworkImage::State::failed ? Shown::broken : Shown::network;
 }
 
