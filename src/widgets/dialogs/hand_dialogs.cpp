@@ -397,7 +397,7 @@ QCoro::Task<std::optional<bool>> showRedrawAllConfirmDialog(QWidget* context)
         replace->setObjectName(QStringLiteral("RedrawAllReplace"));
         auto* dialog = new DraggablePeekDialog(DraggablePeekDialog::makeTitle(redrawTitle(), 15 * s), message,
                                                {decline, replace});
-        dialog->setObjectName(QStringLiteral("RedrawAllDialog"));
+        dialog->setObjectName(QStringLiteral("RedrawAllConfirmDialog"));
         QObject::connect(decline, &QPushButton::clicked, dialog,
                          [dialog] { closeModalRoute(dialog, false); });
         QObject::connect(replace, &QPushButton::clicked, dialog, [dialog] { closeModalRoute(dialog, true); });

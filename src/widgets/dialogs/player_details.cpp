@@ -127,10 +127,10 @@ PlayerDetailsDialog::PlayerDetailsDialog(PlayerPtr player, const QSize& window, 
 
 void PlayerDetailsDialog::tapCard(int cardId)
 {
-    m_open = tappedBubbleCard(m_open, cardId);
+    m_state.openBubbleCardId = tappedBubbleCard(m_state.openBubbleCardId, cardId);
     for (CharacterCardWithBubble* view : m_cards) {
         CharacterCardWithBubble::Props props = view->props();
-        props.selected = m_open == props.card->id;
+        props.selected = m_state.openBubbleCardId == props.card->id;
         if (props.selected != view->props().selected) {
             view->setProps(std::move(props));
         }

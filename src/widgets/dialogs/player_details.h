@@ -10,6 +10,12 @@
 class CharacterCardWithBubble;
 class DraggablePeekDialog;
 
+// What the player details keep while they are open: the activated character whose info
+// bubble is open (none at the start).
+struct PlayerDetailsDialogState {
+    std::optional<int> openBubbleCardId;
+};
+
 // The bubble rule of the player details: a tap on the card whose bubble is open closes it;
 // a tap on another opens that one (at most one is open).
 std::optional<int> tappedBubbleCard(std::optional<int> open, int tapped);
@@ -20,13 +26,14 @@ class PlayerDetailsDialog : public QWidget {
     Q_OBJECT
 public:
     PlayerDetailsDialog(PlayerPtr player, const QSize& window, QWidget* parent = nullptr);
-    std::optional<int> openBubbleCardId() const { return m_open; }
+    const PlayerDetailsDialogState& state() const { return m_state; }
+    std::optional<int> openBubbleCardId() const { return m_state.openBubbleCardId; }
     QList<CharacterCardWithBubble*> cards() const { return m_cards; }
     void tapCard(int cardId);
 
 private:
     PlayerPtr m_player;
-    std::optional<int> m_open;
+    PlayerDetailsDialogState m_state;
     QList<CharacterCardWithBubble*> m_cards;
 };
 

@@ -238,7 +238,7 @@ QCoro::Task<> showPeekCharacterDialog(QWidget* context, CharacterPtr card)
                     QStringLiteral("次のキャラクターカード"), QStringLiteral("下一张角色卡")),
                 15 * s),
             body, {confirm});
-        dialog->setObjectName(QStringLiteral("PeekDialog"));
+        dialog->setObjectName(QStringLiteral("PeekCharacterDialog"));
         QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog] { dismissModalRoute(dialog); });
         return dialog;
     }();

@@ -6,7 +6,7 @@
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/bottom_sheet.h"
 #include "widgets/kit/icons.h"
-#include "widgets/social/friends_sheet.h"
+#include "widgets/social/friends_management_sheet.h"
 #include "widgets/social/notes_formats.h"
 #include "widgets/social/notes_inbox_sheet.h"
 
@@ -19,10 +19,10 @@ NotesInboxData inboxData(const VendralClient& client, const std::optional<QStrin
     return NotesInboxData{client.notes(), client.sentNotes(), client.friends(), myUserId};
 }
 
-FriendsSheetData friendsData(const VendralClient& client)
+FriendsManagementSheetData friendsData(const VendralClient& client)
 {
-    return FriendsSheetData{client.friends(), client.incomingRequests(), client.outgoingRequests(),
-                            friendInvitationAllowed(client.room())};
+    return FriendsManagementSheetData{client.friends(), client.incomingRequests(), client.outgoingRequests(),
+                                      friendInvitationAllowed(client.room())};
 }
 
 } // namespace
@@ -117,7 +117,7 @@ QCoro::Task<> showFriendsManagement(QWidget* context, VendralClient* client,
             (session.data()->*request)(id);
         };
     };
-    FriendsSheet::Callbacks callbacks;
+    FriendsManagementSheet::Callbacks callbacks;
     callbacks.onRefresh = [session] {
         if (session)
             session->fetchFriendList();
@@ -134,7 +134,7 @@ QCoro::Task<> showFriendsManagement(QWidget* context, VendralClient* client,
         inviteFriendIfAllowed(session, id);
     };
     callbacks.onComposeNote = std::move(onComposeNote);
-    auto* sheet = new FriendsSheet(friendsData(*client), std::move(callbacks));
+    auto* sheet = new FriendsManagementSheet(friendsData(*client), std::move(callbacks));
     QObject::connect(client, &VendralClient::changed, sheet, [sheet, session] {
         if (session)
             sheet->setData(friendsData(*session));

@@ -13,7 +13,7 @@
 #include "support/widgets_test_support.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/modal_route_stack.h"
-#include "widgets/social/friends_sheet.h"
+#include "widgets/social/friends_management_sheet.h"
 #include "widgets/social/note_compose_dialog.h"
 #include "widgets/social/notes_inbox_sheet.h"
 
@@ -238,7 +238,7 @@ private slots:
         rig.page->showFriendsManagement();
         QTest::qWait(50);
         QVERIFY(!rig.notice());
-        QVERIFY(!rig.page->findChild<FriendsSheet*>());
+        QVERIFY(!rig.page->findChild<FriendsManagementSheet*>());
     }
 };
 

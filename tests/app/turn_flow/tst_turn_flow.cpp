@@ -81,7 +81,8 @@ bool answer(Rig& rig, const QString& action)
             return false;
         click(rig.button("RedrawDecline"));
     } else if (action == QLatin1String("replace all") || action == QLatin1String("keep all")) {
-        if (rig.topContent() == nullptr || rig.topContent()->objectName() != QLatin1String("RedrawAllDialog"))
+        if (rig.topContent() == nullptr ||
+            rig.topContent()->objectName() != QLatin1String("RedrawAllConfirmDialog"))
             return false;
         click(rig.button(action == QLatin1String("replace all") ? "RedrawAllReplace" : "RedrawAllDecline"));
     } else if (action == QLatin1String("place pending on Bo")) {

@@ -1,4 +1,4 @@
-#include "widgets/social/friends_sheet.h"
+#include "widgets/social/friends_management_sheet.h"
 
 #include "l10n/app_localizations.h"
 #include "widgets/kit/elided_label.h"
@@ -81,7 +81,7 @@ SocialIconButton* iconButton(char16_t icon, const QString& tooltip, const QColor
 
 } // namespace
 
-QList<FriendsSection> friendsSheetSections(const FriendsSheetData& data)
+QList<FriendsSection> friendsSheetSections(const FriendsManagementSheetData& data)
 {
     QList<FriendsSection> out;
     if (!data.incoming.isEmpty())
@@ -95,7 +95,8 @@ QList<FriendsSection> friendsSheetSections(const FriendsSheetData& data)
     return out;
 }
 
-FriendsSheet::FriendsSheet(FriendsSheetData data, Callbacks callbacks, QWidget* parent)
+FriendsManagementSheet::FriendsManagementSheet(FriendsManagementSheetData data, Callbacks callbacks,
+                                               QWidget* parent)
     : QWidget(parent), m_data(std::move(data)), m_callbacks(std::move(callbacks))
 {
     m_layout = new QVBoxLayout(this);
@@ -104,13 +105,13 @@ FriendsSheet::FriendsSheet(FriendsSheetData data, Callbacks callbacks, QWidget* 
     rebuild();
 }
 
-void FriendsSheet::setData(FriendsSheetData data)
+void FriendsManagementSheet::setData(FriendsManagementSheetData data)
 {
     m_data = std::move(data);
     rebuild();
 }
 
-void FriendsSheet::rebuild()
+void FriendsManagementSheet::rebuild()
 {
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {

@@ -10,7 +10,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/social/friend_online_notice.h"
-#include "widgets/social/friends_sheet.h"
+#include "widgets/social/friends_management_sheet.h"
 #include "widgets/social/notes_friends_sheets.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_person_row.h"
@@ -40,9 +40,9 @@ struct Calls {
     QStringList log; // "accept:id", "invite:id", "note:id", ...
 };
 
-FriendsSheet::Callbacks callbacksInto(Calls& calls)
+FriendsManagementSheet::Callbacks callbacksInto(Calls& calls)
 {
-    FriendsSheet::Callbacks cb;
+    FriendsManagementSheet::Callbacks cb;
     auto into = [&calls](const QString& what) {
         return [&calls, what](const QString& id) { calls.log << what + ":" + id; };
     };
@@ -103,7 +103,7 @@ QCoro::Task<std::optional<bool>> wrap(QCoro::Task<> task)
 
 } // namespace
 
-class TestFriendsSheet : public QObject {
+class TestFriendsManagementSheet : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
@@ -132,11 +132,11 @@ private slots:
         QFETCH(int, incoming);
         QFETCH(int, outgoing);
         QFETCH(QStringList, sections);
-        const FriendsSheetData data{people("f", friends), people("i", incoming), people("o", outgoing),
-                                    false};
+        const FriendsManagementSheetData data{people("f", friends), people("i", incoming),
+                                              people("o", outgoing), false};
         QCOMPARE(sectionNames(friendsSheetSections(data)), sections);
         Calls calls;
-        FriendsSheet sheet(data, callbacksInto(calls));
+        FriendsManagementSheet sheet(data, callbacksInto(calls));
         QCOMPARE(sheet.findChild<ElidedLabel*>("noFriendsText") != nullptr, sections.contains("empty"));
         QCOMPARE(sheet.findChildren<SocialPersonRow*>("friendRow").size(), friends);
         QCOMPARE(sheet.findChildren<SocialPersonRow*>("incomingRow").size(), incoming);
@@ -155,7 +155,7 @@ private slots:
     {
         QFETCH(bool, canInvite);
         Calls calls;
-        FriendsSheet sheet({people("f", 2), {}, {}, canInvite}, callbacksInto(calls));
+        FriendsManagementSheet sheet({people("f", 2), {}, {}, canInvite}, callbacksInto(calls));
         QCOMPARE(sheet.findChildren<SocialIconButton*>("invite").size(), canInvite ? 2 : 0);
         QCOMPARE(sheet.findChildren<SocialIconButton*>("removeFriend").size(), 2);
         sheet.setData({people("f", 2), {}, {}, !canInvite});
@@ -165,7 +165,8 @@ private slots:
     void buttonsAskWithTheRightIds()
     {
         Calls calls;
-        FriendsSheet sheet({people("f", 1), people("i", 1), people("o", 1), true}, callbacksInto(calls));
+        FriendsManagementSheet sheet({people("f", 1), people("i", 1), people("o", 1), true},
+                                     callbacksInto(calls));
         sheet.resize(520, 700);
         sheet.show();
         auto click = [&](const QString& name) {
@@ -278,8 +279,8 @@ private slots:
         auto task = start(wrap(showFriendsManagement(
             &window, s.client.get(), [&](const FriendProfilePtr& f) { composed << f->userId; })));
         QVERIFY(s.nextEvent("friend:list"));
-        QTRY_VERIFY(window.findChild<FriendsSheet*>());
-        auto* sheet = window.findChild<FriendsSheet*>();
+        QTRY_VERIFY(window.findChild<FriendsManagementSheet*>());
+        auto* sheet = window.findChild<FriendsManagementSheet*>();
         const QJsonObject lists{
             {"friends", QJsonArray{QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}, {"online", true}}}},
             {"incoming", QJsonArray{QJsonObject{{"userId", "u-cy"}, {"name", "Cy"}}}},
@@ -356,17 +357,17 @@ private slots:
         setLanguage(language);
         HostWindow window(QSize(760, 860));
         Calls calls;
-        const FriendsSheetData data{
+        const FriendsManagementSheetData data{
             {profile("f1", "Mina", true), profile("f2", "Jun the very long named player")},
             {profile("i1", "Cy")},
             {profile("o1", "Dee")},
             true};
-        auto* sheet = new FriendsSheet(data, callbacksInto(calls));
+        auto* sheet = new FriendsManagementSheet(data, callbacksInto(calls));
         auto outcome = start(showBottomSheet<bool>(&window, sheet));
         QTest::qWait(50);
         savePng(&window, "social", "friends_sheet_" + language);
         ModalRouteStack::of(&window)->dismissAll();
-        auto* empty = new FriendsSheet({{}, {}, {}, false}, callbacksInto(calls));
+        auto* empty = new FriendsManagementSheet({{}, {}, {}, false}, callbacksInto(calls));
         auto outcome2 = start(showBottomSheet<bool>(&window, empty));
         QTest::qWait(50);
         savePng(&window, "social", "friends_sheet_empty_" + language);
@@ -386,5 +387,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFriendsSheet)
-#include "tst_friends_sheet.moc"
+QTEST_MAIN(TestFriendsManagementSheet)
+#include "tst_friends_management_sheet.moc"

@@ -11,7 +11,7 @@
 class QVBoxLayout;
 
 // What the friends sheet shows; the owner builds a new one on every change.
-struct FriendsSheetData {
+struct FriendsManagementSheetData {
     QList<FriendProfilePtr> friends;
     QList<FriendProfilePtr> incoming;
     QList<FriendProfilePtr> outgoing;
@@ -22,7 +22,7 @@ struct FriendsSheetData {
 // in a room, remove, a tap writes a note) and the sent requests (pending, cancel). It
 // keeps no state: every action is a callback, and the lists change when the owner hands
 // it new data.
-class FriendsSheet : public QWidget {
+class FriendsManagementSheet : public QWidget {
     Q_OBJECT
 public:
     struct Callbacks {
@@ -35,19 +35,19 @@ public:
         std::function<void(const FriendProfilePtr&)> onComposeNote;
     };
 
-    FriendsSheet(FriendsSheetData data, Callbacks callbacks, QWidget* parent = nullptr);
+    FriendsManagementSheet(FriendsManagementSheetData data, Callbacks callbacks, QWidget* parent = nullptr);
 
-    void setData(FriendsSheetData data);
-    const FriendsSheetData& data() const { return m_data; }
+    void setData(FriendsManagementSheetData data);
+    const FriendsManagementSheetData& data() const { return m_data; }
 
 private:
     void rebuild();
 
-    FriendsSheetData m_data;
+    FriendsManagementSheetData m_data;
     Callbacks m_callbacks;
     QVBoxLayout* m_layout = nullptr;
 };
 
 // The sections the sheet shows, in order, for the given lists.
 enum class FriendsSection { Incoming, FriendList, NoFriendsText, Outgoing };
-QList<FriendsSection> friendsSheetSections(const FriendsSheetData& data);
+QList<FriendsSection> friendsSheetSections(const FriendsManagementSheetData& data);
