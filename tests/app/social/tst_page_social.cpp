@@ -331,6 +331,8 @@ private slots:
         QCOMPARE(badge->child(), rig.page->chatButton());
         QCOMPARE(badge->count(), 3);
         QVERIFY(badge->popping());
+        QTRY_VERIFY(!badge->popping());
+        savePng(badge, "app", "chat_button_badge");
         rig.page->openEndDrawer();
         auto* drawer = rig.waitForChild<GameLogChatDrawerContent>();
         QVERIFY(drawer);
