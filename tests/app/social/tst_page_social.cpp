@@ -385,6 +385,9 @@ private slots:
         QCOMPARE(dialog->titleLabel()->textFont().weight(), QFont::Weight(700));
         QVERIFY2(dialog->confirmButton()->styleSheet().contains(QStringLiteral("#8a4b2d")),
                  qPrintable(dialog->confirmButton()->styleSheet()));
+        QTest::qWait(20);
+        savePng(rig.page.get(), "app",
+                QStringLiteral("leave_question_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!rig.page->findChild<ConfirmDialog*>());
     }
