@@ -1,7 +1,6 @@
 // The social screens inside the real main page, over the scripted game server: account
 // deletion from the settings menu, the profile save and its refusal while disconnected,
-// chat from the lobby drawer and while the connection is down, the drawer that follows
-// the phase, the chat button under the drawer with its badge, and the leave questions.
+// and chat from the lobby drawer.
 
 #include "app/vendral_page.h"
 #include "services/endpoints.h"
@@ -272,6 +271,8 @@ private slots:
         QCOMPARE(rig.request("chat:send")->value("text").toString(), QStringLiteral("hello there"));
     }
 
+    // The chat while the connection is down, the drawer that follows the phase, the chat
+    // button under the drawer with its badge, and the leave questions.
     void chatNotSentWhileTheConnectionIsDown()
     {
         PageRig rig;
