@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class AnimatedChatBadge;
 class AuthService;
 class ChallengeSpectatorBanner;
 class ChatButton;
@@ -79,6 +80,7 @@ public:
     // Layers of the frame, for tests and screenshots.
     QWidget* body() const { return m_body; }
     ChatButton* chatButton() const { return m_fab; }
+    AnimatedChatBadge* chatBadge() const { return m_fabBadge; }
     EndDrawer* endDrawer() const { return m_drawer; }
     ReconnectingOverlay* reconnectingOverlay() const { return m_reconnecting; }
     PlayerChoosingOverlay* playerChoosingOverlay() const { return m_choosing; }
@@ -266,6 +268,7 @@ private:
     QWidget* m_home = nullptr;
     QWidget* m_table = nullptr;
     ChatButton* m_fab = nullptr;
+    AnimatedChatBadge* m_fabBadge = nullptr; // wraps m_fab
     EndDrawer* m_drawer = nullptr;
     ReconnectingOverlay* m_reconnecting = nullptr;
     PlayerChoosingOverlay* m_choosing = nullptr;

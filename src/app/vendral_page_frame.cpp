@@ -14,6 +14,7 @@
 #include "widgets/kit/room_overlays.h"
 #include "widgets/kit/spectator_banner.h"
 #include "widgets/kit/spectator_toast.h"
+#include "widgets/social/animated_chat_badge.h"
 #include "widgets/social/confirm_dialog.h"
 
 #include <QPointer>
@@ -22,6 +23,7 @@
 namespace {
 constexpr QRgb kScaffoldColour = 0xFF1A1A1A;
 constexpr int kFabMargin = 16;
+constexpr QRgb kExitConfirmColour = 0xFF8A4B2D;
 } // namespace
 
 void VendralPage::buildFrame()
@@ -37,9 +39,10 @@ void VendralPage::buildFrame()
     m_home->setParent(m_scaffold);
     m_body = m_home;
 
-    m_fab = new ChatButton(m_scaffold);
+    m_fab = new ChatButton;
     connect(m_fab, &QAbstractButton::clicked, this, &VendralPage::onChatButtonPressed);
-    m_fab->hide();
+    m_fabBadge = new AnimatedChatBadge(m_fab, m_scaffold);
+    m_fabBadge->hide();
     m_drawer = new EndDrawer(m_scaffold);
     m_drawer->setContentBuilder([this]() -> QWidget* {
         const RoomPtr room = m_client->room();
@@ -77,6 +80,8 @@ void VendralPage::updateFrame()
     QWidget* wanted = room ? (m_table ? m_table : (m_table = buildGameTable())) : m_home;
     if (wanted->parentWidget() != m_scaffold)
         wanted->setParent(m_scaffold);
+    // The body stays under the chat button, and the button under the drawer.
+    wanted->lower();
     if (m_body != wanted) {
         m_body->hide();
         m_body = wanted;
@@ -98,13 +103,14 @@ void VendralPage::updateFrame()
     if (room) {
         const bool visible = isChatVisible(*room);
         m_fab->setLobby(room->inLobby());
-        m_fab->setUnread(unreadChatCount(int(room->chat.size()), m_s.chatSeen, visible));
-        m_fab->show();
-        m_fab->raise();
+        m_fabBadge->setCount(unreadChatCount(int(room->chat.size()), m_s.chatSeen, visible));
+        m_fabBadge->show();
+        m_fabBadge->stackUnder(m_drawer);
         if (m_drawer->isShown())
             updateEndDrawerContent(room);
     } else {
-        m_fab->hide();
+        m_fabBadge->hide();
+        m_fabBadge->setCount(0);
         if (m_drawer->isOpen())
             m_drawer->close();
     }
@@ -149,9 +155,9 @@ void VendralPage::placeLayers()
     const QRect area = rect();
     m_scaffold->setGeometry(area);
     m_body->setGeometry(m_scaffold->rect());
-    const QSize fab = m_fab->sizeHint();
-    m_fab->setGeometry(area.width() - fab.width() - kFabMargin, area.height() - fab.height() - kFabMargin,
-                       fab.width(), fab.height());
+    const QSize fab = m_fabBadge->sizeHint();
+    m_fabBadge->setGeometry(area.width() - fab.width() - kFabMargin,
+                            area.height() - fab.height() - kFabMargin, fab.width(), fab.height());
     m_reconnecting->setGeometry(area);
     m_choosing->setGeometry(area);
     m_joining->setGeometry(area);
@@ -324,6 +330,8 @@ QCoro::Task<bool> VendralPage::showExitDialog(const LocalizedText& title, const 
                             QStringLiteral("取消"));
     props.confirmLabel = tr4(confirm);
     props.destructive = false;
+    props.confirmColor = QColor::fromRgba(kExitConfirmColour);
+    props.titleWeight = 700;
     const bool answer = co_await showConfirmDialog(this, props);
     co_return answer;
 }

@@ -75,10 +75,16 @@ bool VendralPage::sessionConnected() const
 
 QWidget* VendralPage::buildEndDrawerContent(const RoomPtr& room)
 {
+    QPointer<VendralPage> self(this);
+    const auto connected = [self] { return self && self->sessionConnected(); };
     if (room->inLobby())
-        return new ChatDrawerContent(room, m_client->myPlayerId(), chatSender(m_client));
-    GameLogChatDrawerContent::Props props{room, m_client->myPlayerId(), chatSender(m_client), m_s.drawerTab,
-                                          [this](int index) { onGameDrawerTabChanged(index); }};
+        return new ChatDrawerContent(room, m_client->myPlayerId(), chatSender(m_client), nullptr, connected);
+    GameLogChatDrawerContent::Props props{room,
+                                          m_client->myPlayerId(),
+                                          chatSender(m_client),
+                                          m_s.drawerTab,
+                                          [this](int index) { onGameDrawerTabChanged(index); },
+                                          connected};
     return new GameLogChatDrawerContent(props);
 }
 
@@ -87,11 +93,19 @@ void VendralPage::updateEndDrawerContent(const RoomPtr& room)
     QWidget* content = m_drawer ? m_drawer->content() : nullptr;
     if (!content || !room)
         return;
+    // The drawer follows the phase: the lobby's chat, or chat and game log in a game.
+    const bool lobbyDrawer = qobject_cast<ChatDrawerContent*>(content) != nullptr;
+    if (lobbyDrawer != room->inLobby()) {
+        m_drawer->rebuildContent();
+        return;
+    }
+    QPointer<VendralPage> self(this);
+    const auto connected = [self] { return self && self->sessionConnected(); };
     if (auto* lobby = qobject_cast<ChatDrawerContent*>(content)) {
         lobby->setRoom(room, m_client->myPlayerId());
     } else if (auto* game = qobject_cast<GameLogChatDrawerContent*>(content)) {
         game->setProps({room, m_client->myPlayerId(), chatSender(m_client), m_s.drawerTab,
-                        [this](int index) { onGameDrawerTabChanged(index); }});
+                        [this](int index) { onGameDrawerTabChanged(index); }, connected});
     }
 }
 

@@ -55,7 +55,7 @@ const QHash<QString, LocalizedText>& logTemplates()
           u"{name} refreshed all 4 Pearls in the market."_s,
           u"{name}がマーケットの真珠4枚をすべて交換しました。"_s, u"{name}替换了市场中的4张珍珠。"_s}},
         {u"logActionTakeCharDeck"_s,
-         {u"{name} 님이 Character 덱에서 {val} 카드를 포털에 배치했습니다."_s,
+         {u"{name} 님이 캐릭터 덱에서 {val} 카드를 포털에 배치했습니다."_s,
           u"{name} placed {val} from the deck into their portal."_s,
           u"{name}がデッキから{val}をポータルに置きました。"_s, u"{name}从牌堆将{val}放入传送门。"_s}},
         {u"logActionTakeChar"_s,

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -68,7 +69,7 @@ const ExpectedLine kLines[] = {
     {u"logActionRefreshPearls", "en", u"Mina refreshed all 4 Pearls in the market."},
     {u"logActionRefreshPearls", "ja", u"Minaがマーケットの真珠4枚をすべて交換しました。"},
     {u"logActionRefreshPearls", "zh", u"Mina替换了市场中的4张珍珠。"},
-    {u"logActionTakeCharDeck", "ko", u"Mina 님이 Character 덱에서 7 카드를 포털에 배치했습니다."},
+    {u"logActionTakeCharDeck", "ko", u"Mina 님이 캐릭터 덱에서 7 카드를 포털에 배치했습니다."},
     {u"logActionTakeCharDeck", "en", u"Mina placed 7 from the deck into their portal."},
     {u"logActionTakeCharDeck", "ja", u"Minaがデッキから7をポータルに置きました。"},
     {u"logActionTakeCharDeck", "zh", u"Mina从牌堆将7放入传送门。"},
@@ -220,6 +221,19 @@ private slots:
             QVERIFY(isKnownLogKey(key));
         QVERIFY(!isKnownLogKey(u"raw"_s));
         QVERIFY(!isKnownLogKey(u"unknown"_s));
+    }
+
+    // The Korean log speaks Korean: no English word is left in a line (the names given
+    // to it aside).
+    void koreanLinesHaveNoEnglishWords()
+    {
+        static const QRegularExpression word(u"[A-Za-z]{2,}"_s);
+        const QJsonObject hangulParams{{u"name"_s, u"민수"_s}, {u"val"_s, 7}, {u"target"_s, u"지우"_s}};
+        const auto ko = lookupAppLocalizations(u"ko"_s);
+        for (const QString& key : knownLogKeys()) {
+            const QString line = formatLogEntry(keyed(key, hangulParams), *ko);
+            QVERIFY2(!word.match(line).hasMatch(), qPrintable(key + u": "_s + line));
+        }
     }
 
     void otherEntries_data()

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 
 // The page's small floating chat button: a chat bubble in the lobby, a menu symbol during
-// a game, and a red count of unread lines (hidden at 0, at most 99).
+// a game. The page wraps it in the animated badge that carries the unread count.
 class ChatButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -14,8 +14,6 @@ public:
     explicit ChatButton(QWidget* parent = nullptr);
     void setLobby(bool lobby);
     bool lobby() const { return m_lobby; }
-    void setUnread(int count);
-    int unread() const { return m_unread; }
     QSize sizeHint() const override;
 
 protected:
@@ -23,5 +21,4 @@ protected:
 
 private:
     bool m_lobby = true;
-    int m_unread = 0;
 };

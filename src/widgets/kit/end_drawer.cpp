@@ -2,6 +2,7 @@
 
 #include "widgets/kit/painters.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -62,6 +63,26 @@ void EndDrawer::open()
     placeContent();
     animateTo(1.0);
     emit openChanged(true);
+}
+
+void EndDrawer::rebuildContent()
+{
+    if (!m_content || !m_builder)
+        return;
+    QWidget* old = m_content;
+    const bool hadFocus = old->isAncestorOf(QApplication::focusWidget());
+    m_content = m_builder();
+    if (m_content) {
+        m_content->setParent(this);
+        m_content->show();
+    }
+    old->hide();
+    old->deleteLater();
+    placeContent();
+    if (hadFocus)
+        setFocus();
+    if (!m_content && !m_open)
+        finishClose();
 }
 
 void EndDrawer::close()

@@ -23,6 +23,9 @@ public:
     void setContentBuilder(std::function<QWidget*()> builder);
     // Opens the drawer (builds the content); nothing when it is open already.
     void open();
+    // Builds the content anew in place of the shown one (another kind of drawer for the
+    // same place); nothing while no content is shown.
+    void rebuildContent();
     // Closes the drawer; the content goes once the panel has left.
     void close();
     // Open or opening.

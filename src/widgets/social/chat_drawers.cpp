@@ -2,6 +2,7 @@
 
 #include "logic/game_log.h"
 #include "widgets/kit/choice_chip.h"
+#include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
@@ -10,9 +11,14 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStringListModel>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -24,6 +30,56 @@ QString chatTitle()
     return tr4(QStringLiteral("채팅"), QStringLiteral("Chat"), QStringLiteral("チャット"),
                QStringLiteral("聊天"));
 }
+
+const QColor kLogText = QColor::fromRgba(0xFFF3EAD9);
+const QColor kLogDivider = QColor(255, 255, 255, 30);
+
+// Lays `text` out in lines of at most `width`, breaking inside a word only when the word
+// alone is wider than a line; returns the height of the lines.
+double layOutLogText(QTextLayout& layout, double width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    double y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1.0, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+// One log line: its whole text wrapped inside the padding, a thin divider under it. The
+// row height is measured with the same padding the paint uses, so nothing is cut.
+class GameLogDelegate : public QStyledItemDelegate {
+public:
+    GameLogDelegate(QListView* view, QObject* parent) : QStyledItemDelegate(parent), m_view(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const int width = m_view->viewport()->width();
+        return {width, gameLogRowHeight(index.data().toString(), m_view->font(), width)};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect row = option.rect;
+        painter->save();
+        QTextLayout layout(index.data().toString(), m_view->font());
+        layOutLogText(layout, row.width() - 2 * kGameLogPaddingH);
+        painter->setPen(kLogText);
+        layout.draw(painter, QPointF(row.left() + kGameLogPaddingH, row.top() + kGameLogPaddingV));
+        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), kLogDivider);
+        painter->restore();
+    }
+
+private:
+    QListView* m_view;
+};
 
 class DrawerGlyph : public QWidget {
 public:
@@ -42,14 +98,22 @@ private:
 
 } // namespace
 
+int gameLogRowHeight(const QString& text, const QFont& font, int rowWidth)
+{
+    QTextLayout layout(text, font);
+    const double textHeight = layOutLogText(layout, rowWidth - 2 * kGameLogPaddingH);
+    return int(std::ceil(textHeight)) + 2 * kGameLogPaddingV + 1;
+}
+
 int clampDrawerTab(int index)
 {
     return qBound(0, index, 1);
 }
 
 ChatDrawerContent::ChatDrawerContent(RoomPtr room, std::optional<QString> myPlayerId,
-                                     std::function<void(const QString&)> onSend, QWidget* parent)
-    : QWidget(parent), m_onSend(onSend)
+                                     std::function<void(const QString&)> onSend, QWidget* parent,
+                                     std::function<bool()> isConnected)
+    : QWidget(parent), m_onSend(onSend), m_isConnected(std::move(isConnected))
 {
     setObjectName(QStringLiteral("ChatDrawer"));
     auto* layout = new QVBoxLayout(this);
@@ -71,13 +135,13 @@ ChatDrawerContent::ChatDrawerContent(RoomPtr room, std::optional<QString> myPlay
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     row->addWidget(title, 1, Qt::AlignVCenter);
     layout->addWidget(header);
-    m_panel = new ChatPanel({room, myPlayerId, onSend, false});
+    m_panel = new ChatPanel({room, myPlayerId, onSend, false, m_isConnected});
     layout->addWidget(m_panel, 1);
 }
 
 void ChatDrawerContent::setRoom(RoomPtr room, std::optional<QString> myPlayerId)
 {
-    m_panel->setProps({room, myPlayerId, m_onSend, false});
+    m_panel->setProps({room, myPlayerId, m_onSend, false, m_isConnected});
 }
 
 void ChatDrawerContent::paintEvent(QPaintEvent*)
@@ -123,20 +187,29 @@ GameLogChatDrawerContent::GameLogChatDrawerContent(Props props, QWidget* parent)
     }
     layout->addWidget(bar);
     m_pages = new QStackedWidget;
-    m_panel = new ChatPanel({m_props.room, m_props.myPlayerId, m_props.onSend, true});
+    m_panel = new ChatPanel({m_props.room, m_props.myPlayerId, m_props.onSend, true, m_props.isConnected});
     m_pages->addWidget(m_panel);
     m_logModel = new QStringListModel(this);
     m_log = new QListView;
     m_log->setModel(m_logModel);
     m_log->setFrameShape(QFrame::NoFrame);
-    m_log->setWordWrap(true);
     m_log->setSelectionMode(QAbstractItemView::NoSelection);
+    m_log->setFocusPolicy(Qt::NoFocus);
     m_log->setUniformItemSizes(false);
     m_log->setLayoutMode(QListView::Batched);
+    m_log->setResizeMode(QListView::Adjust);
+    m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_log->setFont(appFont(13));
-    m_log->setStyleSheet(QStringLiteral("QListView { background: transparent; color: #F3EAD9; }"
-                                        "QListView::item { padding: 8px 14px; border-bottom: 1px solid "
-                                        "rgba(255,255,255,30); }"));
+    m_log->setItemDelegate(new GameLogDelegate(m_log, m_log));
+    m_log->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
+    m_log->viewport()->setAutoFillBackground(false);
+    m_log->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0; }"
+                       "QScrollBar::handle:vertical { background: rgba(255,255,255,70); border-radius: 3px;"
+                       " min-height: 24px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    enableDragScroll(m_log);
     m_pages->addWidget(m_log);
     layout->addWidget(m_pages, 1);
     fillLog();
@@ -164,7 +237,7 @@ void GameLogChatDrawerContent::setProps(Props props)
 {
     const int oldInitial = m_props.initialTab;
     m_props = std::move(props);
-    m_panel->setProps({m_props.room, m_props.myPlayerId, m_props.onSend, true});
+    m_panel->setProps({m_props.room, m_props.myPlayerId, m_props.onSend, true, m_props.isConnected});
     fillLog();
     const int next = clampDrawerTab(m_props.initialTab);
     if (m_props.initialTab != oldInitial && next != currentTab())

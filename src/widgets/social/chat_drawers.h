@@ -16,7 +16,8 @@ class ChatDrawerContent : public QWidget {
     Q_OBJECT
 public:
     ChatDrawerContent(RoomPtr room, std::optional<QString> myPlayerId,
-                      std::function<void(const QString&)> onSend, QWidget* parent = nullptr);
+                      std::function<void(const QString&)> onSend, QWidget* parent = nullptr,
+                      std::function<bool()> isConnected = {});
     ChatPanel* panel() const { return m_panel; }
     void setRoom(RoomPtr room, std::optional<QString> myPlayerId);
 
@@ -26,6 +27,7 @@ protected:
 private:
     ChatPanel* m_panel;
     std::function<void(const QString&)> m_onSend;
+    std::function<bool()> m_isConnected;
 };
 
 // The in-game end drawer: a Chat tab and a Game Log tab (newest entry first, one line
@@ -40,6 +42,7 @@ public:
         std::function<void(const QString&)> onSend;
         int initialTab = 0;
         std::function<void(int)> onTabChanged;
+        std::function<bool()> isConnected; // none: always
     };
     explicit GameLogChatDrawerContent(Props props, QWidget* parent = nullptr);
 
@@ -67,6 +70,12 @@ private:
     QListView* m_log;
     QStringListModel* m_logModel;
 };
+
+// The game log's rows: the text inset by this padding, a 1-pixel divider under it.
+inline constexpr int kGameLogPaddingH = 14;
+inline constexpr int kGameLogPaddingV = 8;
+// The height of a log row of `rowWidth` holding the whole of `text` wrapped in `font`.
+int gameLogRowHeight(const QString& text, const QFont& font, int rowWidth);
 
 // Clamps a tab index into 0..1.
 int clampDrawerTab(int index);

@@ -1,6 +1,7 @@
 #include "widgets/social/chat_panel.h"
 
 #include "widgets/kit/choice_chip.h"
+#include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
@@ -88,6 +89,14 @@ QStringList quickChatEmojis()
             QStringLiteral("😎")};
 }
 
+QString chatNotSentLine(const AppLocalizations& l10n)
+{
+    return pickText(l10n, QStringLiteral("서버에 연결되어 있지 않아 메시지를 보내지 못했습니다."),
+                    QStringLiteral("Not connected to the server. The message was not sent."),
+                    QStringLiteral("サーバーに接続されていないため、メッセージを送信できませんでした。"),
+                    QStringLiteral("未连接到服务器，消息未发送。"));
+}
+
 ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(std::move(props))
 {
     setObjectName(QStringLiteral("ChatPanel"));
@@ -112,6 +121,7 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
     m_list->setResizeMode(QListView::Adjust);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
+    enableDragScroll(m_list);
     layout->addWidget(m_list, 1);
 
     m_empty = new ElidedLabel(emptyText());
@@ -138,6 +148,17 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
     }
     if (!phrases.isEmpty())
         layout->addWidget(sidewaysStrip(m_phraseChips));
+
+    m_error = new ElidedLabel(QString());
+    m_error->setObjectName(QStringLiteral("chatNotSent"));
+    m_error->setTextFont(appFont(12, 600));
+    m_error->setColor(QColor::fromRgba(0xFFFF8A80));
+    m_error->setMaxLines(2);
+    m_error->hide();
+    auto* errorRow = new QHBoxLayout;
+    errorRow->setContentsMargins(14, 0, 14, 0);
+    errorRow->addWidget(m_error);
+    layout->addLayout(errorRow);
 
     auto* inputRow = new QHBoxLayout;
     inputRow->setContentsMargins(8, 2, 8, 0);
@@ -205,14 +226,36 @@ void ChatPanel::applyProps()
     m_list->setVisible(!lines.isEmpty());
 }
 
+QString ChatPanel::errorText() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+bool ChatPanel::canSend() const
+{
+    return !m_props.isConnected || m_props.isConnected();
+}
+
+void ChatPanel::showNotSent(bool shown)
+{
+    if (shown)
+        m_error->setText(chatNotSentLine(AppLocalizations::of()));
+    m_error->setVisible(shown);
+}
+
 void ChatPanel::send(bool keepFocus)
 {
     const QString text = m_input->text().trimmed();
     if (text.isEmpty())
         return;
-    if (m_props.onSend)
-        m_props.onSend(text);
-    m_input->clear();
+    // What could not go out stays where the user typed it, to be sent again.
+    const bool sent = canSend();
+    showNotSent(!sent);
+    if (sent) {
+        if (m_props.onSend)
+            m_props.onSend(text);
+        m_input->clear();
+    }
     if (keepFocus)
         m_input->setFocus();
 }
@@ -220,7 +263,11 @@ void ChatPanel::send(bool keepFocus)
 void ChatPanel::sendQuick(const QString& phrase)
 {
     const QString text = phrase.trimmed();
-    if (!text.isEmpty() && m_props.onSend)
+    if (text.isEmpty())
+        return;
+    const bool sent = canSend();
+    showNotSent(!sent);
+    if (sent && m_props.onSend)
         m_props.onSend(text);
 }
 

@@ -21,6 +21,8 @@ class QVariantAnimation;
 // The six quick phrases of a language and the ten quick emoji, in their order.
 QStringList quickChatPhrases(const AppLocalizations& l10n);
 QStringList quickChatEmojis();
+// The line under the chat when a message could not go out for want of a connection.
+QString chatNotSentLine(const AppLocalizations& l10n);
 
 // The chat of a room: the participants bar, the lines (a list model with a delegate; the
 // empty text when there are none), the quick strip of emoji and phrases, and the input
@@ -35,6 +37,9 @@ public:
         std::optional<QString> myPlayerId;
         std::function<void(const QString&)> onSend;
         bool inGameDrawer = false;
+        // Whether a message can go out now; none means always. A message that cannot is
+        // kept in the input and the not-connected line shows.
+        std::function<bool()> isConnected;
     };
 
     explicit ChatPanel(Props props, QWidget* parent = nullptr);
@@ -53,6 +58,8 @@ public:
     ChatMessagesModel* model() const { return m_model; }
     ChatParticipantsBar* participants() const { return m_participants; }
     QString emptyText() const;
+    // The not-connected line, empty while hidden.
+    QString errorText() const;
     bool showsEmptyText() const;
     int lastMessageCount() const { return m_lastMessageCount; }
     QList<QWidget*> phraseChips() const { return m_phraseChips; }
@@ -66,6 +73,8 @@ protected:
 
 private:
     void applyProps();
+    bool canSend() const;
+    void showNotSent(bool shown);
 
     Props m_props;
     ChatParticipantsBar* m_participants = nullptr;
@@ -73,6 +82,7 @@ private:
     ChatMessagesModel* m_model = nullptr;
     ChatBubbleDelegate* m_delegate = nullptr;
     ElidedLabel* m_empty = nullptr;
+    ElidedLabel* m_error = nullptr;
     QLineEdit* m_input = nullptr;
     class SocialIconButton* m_sendButton = nullptr;
     QList<QWidget*> m_phraseChips;

@@ -19,7 +19,8 @@ ConfirmDialog::ConfirmDialog(Props props, QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(24, 22, 24, 16);
     layout->setSpacing(12);
     auto* title = new ElidedLabel(props.title);
-    title->setTextFont(appFont(18, 800));
+    m_title = title;
+    title->setTextFont(appFont(18, props.titleWeight));
     title->setColor(AppSnackBar::darkBrown());
     title->setMaxLines(2);
     layout->addWidget(title);
@@ -31,8 +32,12 @@ ConfirmDialog::ConfirmDialog(Props props, QWidget* parent) : QWidget(parent)
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     m_cancel = makeSocialTextButton(props.cancelLabel, AppSnackBar::brown());
-    m_confirm = props.destructive ? makeSocialFilledButton(props.confirmLabel, QColor::fromRgba(0xFFC62828))
-                                  : makeSocialFilledButton(props.confirmLabel);
+    if (props.confirmColor.isValid())
+        m_confirm = makeSocialFilledButton(props.confirmLabel, props.confirmColor);
+    else if (props.destructive)
+        m_confirm = makeSocialFilledButton(props.confirmLabel, QColor::fromRgba(0xFFC62828));
+    else
+        m_confirm = makeSocialFilledButton(props.confirmLabel);
     actions->addWidget(m_cancel);
     actions->addWidget(m_confirm);
     layout->addLayout(actions);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QCoroTask>
 #include <QString>
 #include <QWidget>
@@ -16,11 +17,15 @@ public:
         QString cancelLabel;
         QString confirmLabel;
         bool destructive = true;
+        // The confirm button's colour when valid, in place of the usual green or red.
+        QColor confirmColor = QColor();
+        int titleWeight = 800;
     };
     explicit ConfirmDialog(Props props, QWidget* parent = nullptr);
 
     class QPushButton* cancelButton() const { return m_cancel; }
     class QPushButton* confirmButton() const { return m_confirm; }
+    class ElidedLabel* titleLabel() const { return m_title; }
     QSize sizeHint() const override;
 
 protected:
@@ -29,6 +34,7 @@ protected:
 private:
     QPushButton* m_cancel = nullptr;
     QPushButton* m_confirm = nullptr;
+    ElidedLabel* m_title = nullptr;
 };
 
 // Opens the dialog over the window of `context`; false when dismissed.

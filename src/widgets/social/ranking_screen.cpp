@@ -1,7 +1,9 @@
 #include "widgets/social/ranking_screen.h"
 
+#include "widgets/kit/cached_remote_image.h"
 #include "widgets/kit/choice_chip.h"
 #include "widgets/kit/circular_spinner.h"
+#include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
@@ -12,10 +14,14 @@
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -39,10 +45,11 @@ double sortKey(RankingCriterion c, const RankingEntry& e)
 
 class RankingDelegate : public QStyledItemDelegate {
 public:
-    explicit RankingDelegate(RankingListModel* model, double scale, QObject* parent)
-        : QStyledItemDelegate(parent), m_model(model), m_scale(scale)
+    RankingDelegate(RankingListModel* model, QListView* view, double scale)
+        : QStyledItemDelegate(view), m_model(model), m_view(view), m_scale(scale)
     {
     }
+    void setScale(double scale) { m_scale = scale; }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
         return QSize(option.rect.width(), int(64 * m_scale));
@@ -76,12 +83,22 @@ public:
         p->setPen(top ? colour : QColor(255, 255, 255, 97));
         p->setFont(appFont(11 * s, 800));
         p->drawText(badge, Qt::AlignCenter, QString::number(place));
-        // Avatar: a person glyph when there is no photo.
+        // Avatar: the photo through the shared image cache, else a person glyph.
         const QRectF avatar(badge.right() + 10 * s, row.center().y() - 16 * s, 32 * s, 32 * s);
         p->setPen(Qt::NoPen);
         p->setBrush(QColor(255, 255, 255, 40));
         p->drawEllipse(avatar);
-        paintMaterialIcon(*p, avatar, SocialIcon::person, QColor(255, 255, 255, 200), 20 * s);
+        const QString photo = rankingAvatarPhoto(*e);
+        if (photo.isEmpty()) {
+            paintMaterialIcon(*p, avatar, SocialIcon::person, QColor(255, 255, 255, 200), 20 * s);
+        } else {
+            p->save();
+            QPainterPath clip;
+            clip.addEllipse(avatar);
+            p->setClipPath(clip, Qt::IntersectClip);
+            paintCachedRemoteImage(*p, avatar, photo, ImageFit::cover, m_view->viewport());
+            p->restore();
+        }
         // Texts.
         const double x = avatar.right() + 12 * s;
         const QString main = rankingMainValue(l10n, m_model->criterion(), *e);
@@ -114,6 +131,7 @@ public:
 
 private:
     RankingListModel* m_model;
+    QListView* m_view;
     double m_scale;
 };
 
@@ -135,6 +153,11 @@ QList<RankingEntryPtr> rankingRows(RankingCriterion criterion, const QList<Ranki
                          return sortKey(criterion, *a) > sortKey(criterion, *b);
                      });
     return rows;
+}
+
+QString rankingAvatarPhoto(const RankingEntry& entry)
+{
+    return entry.photoUrl.value_or(QString()).trimmed();
 }
 
 QColor rankingBadgeColor(int place)
@@ -180,8 +203,7 @@ RankingScreen::RankingScreen(Props props, QWidget* parent) : QWidget(parent), m_
     setObjectName(QStringLiteral("RankingScreen"));
     const AppLocalizations& l10n = AppLocalizations::of();
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 10, 12, 10);
-    layout->setSpacing(8);
+    m_layout = layout;
     auto* bar = new QHBoxLayout;
     auto* back = new SocialIconButton(SocialIcon::arrowBack, QString(), Qt::white);
     connect(back, &QAbstractButton::clicked, this, [this] {
@@ -192,7 +214,7 @@ RankingScreen::RankingScreen(Props props, QWidget* parent) : QWidget(parent), m_
     auto* title = new ElidedLabel(pickText(
         l10n, QStringLiteral("Orvanta의 영웅들 (랭킹)"), QStringLiteral("Heroes of Orvanta (Rankings)"),
         QStringLiteral("Vendralの英雄たち（ランキング）"), QStringLiteral("Vendral英雄（排行榜）")));
-    title->setTextFont(appFont(18, 800));
+    m_title = title;
     title->setColor(Qt::white);
     bar->addWidget(title, 1);
     layout->addLayout(bar);
@@ -224,16 +246,20 @@ RankingScreen::RankingScreen(Props props, QWidget* parent) : QWidget(parent), m_
         auto* page = new QStackedWidget;
         auto* list = new QListView;
         list->setModel(model);
-        list->setItemDelegate(new RankingDelegate(model, m_scale, list));
+        list->setItemDelegate(new RankingDelegate(model, list, m_scale));
         list->setFrameShape(QFrame::NoFrame);
         list->setSelectionMode(QAbstractItemView::NoSelection);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+        list->viewport()->setAutoFillBackground(false);
+        enableDragScroll(list);
+        m_lists << list;
         page->addWidget(list);
         auto* none = new ElidedLabel(pickText(
             l10n, QStringLiteral("랭킹 데이터가 없습니다."), QStringLiteral("No ranking data available."),
             QStringLiteral("ランキングデータがありません。"), QStringLiteral("暂无排行榜数据。")));
-        none->setTextFont(appFont(14));
+        m_noRows << none;
         none->setColor(QColor(255, 255, 255, 180));
         none->setAlignment(Qt::AlignCenter);
         page->addWidget(none);
@@ -248,8 +274,43 @@ RankingScreen::RankingScreen(Props props, QWidget* parent) : QWidget(parent), m_
     m_progress = progressHolder;
     m_pages->addWidget(m_progress);
     layout->addWidget(m_pages, 1);
+    applyScale();
     setProps(m_props);
     selectTab(0);
+}
+
+double rankingScale(QSizeF window)
+{
+    return tableScaleFor(window);
+}
+
+void RankingScreen::applyScale()
+{
+    const double s = m_scale;
+    m_layout->setContentsMargins(int(12 * s), int(10 * s), int(12 * s), int(10 * s));
+    m_layout->setSpacing(int(8 * s));
+    m_title->setTextFont(appFont(18 * s, 800));
+    for (ChoiceChip* chip : std::as_const(m_tabs)) {
+        chip->setPixelSize(13 * s);
+        chip->setChipHeight(int(std::lround(34 * s)));
+    }
+    for (ElidedLabel* none : std::as_const(m_noRows))
+        none->setTextFont(appFont(14 * s));
+    for (QListView* list : std::as_const(m_lists)) {
+        static_cast<RankingDelegate*>(list->itemDelegate())->setScale(s);
+        list->doItemsLayout();
+        list->viewport()->update();
+    }
+}
+
+void RankingScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const double next = rankingScale(QSizeF(window() ? window()->size() : size()));
+    if (next != m_scale) {
+        m_scale = next;
+        applyScale();
+    }
 }
 
 void RankingScreen::setProps(Props props)

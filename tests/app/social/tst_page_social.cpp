@@ -10,12 +10,16 @@
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
 #include "support/widgets_test_support.h"
+#include "widgets/frame/chat_button.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/bottom_sheet.h"
+#include "widgets/kit/elided_label.h"
 #include "widgets/kit/end_drawer.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/styled_text_field.h"
+#include "widgets/social/animated_chat_badge.h"
 #include "widgets/social/chat_drawers.h"
+#include "widgets/social/chat_messages_model.h"
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/social/profile_edit_dialog.h"
 #include "widgets/social/ranking_screen.h"
@@ -98,6 +102,22 @@ public:
     {
         SnackBarNotice* notice = SnackBarHost::of(page.get())->current();
         return notice ? notice->message() : QString();
+    }
+    // Pushes a room in `phase` with this user as its host and `chatLines` lines of chat.
+    void pushRoom(const QString& phase, int chatLines = 1)
+    {
+        const QString me = *page->client().myPlayerId();
+        QJsonArray chat;
+        for (int i = 0; i < chatLines; ++i)
+            chat.append(QJsonObject{{"playerId", "x"}, {"name", "Bo"}, {"text", QString("hi %1").arg(i)}});
+        emitEvent(
+            "room:update",
+            QJsonObject{{"roomCode", "ROOM1"},
+                        {"phase", phase},
+                        {"hostId", me},
+                        {"players", QJsonArray{QJsonObject{{"id", me}, {"name", "Ana"}, {"isHost", true}},
+                                               QJsonObject{{"id", "x"}, {"name", "Bo"}}}},
+                        {"chat", chat}});
     }
     SettingsMenu* openSettings()
     {
@@ -254,6 +274,128 @@ private slots:
         drawer->panel()->input()->setText(QStringLiteral("  hello there "));
         drawer->panel()->send(true);
         QCOMPARE(rig.request("chat:send")->value("text").toString(), QStringLiteral("hello there"));
+    }
+
+    // The chat while the connection is down, the drawer that follows the phase, the chat
+    // button under the drawer with its badge, and the leave questions.
+    void chatNotSentWhileTheConnectionIsDown()
+    {
+        PageRig rig;
+        QVERIFY(rig.ok);
+        rig.pushRoom("lobby");
+        QTRY_VERIFY(rig.page->client().room());
+        rig.page->openEndDrawer();
+        auto* drawer = rig.waitForChild<ChatDrawerContent>();
+        QVERIFY(drawer);
+        rig.peer.send(QJsonObject{{"cmd", "holdConnect"}, {"on", true}});
+        rig.peer.send(QJsonObject{{"cmd", "drop"}});
+        QTRY_VERIFY(!rig.page->sessionConnected());
+        drawer = rig.page->findChild<ChatDrawerContent*>();
+        QVERIFY2(drawer, "the drawer stays while the connection comes back");
+        drawer->panel()->input()->setText(QStringLiteral("still here?"));
+        drawer->panel()->send(true);
+        QCOMPARE(drawer->panel()->input()->text(), QStringLiteral("still here?"));
+        QCOMPARE(drawer->panel()->errorText(), chatNotSentLine(AppLocalizations::of()));
+        QVERIFY(!rig.request("chat:send", 300));
+    }
+
+    // The open drawer changes its kind with the phase: the lobby's chat becomes chat and
+    // game log when the game starts, and back.
+    void drawerFollowsThePhase()
+    {
+        PageRig rig;
+        QVERIFY(rig.ok);
+        rig.pushRoom("lobby");
+        QTRY_VERIFY(rig.page->client().room());
+        rig.page->openEndDrawer();
+        QVERIFY(rig.waitForChild<ChatDrawerContent>());
+        rig.pushRoom("playing");
+        QTRY_VERIFY(rig.page->findChild<GameLogChatDrawerContent*>());
+        QVERIFY(rig.page->endDrawer()->isOpen());
+        auto* game = rig.page->findChild<GameLogChatDrawerContent*>();
+        QCOMPARE(rig.page->endDrawer()->content(), game);
+        QCOMPARE(game->currentTab(), 0);
+        game->selectTab(1);
+        QTRY_COMPARE(rig.page->state().drawerTab, 1);
+        rig.pushRoom("lobby");
+        QTRY_VERIFY(qobject_cast<ChatDrawerContent*>(rig.page->endDrawer()->content()));
+        QVERIFY(rig.page->endDrawer()->isOpen());
+        QTRY_VERIFY(!rig.page->findChild<GameLogChatDrawerContent*>());
+    }
+
+    // The chat button sits in the unread badge and stays under an open drawer, whatever
+    // rebuilds happen while it is open.
+    void chatButtonUnderTheDrawer()
+    {
+        PageRig rig;
+        QVERIFY(rig.ok);
+        rig.pushRoom("playing", 3);
+        QTRY_VERIFY(rig.page->client().room());
+        AnimatedChatBadge* badge = rig.page->chatBadge();
+        QVERIFY(badge);
+        QTRY_VERIFY(badge->isVisible());
+        QCOMPARE(badge->child(), rig.page->chatButton());
+        QCOMPARE(badge->count(), 3);
+        QVERIFY(badge->popping());
+        QTRY_VERIFY(!badge->popping());
+        savePng(badge, "app", "chat_button_badge");
+        rig.page->openEndDrawer();
+        auto* drawer = rig.waitForChild<GameLogChatDrawerContent>();
+        QVERIFY(drawer);
+        QCOMPARE(drawer->currentTab(), 0);
+        rig.pushRoom("playing", 4); // a rebuild while the drawer is open
+        QTRY_COMPARE(drawer->panel()->model()->rowCount(), 4);
+        QCOMPARE(badge->count(), 0); // the chat is in view
+        QWidget* page = rig.page.get();
+        const QPoint fab = badge->mapTo(page, badge->rect().center());
+        QWidget* top = page->childAt(fab);
+        QString chain;
+        for (QWidget* w = top; w; w = w->parentWidget())
+            chain += QString::fromLatin1(w->metaObject()->className()) + "/" + w->objectName() + " < ";
+        QVERIFY2(top && rig.page->endDrawer()->isAncestorOf(top), qPrintable(chain));
+        savePng(page, "app", "drawer_over_chat_button");
+        rig.page->closeEndDrawer();
+        QTRY_VERIFY(!rig.page->endDrawer()->isShown());
+        QCOMPARE(page->childAt(fab) == rig.page->chatButton() || badge->isAncestorOf(page->childAt(fab)),
+                 true);
+    }
+
+    // The page's leave and exit questions: a brown confirm button and a title at 700.
+    void leaveQuestionsLook_data()
+    {
+        QTest::addColumn<bool>("inRoom");
+        QTest::addColumn<bool>("switchRoom");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("exit the app") << false << false << "Exit App";
+        QTest::newRow("leave the lobby") << true << false << "Leave Lobby";
+        QTest::newRow("switch rooms") << true << true << "Switch to another open room";
+    }
+    void leaveQuestionsLook()
+    {
+        QFETCH(bool, inRoom);
+        QFETCH(bool, switchRoom);
+        QFETCH(QString, title);
+        PageRig rig;
+        QVERIFY(rig.ok);
+        if (inRoom) {
+            rig.pushRoom("lobby");
+            QTRY_VERIFY(rig.page->client().room());
+        }
+        if (switchRoom)
+            QCoro::connect(rig.page->askSwitchToPublicRoom(QStringLiteral("ROOM2")), rig.page.get(), [] {});
+        else
+            rig.page->handleBackRequest();
+        auto* dialog = rig.waitForChild<ConfirmDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), title);
+        QCOMPARE(dialog->titleLabel()->textFont().weight(), QFont::Weight(700));
+        QVERIFY2(dialog->confirmButton()->styleSheet().contains(QStringLiteral("#8a4b2d")),
+                 qPrintable(dialog->confirmButton()->styleSheet()));
+        QTest::qWait(20);
+        savePng(rig.page.get(), "app",
+                QStringLiteral("leave_question_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!rig.page->findChild<ConfirmDialog*>());
     }
 };
 

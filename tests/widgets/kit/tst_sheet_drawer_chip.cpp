@@ -1,12 +1,17 @@
-// The shared bottom sheet, end drawer and chip.
+// The shared bottom sheet, end drawer, chip and the drag scrolling of lists.
 
 #include "support/widgets_test_support.h"
 #include "widgets/kit/bottom_sheet.h"
 #include "widgets/kit/choice_chip.h"
+#include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/end_drawer.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -19,6 +24,21 @@ QWidget* tallBody(int height)
     auto* body = new QWidget;
     body->setMinimumHeight(height);
     body->setFixedHeight(height);
+    return body;
+}
+
+// A column of labels with one button in the middle of it.
+QWidget* labelColumn(int rows, QPushButton** button)
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    for (int i = 0; i < rows; ++i) {
+        if (i == rows / 8) {
+            *button = new QPushButton(QStringLiteral("press me"));
+            column->addWidget(*button);
+        }
+        column->addWidget(new QLabel(QStringLiteral("row %1").arg(i)));
+    }
     return body;
 }
 
@@ -94,6 +114,107 @@ private slots:
         if (!closes)
             ModalRouteStack::of(&window)->dismissAll();
         QTRY_VERIFY(outcome->done);
+    }
+
+    void dragScrollsAList_data()
+    {
+        QTest::addColumn<bool>("itemView");
+        QTest::addColumn<bool>("onButton");
+        QTest::addColumn<int>("dy");
+        QTest::addColumn<int>("scrolled");
+        QTest::addColumn<bool>("clicked");
+        QTest::newRow("scroll area, drag up") << false << false << -120 << 120 << false;
+        QTest::newRow("scroll area, drag from a button") << false << true << -120 << 120 << false;
+        QTest::newRow("scroll area, unsteady click on a button") << false << true << -3 << 0 << true;
+        QTest::newRow("scroll area, drag down at the top") << false << false << 80 << 0 << false;
+        QTest::newRow("list, drag up") << true << false << -150 << 150 << false;
+        QTest::newRow("list, unsteady click on a row") << true << false << -2 << 0 << true;
+    }
+    void dragScrollsAList()
+    {
+        QFETCH(bool, itemView);
+        QFETCH(bool, onButton);
+        QFETCH(int, dy);
+        QFETCH(int, scrolled);
+        QFETCH(bool, clicked);
+        HostWindow window(QSize(400, 500));
+        QAbstractScrollArea* area = nullptr;
+        QPushButton* button = nullptr;
+        int clicks = 0;
+        if (itemView) {
+            auto* list = new QListWidget(&window);
+            for (int i = 0; i < 100; ++i)
+                list->addItem(QStringLiteral("row %1").arg(i));
+            connect(list, &QListWidget::itemClicked, list, [&] { ++clicks; });
+            area = list;
+        } else {
+            auto* scroll = new QScrollArea(&window);
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(labelColumn(80, &button));
+            connect(button, &QPushButton::clicked, scroll, [&] { ++clicks; });
+            area = scroll;
+        }
+        area->setGeometry(0, 0, 400, 500);
+        area->show();
+        QVERIFY(enableDragScroll(area));
+        QCOMPARE(enableDragScroll(area), area->findChild<DragScroller*>());
+        QTest::qWait(20);
+        QVERIFY(area->verticalScrollBar()->maximum() > 200);
+        QPoint from(200, 250);
+        if (onButton)
+            from = button->mapTo(&window, button->rect().center());
+        drag(&window, from, from + QPoint(0, dy));
+        QCOMPARE(area->verticalScrollBar()->value(), scrolled);
+        if (!clicked) {
+            QCOMPARE(clicks, 0);
+        } else {
+            QCOMPARE(clicks, 1);
+        }
+        if (button)
+            QVERIFY(!button->isDown());
+    }
+
+    void sheetBodyScrollsByDragging()
+    {
+        HostWindow window;
+        QPushButton* button = nullptr;
+        auto outcome = start(showBottomSheet<int>(&window, labelColumn(120, &button)));
+        QTRY_VERIFY(ModalRouteStack::of(&window)->depth() == 1);
+        auto* sheet = window.findChild<BottomSheet*>();
+        QTRY_VERIFY(sheet->isVisible() && sheet->height() > 300);
+        QScrollBar* bar = sheet->scrollArea()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 100);
+        const QPoint middle = sheet->mapTo(&window, sheet->rect().center());
+        drag(&window, middle, middle - QPoint(0, 90));
+        QCOMPARE(bar->value(), 90);
+        // Back down past the top: the list stops at its start and the sheet stays.
+        drag(&window, middle, middle + QPoint(0, 200));
+        QCOMPARE(bar->value(), 0);
+        QTest::qWait(20);
+        QVERIFY(!outcome->done);
+        ModalRouteStack::of(&window)->dismissAll();
+        QTRY_VERIFY(outcome->done);
+    }
+
+    void drawerRebuildsItsContentInPlace()
+    {
+        HostWindow window;
+        auto* drawer = new EndDrawer(&window);
+        QString kind = QStringLiteral("lobby");
+        drawer->setContentBuilder([&kind] { return new QLabel(kind); });
+        drawer->rebuildContent(); // nothing shown: nothing built
+        QVERIFY(!drawer->isShown());
+        drawer->open();
+        QPointer<QWidget> first = drawer->content();
+        kind = QStringLiteral("game");
+        drawer->rebuildContent();
+        QVERIFY(drawer->isOpen());
+        auto* second = qobject_cast<QLabel*>(drawer->content());
+        QVERIFY(second && second != first);
+        QCOMPARE(second->text(), QStringLiteral("game"));
+        QCOMPARE(second->geometry(), drawer->panelRect());
+        QVERIFY(second->isVisible());
+        QTRY_VERIFY(first.isNull());
     }
 
     void drawerBuildsContentPerOpening()

@@ -62,7 +62,9 @@ RoomPtr makeRoom(int chatLines, QList<Seat> seats = {{"p1", "Ana", true}, {"p2",
 struct PanelFixture {
     explicit PanelFixture(RoomPtr room, std::optional<QString> me = QStringLiteral("p1"))
     {
-        panel = new ChatPanel({room, me, [this](const QString& t) { sent << t; }, false}, &window);
+        panel = new ChatPanel(
+            {room, me, [this](const QString& t) { sent << t; }, false, [this] { return connected; }},
+            &window);
         panel->setGeometry(0, 0, 360, 640);
         panel->show();
         QTest::qWait(20);
@@ -70,7 +72,30 @@ struct PanelFixture {
     HostWindow window{QSize(900, 700)};
     ChatPanel* panel = nullptr;
     QStringList sent;
+    bool connected = true;
 };
+
+// A room in play whose log holds `entries`, newest first.
+RoomPtr playingRoomWithLog(const QStringList& entries)
+{
+    QJsonArray log;
+    for (const QString& e : entries)
+        log.append(e);
+    return RoomState::fromMap(QJsonObject{{"roomCode", "ROOM1"},
+                                          {"phase", "playing"},
+                                          {"hostId", "p1"},
+                                          {"players", QJsonArray{QJsonObject{{"id", "p1"}, {"name", "Ana"}}}},
+                                          {"log", log}});
+}
+
+const QStringList kLongLog{
+    QStringLiteral("Ana activated Ancient Tide Warden, Keeper of the Seventh Lighthouse of the Northern "
+                   "Reef, and every opponent discarded a Pearl of their choice from their hand."),
+    QStringLiteral("Bo took a Pearl 5 from the market."),
+    QStringLiteral("Wide:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"),
+    QStringLiteral("Cy refreshed all 4 Pearls in the market."),
+    QStringLiteral("Ana placed Mistral Archivist from the deck into their portal, then ended the turn."),
+    QStringLiteral("Game started.")};
 
 } // namespace
 
@@ -112,6 +137,121 @@ private slots:
         QCOMPARE(f.panel->input()->text(), left);
         if (enter)
             QVERIFY(f.panel->input()->hasFocus());
+    }
+
+    void notConnectedKeepsTheMessage_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("en") << "en"
+                            << "Not connected to the server. The message was not sent.";
+        QTest::newRow("ko") << "ko"
+                            << "서버에 연결되어 있지 않아 메시지를 보내지 못했습니다.";
+        QTest::newRow("ja") << "ja"
+                            << "サーバーに接続されていないため、メッセージを送信できませんでした。";
+        QTest::newRow("zh") << "zh"
+                            << "未连接到服务器，消息未发送。";
+    }
+    void notConnectedKeepsTheMessage()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QString, line);
+        setLanguage(lang);
+        PanelFixture f(makeRoom(2));
+        f.connected = false;
+        QCOMPARE(f.panel->errorText(), QString());
+        f.panel->input()->setFocus();
+        f.panel->input()->setText(QStringLiteral(" gg all "));
+        QTest::keyClick(f.panel->input(), Qt::Key_Return);
+        QCOMPARE(f.sent, QStringList{});
+        QCOMPARE(f.panel->input()->text(), QStringLiteral(" gg all "));
+        QVERIFY(f.panel->input()->hasFocus());
+        QCOMPARE(f.panel->errorText(), line);
+        QVERIFY(f.panel->findChild<QWidget*>(QStringLiteral("chatNotSent"))->isVisible());
+        // A quick phrase cannot go out either, and the typed text stays.
+        QTest::mouseClick(f.panel->phraseChips().at(0), Qt::LeftButton);
+        QCOMPARE(f.sent, QStringList{});
+        QCOMPARE(f.panel->input()->text(), QStringLiteral(" gg all "));
+        // Back online: the kept text goes out and the line goes away.
+        f.connected = true;
+        f.panel->send(false);
+        QCOMPARE(f.sent, QStringList{"gg all"});
+        QCOMPARE(f.panel->input()->text(), QString());
+        QCOMPARE(f.panel->errorText(), QString());
+        setLanguage("en");
+    }
+
+    void chatListScrollsByDragging()
+    {
+        PanelFixture f(makeRoom(40));
+        QScrollBar* bar = f.panel->list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 200 && bar->value() == bar->maximum());
+        const int bottom = bar->value();
+        const QPoint middle = f.panel->list()->mapTo(&f.window, f.panel->list()->rect().center());
+        drag(&f.window, middle, middle + QPoint(0, 150));
+        QCOMPARE(bar->value(), bottom - 150);
+    }
+
+    void gameLogRowHeight_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("short") << "Game started." << 1;
+        QTest::newRow("long sentence") << kLongLog.at(0) << 3;
+        QTest::newRow("one word wider than the row") << kLongLog.at(2) << 2;
+    }
+    void gameLogRowHeight()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        const QFont font = appFont(13);
+        const QFontMetricsF metrics(font);
+        const int height = ::gameLogRowHeight(text, font, 300);
+        // The padding above and below, the divider, and at least the lines the text needs.
+        QVERIFY2(height >= int(lines * metrics.height()) + 2 * kGameLogPaddingV + 1,
+                 qPrintable(QString::number(height)));
+        if (lines == 1)
+            QVERIFY(height < int(2 * metrics.height()) + 2 * kGameLogPaddingV);
+    }
+
+    // Every log row is as tall as its wrapped text with the padding, and nothing runs out
+    // sideways: no horizontal scrolling, the last row reachable.
+    void gameLogShowsWholeEntries()
+    {
+        HostWindow window(QSize(900, 700));
+        auto* drawer = new EndDrawer(&window);
+        QStringList entries = kLongLog;
+        for (int i = 0; i < 12; ++i)
+            entries << QStringLiteral("Bo took a Pearl %1 from the market.").arg(i % 9 + 1);
+        const RoomPtr room = playingRoomWithLog(entries);
+        drawer->setContentBuilder([room] {
+            return new GameLogChatDrawerContent({room, QStringLiteral("p1"), {}, 1, {}});
+        });
+        drawer->open();
+        auto* content = qobject_cast<GameLogChatDrawerContent*>(drawer->content());
+        QVERIFY(content);
+        QListView* log = content->logList();
+        QTest::qWait(50);
+        QCOMPARE(log->model()->rowCount(), entries.size());
+        QVERIFY(!log->horizontalScrollBar()->isVisible());
+        QCOMPARE(log->horizontalScrollBar()->maximum(), 0);
+        const int width = log->viewport()->width();
+        for (int row = 0; row < entries.size(); ++row) {
+            const QRect r = log->visualRect(log->model()->index(row, 0));
+            QCOMPARE(r.height(), ::gameLogRowHeight(entries.at(row), log->font(), width));
+            QVERIFY(r.width() <= width);
+        }
+        QVERIFY(log->visualRect(log->model()->index(0, 0)).height() >
+                log->visualRect(log->model()->index(1, 0)).height() * 2);
+        savePng(&window, "social", "game_log_drawer_long");
+        // The log scrolls by dragging, down to its last row.
+        QScrollBar* bar = log->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        const QPoint middle = log->mapTo(&window, log->rect().center());
+        drag(&window, middle, middle - QPoint(0, 5000));
+        QCOMPARE(bar->value(), bar->maximum());
+        const QRect last = log->visualRect(log->model()->index(entries.size() - 1, 0));
+        QVERIFY(last.bottom() < log->viewport()->height());
     }
 
     void quickPhraseKeepsTheInput()

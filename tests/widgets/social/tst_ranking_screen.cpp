@@ -1,7 +1,17 @@
-// The rankings: which rows each tab shows in which order, the badges, and the screen.
+// The rankings: which rows each tab shows in which order, the badges, the photos, the
+// size on large windows, and the screen.
 
+#include "services/remote_image_cache.h"
 #include "support/widgets_test_support.h"
 #include "widgets/social/ranking_screen.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QListView>
+#include <QScrollBar>
+#include <QStandardPaths>
 
 using namespace widgets_test;
 
@@ -11,6 +21,11 @@ RankingEntryPtr entry(const QString& name, int wins, int games, int high, int po
 {
     return std::make_shared<const RankingEntry>(
         RankingEntry{name, wins, games - wins, high * 2, high, games, points, std::nullopt});
+}
+
+RankingEntryPtr withPhoto(const QString& name, std::optional<QString> photo)
+{
+    return std::make_shared<const RankingEntry>(RankingEntry{name, 1, 1, 20, 10, 2, 5, std::move(photo)});
 }
 
 QStringList names(const QList<RankingEntryPtr>& rows)
@@ -57,6 +72,117 @@ private slots:
         QCOMPARE(rankingBadgeColor(2), QColor::fromRgba(0xFFC0C0C0));
         QCOMPARE(rankingBadgeColor(3), QColor::fromRgba(0xFFCD7F32));
         QCOMPARE(rankingBadgeColor(4).alpha(), 61);
+    }
+
+    void avatarPhoto_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("photoUrl");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("none") << false << ""
+                              << "";
+        QTest::newRow("empty") << true << ""
+                               << "";
+        QTest::newRow("blanks") << true << "  "
+                                << "";
+        QTest::newRow("address") << true << "https://img.example/a.png"
+                                 << "https://img.example/a.png";
+    }
+    void avatarPhoto()
+    {
+        QFETCH(bool, present);
+        QFETCH(QString, photoUrl);
+        QFETCH(QString, shown);
+        const std::optional<QString> photo = present ? std::optional<QString>(photoUrl) : std::nullopt;
+        QCOMPARE(rankingAvatarPhoto(*withPhoto("A", photo)), shown);
+    }
+
+    void largeWindows_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("800x700") << QSize(800, 700) << 1.0;
+        QTest::newRow("1280x720") << QSize(1280, 720) << 1.0;
+        QTest::newRow("1600x899") << QSize(1600, 899) << 1.0;
+        QTest::newRow("1000x900") << QSize(1000, 900) << 1.35;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 1.35;
+    }
+    void largeWindows()
+    {
+        QFETCH(QSize, window);
+        QFETCH(double, scale);
+        QCOMPARE(rankingScale(QSizeF(window)), scale);
+        HostWindow host(window);
+        RankingScreen::Props props;
+        props.rankings = {entry("Ana", 2, 3, 31, 420), entry("Bo", 1, 8, 20, 300)};
+        auto* screen = new RankingScreen(props, &host);
+        screen->setGeometry(host.rect());
+        screen->show();
+        QTest::qWait(20);
+        QCOMPARE(screen->scale(), scale);
+        QListView* list = screen->list(0);
+        QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(), int(64 * scale));
+        // Back to a small window (the full-page screen follows it): the normal size again.
+        host.resize(800, 700);
+        screen->setGeometry(host.rect());
+        QTRY_COMPARE(screen->scale(), 1.0);
+        QCOMPARE(list->visualRect(list->model()->index(0, 0)).height(), 64);
+    }
+
+    // A row with a photo address shows the picture from the shared image cache; a row
+    // without one keeps the person glyph.
+    void photoIsDrawn()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        RemoteImageCache::_resetForTesting();
+        QImage red(40, 40, QImage::Format_ARGB32);
+        red.fill(QColor(220, 20, 20));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        red.save(&buffer, "PNG");
+        QHttpServer http;
+        http.route("/ana.png",
+                   [png](const QHttpServerRequest&) { return QHttpServerResponse("image/png", png); });
+        const quint16 port = http.listen(QHostAddress::LocalHost, 0);
+        QVERIFY(port != 0);
+        const QString address = QStringLiteral("http://127.0.0.1:%1/ana.png?run=%2")
+                                    .arg(port)
+                                    .arg(QDateTime::currentMSecsSinceEpoch());
+        HostWindow window(QSize(800, 700));
+        RankingScreen::Props props;
+        props.rankings = {withPhoto("Ana", address), withPhoto("Bo", std::nullopt)};
+        auto* screen = new RankingScreen(props, &window);
+        screen->setGeometry(window.rect());
+        screen->show();
+        QListView* list = screen->list(0);
+        const auto avatarCentre = [list](int row) {
+            const QRect r = list->visualRect(list->model()->index(row, 0));
+            return QPoint(r.left() + 8 + 10 + 24 + 10 + 16, r.center().y());
+        };
+        const auto pixel = [list](QPoint at) { return list->viewport()->grab().toImage().pixelColor(at); };
+        QTRY_COMPARE_WITH_TIMEOUT(pixel(avatarCentre(0)), QColor(220, 20, 20), 5000);
+        const QColor other = pixel(avatarCentre(1));
+        QVERIFY2(other.red() < 200 || other.green() > 100, qPrintable(other.name()));
+        savePng(&window, "social", "rankings_photo");
+        RemoteImageCache::_resetForTesting();
+    }
+
+    void listScrollsByDragging()
+    {
+        HostWindow window(QSize(800, 600));
+        RankingScreen::Props props;
+        for (int i = 0; i < 40; ++i)
+            props.rankings << entry(QStringLiteral("P%1").arg(i), 1, 2, 100 - i, i);
+        auto* screen = new RankingScreen(props, &window);
+        screen->setGeometry(window.rect());
+        screen->show();
+        QTest::qWait(20);
+        QListView* list = screen->list(0);
+        QVERIFY(list->verticalScrollBar()->maximum() > 300);
+        const QPoint middle = list->mapTo(&window, list->rect().center());
+        drag(&window, middle, middle - QPoint(0, 200));
+        QCOMPARE(list->verticalScrollBar()->value(), 200);
     }
 
     void screen()
