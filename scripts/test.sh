@@ -13,3 +13,6 @@ if [ ! -f "$peer/node_modules/.package-lock.json" ] || ! cmp -s "$peer/package-l
 fi
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+# The session and application tests once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (scripts/test-sanitized.sh builds only what they need).
+bash scripts/test-sanitized.sh -L '^(session|app)$'
