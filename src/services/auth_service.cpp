@@ -201,6 +201,10 @@ QCoro::Task<QUrlQuery> AuthService::_awaitCallback(Flow flow)
         }
     });
 
+    // The service going ends the wait at once: nobody is left to take the answer, and the port
+    // should not stay open until the deadline.
+    QObject::connect(this, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
+
     co_await qCoro(&relay, &QTimer::timeout);
 
     clock->cancel(deadline);

@@ -10,6 +10,7 @@
 #include "services/app_settings.h"
 #include "services/endpoints.h"
 #include "services/vendral_client.h"
+#include "support/child_process.h"
 #include "support/client_session_fixture.h"
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
@@ -302,6 +303,7 @@ void TestAppEndToEnd::wholeSession()
     QVERIFY(running.listen());
     forwardHandedLinks(running, DeepLinkSource::instance());
     QProcess second;
+    endWithTest(second);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));

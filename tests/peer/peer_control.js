@@ -8,7 +8,17 @@ function report(o) {
   process.stdout.write(JSON.stringify(o) + "\n");
 }
 
+// A test that is killed or crashes may leave its end of stdin open in a child of its own (a crash
+// handler's debugger, say), so stdin alone does not tell that the test is gone: its parent does.
+function exitWithParent() {
+  const parent = process.ppid;
+  setInterval(() => {
+    if (process.ppid !== parent) process.exit(1);
+  }, 250).unref();
+}
+
 function serveCommands({ commands, io, httpServer, tcpSockets, port }) {
+  exitWithParent();
   const rl = readline.createInterface({ input: process.stdin });
   rl.on("line", (line) => {
     if (!line.trim()) return;

@@ -1,4 +1,5 @@
 #include "platform/display_wake.h"
+#include "support/child_process.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
@@ -55,6 +56,7 @@ private:
 
 void TestDisplayWake::initTestCase()
 {
+    endWithTest(m_daemon);
     m_daemon.setProgram(QStringLiteral("dbus-daemon"));
     m_daemon.setArguments(
         {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});

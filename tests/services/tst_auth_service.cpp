@@ -687,10 +687,13 @@ private slots:
     void serviceGoneDuringTheWaitDoesNotCrash()
     {
         Outcome* out = start(m_auth->signInWithGoogle());
+        const QUrl opened = m_browser.opened.first();
         m_auth.reset();
-        m_clock->advance(AuthService::kSignInTimeoutMs);
+        // The wait ends with the service, not at the deadline, and gives its port back.
         QTRY_VERIFY(out->done);
         QVERIFY(!out->user);
+        QCOMPARE(m_clock->pendingCount(), 0);
+        QCOMPARE(fetch(listenerUrl(opened, {})).error, QNetworkReply::ConnectionRefusedError);
     }
 
     // ---- the Apple flow end to end ---------------------------------------------------

@@ -127,6 +127,10 @@ public:
     ~Session()
     {
         client.reset();
+        // Sleeps the client's coroutines still wait in resume now, find the client gone and end:
+        // a clock that went first would leave their frames behind, never resumed.
+        for (int i = 0; i < 10000 && clock.advanceToNext(); ++i) {
+        }
         peer.stop();
         Endpoints::clearOverridesForTesting();
         VendralClientTestAccess::setOptionsHook(nullptr);

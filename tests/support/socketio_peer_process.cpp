@@ -1,5 +1,7 @@
 #include "socketio_peer_process.h"
 
+#include "child_process.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +24,11 @@ SocketIoPeerProcess::SocketIoPeerProcess(const QString& script, QObject* parent)
 SocketIoPeerProcess::~SocketIoPeerProcess()
 {
     stop(1000);
+}
+
+qint64 SocketIoPeerProcess::processId() const
+{
+    return m_process ? m_process->processId() : 0;
 }
 
 QString SocketIoPeerProcess::url() const
@@ -51,6 +58,7 @@ bool SocketIoPeerProcess::start(const QJsonObject& config, int timeoutMs)
         return false;
     }
     m_process = new QProcess(this);
+    endWithTest(*m_process);
     m_process->setWorkingDirectory(QFileInfo(m_scriptPath).absolutePath());
     connect(m_process, &QProcess::readyReadStandardOutput, this, &SocketIoPeerProcess::onStdout);
     connect(m_process, &QProcess::readyReadStandardError, this, &SocketIoPeerProcess::onStderr);

@@ -7,7 +7,8 @@
 // later line is a report, usually with an "event" field. Commands go to its
 // stdin as JSON lines; `request` adds a "seq" and waits for the script's
 // {"event":"ack","seq":n}. Lines on stderr and non-JSON lines on stdout are
-// passed to the debug log as "peer: ...".
+// passed to the debug log as "peer: ...". The script ends with the test, also when
+// the test crashes or is killed (see child_process.h).
 //
 //   SocketIoPeerProcess peer("socketio_peer");
 //   QVERIFY(peer.start({{"transports", QJsonArray{"polling"}}}));
@@ -42,6 +43,8 @@ public:
     bool isRunning() const;
 
     quint16 port() const { return m_port; }
+    // The Node process's id while it runs, else 0.
+    qint64 processId() const;
     // "http://127.0.0.1:<port>"
     QString url() const;
     // The config the script was last started with.

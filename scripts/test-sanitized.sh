@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitized/ and
+# runs them through CTest. Arguments go to ctest and choose the tests (e.g. `-L session -L app`,
+# `-R tst_event_socket`); only those tests' executables and the program are built. No arguments:
+# everything is built and the whole suite runs. The normal build/ folder is not touched.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${VENDRAL_SANITIZED_BUILD_DIR:-build-sanitized}
+jobs=${VENDRAL_SANITIZED_JOBS:-$(nproc)}
+flags="-fsanitize=address,undefined -fno-omit-frame-pointer"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+# -O1 -g1: line tables are all a report's stacks need, and the build costs far less than -O2 -g.
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+  "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$flags" "-DCMAKE_SHARED_LINKER_FLAGS=$flags" >/dev/null
+if [ $# -gt 0 ]; then
+  # CTest names a test <area>.<executable>; build just those executables.
+  mapfile -t targets < <(ctest --test-dir "$dir" -N "$@" | sed -n 's/^ *Test *#[0-9]*: *[^ ]*\.\([^. ]*\)$/\1/p')
+  if [ ${#targets[@]} -eq 0 ]; then
+    echo "test-sanitized: no test matches: $*" >&2
+    exit 1
+  fi
+  # Application tests start the program itself a second time.
+  cmake --build "$dir" -j "$jobs" --target vendral "${targets[@]}"
+else
+  cmake --build "$dir" -j "$jobs"
+fi
+
+peer=tests/peer
+if [ ! -f "$peer/node_modules/.package-lock.json" ] || ! cmp -s "$peer/package-lock.json" "$peer/node_modules/.vendral-lock"; then
+  npm ci --prefix "$peer" --no-audit --no-fund --loglevel=error
+  cp "$peer/package-lock.json" "$peer/node_modules/.vendral-lock"
+fi
+
+supp=$PWD/tests/sanitizer
+export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$dir" --output-on-failure -j "${VENDRAL_SANITIZED_CTEST_JOBS:-$(nproc)}" "$@"
