@@ -3,6 +3,7 @@
 #include "platform/audio/sdl_audio_engine.h"
 #include "platform/clock.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace {
@@ -33,6 +34,8 @@ VendralSoundController::VendralSoundController(std::unique_ptr<AudioEngine> engi
 {
     m_keepAliveTimer->setInterval(kKeepAliveIntervalMs);
     connect(m_keepAliveTimer, &ClockTimer::timeout, this, &VendralSoundController::warmUp);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QObject::destroyed, this, [this] { endWaitingStart(); });
 }
 
 VendralSoundController::~VendralSoundController()
@@ -110,6 +113,14 @@ void VendralSoundController::suspend()
     m_sessionActive = false;
     resetLoadedSounds();
     safeDeinit();
+    endWaitingStart();
+}
+
+void VendralSoundController::endWaitingStart()
+{
+    ++m_generation;
+    if (const std::coroutine_handle<> waiter = std::exchange(m_turnWaiter, {}))
+        waiter.resume();
 }
 
 // --- Keep-alive --------------------------------------------------------------------------

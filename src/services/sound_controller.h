@@ -9,6 +9,7 @@
 #include <QCoroTask>
 
 #include <array>
+#include <coroutine>
 #include <memory>
 #include <optional>
 
@@ -95,6 +96,10 @@ private:
     QCoro::Task<> recover();
 
     void failStart(const QString& error);
+    // Ends a start that waits for the next event-loop turn: it sees itself superseded. Run
+    // by a suspend and when the application goes, so no start is left waiting forever.
+    void endWaitingStart();
+    friend struct NextEventLoopTurn;
     void resetLoadedSounds();
     void safeDeinit();
     void configureAudioSession();
@@ -116,6 +121,8 @@ private:
     // When a play last started the engine of a controller that was not ready.
     std::optional<qint64> m_lastPlayStartAt;
     quint64 m_generation = 0;
+    // The start that waits for the next event-loop turn (one start runs at a time).
+    std::coroutine_handle<> m_turnWaiter;
     // Set up was tried since the last suspend (a play does not try again) / it worked.
     bool m_sessionConfigured = false;
     bool m_sessionActive = false;

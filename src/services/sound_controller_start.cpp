@@ -10,21 +10,25 @@
 #include <QTimer>
 
 #include <coroutine>
-
-namespace {
+#include <utility>
 
 // Lets the event loop run between two pieces of a start, so decoding sixteen effects never
-// holds a frame up and a suspend can land in the middle.
+// holds a frame up and a suspend can land in the middle. The controller holds the waiting
+// start: a turn that never comes (the application gone) does not leave it suspended.
 struct NextEventLoopTurn {
+    VendralSoundController& controller;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiter) const
     {
-        QTimer::singleShot(0, [waiter] { waiter.resume(); });
+        controller.m_turnWaiter = waiter;
+        VendralSoundController* c = &controller;
+        QTimer::singleShot(0, c, [c] {
+            if (const std::coroutine_handle<> next = std::exchange(c->m_turnWaiter, {}))
+                next.resume();
+        });
     }
     void await_resume() const noexcept {}
 };
-
-} // namespace
 
 QCoro::Task<> VendralSoundController::initialize(bool force)
 {
@@ -90,7 +94,7 @@ QCoro::Task<> VendralSoundController::runStart(bool force, quint64 generation)
     m_step = QStringLiteral("loading_sounds");
     resetLoadedSounds();
     for (const SoundEffectInfo& effect : kSoundEffects) {
-        NextEventLoopTurn nextTurn;
+        NextEventLoopTurn nextTurn{*this};
         co_await nextTurn;
         if (superseded())
             co_return;
