@@ -176,6 +176,7 @@ void VendralPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeLayers();
+    rescalePublicRooms();
 }
 
 void VendralPage::showEvent(QShowEvent* event)

@@ -305,7 +305,7 @@ void VendralPage::updateHomePublicRooms()
             QCoro::connect(self->joinPublicRoom(code), self.data(), [] {});
     };
     props.connecting = m_client->isConnecting();
-    props.scale = tableScaleFor(QSizeF(home->size()));
+    props.scale = publicRoomsScale();
     auto* section = home->findChild<PublicRoomsSection*>(QStringLiteral("homePublicRooms"));
     if (!section) {
         section = new PublicRoomsSection(props);
@@ -313,6 +313,23 @@ void VendralPage::updateHomePublicRooms()
         delete home->setPublicRoomsSection(section);
     } else {
         section->setProps(props);
+    }
+}
+
+double VendralPage::publicRoomsScale() const
+{
+    return tableScaleFor(QSizeF(m_scaffold->size()));
+}
+
+void VendralPage::rescalePublicRooms()
+{
+    const double scale = publicRoomsScale();
+    for (PublicRoomsSection* section : findChildren<PublicRoomsSection*>()) {
+        if (qFuzzyCompare(section->scale(), scale))
+            continue;
+        PublicRoomsSection::Props props = section->props();
+        props.scale = scale;
+        section->setProps(std::move(props));
     }
 }
 
@@ -340,6 +357,7 @@ QWidget* VendralPage::lobbyPublicRoomsSection(const QString& ownRoomCode)
             self->switchToPublicRoom(code);
     };
     props.connecting = m_client->isConnecting();
+    props.scale = publicRoomsScale();
     props.excludeRoomCode = ownRoomCode;
     props.joinableOnly = true;
     // One section while the lobby shows it: the lobby takes it into its column, so it is
