@@ -281,7 +281,8 @@ QCoro::Task<> VendralPage::fetchPublicRooms()
     if (!self)
         co_return;
     m_s.roomsLoading = false;
-    if (!rooms)
+    // The poll's usual answer is the list it already has: nothing to show again.
+    if (!rooms || *rooms == m_s.publicRooms)
         co_return;
     m_s.publicRooms = *rooms;
     rebuild();

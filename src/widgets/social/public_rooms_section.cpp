@@ -82,35 +82,53 @@ PublicRoomRow readPublicRoomRow(const QJsonObject& room)
 
 PublicRoomsModel::PublicRoomsModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void PublicRoomsModel::setLines(QList<PublicRoomLine> lines)
+void PublicRoomsModel::setRooms(QList<QJsonObject> rooms)
 {
-    if (lines == m_lines)
+    if (rooms == m_rooms)
         return;
     beginResetModel();
-    m_lines = std::move(lines);
+    m_rooms = std::move(rooms);
     ++m_resets;
     endResetModel();
 }
 
+void PublicRoomsModel::retranslate()
+{
+    if (!m_rooms.isEmpty())
+        emit dataChanged(index(0), index(int(m_rooms.size()) - 1));
+}
+
+PublicRoomLine PublicRoomsModel::line(int row) const
+{
+    PublicRoomLine line;
+    if (row < 0 || row >= m_rooms.size())
+        return line;
+    const AppLocalizations& l10n = AppLocalizations::of();
+    line.room = readPublicRoomRow(m_rooms.at(row));
+    line.title = publicRoomTitle(l10n, line.room.hostName);
+    line.subtitle = publicRoomSubtitle(l10n, line.room.roomCode, line.room.canJoin, line.room.playerCount,
+                                       line.room.maxPlayers, line.room.spectatorCount);
+    return line;
+}
+
 int PublicRoomsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_lines.size());
+    return parent.isValid() ? 0 : int(m_rooms.size());
 }
 
 QVariant PublicRoomsModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_lines.size())
+    if (!index.isValid() || index.row() >= m_rooms.size())
         return {};
-    const PublicRoomLine& line = m_lines.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return line.title;
+        return line(index.row()).title;
     case SubtitleRole:
-        return line.subtitle;
+        return line(index.row()).subtitle;
     case CanJoinRole:
-        return line.room.canJoin;
+        return m_rooms.at(index.row()).value(QStringLiteral("canJoin")) == QJsonValue(true);
     case RoomCodeRole:
-        return line.room.roomCode;
+        return m_rooms.at(index.row()).value(QStringLiteral("roomCode")).toString();
     default:
         return {};
     }
@@ -322,33 +340,16 @@ void PublicRoomsSection::applyLanguageAndScale()
                              QStringLiteral("当前没有可加入的公开房间。")));
     m_delegate->setScale(s);
     m_delegate->setEnabledButtons(!m_props.connecting);
-    // The rows' texts and heights change with the language and the scale too.
+    // The rows' texts change with the language, their heights with the scale.
+    m_model->retranslate();
     updateRows();
     m_list->viewport()->update();
     update();
 }
 
-QList<PublicRoomLine> PublicRoomsSection::linesFor(const Props& props) const
-{
-    const AppLocalizations& l10n = AppLocalizations::of();
-    QList<PublicRoomLine> lines;
-    const QList<QJsonObject> rooms =
-        visiblePublicRooms(props.rooms, props.excludeRoomCode, props.joinableOnly);
-    lines.reserve(rooms.size());
-    for (const QJsonObject& room : rooms) {
-        PublicRoomLine line;
-        line.room = readPublicRoomRow(room);
-        line.title = publicRoomTitle(l10n, line.room.hostName);
-        line.subtitle = publicRoomSubtitle(l10n, line.room.roomCode, line.room.canJoin, line.room.playerCount,
-                                           line.room.maxPlayers, line.room.spectatorCount);
-        lines << line;
-    }
-    return lines;
-}
-
 void PublicRoomsSection::updateRows()
 {
-    m_model->setLines(linesFor(m_props));
+    m_model->setRooms(visiblePublicRooms(m_props.rooms, m_props.excludeRoomCode, m_props.joinableOnly));
     m_empty = m_model->rowCount() == 0;
     m_emptyText->setVisible(m_empty);
     m_list->setVisible(!m_empty);
@@ -360,16 +361,16 @@ void PublicRoomsSection::updateRows()
 QStringList PublicRoomsSection::rowTitles() const
 {
     QStringList out;
-    for (const PublicRoomLine& line : m_model->lines())
-        out << line.title;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        out << m_model->line(row).title;
     return out;
 }
 
 QStringList PublicRoomsSection::rowSubtitles() const
 {
     QStringList out;
-    for (const PublicRoomLine& line : m_model->lines())
-        out << line.subtitle;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        out << m_model->line(row).subtitle;
     return out;
 }
 
@@ -383,7 +384,8 @@ QRect PublicRoomsSection::buttonRect(int row) const
     if (row < 0 || row >= m_model->rowCount())
         return {};
     const QModelIndex index = m_model->index(row);
-    return m_delegate->buttonRect(m_list->visualRect(index), m_model->lines().at(row).room.canJoin);
+    return m_delegate->buttonRect(m_list->visualRect(index),
+                                  index.data(PublicRoomsModel::CanJoinRole).toBool());
 }
 
 bool PublicRoomsSection::eventFilter(QObject* watched, QEvent* event)
@@ -423,7 +425,7 @@ bool PublicRoomsSection::eventFilter(QObject* watched, QEvent* event)
         m_delegate->setPressedRow(-1);
         m_list->viewport()->update();
         if (rowOnButton(mouse->position().toPoint()) == pressed && !m_props.connecting && m_props.onJoin) {
-            const PublicRoomRow room = m_model->lines().at(pressed).room;
+            const PublicRoomRow room = m_model->line(pressed).room;
             m_props.onJoin(room.roomCode, room.canJoin);
         }
         mouse->accept();

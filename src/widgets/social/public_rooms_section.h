@@ -42,8 +42,8 @@ struct PublicRoomLine {
     bool operator==(const PublicRoomLine&) const = default;
 };
 
-// The visible rooms as a list model; the list builds no widget per room, so thousands of
-// rooms cost what the rows on screen cost.
+// The visible rooms as a list model; the list builds no widget per room and a row's texts
+// are made only when it is drawn, so thousands of rooms cost what the rows on screen cost.
 class PublicRoomsModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -51,9 +51,12 @@ public:
 
     explicit PublicRoomsModel(QObject* parent = nullptr);
 
-    // Replaces the rows; nothing happens (no reset) when they are the same as before.
-    void setLines(QList<PublicRoomLine> lines);
-    const QList<PublicRoomLine>& lines() const { return m_lines; }
+    // Replaces the rooms; nothing happens (no reset) when they are the same as before.
+    void setRooms(QList<QJsonObject> rooms);
+    // The texts are in the language in scope: they are made again.
+    void retranslate();
+    // One row as shown, in the language in scope.
+    PublicRoomLine line(int row) const;
     // How often the rows were replaced, for the tests that check nothing is redone.
     int resetCount() const { return m_resets; }
 
@@ -61,7 +64,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<PublicRoomLine> m_lines;
+    QList<QJsonObject> m_rooms;
     int m_resets = 0;
 };
 
@@ -151,7 +154,6 @@ protected:
 private:
     void applyLanguageAndScale();
     void updateRows();
-    QList<PublicRoomLine> linesFor(const Props& props) const;
 
     Props m_props;
     QVBoxLayout* m_layout = nullptr;

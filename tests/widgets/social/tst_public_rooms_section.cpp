@@ -294,7 +294,7 @@ private slots:
         again.rooms[29999] = room("LAST", true);
         section->setProps(again);
         QCOMPARE(section->model()->resetCount(), resets + 1);
-        QCOMPARE(section->model()->lines().last().room.roomCode, QStringLiteral("LAST"));
+        QCOMPARE(section->model()->line(29999).room.roomCode, QStringLiteral("LAST"));
     }
 
     // A host name written right to left, or carrying an override, stays inside its own
