@@ -231,6 +231,10 @@ private slots:
         PublicRoomsSection* home = nullptr;
         QTRY_VERIFY((home = rig.page->findChild<PublicRoomsSection*>("homePublicRooms")) != nullptr);
         QTRY_COMPARE(home->scale(), 1.35);
+        rig.page->client().clearLocalError();
+        // The column around it makes room for the larger rows.
+        QTRY_COMPARE(home->height(), home->heightForWidth(home->width()));
+        savePng(rig.page.get(), "app", "home_public_rooms_large");
         rig.page->resize(1000, 760);
         QCOMPARE(home->scale(), 1.0);
 
