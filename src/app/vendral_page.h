@@ -233,6 +233,10 @@ public:
     // screen's section, and entering a listed room.
     QCoro::Task<> fetchPublicRooms();
     void updateHomePublicRooms();
+    // The public rooms' size factor: the page body's (1.35 on large windows); a resize
+    // hands the new one to the sections shown.
+    double publicRoomsScale() const;
+    void rescalePublicRooms();
     QCoro::Task<> joinPublicRoom(QString roomCode);
     QCoro::Task<> askSwitchToPublicRoom(QString roomCode);
     // The rankings: a guest connection when nobody is signed in, then the screen.

@@ -182,6 +182,7 @@ void VendralPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeLayers();
+    rescalePublicRooms();
 }
 
 void VendralPage::showEvent(QShowEvent* event)

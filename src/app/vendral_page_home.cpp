@@ -1,6 +1,7 @@
 // The body outside any room: the home screen, its sign-in buttons and room actions.
 #include "app/vendral_page.h"
 
+#include "models/server_text.h"
 #include "services/endpoints.h"
 #include "services/vendral_client.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
@@ -41,7 +42,8 @@ void VendralPage::updateHomeScreen()
     props.signingIn = m_s.signingIn;
     props.checkingSavedLogin = m_s.checkingSavedLogin;
     props.isConnecting = m_client->isConnecting();
-    props.errorMessage = m_client->errorMessage().value_or(QString());
+    // The server's line is cut before the home screen lays it out.
+    props.errorMessage = serverLine(m_client->errorMessage().value_or(QString()));
     props.notesCount = int(m_client->notes().size());
     props.unreadCount = m_client->unreadCount();
     props.makePublic = m_s.makePublic;

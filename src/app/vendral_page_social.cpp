@@ -290,7 +290,8 @@ QCoro::Task<> VendralPage::fetchPublicRooms()
     if (!self)
         co_return;
     m_s.roomsLoading = false;
-    if (!rooms)
+    // The poll's usual answer is the list it already has: nothing to show again.
+    if (!rooms || *rooms == m_s.publicRooms)
         co_return;
     m_s.publicRooms = *rooms;
     rebuild();
@@ -314,7 +315,7 @@ void VendralPage::updateHomePublicRooms()
             QCoro::connect(self->joinPublicRoom(code), self.data(), [] {});
     };
     props.connecting = m_client->isConnecting();
-    props.scale = tableScaleFor(QSizeF(home->size()));
+    props.scale = publicRoomsScale();
     auto* section = home->findChild<PublicRoomsSection*>(QStringLiteral("homePublicRooms"));
     if (!section) {
         section = new PublicRoomsSection(props);
@@ -322,6 +323,23 @@ void VendralPage::updateHomePublicRooms()
         delete home->setPublicRoomsSection(section);
     } else {
         section->setProps(props);
+    }
+}
+
+double VendralPage::publicRoomsScale() const
+{
+    return tableScaleFor(QSizeF(m_scaffold->size()));
+}
+
+void VendralPage::rescalePublicRooms()
+{
+    const double scale = publicRoomsScale();
+    for (PublicRoomsSection* section : findChildren<PublicRoomsSection*>()) {
+        if (qFuzzyCompare(section->scale(), scale))
+            continue;
+        PublicRoomsSection::Props props = section->props();
+        props.scale = scale;
+        section->setProps(std::move(props));
     }
 }
 
@@ -349,6 +367,7 @@ QWidget* VendralPage::lobbyPublicRoomsSection(const QString& ownRoomCode)
             self->switchToPublicRoom(code);
     };
     props.connecting = m_client->isConnecting();
+    props.scale = publicRoomsScale();
     props.excludeRoomCode = ownRoomCode;
     props.joinableOnly = true;
     // One section while the lobby shows it: the lobby takes it into its column, so it is

@@ -2,6 +2,7 @@
 // fields on every rebuild. Every action of the table becomes a session request here.
 #include "app/vendral_page.h"
 
+#include "models/server_text.h"
 #include "services/vendral_client.h"
 #include "widgets/table/game_panel.h"
 
@@ -74,8 +75,12 @@ GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
     config.panelOwnsActivationDialog = false;
     config.activationHint = std::nullopt;
     config.onLeaveRoom = [this] { handleLeaveRoom(); };
-    config.errorMessage = c->errorMessage();
-    config.infoMessage = c->infoMessage();
+    // The server's lines are cut before the lobby lays them out.
+    const auto line = [](const std::optional<QString>& text) {
+        return text ? std::optional<QString>(serverLine(*text)) : std::nullopt;
+    };
+    config.errorMessage = line(c->errorMessage());
+    config.infoMessage = line(c->infoMessage());
     return config;
 }
 

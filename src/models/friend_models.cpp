@@ -16,7 +16,7 @@ FriendProfilePtr FriendProfile::fromMap(const QJsonObject& map)
     const RecordReader r(map);
     return std::make_shared<const FriendProfile>(FriendProfile{
         .userId = r.text("userId"),
-        .name = r.text("name", QStringLiteral("Player")),
+        .name = r.name("name", QStringLiteral("Player")),
         .photoUrl = r.optionalText("photoUrl"),
         .online = r.exactTrue("online"),
     });
@@ -30,7 +30,7 @@ FriendInvitePtr FriendInvite::fromMap(const QJsonObject& map)
     r.text("phase");
     return std::make_shared<const FriendInvite>(FriendInvite{
         .roomCode = r.text("roomCode"),
-        .fromName = r.text("fromName", QStringLiteral("Player")),
+        .fromName = r.name("fromName", QStringLiteral("Player")),
         .canJoin = r.exactTrue("canJoin"),
     });
 }
@@ -41,7 +41,7 @@ NotePtr Note::fromMap(const QJsonObject& map, const QDateTime& readingTime)
     r.text("fromUserId");
     return std::make_shared<const Note>(Note{
         .id = r.wholeNumber("id"),
-        .fromName = r.text("fromName", QStringLiteral("Player")),
+        .fromName = r.name("fromName", QStringLiteral("Player")),
         .fromPhotoUrl = r.optionalText("fromPhotoUrl"),
         .body = r.text("body"),
         .isRead = r.exactTrue("isRead"),
@@ -55,7 +55,7 @@ SentNotePtr SentNote::fromMap(const QJsonObject& map, const QDateTime& readingTi
     r.wholeNumber("id");
     r.text("toUserId");
     return std::make_shared<const SentNote>(SentNote{
-        .toName = r.text("toName", QStringLiteral("Player")),
+        .toName = r.name("toName", QStringLiteral("Player")),
         .toPhotoUrl = r.optionalText("toPhotoUrl"),
         .body = r.text("body"),
         .isRead = r.exactTrue("isRead"),
@@ -67,7 +67,7 @@ RankingEntryPtr RankingEntry::fromMap(const QJsonObject& map)
 {
     const RecordReader r(map);
     return std::make_shared<const RankingEntry>(RankingEntry{
-        .playerName = r.text("playerName", QStringLiteral("Unknown")),
+        .playerName = r.name("playerName", QStringLiteral("Unknown")),
         .wins = r.wholeNumber("wins"),
         .losses = r.wholeNumber("losses"),
         .totalScore = r.wholeNumber("totalScore"),

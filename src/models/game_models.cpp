@@ -46,7 +46,7 @@ PlayerPtr PlayerState::fromMap(const QJsonObject& map)
         .id = r.text("id"),
         .userId = r.optionalText("userId"),
         .photoUrl = r.optionalText("photoUrl"),
-        .name = r.text("name", QStringLiteral("Player")),
+        .name = r.name("name", QStringLiteral("Player")),
         .isHost = r.flag("isHost"),
         .isBot = r.flag("isBot"),
         .connected = r.flag("connected", true),
@@ -106,7 +106,7 @@ SpectatorInfoPtr SpectatorInfo::fromMap(const QJsonObject& map)
     r.text("userId");
     return std::make_shared<const SpectatorInfo>(SpectatorInfo{
         .id = r.text("id"),
-        .name = r.text("name"),
+        .name = r.name("name"),
         .photoUrl = r.optionalText("photoUrl"),
     });
 }
@@ -121,7 +121,7 @@ ChatMessagePtr ChatMessage::fromMap(const QJsonObject& map)
     r.flag("isSpectator");
     return std::make_shared<const ChatMessage>(ChatMessage{
         .playerId = r.text("playerId"),
-        .name = r.text("name"),
+        .name = r.name("name"),
         .text = r.text("text"),
     });
 }

@@ -1,5 +1,7 @@
 #include "models/record_reader.h"
 
+#include "models/server_text.h"
+
 #include <cmath>
 #include <limits>
 
@@ -10,6 +12,19 @@ namespace {
 constexpr double kMaxTimeOffsetMs = 8.64e15;
 
 } // namespace
+
+int clampedWholeNumber(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    // Every int is exact in a double, so the comparisons and the truncation lose nothing
+    // in range; a cast of a double beyond it would be undefined.
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(std::trunc(value));
+}
 
 QJsonValue RecordReader::at(const char* key) const
 {
@@ -58,6 +73,11 @@ QString RecordReader::text(const char* key, const QString& fallback) const
     return v.toString();
 }
 
+QString RecordReader::name(const char* key, const QString& fallback) const
+{
+    return serverName(text(key, fallback));
+}
+
 std::optional<QString> RecordReader::optionalText(const char* key) const
 {
     const QJsonValue v = at(key);
@@ -70,24 +90,11 @@ std::optional<QString> RecordReader::optionalText(const char* key) const
 
 namespace {
 
-// Every int is exact in a double, so truncating the double loses nothing in range.
-std::optional<int> truncatedInt(const QJsonValue& value)
-{
-    const double truncated = std::trunc(value.toDouble());
-    if (!std::isfinite(truncated) || truncated < double(std::numeric_limits<int>::min()) ||
-        truncated > double(std::numeric_limits<int>::max()))
-        return std::nullopt;
-    return static_cast<int>(truncated);
-}
-
 template <class Key> int wholeOrThrow(const QJsonValue& value, const Key& key)
 {
     if (!value.isDouble())
         throw FormatError(key(), QStringLiteral("a whole number"), RecordReader::kindOf(value));
-    const std::optional<int> n = truncatedInt(value);
-    if (!n)
-        throw FormatError(key(), QStringLiteral("a whole number"), QStringLiteral("a number out of range"));
-    return *n;
+    return clampedWholeNumber(value.toDouble());
 }
 
 } // namespace

@@ -11,6 +11,10 @@
 
 #include <optional>
 
+// A number as an int without undefined behaviour: truncated toward zero and held to the
+// range of int, so 1e300 gives 2147483647 and -1e300 gives -2147483648; NaN gives 0.
+int clampedWholeNumber(double value);
+
 // Reads the fields of one server map by the game's reading rules: a missing key or a null
 // value gives the field's default, a value of another type throws FormatError, and nothing
 // is repaired or guessed. Every record's fromMap is written with it, and so can any other
@@ -24,9 +28,12 @@ public:
     bool holds(const char* key) const;
 
     QString text(const char* key, const QString& fallback = {}) const;
+    // A text read as `text` and made fit to show as a name (serverName): on one line,
+    // without direction controls, at most 64 characters.
+    QString name(const char* key, const QString& fallback = {}) const;
     std::optional<QString> optionalText(const char* key) const;
-    // Any number, truncated toward zero (4.9 gives 4, -2.5 gives -2); a number outside the
-    // range of int fails like a wrong type, since no field can hold it.
+    // Any number, truncated toward zero (4.9 gives 4, -2.5 gives -2) and held to the range
+    // of int (1e300 gives 2147483647).
     int wholeNumber(const char* key, int fallback = 0) const;
     std::optional<int> optionalWholeNumber(const char* key) const;
     double realNumber(const char* key, double fallback = 0.0) const;

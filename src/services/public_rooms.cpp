@@ -10,7 +10,13 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
 
@@ -20,6 +26,22 @@ QNetworkAccessManager& network()
     if (!manager)
         manager = new QNetworkAccessManager(QCoreApplication::instance());
     return *manager;
+}
+
+using ReadRooms = std::optional<QList<QJsonObject>>;
+
+// A list of thousands of rooms takes longer to read than a frame lasts: it is read on a
+// worker thread, and the window goes on drawing meanwhile.
+QFuture<ReadRooms> readBodyElsewhere(QByteArray body)
+{
+    auto promise = std::make_shared<QPromise<ReadRooms>>();
+    QFuture<ReadRooms> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, body = std::move(body)] {
+        promise->addResult(PublicRooms::readBody(body));
+        promise->finish();
+    });
+    return future;
 }
 
 } // namespace
@@ -77,5 +99,7 @@ QCoro::Task<std::optional<QList<QJsonObject>>> PublicRooms::fetch(QUrl url, int 
     }
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
         co_return std::nullopt;
-    co_return readBody(reply->readAll());
+    QFuture<ReadRooms> reading = readBodyElsewhere(reply->readAll());
+    ReadRooms rooms = co_await reading;
+    co_return rooms;
 }

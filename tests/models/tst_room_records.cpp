@@ -2,12 +2,15 @@
 // what a room derives from its seats.
 
 #include "models/game_models.h"
+#include "models/record_reader.h"
 #include "support/models_reading_table.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+#include <limits>
 
 using namespace models_test;
 
@@ -537,11 +540,11 @@ private slots:
     {
         QTest::addColumn<QJsonObject>("map");
         QTest::addColumn<bool>("reads");
-        QTest::newRow("huge numbers") << parse("{'maxPlayers': 1e308, 'players': []}") << false;
-        QTest::newRow("negative huge") << parse("{'pearlDeckCount': -1e20}") << false;
+        QTest::newRow("huge numbers") << parse("{'maxPlayers': 1e308, 'players': []}") << true;
+        QTest::newRow("negative huge") << parse("{'pearlDeckCount': -1e20}") << true;
         QTest::newRow("int max") << parse("{'pearlDeckCount': 2147483647}") << true;
         QTest::newRow("int min") << parse("{'pearlDeckCount': -2147483648}") << true;
-        QTest::newRow("just beyond int max") << parse("{'pearlDeckCount': 2147483648}") << false;
+        QTest::newRow("just beyond int max") << parse("{'pearlDeckCount': 2147483648}") << true;
         QTest::newRow("fraction just below int max") << parse("{'pearlDeckCount': 2147483647.9}") << true;
         QTest::newRow("deeply wrong") << parse("{'players': [{'hand': [[]]}]}") << false;
         QTest::newRow("everything a list")
@@ -563,6 +566,86 @@ private slots:
         }
         QCOMPARE(failed, !reads);
         QCOMPARE(bool(room), reads);
+    }
+
+    // A number beyond the range of int is held to its ends, in every integer field and in
+    // nested records alike, and the rest of the room reads as usual.
+    void numbersOutOfRangeAreClamped_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("1e300") << "1e300" << std::numeric_limits<int>::max();
+        QTest::newRow("-1e300") << "-1e300" << std::numeric_limits<int>::min();
+        QTest::newRow("just beyond int max") << "2147483648" << std::numeric_limits<int>::max();
+        QTest::newRow("just beyond int min") << "-2147483649" << std::numeric_limits<int>::min();
+        QTest::newRow("int max") << "2147483647" << std::numeric_limits<int>::max();
+        QTest::newRow("fraction below int max") << "2147483646.9" << 2147483646;
+        QTest::newRow("fraction toward zero") << "-2.5" << -2;
+        QTest::newRow("largest double") << "1.7976931348623157e308" << std::numeric_limits<int>::max();
+    }
+    void numbersOutOfRangeAreClamped()
+    {
+        QFETCH(QString, number);
+        QFETCH(int, expected);
+        const QString json = QStringLiteral("{'maxPlayers': %1, 'turn': {'round': %1}, 'players': "
+                                            "[{'id': 'p', 'score': %1, 'diamonds': %1}]}")
+                                 .arg(number);
+        const RoomPtr room = RoomState::fromMap(parse(json.toUtf8().constData()));
+        QCOMPARE(room->maxPlayers, expected);
+        QCOMPARE(room->turn->round, expected);
+        QCOMPARE(room->players.at(0)->score, expected);
+        QCOMPARE(room->players.at(0)->diamonds, expected);
+        QCOMPARE(room->players.at(0)->id, QStringLiteral("p"));
+    }
+
+    void clampedWholeNumberHasNoUndefinedCase_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 0;
+        QTest::newRow("+inf") << std::numeric_limits<double>::infinity() << std::numeric_limits<int>::max();
+        QTest::newRow("-inf") << -std::numeric_limits<double>::infinity() << std::numeric_limits<int>::min();
+        QTest::newRow("-0.9") << -0.9 << 0;
+        QTest::newRow("int min exactly")
+            << double(std::numeric_limits<int>::min()) << std::numeric_limits<int>::min();
+    }
+    void clampedWholeNumberHasNoUndefinedCase()
+    {
+        QFETCH(double, value);
+        QFETCH(int, expected);
+        QCOMPARE(clampedWholeNumber(value), expected);
+    }
+
+    // Names are read as they will be shown: without the controls that would turn the
+    // sentences around them, on one line, and at most 64 characters.
+    void namesAreMadeFitToShow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "Mia"
+                               << "Mia";
+        QTest::newRow("right-to-left override") << QString::fromUtf8("\u202EEVIL") << "EVIL";
+        QTest::newRow("isolates and embeddings")
+            << QString::fromUtf8("\u2066A\u2067B\u2068C\u2069\u202AD\u202BE\u202CF\u202D") << "ABCDEF";
+        QTest::newRow("line breaks") << "Mia\nBo"
+                                     << "Mia Bo";
+        QTest::newRow("arabic kept") << QString::fromUtf8("\u0645\u064A\u0627")
+                                     << QString::fromUtf8("\u0645\u064A\u0627");
+        QTest::newRow("long") << QString(100, QLatin1Char('x'))
+                              << QString(63, QLatin1Char('x')) + QChar(0x2026);
+    }
+    void namesAreMadeFitToShow()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        const QJsonObject seat{{"id", "p"}, {"name", name}};
+        const RoomPtr room = RoomState::fromMap(QJsonObject{
+            {"players", QJsonArray{seat}},
+            {"spectators", QJsonArray{QJsonObject{{"id", "s"}, {"name", name}}}},
+            {"chat", QJsonArray{QJsonObject{{"playerId", "p"}, {"name", name}, {"text", "hi"}}}}});
+        QCOMPARE(room->players.at(0)->name, shown);
+        QCOMPARE(room->spectators.at(0)->name, shown);
+        QCOMPARE(room->chat.at(0)->name, shown);
     }
 
     void formatErrorIsARuntimeError()

@@ -118,7 +118,9 @@ inline void addRows(const QList<Field>& fields)
             fails(QStringLiteral("flag"), k, true);
             fails(QStringLiteral("list"), k, QJsonArray{1});
             fails(QStringLiteral("map"), k, QJsonObject{});
-            fails(QStringLiteral("beyond int"), k, 1e12);
+            // Beyond the range of int a number is held to its end, never wrapped.
+            ok(QStringLiteral("beyond int"), k, 1e12, 2147483647);
+            ok(QStringLiteral("below int"), k, -1e300, -2147483647 - 1);
             break;
         case Rule::Real:
             ok(QStringLiteral("absent"), k, absent, f.fallback);

@@ -1,5 +1,6 @@
 #include "app/turn_flow/turn_flow_rules.h"
 
+#include "models/record_reader.h"
 #include "widgets/dialogs/game_result_rules.h"
 #include "widgets/table/end_of_turn_rules.h"
 
@@ -367,7 +368,7 @@ std::optional<PlacementRequest> placementRequest(const QJsonObject& choice)
     PlacementRequest request{.playerId = player.toString(), .index = std::nullopt, .source = std::nullopt};
     const QJsonValue index = choice.value(QStringLiteral("index"));
     if (index.isDouble() && std::isfinite(index.toDouble())) {
-        request.index = static_cast<int>(std::trunc(index.toDouble()));
+        request.index = clampedWholeNumber(index.toDouble());
     }
     const QJsonValue source = choice.value(QStringLiteral("source"));
     if (source.isString()) {

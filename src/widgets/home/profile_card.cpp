@@ -1,5 +1,6 @@
 #include "widgets/home/profile_card.h"
 
+#include "models/server_text.h"
 #include "widgets/home/home_button.h"
 #include "widgets/home/home_texts.h"
 #include "widgets/home/profile_avatar.h"
@@ -156,7 +157,7 @@ void ProfileCard::refresh()
     m_avatar->setProps(avatar);
 
     m_name->setTextFont(appFont(kNameSize * s, 700));
-    m_name->setText(m_props.user ? m_props.user->playerName() : QString());
+    m_name->setText(m_props.user ? serverName(m_props.user->playerName()) : QString());
     m_provider->setTextFont(appFont(kProviderSize * s));
     m_provider->setText(m_props.user ? m_props.user->provider() : QString());
     m_points->set(homePointsChipText(l10n, m_props.user ? m_props.user->points() : 0), s);

@@ -1,32 +1,48 @@
 #include "widgets/social/public_rooms_section.h"
 
 #include "l10n/app_localizations.h"
+#include "models/record_reader.h"
+#include "models/server_text.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_formats.h"
 #include "widgets/social/social_icons.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
+constexpr double kPadding = 14;
+constexpr double kSpacing = 8;
+constexpr double kHeaderSize = 16;
+constexpr double kEmptySize = 13;
+constexpr double kPanelRadius = 20;
+constexpr double kRefreshBox = 36;
+constexpr double kRefreshGlyph = 22;
+const QColor kJoinColor = QColor::fromRgba(0xFF35594A);
+const QColor kWatchColor = QColor::fromRgba(0xFF4A5A6B);
+const QColor kSubtitleColor = QColor::fromRgba(0xFF6B5D4F);
+const QColor kDisabledFill = QColor(43, 33, 24, 60);
+const QColor kDisabledText = QColor(255, 255, 255, 150);
+
 int number(const QJsonValue& v, int fallback)
 {
-    return v.isDouble() ? int(v.toDouble()) : fallback;
+    return v.isDouble() ? clampedWholeNumber(v.toDouble()) : fallback;
 }
 
-ElidedLabel* text(const QString& s, double size, int weight, const QColor& color)
+int px(double v)
 {
-    auto* l = new ElidedLabel(s);
-    l->setTextFont(appFont(size, weight));
-    l->setColor(color);
-    return l;
+    return int(std::lround(v));
 }
 
 } // namespace
@@ -50,9 +66,10 @@ PublicRoomRow readPublicRoomRow(const QJsonObject& room)
 {
     PublicRoomRow row;
     const QJsonValue host = room.value(QStringLiteral("hostName"));
+    // The code goes back to the server as it came; only what is shown is cut.
     row.roomCode = room.value(QStringLiteral("roomCode")).toString();
     if (host.isString())
-        row.hostName = host.toString();
+        row.hostName = serverName(host.toString());
     row.playerCount = number(room.value(QStringLiteral("playerCount")), 0);
     row.maxPlayers = number(room.value(QStringLiteral("maxPlayers")), 5);
     row.canJoin = room.value(QStringLiteral("canJoin")) == QJsonValue(true);
@@ -60,101 +77,361 @@ PublicRoomRow readPublicRoomRow(const QJsonObject& room)
     return row;
 }
 
+// --- Model ------------------------------------------------------------------------------
+
+PublicRoomsModel::PublicRoomsModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void PublicRoomsModel::setRooms(QList<QJsonObject> rooms)
+{
+    if (rooms == m_rooms)
+        return;
+    beginResetModel();
+    m_rooms = std::move(rooms);
+    ++m_resets;
+    endResetModel();
+}
+
+void PublicRoomsModel::retranslate()
+{
+    if (!m_rooms.isEmpty())
+        emit dataChanged(index(0), index(int(m_rooms.size()) - 1));
+}
+
+PublicRoomLine PublicRoomsModel::line(int row) const
+{
+    PublicRoomLine line;
+    if (row < 0 || row >= m_rooms.size())
+        return line;
+    const AppLocalizations& l10n = AppLocalizations::of();
+    line.room = readPublicRoomRow(m_rooms.at(row));
+    line.title = publicRoomTitle(l10n, line.room.hostName);
+    line.subtitle = publicRoomSubtitle(l10n, line.room.roomCode, line.room.canJoin, line.room.playerCount,
+                                       line.room.maxPlayers, line.room.spectatorCount);
+    return line;
+}
+
+int PublicRoomsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rooms.size());
+}
+
+QVariant PublicRoomsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rooms.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return line(index.row()).title;
+    case SubtitleRole:
+        return line(index.row()).subtitle;
+    case CanJoinRole:
+        return m_rooms.at(index.row()).value(QStringLiteral("canJoin")) == QJsonValue(true);
+    case RoomCodeRole:
+        return m_rooms.at(index.row()).value(QStringLiteral("roomCode")).toString();
+    default:
+        return {};
+    }
+}
+
+// --- Row measures and painting ----------------------------------------------------------
+
+PublicRoomRowMetrics::PublicRoomRowMetrics(double s) : scale(s)
+{
+    const QFontMetricsF title(appFont(kTitleSize * s, 700));
+    const QFontMetricsF subtitle(appFont(kSubtitleSize * s, 500));
+    const QFontMetricsF button(appFont(kButtonTextSize * s, 700));
+    buttonHeight = int(std::ceil(std::max(button.height(), kButtonIconSize * s) + 2 * kButtonPadY * s));
+    const double texts = title.lineSpacing() + subtitle.lineSpacing();
+    rowHeight = int(std::ceil(std::max<double>(texts, buttonHeight) + kRowGap * s));
+}
+
+QRect PublicRoomRowMetrics::buttonRect(const QRect& row, const QString& label) const
+{
+    const QFontMetricsF button(appFont(kButtonTextSize * scale, 700));
+    const double width = 2 * kButtonPadX * scale + kButtonIconSize * scale + kIconGap * scale +
+                         button.horizontalAdvance(label);
+    const int content = rowHeight - px(kRowGap * scale);
+    const int w = int(std::ceil(width));
+    return QRect(row.right() + 1 - w, row.top() + (content - buttonHeight) / 2, w, buttonHeight);
+}
+
+PublicRoomDelegate::PublicRoomDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+void PublicRoomDelegate::setScale(double scale)
+{
+    const int before = m_metrics.rowHeight;
+    m_metrics = PublicRoomRowMetrics(scale);
+    // The list keeps the one row size it measured: it measures again.
+    if (m_metrics.rowHeight != before)
+        emit sizeHintChanged(QModelIndex());
+}
+
+QString PublicRoomDelegate::buttonLabel(bool canJoin)
+{
+    return canJoin ? tr4(QStringLiteral("참여"), QStringLiteral("Join"), QStringLiteral("参加"),
+                         QStringLiteral("加入"))
+                   : tr4(QStringLiteral("구경"), QStringLiteral("Watch"), QStringLiteral("観戦"),
+                         QStringLiteral("观战"));
+}
+
+QRect PublicRoomDelegate::buttonRect(const QRect& row, bool canJoin) const
+{
+    return m_metrics.buttonRect(row, buttonLabel(canJoin));
+}
+
+QSize PublicRoomDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    // The list gives every row its full width; only the height is the row's own.
+    return QSize(1, m_metrics.rowHeight);
+}
+
+void PublicRoomDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
+{
+    const double s = m_metrics.scale;
+    const bool canJoin = index.data(PublicRoomsModel::CanJoinRole).toBool();
+    const QString label = buttonLabel(canJoin);
+    const QRect row = option.rect;
+    const QRect button = m_metrics.buttonRect(row, label);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::TextAntialiasing);
+
+    // Title and subtitle, one line each, centred together beside the button.
+    const QFont titleFont = appFont(PublicRoomRowMetrics::kTitleSize * s, 700);
+    const QFont subtitleFont = appFont(PublicRoomRowMetrics::kSubtitleSize * s, 500);
+    const QFontMetricsF titleMetrics(titleFont);
+    const QFontMetricsF subtitleMetrics(subtitleFont);
+    const double textWidth = std::max(0.0, button.left() - row.left() - PublicRoomRowMetrics::kTextGap * s);
+    const double content = m_metrics.rowHeight - PublicRoomRowMetrics::kRowGap * s;
+    const double textsHeight = titleMetrics.lineSpacing() + subtitleMetrics.lineSpacing();
+    double y = row.top() + (content - textsHeight) / 2.0;
+    painter->setFont(titleFont);
+    painter->setPen(AppSnackBar::darkBrown());
+    painter->drawText(
+        QPointF(row.left(), y + titleMetrics.ascent()),
+        titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
+    y += titleMetrics.lineSpacing();
+    painter->setFont(subtitleFont);
+    painter->setPen(kSubtitleColor);
+    painter->drawText(QPointF(row.left(), y + subtitleMetrics.ascent()),
+                      subtitleMetrics.elidedText(index.data(PublicRoomsModel::SubtitleRole).toString(),
+                                                 Qt::ElideRight, textWidth));
+
+    // The button, drawn as the social sheets' filled buttons look.
+    QColor fill = canJoin ? kJoinColor : kWatchColor;
+    if (!m_enabled)
+        fill = kDisabledFill;
+    else if (index.row() == m_pressed)
+        fill = fill.darker(120);
+    const QColor ink = m_enabled ? QColor(Qt::white) : kDisabledText;
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(fill);
+    const double radius = PublicRoomRowMetrics::kButtonRadius * s;
+    painter->drawRoundedRect(QRectF(button), radius, radius);
+    const QFont buttonFont = appFont(PublicRoomRowMetrics::kButtonTextSize * s, 700);
+    const double icon = PublicRoomRowMetrics::kButtonIconSize * s;
+    const double left = button.left() + PublicRoomRowMetrics::kButtonPadX * s;
+    paintMaterialIcon(*painter, QRectF(left, button.center().y() + 0.5 - icon / 2, icon, icon),
+                      canJoin ? SocialIcon::login : SocialIcon::visibility, ink, icon);
+    painter->setFont(buttonFont);
+    painter->setPen(ink);
+    const double textLeft = left + icon + PublicRoomRowMetrics::kIconGap * s;
+    painter->drawText(QRectF(textLeft, button.top(), button.right() + 1 - textLeft, button.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, label);
+    painter->restore();
+}
+
+// --- Section ----------------------------------------------------------------------------
+
 PublicRoomsSection::PublicRoomsSection(Props props, QWidget* parent)
     : QWidget(parent), m_props(std::move(props))
 {
     setObjectName(QStringLiteral("PublicRoomsSection"));
-    auto* layout = new QVBoxLayout(this);
-    const int pad = int(14 * m_props.scale);
-    layout->setContentsMargins(pad, pad, pad, pad);
-    layout->setSpacing(int(8 * m_props.scale));
+    m_layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
-    header->addWidget(text(tr4(QStringLiteral("참여 가능한 공개방"), QStringLiteral("Open Public Rooms"),
-                               QStringLiteral("参加できる公開ルーム"), QStringLiteral("可加入的公开房间")),
-                           16 * m_props.scale, 800, AppSnackBar::darkBrown()),
-                      1);
-    auto* refresh = new SocialIconButton(SocialIcon::refresh,
-                                         tr4(QStringLiteral("새로고침"), QStringLiteral("Refresh"),
-                                             QStringLiteral("更新"), QStringLiteral("刷新")),
-                                         AppSnackBar::green());
-    connect(refresh, &QAbstractButton::clicked, this, [this] {
+    m_title = new ElidedLabel;
+    m_title->setColor(AppSnackBar::darkBrown());
+    header->addWidget(m_title, 1);
+    m_refresh = new SocialIconButton(SocialIcon::refresh, QString(), AppSnackBar::green());
+    connect(m_refresh, &QAbstractButton::clicked, this, [this] {
         if (m_props.onRefresh)
             m_props.onRefresh();
     });
-    m_refresh = refresh;
-    header->addWidget(refresh);
-    layout->addLayout(header);
-    auto* rows = new QWidget;
-    m_rows = new QVBoxLayout(rows);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(int(6 * m_props.scale));
-    layout->addWidget(rows);
-    rebuild();
+    header->addWidget(m_refresh);
+    m_layout->addLayout(header);
+
+    m_emptyText = new ElidedLabel;
+    m_emptyText->setColor(kSubtitleColor);
+    m_emptyText->setMaxLines(0);
+    m_layout->addWidget(m_emptyText);
+
+    m_model = new PublicRoomsModel(this);
+    m_delegate = new PublicRoomDelegate(this);
+    m_list = new QListView;
+    m_list->setObjectName(QStringLiteral("publicRoomsList"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    // Every row has the same height, so the list places thousands without asking each.
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setFrameShape(QFrame::NoFrame);
+    // As tall as its rows: the screen around it scrolls, and the wheel goes on to it.
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_list->setAttribute(Qt::WA_TranslucentBackground);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    m_list->setMouseTracking(true);
+    m_list->viewport()->installEventFilter(this);
+    m_layout->addWidget(m_list);
+    // A taller place than the rows need leaves the room under them.
+    m_layout->addStretch(1);
+
+    connect(&LocalizationScope::instance(), &LocalizationScope::changed, this,
+            [this] { applyLanguageAndScale(); });
+    applyLanguageAndScale();
 }
 
 void PublicRoomsSection::setProps(Props props)
 {
+    // The page hands over the same list on every build until a fetch replaces it: then
+    // there is nothing to read again.
+    const bool sameRooms =
+        props.rooms.size() == m_props.rooms.size() && props.rooms.constData() == m_props.rooms.constData() &&
+        props.excludeRoomCode == m_props.excludeRoomCode && props.joinableOnly == m_props.joinableOnly;
+    const bool rescaled = !qFuzzyCompare(props.scale, m_props.scale);
+    const bool connectingChanged = props.connecting != m_props.connecting;
     m_props = std::move(props);
-    rebuild();
+    if (rescaled) {
+        applyLanguageAndScale();
+    } else if (!sameRooms) {
+        updateRows();
+    }
+    if (connectingChanged) {
+        m_delegate->setEnabledButtons(!m_props.connecting);
+        m_list->viewport()->update();
+    }
 }
 
-void PublicRoomsSection::rebuild()
+void PublicRoomsSection::applyLanguageAndScale()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_buttons.clear();
-    m_titles.clear();
-    m_subtitles.clear();
-    const AppLocalizations& l10n = AppLocalizations::of();
     const double s = m_props.scale;
-    const QList<QJsonObject> rooms =
-        visiblePublicRooms(m_props.rooms, m_props.excludeRoomCode, m_props.joinableOnly);
-    m_empty = rooms.isEmpty();
-    if (m_empty) {
-        auto* empty = text(pickText(l10n, QStringLiteral("현재 참여 가능한 공개방이 없습니다."),
-                                    QStringLiteral("No open public rooms right now."),
-                                    QStringLiteral("現在参加できる公開ルームがありません。"),
-                                    QStringLiteral("当前没有可加入的公开房间。")),
-                           13 * s, 400, QColor::fromRgba(0xFF6B5D4F));
-        empty->setMaxLines(0);
-        m_rows->addWidget(empty);
-        return;
+    const int pad = px(kPadding * s);
+    m_layout->setContentsMargins(pad, pad, pad, pad);
+    m_layout->setSpacing(px(kSpacing * s));
+    m_title->setTextFont(appFont(kHeaderSize * s, 800));
+    m_title->setText(tr4(QStringLiteral("참여 가능한 공개방"), QStringLiteral("Open Public Rooms"),
+                         QStringLiteral("参加できる公開ルーム"), QStringLiteral("可加入的公开房间")));
+    const QString refresh = tr4(QStringLiteral("새로고침"), QStringLiteral("Refresh"), QStringLiteral("更新"),
+                                QStringLiteral("刷新"));
+    m_refresh->setToolTip(refresh);
+    m_refresh->setAccessibleName(refresh);
+    m_refresh->setFixedSize(px(kRefreshBox * s), px(kRefreshBox * s));
+    m_refresh->setGlyphSize(kRefreshGlyph * s);
+    m_emptyText->setTextFont(appFont(kEmptySize * s, 400));
+    m_emptyText->setText(tr4(QStringLiteral("현재 참여 가능한 공개방이 없습니다."),
+                             QStringLiteral("No open public rooms right now."),
+                             QStringLiteral("現在参加できる公開ルームがありません。"),
+                             QStringLiteral("当前没有可加入的公开房间。")));
+    m_delegate->setScale(s);
+    m_delegate->setEnabledButtons(!m_props.connecting);
+    // The rows' texts change with the language, their heights with the scale.
+    m_model->retranslate();
+    updateRows();
+    m_list->viewport()->update();
+    update();
+}
+
+void PublicRoomsSection::updateRows()
+{
+    m_model->setRooms(visiblePublicRooms(m_props.rooms, m_props.excludeRoomCode, m_props.joinableOnly));
+    m_empty = m_model->rowCount() == 0;
+    m_emptyText->setVisible(m_empty);
+    m_list->setVisible(!m_empty);
+    // A widget cannot be taller than QWIDGETSIZE_MAX; past that the last rooms are cut off.
+    const qint64 height = qint64(m_model->rowCount()) * m_delegate->metrics().rowHeight;
+    m_list->setFixedHeight(int(std::min<qint64>(height, QWIDGETSIZE_MAX)));
+}
+
+QStringList PublicRoomsSection::rowTitles() const
+{
+    QStringList out;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        out << m_model->line(row).title;
+    return out;
+}
+
+QStringList PublicRoomsSection::rowSubtitles() const
+{
+    QStringList out;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        out << m_model->line(row).subtitle;
+    return out;
+}
+
+QWidget* PublicRoomsSection::refreshButton() const
+{
+    return m_refresh;
+}
+
+QRect PublicRoomsSection::buttonRect(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return {};
+    const QModelIndex index = m_model->index(row);
+    return m_delegate->buttonRect(m_list->visualRect(index),
+                                  index.data(PublicRoomsModel::CanJoinRole).toBool());
+}
+
+bool PublicRoomsSection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list->viewport())
+        return QWidget::eventFilter(watched, event);
+    const auto rowOnButton = [this](const QPoint& pos) {
+        const QModelIndex index = m_list->indexAt(pos);
+        if (!index.isValid() || !buttonRect(index.row()).contains(pos))
+            return -1;
+        return index.row();
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int row = rowOnButton(mouse->position().toPoint());
+        if (row < 0 || mouse->button() != Qt::LeftButton || m_props.connecting)
+            return false;
+        m_pressedRow = row;
+        m_delegate->setPressedRow(row);
+        m_list->viewport()->update();
+        mouse->accept();
+        return true;
     }
-    for (const QJsonObject& room : rooms) {
-        const PublicRoomRow row = readPublicRoomRow(room);
-        auto* line = new QWidget;
-        auto* h = new QHBoxLayout(line);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        const QString title = publicRoomTitle(l10n, row.hostName);
-        const QString subtitle = publicRoomSubtitle(l10n, row.roomCode, row.canJoin, row.playerCount,
-                                                    row.maxPlayers, row.spectatorCount);
-        m_titles << title;
-        m_subtitles << subtitle;
-        texts->addWidget(text(title, 14 * s, 700, AppSnackBar::darkBrown()));
-        texts->addWidget(text(subtitle, 12 * s, 500, QColor::fromRgba(0xFF6B5D4F)));
-        h->addLayout(texts, 1);
-        QPushButton* button =
-            row.canJoin
-                ? makeSocialFilledButton(pickText(l10n, QStringLiteral("참여"), QStringLiteral("Join"),
-                                                  QStringLiteral("参加"), QStringLiteral("加入")),
-                                         QColor::fromRgba(0xFF35594A), SocialIcon::login)
-                : makeSocialFilledButton(pickText(l10n, QStringLiteral("구경"), QStringLiteral("Watch"),
-                                                  QStringLiteral("観戦"), QStringLiteral("观战")),
-                                         QColor::fromRgba(0xFF4A5A6B), SocialIcon::visibility);
-        button->setEnabled(!m_props.connecting);
-        const QString code = row.roomCode;
-        const bool canJoin = row.canJoin;
-        connect(button, &QPushButton::clicked, this, [this, code, canJoin] {
-            if (m_props.onJoin)
-                m_props.onJoin(code, canJoin);
-        });
-        m_buttons << button;
-        h->addWidget(button);
-        m_rows->addWidget(line);
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const bool onButton = rowOnButton(mouse->position().toPoint()) >= 0 && !m_props.connecting;
+        m_list->viewport()->setCursor(onButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_pressedRow < 0)
+            return false;
+        const int pressed = std::exchange(m_pressedRow, -1);
+        m_delegate->setPressedRow(-1);
+        m_list->viewport()->update();
+        if (rowOnButton(mouse->position().toPoint()) == pressed && !m_props.connecting && m_props.onJoin) {
+            const PublicRoomRow room = m_model->line(pressed).room;
+            m_props.onJoin(room.roomCode, room.canJoin);
+        }
+        mouse->accept();
+        return true;
+    }
+    default:
+        return false;
     }
 }
 
@@ -166,6 +443,6 @@ void PublicRoomsSection::paintEvent(QPaintEvent*)
     style.fill = QColor::fromRgba(0xF2FFF7E8);
     style.border = AppSnackBar::tan();
     style.borderWidth = 1;
-    style.radius = 20 * m_props.scale;
+    style.radius = kPanelRadius * m_props.scale;
     paintPanel(painter, QRectF(rect()), style);
 }

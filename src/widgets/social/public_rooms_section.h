@@ -1,20 +1,26 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QJsonObject>
 #include <QList>
+#include <QListView>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+class ElidedLabel;
 class QVBoxLayout;
+class SocialIconButton;
 
 // The rooms a section shows: joinable ones only when asked, without the excluded code
 // (a missing code counts as ""), in the given order.
 QList<QJsonObject> visiblePublicRooms(const QList<QJsonObject>& rooms,
                                       const std::optional<QString>& excludeRoomCode, bool joinableOnly);
 
-// One listed room as shown: lenient about what is missing or of another type.
+// One listed room as shown: lenient about what is missing or of another type; the host's
+// name is made fit to show (one line, no direction controls, at most 64 characters).
 struct PublicRoomRow {
     QString roomCode;
     QString hostName = QStringLiteral("Player");
@@ -22,12 +28,96 @@ struct PublicRoomRow {
     int maxPlayers = 5;
     bool canJoin = false;
     int spectatorCount = 0;
+
+    bool operator==(const PublicRoomRow&) const = default;
 };
 PublicRoomRow readPublicRoomRow(const QJsonObject& room);
 
+// A visible room with its texts in the active language, as one row of the list.
+struct PublicRoomLine {
+    PublicRoomRow room;
+    QString title;
+    QString subtitle;
+
+    bool operator==(const PublicRoomLine&) const = default;
+};
+
+// The visible rooms as a list model; the list builds no widget per room and a row's texts
+// are made only when it is drawn, so thousands of rooms cost what the rows on screen cost.
+class PublicRoomsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { SubtitleRole = Qt::UserRole + 1, CanJoinRole, RoomCodeRole };
+
+    explicit PublicRoomsModel(QObject* parent = nullptr);
+
+    // Replaces the rooms; nothing happens (no reset) when they are the same as before.
+    void setRooms(QList<QJsonObject> rooms);
+    // The texts are in the language in scope: they are made again.
+    void retranslate();
+    // One row as shown, in the language in scope.
+    PublicRoomLine line(int row) const;
+    // How often the rows were replaced, for the tests that check nothing is redone.
+    int resetCount() const { return m_resets; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<QJsonObject> m_rooms;
+    int m_resets = 0;
+};
+
+// The measures of one row at a scale, shared by the painting and the clicks.
+struct PublicRoomRowMetrics {
+    static constexpr double kTitleSize = 14;
+    static constexpr double kSubtitleSize = 12;
+    static constexpr double kButtonTextSize = 14;
+    static constexpr double kButtonIconSize = 18;
+    static constexpr double kButtonPadX = 18;
+    static constexpr double kButtonPadY = 9;
+    static constexpr double kButtonRadius = 12;
+    static constexpr double kIconGap = 6;
+    static constexpr double kRowGap = 6;
+    static constexpr double kTextGap = 8;
+
+    explicit PublicRoomRowMetrics(double scale);
+    double scale;
+    int rowHeight; // one row with the gap under it
+    int buttonHeight;
+    // The button's box at the right of a row, as wide as its label needs.
+    QRect buttonRect(const QRect& row, const QString& label) const;
+};
+
+// Paints a row: the title and subtitle at the left, cut with an ellipsis, and the Join
+// (green) or Watch (slate) button at the right.
+class PublicRoomDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit PublicRoomDelegate(QObject* parent = nullptr);
+
+    void setScale(double scale);
+    void setEnabledButtons(bool enabled) { m_enabled = enabled; }
+    void setPressedRow(int row) { m_pressed = row; }
+    const PublicRoomRowMetrics& metrics() const { return m_metrics; }
+
+    static QString buttonLabel(bool canJoin);
+    QRect buttonRect(const QRect& row, bool canJoin) const;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    PublicRoomRowMetrics m_metrics{1.0};
+    bool m_enabled = true;
+    int m_pressed = -1;
+};
+
 // The "Open Public Rooms" panel: a Refresh button and one row per visible room with Join
 // (green) or Watch (slate) that raise onJoin(code, canJoin); the buttons are off while
-// the session connects.
+// the session connects. The list is as tall as its rows (the screen around it scrolls)
+// and is redone only when what it shows changed; the header follows the language.
 class PublicRoomsSection : public QWidget {
     Q_OBJECT
 public:
@@ -42,24 +132,37 @@ public:
     };
     explicit PublicRoomsSection(Props props, QWidget* parent = nullptr);
     void setProps(Props props);
+    const Props& props() const { return m_props; }
 
-    QList<QWidget*> rowButtons() const { return m_buttons; }
-    QStringList rowTitles() const { return m_titles; }
-    QStringList rowSubtitles() const { return m_subtitles; }
+    QStringList rowTitles() const;
+    QStringList rowSubtitles() const;
     bool showsEmptyText() const { return m_empty; }
-    QWidget* refreshButton() const { return m_refresh; }
+    QWidget* refreshButton() const;
+    QListView* listView() const { return m_list; }
+    const PublicRoomsModel* model() const { return m_model; }
+    // The Join or Watch button of a row, in the list's viewport; empty past the last row.
+    QRect buttonRect(int row) const;
+    bool buttonsEnabled() const { return !m_props.connecting; }
+    double scale() const { return m_props.scale; }
+    // The header's title and its font, as shown.
+    ElidedLabel* titleLabel() const { return m_title; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void rebuild();
+    void applyLanguageAndScale();
+    void updateRows();
 
     Props m_props;
-    QVBoxLayout* m_rows = nullptr;
-    QWidget* m_refresh = nullptr;
-    QList<QWidget*> m_buttons;
-    QStringList m_titles;
-    QStringList m_subtitles;
+    QVBoxLayout* m_layout = nullptr;
+    ElidedLabel* m_title = nullptr;
+    SocialIconButton* m_refresh = nullptr;
+    ElidedLabel* m_emptyText = nullptr;
+    QListView* m_list = nullptr;
+    PublicRoomsModel* m_model = nullptr;
+    PublicRoomDelegate* m_delegate = nullptr;
     bool m_empty = false;
+    int m_pressedRow = -1;
 };

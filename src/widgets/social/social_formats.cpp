@@ -1,5 +1,7 @@
 #include "widgets/social/social_formats.h"
 
+#include "models/server_text.h"
+
 #include <QLocale>
 
 namespace {
@@ -234,20 +236,22 @@ QString uploadFailedLine(const AppLocalizations& l10n, const QString& detail)
 
 QString publicRoomTitle(const AppLocalizations& l10n, const QString& hostName)
 {
-    return hostName + pickText(l10n, QStringLiteral(" 님의 방"), QStringLiteral("'s Room"),
-                               QStringLiteral("のルーム"), QStringLiteral("的房间"));
+    return isolatedRun(hostName) + pickText(l10n, QStringLiteral(" 님의 방"), QStringLiteral("'s Room"),
+                                            QStringLiteral("のルーム"), QStringLiteral("的房间"));
 }
 
 QString publicRoomSubtitle(const AppLocalizations& l10n, const QString& roomCode, bool canJoin, int players,
                            int maxPlayers, int spectators)
 {
     const QString dot = QStringLiteral(" · ");
+    // The code as the server sent it may be of any length and direction.
+    const QString code = isolatedRun(serverName(roomCode));
     if (canJoin) {
         const QString unit =
             pickText(l10n, QStringLiteral("명"), QString(), QStringLiteral("人"), QStringLiteral("人"));
-        return roomCode + dot + num(players) + QLatin1Char('/') + num(maxPlayers) + unit;
+        return code + dot + num(players) + QLatin1Char('/') + num(maxPlayers) + unit;
     }
-    QString line = roomCode + dot +
+    QString line = code + dot +
                    pickText(l10n, QStringLiteral("게임 중"), QStringLiteral("In game"),
                             QStringLiteral("ゲーム中"), QStringLiteral("游戏中"));
     if (spectators >= 1)

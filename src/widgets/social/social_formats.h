@@ -80,6 +80,8 @@ QString uploadFailedLine(const AppLocalizations& l10n, const QString& detail);
 
 // --- Public rooms ---------------------------------------------------------------------
 
+// H, "'s Room" and its translations; the name is an isolated run, so a name written right
+// to left (or carrying direction controls) cannot reorder the words around it.
 QString publicRoomTitle(const AppLocalizations& l10n, const QString& hostName);
 // "CODE · 2/5" (with the language's unit) for a joinable room; "CODE · In game" and,
 // with spectators, " · 2 watching" otherwise.

@@ -3,6 +3,7 @@
 // and chat from the lobby drawer.
 
 #include "app/vendral_page.h"
+#include "models/server_text.h"
 #include "services/endpoints.h"
 #include "services/game_speed.h"
 #include "services/signed_in_user.h"
@@ -11,6 +12,8 @@
 #include "support/socketio_peer_process.h"
 #include "support/widgets_test_support.h"
 #include "widgets/frame/chat_button.h"
+#include "widgets/home/home_controls_panel.h"
+#include "widgets/home/home_screen.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/bottom_sheet.h"
 #include "widgets/kit/elided_label.h"
@@ -22,12 +25,15 @@
 #include "widgets/social/chat_messages_model.h"
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/social/profile_edit_dialog.h"
+#include "widgets/social/public_rooms_section.h"
 #include "widgets/social/ranking_screen.h"
 #include "widgets/social/settings_action_tile.h"
 #include "widgets/social/settings_menu.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -235,6 +241,62 @@ private slots:
         QTRY_VERIFY(!rig.page->state().roomsLoading);
         QCOMPARE(rig.page->state().publicRooms.size(), 1);
         web.stop();
+    }
+
+    // The page's size factor reaches both sections, and follows a resize of the window:
+    // 1.35 when the body's shorter side is 900 or more.
+    void publicRoomsTakeThePageScale()
+    {
+        PageRig rig;
+        QVERIFY(rig.ok);
+        rig.page->state().publicRooms = {QJsonObject{{"roomCode", "OTHER"}, {"canJoin", true}}};
+        rig.page->resize(1000, 950);
+        rig.page->client().setLocalError(QStringLiteral("rebuild"));
+        PublicRoomsSection* home = nullptr;
+        QTRY_VERIFY((home = rig.page->findChild<PublicRoomsSection*>("homePublicRooms")) != nullptr);
+        QTRY_COMPARE(home->scale(), 1.35);
+        rig.page->client().clearLocalError();
+        // The column around it makes room for the larger rows.
+        QTRY_COMPARE(home->height(), home->heightForWidth(home->width()));
+        savePng(rig.page.get(), "app", "home_public_rooms_large");
+        rig.page->resize(1000, 760);
+        QCOMPARE(home->scale(), 1.0);
+
+        const QString me = *rig.page->client().myPlayerId();
+        rig.emitEvent(
+            "room:update",
+            QJsonObject{{"roomCode", "ROOM1"},
+                        {"phase", "lobby"},
+                        {"hostId", me},
+                        {"players", QJsonArray{QJsonObject{{"id", me}, {"name", "Ana"}, {"isHost", true}}}}});
+        QTRY_VERIFY(rig.page->client().room());
+        PublicRoomsSection* lobby = nullptr;
+        QTRY_VERIFY((lobby = rig.page->findChild<PublicRoomsSection*>("lobbyPublicRooms")) != nullptr);
+        QTRY_VERIFY(lobby->isVisible());
+        QCOMPARE(lobby->scale(), 1.0);
+        QCOMPARE(lobby->rowSubtitles(), QStringList{isolatedRun("OTHER") + " · 0/5"});
+        rig.page->resize(1000, 950);
+        QCOMPARE(lobby->scale(), 1.35);
+        QVERIFY(QFontInfo(lobby->titleLabel()->textFont()).pixelSize() > 16);
+        savePng(rig.page.get(), "app", "lobby_public_rooms_large");
+    }
+
+    // A server line of megabytes is cut before the home screen lays it out.
+    void hugeErrorLineIsCutBeforeLayout()
+    {
+        PageRig rig(false);
+        QVERIFY(rig.ok);
+        QElapsedTimer timer;
+        timer.start();
+        rig.page->client().setLocalError(QString(8 * 1024 * 1024, QLatin1Char('x')) +
+                                         QStringLiteral("\nsecond"));
+        auto* home = rig.page->findChild<HomeScreen*>();
+        QVERIFY(home);
+        QTRY_VERIFY(home->controls()->errorLabel()->isVisible());
+        const QString shown = home->controls()->errorLabel()->text();
+        QCOMPARE(shown.size(), 300);
+        QVERIFY(!shown.contains(QLatin1Char('\n')));
+        qInfo("8 MB line shown in %lld ms", timer.elapsed());
     }
 
     void rankingsAsAGuest()

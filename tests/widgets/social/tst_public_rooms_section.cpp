@@ -1,8 +1,14 @@
-// The public rooms section: which rooms it shows, their rows, and its buttons.
+// The public rooms section: which rooms it shows, their rows, and its buttons; that the
+// same rooms are not laid out again, that its header follows the language and its sizes
+// the scale, and that thousands of rooms cost no widget each.
 
+#include "models/server_text.h"
 #include "support/widgets_test_support.h"
+#include "widgets/kit/elided_label.h"
 #include "widgets/social/public_rooms_section.h"
 
+#include <QLayout>
+#include <QListView>
 #include <QPushButton>
 
 using namespace widgets_test;
@@ -16,6 +22,15 @@ QJsonObject room(const QString& code, bool canJoin, bool canSpectate = false)
                        {"spectatorCount", 2}};
 }
 
+QList<QJsonObject> manyRooms(int count)
+{
+    QList<QJsonObject> rooms;
+    rooms.reserve(count);
+    for (int i = 0; i < count; ++i)
+        rooms << room(QStringLiteral("R%1").arg(i), i % 3 != 0, true);
+    return rooms;
+}
+
 QStringList codes(const QList<QJsonObject>& rooms)
 {
     QStringList out;
@@ -24,12 +39,23 @@ QStringList codes(const QList<QJsonObject>& rooms)
     return out;
 }
 
+QString isolated(const QString& name)
+{
+    return isolatedRun(name);
+}
+
+void clickButton(PublicRoomsSection* section, int row)
+{
+    QTest::mouseClick(section->listView()->viewport(), Qt::LeftButton, {}, section->buttonRect(row).center());
+}
+
 } // namespace
 
 class TestPublicRoomsSection : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { setLanguage("en"); }
+    void init() { setLanguage("en"); }
+    void cleanupTestCase() { setLanguage("en"); }
 
     void visible_data()
     {
@@ -63,6 +89,24 @@ private slots:
         QCOMPARE(odd.maxPlayers, 4);
     }
 
+    // Counts beyond the range of int are held to it; a hostile host name is cut and loses
+    // its direction controls; the code goes back to the server untouched.
+    void hostileRows()
+    {
+        const QString longCode(100, QLatin1Char('C'));
+        const PublicRoomRow row =
+            readPublicRoomRow(QJsonObject{{"roomCode", longCode},
+                                          {"hostName", QString(QChar(0x202E)) + QString(200, 'h')},
+                                          {"playerCount", 1e300},
+                                          {"maxPlayers", -1e300},
+                                          {"spectatorCount", 1e20}});
+        QCOMPARE(row.playerCount, std::numeric_limits<int>::max());
+        QCOMPARE(row.maxPlayers, std::numeric_limits<int>::min());
+        QCOMPARE(row.spectatorCount, std::numeric_limits<int>::max());
+        QCOMPARE(row.hostName, QString(63, 'h') + QChar(0x2026));
+        QCOMPARE(row.roomCode, longCode);
+    }
+
     void rowsAndButtons()
     {
         HostWindow window(QSize(700, 600));
@@ -73,19 +117,29 @@ private slots:
         auto* section = new PublicRoomsSection(props, &window);
         section->setGeometry(20, 20, 420, 300);
         section->show();
-        QCOMPARE(section->rowTitles(), (QStringList{"Mia's Room", "Mia's Room"}));
-        QCOMPARE(section->rowSubtitles(), (QStringList{"A · 2/4", "B · In game · 2 watching"}));
-        QTest::mouseClick(section->rowButtons().at(1), Qt::LeftButton);
-        QCOMPARE(joins, (QList<std::pair<QString, bool>>{{"B", false}}));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(section->rowTitles(),
+                 (QStringList{isolated("Mia") + "'s Room", isolated("Mia") + "'s Room"}));
+        QCOMPARE(section->rowSubtitles(),
+                 (QStringList{isolated("A") + " · 2/4", isolated("B") + " · In game · 2 watching"}));
+        clickButton(section, 1);
+        clickButton(section, 0);
+        QCOMPARE(joins, (QList<std::pair<QString, bool>>{{"B", false}, {"A", true}}));
+        // Beside the button nothing is raised.
+        QTest::mouseClick(section->listView()->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(joins.size(), 2);
         savePng(&window, "social", "public_rooms_en");
         props.connecting = true;
         section->setProps(props);
-        for (QWidget* b : section->rowButtons())
-            QVERIFY(!b->isEnabled());
+        QVERIFY(!section->buttonsEnabled());
+        clickButton(section, 0);
+        QCOMPARE(joins.size(), 2);
         QVERIFY(section->refreshButton()->isEnabled());
+        savePng(&window, "social", "public_rooms_connecting");
         props.rooms = {};
         section->setProps(props);
         QVERIFY(section->showsEmptyText());
+        QVERIFY(!section->listView()->isVisible());
     }
 
     void picturesKo()
@@ -97,9 +151,169 @@ private slots:
         auto* section = new PublicRoomsSection(props, &window);
         section->setGeometry(20, 20, 420, 300);
         section->show();
-        QCOMPARE(section->rowSubtitles().at(0), QStringLiteral("A · 2/4명"));
+        QCOMPARE(section->rowSubtitles().at(0), isolated("A") + QStringLiteral(" · 2/4명"));
         savePng(&window, "social", "public_rooms_ko");
+    }
+
+    // The page hands the rooms over on every build and after every fetch: the rows are
+    // only redone when what they show changed.
+    void sameContentIsNotRebuilt()
+    {
+        PublicRoomsSection::Props props;
+        props.rooms = {room("A", true), room("B", false, true)};
+        PublicRoomsSection section(props);
+        const int resets = section.model()->resetCount();
+        section.setProps(props); // the same list
+        QCOMPARE(section.model()->resetCount(), resets);
+        PublicRoomsSection::Props fetched = props;
+        fetched.rooms = {room("A", true), room("B", false, true)}; // a new fetch, equal content
+        section.setProps(fetched);
+        QCOMPARE(section.model()->resetCount(), resets);
+        fetched.connecting = true; // only the buttons change
+        section.setProps(fetched);
+        QCOMPARE(section.model()->resetCount(), resets);
+        fetched.rooms = {room("A", true), room("C", true)};
+        section.setProps(fetched);
+        QCOMPARE(section.model()->resetCount(), resets + 1);
+        QCOMPARE(section.rowSubtitles().at(1), isolated("C") + QStringLiteral(" · 2/4"));
+    }
+
+    void headerFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("refresh");
+        QTest::addColumn<QString>("subtitle");
+        QTest::newRow("ko") << "ko"
+                            << "참여 가능한 공개방"
+                            << "새로고침"
+                            << " · 2/4명";
+        QTest::newRow("ja") << "ja"
+                            << "参加できる公開ルーム"
+                            << "更新"
+                            << " · 2/4人";
+        QTest::newRow("zh") << "zh"
+                            << "可加入的公开房间"
+                            << "刷新"
+                            << " · 2/4人";
+        QTest::newRow("en") << "en"
+                            << "Open Public Rooms"
+                            << "Refresh"
+                            << " · 2/4";
+    }
+    void headerFollowsTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, refresh);
+        QFETCH(QString, subtitle);
         setLanguage("en");
+        PublicRoomsSection::Props props;
+        props.rooms = {room("A", true)};
+        PublicRoomsSection section(props);
+        setLanguage(language);
+        QCOMPARE(section.titleLabel()->text(), title);
+        QCOMPARE(section.refreshButton()->toolTip(), refresh);
+        QCOMPARE(section.rowSubtitles().at(0), isolated("A") + subtitle);
+    }
+
+    // A language round trip leaves every measure as it was, at either scale.
+    void sizesStayAfterALanguageRoundTrip_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.35") << 1.35;
+    }
+    void sizesStayAfterALanguageRoundTrip()
+    {
+        QFETCH(double, scale);
+        HostWindow window(QSize(700, 600));
+        PublicRoomsSection::Props props;
+        props.rooms = {room("A", true), room("B", false, true)};
+        props.scale = scale;
+        auto* section = new PublicRoomsSection(props, &window);
+        section->setGeometry(20, 20, 420, 300);
+        section->show();
+        const QFont titleFont = section->titleLabel()->textFont();
+        const int rowHeight = section->listView()->height();
+        const QRect button = section->buttonRect(0);
+        setLanguage("ko");
+        setLanguage("en");
+        QCOMPARE(section->titleLabel()->textFont(), titleFont);
+        QCOMPARE(section->listView()->height(), rowHeight);
+        QCOMPARE(section->buttonRect(0), button);
+    }
+
+    // On large windows the page gives 1.35: the header, the rows and the buttons grow.
+    void scaleReachesEveryMeasure()
+    {
+        HostWindow window(QSize(700, 600));
+        PublicRoomsSection::Props props;
+        props.rooms = {room("A", true)};
+        auto* section = new PublicRoomsSection(props, &window);
+        section->setGeometry(20, 20, 420, 300);
+        section->show();
+        const int titleSize = QFontInfo(section->titleLabel()->textFont()).pixelSize();
+        const int listHeight = section->listView()->height();
+        const int buttonHeight = section->buttonRect(0).height();
+        const int margin = section->layout()->contentsMargins().left();
+        const int resets = section->model()->resetCount();
+        props.scale = 1.35;
+        section->setProps(props);
+        QCOMPARE(titleSize, 16);
+        QVERIFY(QFontInfo(section->titleLabel()->textFont()).pixelSize() >= 21);
+        QVERIFY(section->listView()->height() > listHeight * 1.25);
+        QVERIFY(section->buttonRect(0).height() > buttonHeight * 1.25);
+        QVERIFY(section->layout()->contentsMargins().left() > margin);
+        QCOMPARE(section->model()->resetCount(), resets); // the same rows, only larger
+        // The list measured its rows again: one row fills the list's height.
+        QTRY_COMPARE(section->listView()->visualRect(section->model()->index(0)).height(),
+                     section->listView()->height());
+        savePng(&window, "social", "public_rooms_large");
+    }
+
+    // Thousands of rooms are one list: no widget per room, and a change of one room is
+    // one reset of the model.
+    void thousandsOfRoomsAreOneList()
+    {
+        HostWindow window(QSize(700, 600));
+        PublicRoomsSection::Props props;
+        props.rooms = manyRooms(30000);
+        auto* section = new PublicRoomsSection(props, &window);
+        section->setGeometry(20, 20, 420, 300);
+        section->show();
+        QCOMPARE(section->model()->rowCount(), 30000);
+        QVERIFY2(section->findChildren<QWidget*>().size() < 20, "no widget per room");
+        QCOMPARE(section->listView()->height(),
+                 30000 * section->listView()->visualRect(section->model()->index(0)).height());
+        const int resets = section->model()->resetCount();
+        PublicRoomsSection::Props again = props;
+        again.rooms = manyRooms(30000);
+        section->setProps(again);
+        QCOMPARE(section->model()->resetCount(), resets);
+        again.rooms[29999] = room("LAST", true);
+        section->setProps(again);
+        QCOMPARE(section->model()->resetCount(), resets + 1);
+        QCOMPARE(section->model()->line(29999).room.roomCode, QStringLiteral("LAST"));
+    }
+
+    // A host name written right to left, or carrying an override, stays inside its own
+    // run: the application's words around it keep their order.
+    void hostNamesAreIsolated()
+    {
+        HostWindow window(QSize(700, 600));
+        PublicRoomsSection::Props props;
+        QJsonObject hostile = room("A", true);
+        hostile.insert("hostName", QString(QChar(0x202E)) + "LIVE");
+        QJsonObject arabic = room("B", true);
+        arabic.insert("hostName", QString::fromUtf8("\u0645\u064A\u0627"));
+        props.rooms = {hostile, arabic};
+        auto* section = new PublicRoomsSection(props, &window);
+        section->setGeometry(20, 20, 420, 300);
+        section->show();
+        QCOMPARE(section->rowTitles().at(0), isolated("LIVE") + "'s Room");
+        QCOMPARE(section->rowTitles().at(1), isolated(QString::fromUtf8("\u0645\u064A\u0627")) + "'s Room");
+        savePng(&window, "social", "public_rooms_bidi");
     }
 };
 

@@ -1,6 +1,7 @@
 // The social screens' texts and numbers: badges, note times, win rates, ranking values,
 // friend and note messages, chat headers, the notice cut, emoji insertion, public rooms.
 
+#include "models/server_text.h"
 #include "widgets/social/social_formats.h"
 
 #include <QTest>
@@ -13,6 +14,15 @@ const AppLocalizations& lang(const QString& code)
     if (!cache.contains(code))
         cache.insert(code, lookupAppLocalizations(code));
     return *cache.value(code);
+}
+
+// The sentence as written, with the host's name and the room code as isolated runs: the
+// application's words around them keep their order whatever the direction of the name.
+QString isolatedNames(QString sentence)
+{
+    sentence.replace(QStringLiteral("Mia"), isolatedRun(QStringLiteral("Mia")));
+    sentence.replace(QStringLiteral("AB12"), isolatedRun(QStringLiteral("AB12")));
+    return sentence;
 }
 
 RankingEntry entry(int wins, int losses, int games, int high = 0, int total = 0, int points = 0)
@@ -335,8 +345,9 @@ private slots:
         QFETCH(int, spectators);
         QFETCH(QString, title);
         QFETCH(QString, subtitle);
-        QCOMPARE(publicRoomTitle(lang(code), QStringLiteral("Mia")), title);
-        QCOMPARE(publicRoomSubtitle(lang(code), QStringLiteral("AB12"), canJoin, 2, 5, spectators), subtitle);
+        QCOMPARE(publicRoomTitle(lang(code), QStringLiteral("Mia")), isolatedNames(title));
+        QCOMPARE(publicRoomSubtitle(lang(code), QStringLiteral("AB12"), canJoin, 2, 5, spectators),
+                 isolatedNames(subtitle));
     }
 
     void switchMessage()

@@ -1,6 +1,7 @@
 #include "widgets/table/motion/log_players.h"
 
 #include "logic/game_log.h"
+#include "models/server_text.h"
 
 #include <QRegularExpression>
 
@@ -25,7 +26,9 @@ PlayerPtr playerMatchingLogName(const QString& name, const QList<PlayerPtr>& pla
 {
     if (name.isEmpty())
         return nullptr;
-    const QString trimmed = name.trimmed();
+    // Seats hold their names as shown (see serverName); the log's names are compared in
+    // the same form.
+    const QString trimmed = serverName(name.trimmed());
     for (const PlayerPtr& p : players) {
         if (p && p->name == trimmed)
             return p;

@@ -1,0 +1,257 @@
+// The home screen with many public rooms, on the real main page against a local web
+// service that answers "/rooms": the CPU the page takes while nothing changes (the page
+// fetches the list every 5 s), the longest block of the UI thread while 30,000 rooms
+// arrive and are shown, and while an 8 MB error line is shown. Prints figures; asserts
+// nothing about time. The last line is the headline.
+
+#include "app/vendral_page.h"
+#include "services/endpoints.h"
+#include "services/public_rooms.h"
+#include "services/signed_in_user.h"
+#include "services/vendral_client.h"
+#include "support/settings_test_store.h"
+#include "widgets/social/public_rooms_section.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr int kIdleRooms = 2000;
+constexpr int kManyRooms = 30000;
+constexpr int kIdleSeconds = 20;
+constexpr int kTickMs = 2;
+
+QByteArray roomsBody(int count)
+{
+    QJsonArray rooms;
+    for (int i = 0; i < count; ++i) {
+        rooms.append(QJsonObject{{"roomCode", QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'))},
+                                 {"hostName", QStringLiteral("Host number %1").arg(i)},
+                                 {"playerCount", 1 + i % 4},
+                                 {"maxPlayers", 5},
+                                 {"canJoin", i % 3 != 0},
+                                 {"canSpectate", true},
+                                 {"spectatorCount", i % 5}});
+    }
+    return QJsonDocument(QJsonObject{{"rooms", rooms}}).toJson(QJsonDocument::Compact);
+}
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        runFor(5);
+    }
+    return true;
+}
+
+// The longest gap between two ticks of a fast timer: how long the UI thread was held.
+class BlockWatch : public QObject {
+public:
+    BlockWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kTickMs);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    double stopMs()
+    {
+        m_timer.stop();
+        return double(m_longest) / 1e6;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    SettingsTestStore store;
+
+    QByteArray body = roomsBody(kIdleRooms);
+    int served = 0;
+    QHttpServer server;
+    server.route("/rooms", [&body, &served] {
+        ++served;
+        return QHttpServerResponse("application/json", body);
+    });
+    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+    if (port == 0 || !Endpoints::setServiceUrlOverride(QStringLiteral("http://127.0.0.1:%1").arg(port))) {
+        std::fprintf(stderr, "no local web service\n");
+        return 1;
+    }
+
+    VendralPage page;
+    page.resize(1280, 800);
+    page.show();
+    waitFor([&] { return !page.state().checkingSavedLogin; }, 5000);
+    page.state().user = std::make_shared<SignedInUser>(QStringLiteral("Google"), QStringLiteral("u-1"),
+                                                       QStringLiteral("Ana"), std::nullopt, std::nullopt);
+    const auto fetched = [&](int count) {
+        page.refreshPublicRooms();
+        return waitFor(
+            [&] { return !page.state().roomsLoading && page.state().publicRooms.size() == qsizetype(count); },
+            60000);
+    };
+
+    // 1. 2,000 rooms, then nothing changes for a while: the page's own poll keeps fetching
+    //    the same list.
+    if (!fetched(kIdleRooms)) {
+        std::fprintf(stderr, "the rooms never arrived\n");
+        return 1;
+    }
+    runFor(1000);
+    const int servedBefore = served;
+    const double cpu0 = processCpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    runFor(kIdleSeconds * 1000);
+    const double idleCpu = processCpuSeconds() - cpu0;
+    const double idleShare = 100.0 * idleCpu / (double(wall.elapsed()) / 1000.0);
+    std::printf(
+        "idle, %d rooms on the home screen: %.3f s CPU over %.1f s (%d fetches of %lld bytes): %.2f %% of "
+        "a core\n",
+        kIdleRooms, idleCpu, double(wall.elapsed()) / 1000.0, served - servedBefore,
+        static_cast<long long>(body.size()), idleShare);
+
+    // What a resize and a long error line cost with few rooms, to compare with below.
+    BlockWatch watch;
+    watch.start();
+    page.resize(1600, 1000);
+    runFor(500);
+    const double fewResizeBlock = watch.stopMs();
+    page.resize(1280, 800);
+    runFor(500);
+    watch.start();
+    page.client().setLocalError(QStringLiteral("Room is full."));
+    runFor(500);
+    const double shortErrorBlock = watch.stopMs();
+    page.client().clearLocalError();
+    runFor(300);
+    watch.start();
+    page.client().setLocalError(QString(8 * 1024 * 1024, QLatin1Char('x')));
+    runFor(500);
+    const double fewErrorBlock = watch.stopMs();
+    page.client().clearLocalError();
+    runFor(300);
+    std::printf("with %d rooms: a resize to 1600x1000 blocks %.1f ms, a short error line %.1f ms, an 8 MB "
+                "error line %.1f ms\n",
+                kIdleRooms, fewResizeBlock, shortErrorBlock, fewErrorBlock);
+
+    // 2. 30,000 rooms arrive: the longest block of the UI thread while they are fetched,
+    //    read and shown, then again when the same list comes back.
+    body = roomsBody(kManyRooms);
+    watch.start();
+    QElapsedTimer arrival;
+    arrival.start();
+    const bool many = fetched(kManyRooms);
+    runFor(500);
+    const double manyBlock = watch.stopMs();
+    std::printf("%d rooms arrive (%lld bytes): %s in %lld ms, longest UI block %.1f ms\n", kManyRooms,
+                static_cast<long long>(body.size()), many ? "shown" : "NOT shown", arrival.elapsed(),
+                manyBlock);
+    watch.start();
+    page.refreshPublicRooms();
+    waitFor([&] { return !page.state().roomsLoading; }, 60000);
+    runFor(500);
+    const double sameBlock = watch.stopMs();
+    std::printf("the same %d rooms again: longest UI block %.1f ms\n", kManyRooms, sameBlock);
+    // A resize to a large window rescales the list.
+    watch.start();
+    page.resize(1600, 1000);
+    runFor(500);
+    const double resizeBlock = watch.stopMs();
+    std::printf("%d rooms rescaled by a resize to 1600x1000: longest UI block %.1f ms\n", kManyRooms,
+                resizeBlock);
+
+    // Where the time of one arrival goes: reading the answer, and the section's rows.
+    {
+        QElapsedTimer t;
+        t.start();
+        const std::optional<QList<QJsonObject>> read = PublicRooms::readBody(body);
+        const qint64 readMs = t.elapsed();
+        PublicRoomsSection::Props props;
+        props.rooms = read.value_or(QList<QJsonObject>{});
+        t.restart();
+        PublicRoomsSection section(props);
+        const qint64 firstMs = t.elapsed();
+        PublicRoomsSection::Props again = props;
+        again.rooms = *PublicRooms::readBody(body);
+        t.restart();
+        section.setProps(again);
+        const qint64 sameMs = t.elapsed();
+        again.scale = 1.35;
+        t.restart();
+        section.setProps(again);
+        const qint64 scaleMs = t.elapsed();
+        std::printf(
+            "parts with %d rooms: reading the answer %lld ms, first rows %lld ms, the same rows again %lld "
+            "ms, rescaled %lld ms\n",
+            kManyRooms, readMs, firstMs, sameMs, scaleMs);
+    }
+
+    // 3. An 8 MB error line.
+    watch.start();
+    page.client().setLocalError(QString(8 * 1024 * 1024, QLatin1Char('x')));
+    runFor(500);
+    const double errorBlock = watch.stopMs();
+    std::printf("an 8 MB error line: longest UI block %.1f ms\n", errorBlock);
+
+    // A resize lays the whole home screen out again (backdrop, catalogue, controls) whatever
+    // the rooms: it is printed above beside its cost with few rooms, and left out here.
+    const double worst = std::max({manyBlock, sameBlock, errorBlock});
+    std::printf(
+        "headline: idle with %d rooms %.2f %% of a core (goal < 1 %%); longest UI block while %d rooms "
+        "arrive, arrive again and an 8 MB line is shown %.1f ms (goal < 100 ms)\n",
+        kIdleRooms, idleShare, kManyRooms, worst);
+    return 0;
+}

@@ -1,0 +1,116 @@
+#include "models/server_text.h"
+
+namespace {
+
+constexpr char16_t kFirstStrongIsolate = 0x2068;
+constexpr char16_t kPopDirectionalIsolate = 0x2069;
+constexpr char16_t kEllipsis = 0x2026;
+
+bool isDirectionControl(char16_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Breaks and controls that would start a new line or move the text; a name or a line is
+// always shown on one line.
+bool isLineControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029;
+}
+
+// The head of `text` that can hold `maxChars` code points once the dropped controls are
+// gone: each code point is at most two code units. A text of megabytes is cut here, before
+// anything walks over it.
+QStringView headFor(const QString& text, int maxChars)
+{
+    return QStringView(text).left(qsizetype(maxChars) * 2 + 2);
+}
+
+// One pass over the head: controls to blanks, direction controls dropped, then cut.
+QString shown(const QString& text, int maxChars, bool& cutOut)
+{
+    cutOut = false;
+    // Dropped direction controls may make room for more, so a text longer than the head is
+    // still cut when it holds many of them: the result stays bounded either way.
+    const QStringView head = headFor(text, maxChars * 2);
+    QString out;
+    out.reserve(std::min<qsizetype>(head.size(), qsizetype(maxChars) * 2));
+    int chars = 0;
+    for (qsizetype i = 0; i < head.size(); ++i) {
+        char16_t c = head[i].unicode();
+        if (isDirectionControl(c))
+            continue;
+        if (isLineControl(c))
+            c = u' ';
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < head.size() && head[i + 1].isLowSurrogate();
+        if (chars == maxChars) {
+            cutOut = true;
+            return out;
+        }
+        if (QChar::isSurrogate(c) && !pair) {
+            // A lone half of a pair is not a character; it would draw as a box.
+            continue;
+        }
+        out.append(QChar(c));
+        if (pair)
+            out.append(head[++i]);
+        ++chars;
+    }
+    if (head.size() < text.size())
+        cutOut = true;
+    return out;
+}
+
+QString withEllipsis(QString kept, int maxChars)
+{
+    // The ellipsis takes the place of the last kept character.
+    if (maxChars <= 0)
+        return QString();
+    if (!kept.isEmpty()) {
+        const bool pair =
+            kept.size() >= 2 && kept.back().isLowSurrogate() && kept.at(kept.size() - 2).isHighSurrogate();
+        kept.chop(pair ? 2 : 1);
+    }
+    kept.append(QChar(kEllipsis));
+    return kept;
+}
+
+QString bounded(const QString& text, int maxChars)
+{
+    if (maxChars <= 0)
+        return QString();
+    bool cutOut = false;
+    QString out = shown(text, maxChars, cutOut);
+    if (cutOut) {
+        // The head ran out before the text did: the rest may hold more characters than fit.
+        return withEllipsis(std::move(out), maxChars);
+    }
+    return out;
+}
+
+} // namespace
+
+QString boundedServerText(const QString& text, int maxChars)
+{
+    return bounded(text, maxChars);
+}
+
+QString serverLine(const QString& text)
+{
+    return boundedServerText(text, kServerLineMaxChars);
+}
+
+QString serverName(const QString& text)
+{
+    return boundedServerText(text, kServerNameMaxChars);
+}
+
+QString isolatedRun(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out.append(QChar(kFirstStrongIsolate));
+    out.append(text);
+    out.append(QChar(kPopDirectionalIsolate));
+    return out;
+}

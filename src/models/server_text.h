@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Texts that come from the server or other players are cut to a bounded size before any
+// view lays them out: a long text costs layout time in proportion to its length, and one
+// hostile line of megabytes would otherwise hold the UI thread. They are also kept from
+// changing the direction of the application's own sentences around them.
+
+// The longest error or status line shown, in characters.
+inline constexpr int kServerLineMaxChars = 300;
+// The longest player or host name shown, in characters.
+inline constexpr int kServerNameMaxChars = 64;
+
+// `text` on one line (line breaks, tabs and other controls become blanks), without the
+// controls that override or embed a direction (U+202A to U+202E) or isolate it (U+2066 to
+// U+2069), and at most `maxChars` characters (code points; a pair of surrogates is never
+// split), the last one an ellipsis when something was cut. Cheap on any length: only the
+// head of the text is looked at.
+QString boundedServerText(const QString& text, int maxChars);
+
+// An error or status line as shown: bounded to kServerLineMaxChars.
+QString serverLine(const QString& text);
+
+// A player's or host's name as shown: bounded to kServerNameMaxChars.
+QString serverName(const QString& text);
+
+// `text` as an isolated run (FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE), for a
+// server text put inside one of the application's own sentences: whatever its direction,
+// it cannot reorder the words around it.
+QString isolatedRun(const QString& text);
