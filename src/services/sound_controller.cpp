@@ -113,7 +113,6 @@ void VendralSoundController::suspend()
     m_sessionActive = false;
     resetLoadedSounds();
     safeDeinit();
-    endWaitingStart();
 }
 
 void VendralSoundController::endWaitingStart()

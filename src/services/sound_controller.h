@@ -97,7 +97,7 @@ private:
 
     void failStart(const QString& error);
     // Ends a start that waits for the next event-loop turn: it sees itself superseded. Run
-    // by a suspend and when the application goes, so no start is left waiting forever.
+    // when the application goes, whose event loop would never bring that turn.
     void endWaitingStart();
     friend struct NextEventLoopTurn;
     void resetLoadedSounds();
