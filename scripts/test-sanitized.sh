@@ -29,11 +29,7 @@ else
   cmake --build "$dir" -j "$jobs"
 fi
 
-peer=tests/peer
-if [ ! -f "$peer/node_modules/.package-lock.json" ] || ! cmp -s "$peer/package-lock.json" "$peer/node_modules/.vendral-lock"; then
-  npm ci --prefix "$peer" --no-audit --no-fund --loglevel=error
-  cp "$peer/package-lock.json" "$peer/node_modules/.vendral-lock"
-fi
+bash scripts/install-peers.sh
 
 supp=$PWD/tests/sanitizer
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
