@@ -29,23 +29,27 @@ QString noteTimeText(const QDateTime& time)
     return QLocale::c().toString(local, QStringLiteral("MM/dd HH:mm"));
 }
 
+// Names and room codes from the server stand as isolated runs in these sentences, so a name in
+// another script (or one built to look like one) never reorders the words around it.
 QString noteReceivedMessage(const AppLocalizations& l10n, const QString& name)
 {
-    return name + pickText(l10n, QStringLiteral(" 님이 쪽지를 보냈습니다"),
-                           QStringLiteral(" sent you a note"), QStringLiteral(" からメッセージが届きました"),
-                           QStringLiteral(" 给你发来了留言"));
+    return isolatedRun(name) +
+           pickText(l10n, QStringLiteral(" 님이 쪽지를 보냈습니다"), QStringLiteral(" sent you a note"),
+                    QStringLiteral(" からメッセージが届きました"), QStringLiteral(" 给你发来了留言"));
 }
 
 QString friendRequestMessage(const AppLocalizations& l10n, const QString& name)
 {
-    return name + pickText(l10n, QStringLiteral(" 님이 친구 요청을 보냈습니다"),
-                           QStringLiteral(" sent you a friend request"),
-                           QStringLiteral(" から友だち申請が届きました"),
-                           QStringLiteral(" 向你发送了好友请求"));
+    return isolatedRun(name) + pickText(l10n, QStringLiteral(" 님이 친구 요청을 보냈습니다"),
+                                        QStringLiteral(" sent you a friend request"),
+                                        QStringLiteral(" から友だち申請が届きました"),
+                                        QStringLiteral(" 向你发送了好友请求"));
 }
 
-QString friendInviteMessage(const AppLocalizations& l10n, const QString& name, const QString& roomCode)
+QString friendInviteMessage(const AppLocalizations& l10n, const QString& fromName, const QString& code)
 {
+    const QString name = isolatedRun(fromName);
+    const QString roomCode = isolatedRun(code);
     switch (l10n.language()) {
     case AppLanguage::Korean:
         return name + QStringLiteral(" 님이 ") + roomCode + QStringLiteral(" 방으로 초대했습니다");
@@ -61,8 +65,9 @@ QString friendInviteMessage(const AppLocalizations& l10n, const QString& name, c
 
 QString friendOnlineMessage(const AppLocalizations& l10n, const QString& name)
 {
-    return name + pickText(l10n, QStringLiteral(" 님이 접속했습니다"), QStringLiteral(" is now online"),
-                           QStringLiteral(" がオンラインになりました"), QStringLiteral(" 已上线"));
+    return isolatedRun(name) +
+           pickText(l10n, QStringLiteral(" 님이 접속했습니다"), QStringLiteral(" is now online"),
+                    QStringLiteral(" がオンラインになりました"), QStringLiteral(" 已上线"));
 }
 
 double rankingWinRate(const RankingEntry& entry)

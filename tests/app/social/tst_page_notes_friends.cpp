@@ -106,7 +106,7 @@ private slots:
         rig.emitEvent("note:received",
                       QJsonObject{{"note", QJsonObject{{"id", 5}, {"fromName", "Bo"}, {"body", "x"}}}});
         QTRY_VERIFY(rig.noticeButton("Inbox"));
-        QCOMPARE(rig.notice()->message(), QString("Bo sent you a note"));
+        QCOMPARE(rig.notice()->message(), QString("\u2068Bo\u2069 sent you a note"));
         rig.noticeButton("Inbox")->click();
         QVERIFY(rig.request("note:list"));
         QTRY_VERIFY(rig.page->findChild<NotesInboxSheet*>());
@@ -225,7 +225,7 @@ private slots:
         QVERIFY(rig.ok);
         rig.emitEvent("friend:online", QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}});
         QTRY_VERIFY(rig.notice());
-        QCOMPARE(rig.notice()->message(), QString("Bo is now online"));
+        QCOMPARE(rig.notice()->message(), QString("\u2068Bo\u2069 is now online"));
         QVERIFY(!rig.noticeButton("Invite"));
     }
 

@@ -213,7 +213,7 @@ private slots:
             &window, [&] { done << "accept"; }, [&] { done << "reject"; }, profile("u7", "Mina"));
         QTRY_VERIFY(notice(&window));
         QCOMPARE(notice(&window)->title(), std::optional<QString>("Incoming requests"));
-        QCOMPARE(notice(&window)->message(), QString("Mina sent you a friend request"));
+        QCOMPARE(notice(&window)->message(), QString("\u2068Mina\u2069 sent you a friend request"));
         QCOMPARE(notice(&window)->durationMs(), 12000);
         QTest::mouseClick(noticeButton(&window, button), Qt::LeftButton);
         QCOMPARE(done, QStringList{action});
@@ -236,7 +236,7 @@ private slots:
         auto invite = std::make_shared<const FriendInvite>(FriendInvite{"QX7P", "Jun", canJoin});
         showFriendInviteSnackBar(&window, invite, [&] { ++joins; });
         QTRY_VERIFY(notice(&window));
-        QCOMPARE(notice(&window)->message(), QString("Jun invited you to room QX7P"));
+        QCOMPARE(notice(&window)->message(), QString("\u2068Jun\u2069 invited you to room \u2068QX7P\u2069"));
         QCOMPARE(notice(&window)->title(), std::optional<QString>("Invite"));
         QTest::mouseClick(noticeButton(&window, label), Qt::LeftButton);
         QCOMPARE(joins, 1);
@@ -262,7 +262,7 @@ private slots:
             action = [] {};
         showFriendOnlineSnackBar(&window, canInvite, profile("u3", "Bo", true), action);
         QTRY_VERIFY(notice(&window));
-        QCOMPARE(notice(&window)->message(), QString("Bo is now online"));
+        QCOMPARE(notice(&window)->message(), QString("\u2068Bo\u2069 is now online"));
         QCOMPARE(notice(&window)->durationMs(), 8000);
         QCOMPARE(noticeButton(&window, "Invite") != nullptr, button);
     }

@@ -410,7 +410,7 @@ private slots:
         QTRY_VERIFY(SnackBarHost::of(&window)->current());
         SnackBarNotice* n = SnackBarHost::of(&window)->current();
         QCOMPARE(n->title(), std::optional<QString>("New note"));
-        QCOMPARE(n->message(), QString("Mina sent you a note"));
+        QCOMPARE(n->message(), QString("\u2068Mina\u2069 sent you a note"));
         QCOMPARE(n->durationMs(), 8000);
         QVERIFY(!n->message().contains("secret"));
         auto* inbox = n->findChild<QAbstractButton*>();

@@ -197,10 +197,15 @@ private slots:
         QFETCH(QString, online);
         QFETCH(QString, note);
         const QString name = QStringLiteral("Mia");
-        QCOMPARE(friendRequestMessage(lang(code), name), request);
-        QCOMPARE(friendInviteMessage(lang(code), name, QStringLiteral("AB12")), invite);
-        QCOMPARE(friendOnlineMessage(lang(code), name), online);
-        QCOMPARE(noteReceivedMessage(lang(code), name), note);
+        // The name and the room code stand as isolated runs (FSI ... PDI) in each sentence.
+        auto isolated = [](QString text) {
+            return text.replace(QStringLiteral("Mia"), QStringLiteral("\u2068Mia\u2069"))
+                .replace(QStringLiteral("AB12"), QStringLiteral("\u2068AB12\u2069"));
+        };
+        QCOMPARE(friendRequestMessage(lang(code), name), isolated(request));
+        QCOMPARE(friendInviteMessage(lang(code), name, QStringLiteral("AB12")), isolated(invite));
+        QCOMPARE(friendOnlineMessage(lang(code), name), isolated(online));
+        QCOMPARE(noteReceivedMessage(lang(code), name), isolated(note));
     }
 
     void chatHeaders_data()
