@@ -17,6 +17,7 @@ constexpr int kSamples = 100;
 
 struct Sample {
     double wireMs = 0;    // press to the server's read
+    double pressMs = 0;   // the press's handling alone
     double handledMs = 0; // press to the end of the release's handling
 };
 
@@ -44,6 +45,7 @@ std::optional<Sample> tapOnce(Rig& rig, Game& game, int slot)
     QWindow* window = rig.page->windowHandle();
     const qint64 pressed = monotonicNs();
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    const qint64 pressHandled = monotonicNs();
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
     const qint64 handled = monotonicNs();
     const auto sent = rig.request(QStringLiteral("turn:take-pearl"));
@@ -59,7 +61,8 @@ std::optional<Sample> tapOnce(Rig& rig, Game& game, int slot)
     }
     game.takePearl(slot);
     rig.push(game);
-    return Sample{double(read - pressed) / 1e6, double(handled - pressed) / 1e6};
+    return Sample{double(read - pressed) / 1e6, double(pressHandled - pressed) / 1e6,
+                  double(handled - pressed) / 1e6};
 }
 
 } // namespace
@@ -78,14 +81,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> wire, handled;
+    std::vector<double> wire, press, handled;
     for (int i = 0; i < kSamples; ++i) {
         const std::optional<Sample> s = tapOnce(rig, game, i % 4);
         if (!s)
             break;
         wire.push_back(s->wireMs);
+        press.push_back(s->pressMs);
         handled.push_back(s->handledMs);
     }
+    printFigures("the press's handling", press);
     printFigures("press to the end of the release's handling", handled);
     printFigures("press to the request read by the server", wire);
     std::printf("tap_to_wire (goal: p99 at most 2 ms)\n");
