@@ -6,7 +6,10 @@
 // answered with {"event":"ack","seq":...}. Exits when stdin closes.
 //
 // config: port, transports (["polling"] refuses WebSocket), pingInterval,
-// pingTimeout.
+// pingTimeout, wireTimes (for the latency benches: an event report carries wireNs,
+// the monotonic clock in ns, as a decimal string, when the WebSocket bytes that
+// completed the event were read; every emit is followed by a report sent {name,
+// sentNs}, taken once its frames were handed to the socket).
 //
 // Reports: connection {id, transport, url, query, headers}, event {id, name,
 // args} for every event a client sends (in arrival order), disconnect {id,
@@ -41,6 +44,15 @@ httpServer.on("connection", (s) => {
   tcpSockets.add(s);
   s.on("close", () => tcpSockets.delete(s));
 });
+// process.hrtime reads CLOCK_MONOTONIC, the clock a bench on this machine reads too. The
+// listener goes first, so the time is taken before the frame is parsed and dispatched.
+if (config.wireTimes) {
+  httpServer.on("upgrade", (req, s) => {
+    s.prependListener("data", () => {
+      s.lastReadNs = process.hrtime.bigint();
+    });
+  });
+}
 
 const io = new Server(httpServer, {
   transports: config.transports || ["polling", "websocket"],
@@ -78,7 +90,10 @@ io.on("connection", (socket) => {
     headers: socket.handshake.headers,
   });
   socket.onAny((name, ...args) => {
-    report({ event: "event", id: socket.id, name, args });
+    const read = config.wireTimes && socket.request.socket.lastReadNs;
+    const entry = { event: "event", id: socket.id, name, args };
+    if (read) entry.wireNs = String(read);
+    report(entry);
     const answers = state.replies.get(name) || [];
     for (const a of answers) socket.emit(a.name, ...(a.args || []));
   });
@@ -104,6 +119,7 @@ function silence(conn) {
 const commands = {
   emit(cmd) {
     for (const s of targets(cmd)) s.emit(cmd.name, ...(cmd.args || []));
+    if (config.wireTimes) report({ event: "sent", name: cmd.name, sentNs: String(process.hrtime.bigint()) });
   },
   burst(cmd) {
     for (const s of targets(cmd)) for (const args of cmd.items) s.emit(cmd.name, ...args);

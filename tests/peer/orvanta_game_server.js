@@ -12,7 +12,14 @@
 //
 // config: port (default 0: any), goal (points that start the final round, default 6),
 // actions (per turn, default 3), botDelayMs (between the bot's steps, default 300),
-// speedFactor (of the room, default 0.4), signIn and playerName (see the request handler).
+// speedFactor (of the room, default 0.4), signIn and playerName (see the request handler),
+// autoGame (for the memory bench: the first client to connect is seated at once as host of a
+// game with autoGame.bots bots (default 2) that starts dealt; the server plays every seat, the
+// client's too, each step botDelayMs apart: it activates a portal card its hand pays, takes a
+// market character while its portal holds fewer than two, takes a market pearl under its hand
+// limit, else lets the action go; the client ends its own turns as it does when no action is
+// left, after 3 s the server does. The decks never run out: the discard is shuffled back and
+// characters are drawn in a fixed cycle of the art there is).
 
 const http = require("http");
 const { report, serveCommands } = require("./peer_control");
@@ -76,6 +83,18 @@ function characterDeck() {
     character(14, "sage-of-dawn_01", "Sage of Dawn", "same2", 2, 0),
     character(15, "sage-of-dawn_01", "Sage of Dawn", "seq2", 1, 0),
   ];
+}
+
+// The endless character deck of an autoGame: every card art in turn, costs one pearl or a pair.
+const AUTO_ART = [
+  "alchemist_01", "archmage_01", "bandana-scout_01", "bat-monkey_01", "sage-of-dawn_01", "unicorn_01",
+];
+let autoCard = 0;
+function nextAutoCharacter() {
+  const n = autoCard++;
+  const costs = ["seq2", "same2", "seq4", "seq6", "same2", "seq1"];
+  const art = AUTO_ART[n % AUTO_ART.length];
+  return character(500 + n, art, "Sage of Dawn", costs[n % costs.length], 1 + (n % 3), n % 2);
 }
 
 let room = null; // the one room
@@ -231,8 +250,20 @@ function log(key, params) {
 }
 
 // One take of the current seat; returns the reason it is refused, or null.
+let pearlRefills = 0;
+function refillDecks() {
+  if (!config.autoGame) return;
+  if (room.pearlDeck.length < 2) {
+    pearlRefills++;
+    const fresh = pearlDeck().map((x) => ({ id: x.id + 1000 * pearlRefills, value: x.value }));
+    room.pearlDeck.push(...room.pearlDiscard.splice(0), ...fresh);
+  }
+  while (room.characterDeck.length < 2) room.characterDeck.push(nextAutoCharacter());
+}
+
 function takePearl(p, body) {
   if (room.turn.actionsLeft < 1) return "no actions left";
+  refillDecks();
   if (body.source === "deck") {
     if (!room.pearlDeck.length) return "the pearl deck is empty";
     p.hand.push(room.pearlDeck.shift());
@@ -250,6 +281,7 @@ function takePearl(p, body) {
 
 function takeCharacter(p, body) {
   if (room.turn.actionsLeft < 1) return "no actions left";
+  refillDecks();
   let card;
   if (body.source === "deck") {
     if (!room.characterDeck.length) return "the character deck is empty";
@@ -319,10 +351,53 @@ function endTurn() {
   room.turn.actionsLeft = ACTIONS;
 }
 
+// One step of an autoGame seat: the first of its portal cards its hand pays is activated,
+// else a character or a pearl is taken, else the action goes unused.
+function autoStep(p) {
+  for (let i = 0; i < p.portal.length; i++) {
+    const card = p.portal[i];
+    const wanted = /^seq(\d+)$/.exec(card.costType);
+    let ids = null;
+    if (wanted) {
+      const pick = [];
+      for (const v of wanted[1].split("").map(Number)) {
+        const h = p.hand.find((x) => x.value === v && !pick.includes(x.id));
+        if (h) pick.push(h.id);
+      }
+      if (pick.length === wanted[1].length) ids = pick;
+    } else if (card.costType === "same2") {
+      const pair = p.hand.find((x) => p.hand.some((y) => y !== x && y.value === x.value));
+      if (pair) ids = [pair.id, p.hand.find((y) => y !== pair && y.value === pair.value).id];
+    }
+    if (ids && !activate(p, { portalIndex: i, cardIds: ids }).reason) return;
+  }
+  if (p.portal.length < 2 && room.marketCharacters.some((x) => x)) {
+    if (!takeCharacter(p, { source: "display", index: room.marketCharacters.findIndex((x) => x) })) return;
+  }
+  if (p.hand.length < p.handLimit) {
+    const slot = room.marketPearls.findIndex((x) => x);
+    if (!takePearl(p, slot >= 0 ? { source: "display", index: slot } : { source: "deck" })) return;
+  }
+  room.turn.actionsLeft -= 1;
+}
+
 let botTimer = null;
 function scheduleBot() {
   clearTimeout(botTimer);
   const p = currentSeat();
+  if (config.autoGame && p && room.phase === "playing") {
+    botTimer = setTimeout(() => {
+      const me = currentSeat();
+      if (!me || room.phase !== "playing") return;
+      // A client that has not ended its own turn 3 s after its last action is ended here,
+      // as a turn timer would.
+      if (room.turn.actionsLeft > 0) autoStep(me);
+      else endTurn();
+      broadcast();
+      scheduleBot();
+    }, room.turn.actionsLeft > 0 || p.isBot ? BOT_DELAY : 3000);
+    return;
+  }
   if (!p || !p.isBot) return;
   botTimer = setTimeout(() => {
     const me = currentSeat();
@@ -427,9 +502,21 @@ function turnAction(socket, name, step) {
   scheduleBot();
 }
 
+// An autoGame's room: the first client as host, its bots, dealt and started.
+function startAutoGame(socket) {
+  room = newRoom(socket.handshake.query.name || "Player", socket, { maxPlayers: 1 + (config.autoGame.bots ?? 2) });
+  room.players[0].isReady = true;
+  room.players[0].diceRoll = 6;
+  for (let i = 1; i < room.maxPlayers; i++) room.players.push(seat(`bot-${i}`, `Bot ${i}`, true));
+  deal();
+  broadcast();
+  scheduleBot();
+}
+
 io.on("connection", (socket) => {
   sockets.set(socket.id, socket);
   report({ event: "connection", id: socket.id, query: socket.handshake.query });
+  if (config.autoGame && !room) startAutoGame(socket);
   socket.onAny((name, ...args) => {
     report({ event: "event", id: socket.id, name, args });
     const handler = handlers[name];
