@@ -29,7 +29,7 @@ QPixmap roundedArt(const QImage& image, const QString& cacheKey, const QSize& pi
                    double radius, qreal dpr)
 {
     const ArtKey key{cacheKey, pixels, dpr,
-                     QStringLiteral("rounded/%1/%2").arg(int(fit)).arg(radius, 0, 'f', 3)};
+                     QStringLiteral("rounded/%1/%2").arg(int(fit)).arg(radius, 0, 'f', 3), image.cacheKey()};
     return ArtCache::shared().get(key, [&] {
         QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
         out.fill(Qt::transparent);
@@ -206,11 +206,12 @@ void paintPortalArt(QPainter& painter, const QRectF& mat, const QString& artPath
     const qreal dpr = paintDevicePixelRatio(painter);
     const QSize pixels = devicePixelsOf(mat.size(), dpr);
     // Blurred and rounded once per art, size and device pixel ratio; a paint only copies it.
-    const ArtKey key{path, pixels, dpr, QStringLiteral("portal-mat/%1").arg(radius, 0, 'f', 3)};
+    const QImage source = secureImageBundle().loadImage(path);
+    const ArtKey key{path, pixels, dpr, QStringLiteral("portal-mat/%1").arg(radius, 0, 'f', 3),
+                     source.cacheKey()};
     const QPixmap art = ArtCache::shared().get(key, [&] {
         QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
-        const QImage source = secureImageBundle().loadImage(path);
         if (!source.isNull()) {
             QPainter cp(&canvas);
             cp.setRenderHint(QPainter::SmoothPixmapTransform);

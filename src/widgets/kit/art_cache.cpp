@@ -11,7 +11,7 @@
 size_t qHash(const ArtKey& key, size_t seed)
 {
     return qHashMulti(seed, key.asset, key.pixels.width(), key.pixels.height(),
-                      qRound64(key.devicePixelRatio * 1000), key.variant);
+                      qRound64(key.devicePixelRatio * 1000), key.variant, key.source);
 }
 
 namespace {

@@ -22,6 +22,9 @@ struct ArtKey {
     QSize pixels;  // the entry's size in device pixels
     qreal devicePixelRatio = 1.0;
     QString variant;
+    // The source picture's identity (`QImage::cacheKey()`), so a picture read again (a
+    // cleared asset cache, another asset folder) is prepared again; 0 for drawn art.
+    qint64 source = 0;
 
     bool operator==(const ArtKey& other) const = default;
 };

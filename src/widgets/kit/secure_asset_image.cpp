@@ -54,7 +54,7 @@ namespace {
 // A copy of image at the given pixel size, area-sampled once and kept.
 QPixmap scaledCopy(const QImage& image, const QSize& pixels, qreal dpr, const QString& cacheKey)
 {
-    const ArtKey key{cacheKey, pixels, dpr, QStringLiteral("fitted")};
+    const ArtKey key{cacheKey, pixels, dpr, QStringLiteral("fitted"), image.cacheKey()};
     return ArtCache::shared().get(key, [&] {
         return pixels == image.size() ? image
                                       : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

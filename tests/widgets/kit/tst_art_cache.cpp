@@ -182,9 +182,9 @@ private slots:
         }
         QCOMPARE(cache.misses(), 1);
         QCOMPARE(cache.hits(), 2);
-        QVERIFY(cache.contains(
-            ArtKey{path, (box.size() * dpr).toSize(), dpr,
-                   QStringLiteral("rounded/%1/%2").arg(int(ImageFit::fill)).arg(radius, 0, 'f', 3)}));
+        const QString variant =
+            QStringLiteral("rounded/%1/%2").arg(int(ImageFit::fill)).arg(radius, 0, 'f', 3);
+        QVERIFY(cache.contains(ArtKey{path, (box.size() * dpr).toSize(), dpr, variant, source.cacheKey()}));
 
         // The same picture scaled and clipped at paint time.
         QImage reference = canvas(QSize(70, 110), dpr);
@@ -211,6 +211,14 @@ private slots:
             paintRoundedAsset(p, box.adjusted(0, 0, -10, -15), path, ImageFit::fill, radius);
         }
         QCOMPARE(cache.misses(), 2);
+
+        // A picture read again (another asset folder, a cleared asset cache) is prepared again.
+        secureImageBundle().clearCache();
+        {
+            QPainter p(&painted);
+            paintRoundedAsset(p, box, path, ImageFit::fill, radius);
+        }
+        QCOMPARE(cache.misses(), 3);
     }
 
     // The portal mat is blurred once, not on every paint, and keeps its rounded corners.
