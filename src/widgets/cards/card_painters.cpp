@@ -2,13 +2,13 @@
 
 #include "services/asset_service.h"
 #include "services/secure_asset_bundle.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/character_image.h"
 #include "widgets/kit/painters.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPixmapCache>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +22,49 @@ QPainterPath roundedPath(const QRectF& box, double radius)
     return path;
 }
 
+// `image` fitted into a box of `pixels` and clipped to its rounded corners, made once per
+// size at device pixels: a paint then copies it without a clip or a resampling. The entry
+// depends only on its key, so boxes that round to the same pixels share it.
+QPixmap roundedArt(const QImage& image, const QString& cacheKey, const QSize& pixels, ImageFit fit,
+                   double radius, qreal dpr)
+{
+    const ArtKey key{cacheKey, pixels, dpr,
+                     QStringLiteral("rounded/%1/%2").arg(int(fit)).arg(radius, 0, 'f', 3), image.cacheKey()};
+    return ArtCache::shared().get(key, [&] {
+        QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        const QSizeF logical = QSizeF(pixels) / dpr;
+        const QRectF fitted = fittedImageRect(QSizeF(image.size()), QRectF(QPointF(0, 0), logical), fit);
+        if (fitted.isEmpty()) {
+            return out;
+        }
+        const QRectF target(fitted.topLeft() * dpr, fitted.size() * dpr);
+        const QSize targetPixels = devicePixelsOf(target.size(), 1.0);
+        const QImage scaled = targetPixels == image.size() ? image
+                                                           : image.scaled(targetPixels, Qt::IgnoreAspectRatio,
+                                                                          Qt::SmoothTransformation);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setClipPath(roundedPath(QRectF(QPointF(0, 0), QSizeF(pixels)), radius * dpr));
+        p.drawImage(QPointF(std::round(target.left()), std::round(target.top())), scaled);
+        p.end();
+        return out;
+    });
+}
+
+// Paints `image` (already read) rounded through the cache; false when the painter scales
+// (a flight), which draws with a clip instead.
+bool paintRoundedArt(QPainter& painter, const QRectF& box, const QImage& image, const QString& cacheKey,
+                     ImageFit fit, double radius)
+{
+    if (image.isNull() || !paintsWithoutScaling(painter)) {
+        return false;
+    }
+    const qreal dpr = paintDevicePixelRatio(painter);
+    drawArt(painter, box, roundedArt(image, cacheKey, devicePixelsOf(box.size(), dpr), fit, radius, dpr));
+    return true;
+}
+
 } // namespace
 
 void paintRoundedAsset(QPainter& painter, const QRectF& box, const QString& path, ImageFit fit, double radius,
@@ -31,11 +74,13 @@ void paintRoundedAsset(QPainter& painter, const QRectF& box, const QString& path
         return;
     }
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(painter.opacity() * opacity);
-    painter.setClipPath(roundedPath(box, radius), Qt::IntersectClip);
-    paintSecureAssetImage(painter, box, path, fit, FilterQuality::medium,
-                          solidErrorPainter(QColor::fromRgba(kCharacterImageErrorColor)));
+    if (!paintRoundedArt(painter, box, secureImageBundle().loadImage(path), path, fit, radius)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setClipPath(roundedPath(box, radius), Qt::IntersectClip);
+        paintSecureAssetImage(painter, box, path, fit, FilterQuality::medium,
+                              solidErrorPainter(QColor::fromRgba(kCharacterImageErrorColor)));
+    }
     painter.restore();
 }
 
@@ -48,6 +93,13 @@ void paintCharacterFace(QPainter& painter, const QRectF& box, const std::optiona
                         double radius, ImageFit fit, QWidget* repaintTarget)
 {
     if (box.isEmpty()) {
+        return;
+    }
+    // A local picture goes through the rounded cache; a remote one, a refused path or a
+    // missing picture keeps the clipped drawing with its own error view.
+    if (imageAsset && !imageAsset->isEmpty() && !AssetService::isRemoteAsset(imageAsset) &&
+        AssetService::isSafeLocalAsset(*imageAsset) &&
+        paintRoundedArt(painter, box, secureImageBundle().loadImage(*imageAsset), *imageAsset, fit, radius)) {
         return;
     }
     painter.save();
@@ -111,20 +163,33 @@ void paintBubbleOutline(QPainter& painter, const QSizeF& box, double tailOffset,
     const QPainterPath path = bubbleOutlinePath(box, tailOffset, scale);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // The shadow of a surface lifted by 8 × scale: blurred copies of the outline below it.
+    // The shadow of a surface lifted by 8 × scale: a blurred copy of the outline below it,
+    // made once per outline and device pixel ratio.
     const QRectF bounds = path.boundingRect();
     const double blur = 8 * scale;
     const int pad = int(std::ceil(blur * 2));
-    QImage mask((bounds.size() + QSizeF(2 * pad, 2 * pad)).toSize(), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter mp(&mask);
-        mp.setRenderHint(QPainter::Antialiasing);
-        mp.translate(pad - bounds.left(), pad - bounds.top());
-        mp.fillPath(path, QColor(0, 0, 0, 51));
-    }
-    painter.drawImage(QPointF(bounds.left() - pad, bounds.top() - pad + blur / 2),
-                      gaussianBlurred(mask, blur / 2));
+    const qreal dpr = paintDevicePixelRatio(painter);
+    const QSizeF maskSize = bounds.size() + QSizeF(2 * pad, 2 * pad);
+    const QSize maskPixels = devicePixelsOf(maskSize, dpr);
+    const ArtKey key{QStringLiteral("bubble-shadow"), maskPixels, dpr,
+                     QStringLiteral("%1x%2/%3/%4")
+                         .arg(box.width(), 0, 'f', 2)
+                         .arg(box.height(), 0, 'f', 2)
+                         .arg(tailOffset, 0, 'f', 2)
+                         .arg(scale, 0, 'f', 4)};
+    const QPixmap shadow = ArtCache::shared().get(key, [&] {
+        QImage mask(maskPixels, QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        {
+            QPainter mp(&mask);
+            mp.setRenderHint(QPainter::Antialiasing);
+            mp.scale(dpr, dpr);
+            mp.translate(pad - bounds.left(), pad - bounds.top());
+            mp.fillPath(path, QColor(0, 0, 0, 51));
+        }
+        return gaussianBlurred(mask, blur / 2 * dpr);
+    });
+    painter.drawPixmap(QPointF(bounds.left() - pad, bounds.top() - pad + blur / 2), shadow);
     painter.fillPath(path, QColor::fromRgba(0xFFFFFBF5));
     painter.setPen(QPen(QColor::fromRgba(0xFFD6BE97), 1.5 * scale));
     painter.setBrush(Qt::NoBrush);
@@ -138,36 +203,38 @@ void paintPortalArt(QPainter& painter, const QRectF& mat, const QString& artPath
         return;
     }
     const QString path = safePortalAsset(artPath);
-    const qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels = (mat.size() * dpr).toSize().expandedTo(QSize(1, 1));
-    const QString key =
-        QStringLiteral("vendral-portal:%1:%2x%3").arg(path).arg(pixels.width()).arg(pixels.height());
-    QPixmap blurred;
-    if (!QPixmapCache::find(key, &blurred)) {
+    const qreal dpr = paintDevicePixelRatio(painter);
+    const QSize pixels = devicePixelsOf(mat.size(), dpr);
+    // Blurred and rounded once per art, size and device pixel ratio; a paint only copies it.
+    const QImage source = secureImageBundle().loadImage(path);
+    const ArtKey key{path, pixels, dpr, QStringLiteral("portal-mat/%1").arg(radius, 0, 'f', 3),
+                     source.cacheKey()};
+    const QPixmap art = ArtCache::shared().get(key, [&] {
         QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
         canvas.fill(Qt::transparent);
-        const QImage art = secureImageBundle().loadImage(path);
-        if (!art.isNull()) {
+        if (!source.isNull()) {
             QPainter cp(&canvas);
             cp.setRenderHint(QPainter::SmoothPixmapTransform);
             // Fitted inside, enlarged by 1.04 about the centre, so the blurred edge falls
             // outside the mat.
             const QRectF box(QPointF(0, 0), QSizeF(pixels));
-            QRectF fitted = fittedImageRect(QSizeF(art.size()), box, ImageFit::contain);
+            QRectF fitted = fittedImageRect(QSizeF(source.size()), box, ImageFit::contain);
             const QPointF centre = fitted.center();
             fitted.setSize(fitted.size() * 1.04);
             fitted.moveCenter(centre);
-            cp.drawImage(fitted, art);
+            cp.drawImage(fitted, source);
         }
-        blurred = QPixmap::fromImage(gaussianBlurred(canvas, 4.0 * dpr));
-        blurred.setDevicePixelRatio(dpr);
-        QPixmapCache::insert(key, blurred);
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipPath(roundedPath(mat, radius), Qt::IntersectClip);
-    painter.drawPixmap(mat, blurred, QRectF(0, 0, blurred.width(), blurred.height()));
-    painter.restore();
+        QImage blurred = gaussianBlurred(canvas, 4.0 * dpr);
+        QPainter rp(&blurred);
+        rp.setRenderHint(QPainter::Antialiasing);
+        rp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        rp.setPen(Qt::NoPen);
+        rp.setBrush(Qt::black);
+        rp.drawPath(roundedPath(QRectF(QPointF(0, 0), QSizeF(pixels)), radius * dpr));
+        rp.end();
+        return blurred;
+    });
+    drawArt(painter, mat, art);
 }
 
 void paintFittedText(QPainter& painter, const QRectF& box, const QString& text, QFont font,

@@ -1,6 +1,7 @@
 #include "widgets/kit/painters.h"
 
-#include <QCache>
+#include "widgets/kit/art_cache.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -97,12 +98,6 @@ double blurRadiusToSigma(double radius)
     return radius > 0 ? radius * 0.57735 + 0.5 : 0;
 }
 
-double paintDeviceRatio(const QPainter& painter)
-{
-    const QPaintDevice* device = painter.device();
-    return device != nullptr ? device->devicePixelRatioF() : 1.0;
-}
-
 } // namespace
 
 QColor withOpacity(const QColor& color, double opacity)
@@ -184,7 +179,7 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, const B
     if (shadow.color.alpha() == 0 || box.isEmpty()) {
         return;
     }
-    const double dpr = paintDeviceRatio(painter);
+    const double dpr = paintDevicePixelRatio(painter);
     const QRectF shape = box.adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread);
     const double sigma = blurRadiusToSigma(shadow.blurRadius);
     const double pad = std::ceil(sigma * 3.0) + 1.0;
@@ -195,16 +190,12 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, const B
         pixelSize.height() > 8192) {
         return;
     }
-    const QString key = QStringLiteral("%1x%2/%3/%4/%5/%6")
-                            .arg(pixelSize.width())
-                            .arg(pixelSize.height())
-                            .arg(radius, 0, 'f', 2)
-                            .arg(sigma, 0, 'f', 2)
-                            .arg(dpr, 0, 'f', 2)
-                            .arg(shadow.color.rgba(), 8, 16);
-    static QCache<QString, QImage> cache(64 * 1024 * 1024);
-    const QImage* cached = cache.object(key);
-    if (cached == nullptr) {
+    const ArtKey key{QStringLiteral("box-shadow"), pixelSize, dpr,
+                     QStringLiteral("%1/%2/%3")
+                         .arg(radius, 0, 'f', 2)
+                         .arg(sigma, 0, 'f', 2)
+                         .arg(shadow.color.rgba(), 8, 16)};
+    const QPixmap blurred = ArtCache::shared().get(key, [&] {
         QImage mask(pixelSize, QImage::Format_ARGB32_Premultiplied);
         mask.fill(Qt::transparent);
         {
@@ -215,18 +206,10 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, const B
             p.setBrush(shadow.color);
             p.drawRoundedRect(QRectF(pad, pad, shape.width(), shape.height()), radius, radius);
         }
-        auto* blurred = new QImage(gaussianBlurred(mask, sigma * dpr));
-        const qsizetype cost = qsizetype(blurred->sizeInBytes());
-        cache.insert(key, blurred, cost);
-        cached = cache.object(key);
-        if (cached == nullptr) {
-            return;
-        }
-    }
-    QImage image = *cached;
-    image.setDevicePixelRatio(dpr);
-    painter.drawImage(QPointF(shape.x() - pad + shadow.offset.x(), shape.y() - pad + shadow.offset.y()),
-                      image);
+        return gaussianBlurred(mask, sigma * dpr);
+    });
+    painter.drawPixmap(QPointF(shape.x() - pad + shadow.offset.x(), shape.y() - pad + shadow.offset.y()),
+                       blurred);
 }
 
 void paintBoxShadows(QPainter& painter, const QRectF& box, double radius, const QList<BoxShadow>& shadows)
@@ -293,7 +276,7 @@ void paintAvatar(QPainter& painter, const QRectF& disc, const QColor& discColor,
         QPainterPath clip;
         clip.addEllipse(disc);
         painter.setClipPath(clip);
-        const double dpr = paintDeviceRatio(painter);
+        const double dpr = paintDevicePixelRatio(painter);
         const QImage cover = coverScaled(
             photo, QSize(int(std::ceil(disc.width() * dpr)), int(std::ceil(disc.height() * dpr))));
         painter.drawImage(disc, cover);

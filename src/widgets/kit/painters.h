@@ -26,7 +26,7 @@ struct BoxShadow {
 QList<BoxShadow> elevationShadows(double elevation, const QColor& shadowColor = QColor(0, 0, 0, 97));
 
 // Paints the shadows of a rounded box (the box itself is not filled). The blurred
-// masks are cached by size, radius and blur.
+// masks are made once per size, radius, blur, colour and device pixel ratio.
 void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, const BoxShadow& shadow);
 void paintBoxShadows(QPainter& painter, const QRectF& box, double radius, const QList<BoxShadow>& shadows);
 

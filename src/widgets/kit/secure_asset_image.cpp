@@ -1,11 +1,12 @@
 #include "widgets/kit/secure_asset_image.h"
 
 #include "services/secure_asset_bundle.h"
+#include "widgets/kit/art_cache.h"
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmapCache>
 
+#include <algorithm>
 #include <cmath>
 
 QRectF fittedImageRect(const QSizeF& imageSize, const QRectF& box, ImageFit fit)
@@ -50,20 +51,14 @@ QRectF fittedImageRect(const QSizeF& imageSize, const QRectF& box, ImageFit fit)
 
 namespace {
 
-// A copy of image at the given pixel size, area-sampled; cached when a key is given.
-QPixmap scaledCopy(const QImage& image, const QSize& pixels, const QString& cacheKey)
+// A copy of image at the given pixel size, area-sampled once and kept.
+QPixmap scaledCopy(const QImage& image, const QSize& pixels, qreal dpr, const QString& cacheKey)
 {
-    const QString key =
-        cacheKey.isEmpty()
-            ? QString()
-            : QStringLiteral("vendral-art:%1:%2x%3").arg(cacheKey).arg(pixels.width()).arg(pixels.height());
-    QPixmap pixmap;
-    if (!key.isEmpty() && QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    pixmap = QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    if (!key.isEmpty())
-        QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    const ArtKey key{cacheKey, pixels, dpr, QStringLiteral("fitted"), image.cacheKey()};
+    return ArtCache::shared().get(key, [&] {
+        return pixels == image.size() ? image
+                                      : image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    });
 }
 
 } // namespace
@@ -80,7 +75,14 @@ void paintImageFitted(QPainter& painter, const QRectF& box, const QImage& image,
     const bool smooth = quality != FilterQuality::none;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const qreal dpr = paintDevicePixelRatio(painter);
+    if (smooth && quality != FilterQuality::low && !cacheKey.isEmpty() && paintsWithoutScaling(painter)) {
+        // A still picture: one copy of exactly its device size, so a paint only copies pixels.
+        const QPixmap copy = scaledCopy(image, devicePixelsOf(target.size(), dpr), dpr, cacheKey);
+        painter.drawPixmap(target.topLeft(), copy);
+        painter.restore();
+        return;
+    }
     const qreal scale =
         std::max(std::abs(painter.worldTransform().m11()), std::abs(painter.worldTransform().m22()));
     // Pixel size of the target on the device, rounded up to steps of 8 so that a card that
@@ -88,8 +90,11 @@ void paintImageFitted(QPainter& painter, const QRectF& box, const QImage& image,
     const auto step = [](qreal v) { return std::max(8, int(std::ceil(v / 8.0)) * 8); };
     const QSize pixels(step(target.width() * dpr * scale), step(target.height() * dpr * scale));
     if (smooth && quality != FilterQuality::low && pixels.width() * 10 < image.width() * 7) {
-        painter.drawPixmap(target, scaledCopy(image, pixels, cacheKey),
-                           QRectF(0, 0, pixels.width(), pixels.height()));
+        const QPixmap copy =
+            cacheKey.isEmpty()
+                ? QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+                : scaledCopy(image, pixels, 1.0, cacheKey);
+        painter.drawPixmap(target, copy, QRectF(0, 0, pixels.width(), pixels.height()));
     } else {
         painter.drawImage(target, image);
     }

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <list>
+
+class QPainter;
+class QRectF;
+class QSizeF;
+
+// Art prepared once for one size: scaled card faces, rounded pictures, blurred mats and
+// shadows, each kept at device pixels so that a paint only copies it.
+
+// What an entry was made from and for. `variant` names the preparation (rounded with a
+// radius, blurred with a sigma, a shadow's colour), so two looks of one picture never mix.
+struct ArtKey {
+    QString asset; // the asset path or image key
+    QSize pixels;  // the entry's size in device pixels
+    qreal devicePixelRatio = 1.0;
+    QString variant;
+    // The source picture's identity (`QImage::cacheKey()`), so a picture read again (a
+    // cleared asset cache, another asset folder) is prepared again; 0 for drawn art.
+    qint64 source = 0;
+
+    bool operator==(const ArtKey& other) const = default;
+};
+size_t qHash(const ArtKey& key, size_t seed = 0);
+
+// A least-recently-used cache of prepared art under a byte budget. The painters share one
+// (`shared()`); tests make their own.
+class ArtCache {
+public:
+    static constexpr qsizetype kDefaultBudget = 48 * 1024 * 1024;
+
+    explicit ArtCache(qsizetype budgetBytes = kDefaultBudget);
+
+    static ArtCache& shared();
+
+    // The entry for `key`, made by `make` when absent. `make` returns the art at device
+    // pixels; the entry carries the key's device pixel ratio. An entry bigger than the whole
+    // budget is returned but not kept.
+    QPixmap get(const ArtKey& key, const std::function<QImage()>& make);
+    // The entry for `key` (a null pixmap when absent); a hit makes it the most recent.
+    QPixmap find(const ArtKey& key);
+    void insert(const ArtKey& key, QPixmap pixmap);
+    void clear();
+
+    void setBudget(qsizetype budgetBytes);
+    qsizetype budget() const { return m_budget; }
+    qsizetype bytes() const { return m_bytes; }
+    int count() const { return int(m_index.size()); }
+    bool contains(const ArtKey& key) const { return m_index.contains(key); }
+    qint64 hits() const { return m_hits; }
+    qint64 misses() const { return m_misses; }
+
+private:
+    struct Entry {
+        ArtKey key;
+        QPixmap pixmap;
+        qsizetype bytes = 0;
+    };
+    void trimTo(qsizetype budget);
+
+    std::list<Entry> m_entries; // most recently used first
+    QHash<ArtKey, std::list<Entry>::iterator> m_index;
+    qsizetype m_budget;
+    qsizetype m_bytes = 0;
+    qint64 m_hits = 0;
+    qint64 m_misses = 0;
+};
+
+// True when the painter draws at the device's own scale (a translation at most), so an
+// entry of exactly the device size can be copied without resampling.
+bool paintsWithoutScaling(const QPainter& painter);
+// The device pixel ratio of what the painter draws on (1 without a device).
+qreal paintDevicePixelRatio(const QPainter& painter);
+// A logical size in device pixels, rounded, at least 1 × 1.
+QSize devicePixelsOf(const QSizeF& logical, qreal dpr);
+// Draws an entry into `box`: copied at its top left when the painter does not scale,
+// else resampled into the box (a flight that grows or shrinks).
+void drawArt(QPainter& painter, const QRectF& box, const QPixmap& art);
+
+// Empties the painters' shared cache (tests, and a change of the art on disk).
+void clearArtCache();

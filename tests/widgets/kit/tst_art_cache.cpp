@@ -1,0 +1,261 @@
+// The cache of prepared card art: hits, one entry per size and device pixel ratio, the byte
+// budget, and the painters that draw through it.
+
+#include "platform/asset_files.h"
+#include "services/asset_service.h"
+#include "services/secure_asset_bundle.h"
+#include "support/assets_fixture.h"
+#include "widgets/cards/card_painters.h"
+#include "widgets/kit/art_cache.h"
+#include "widgets/kit/painters.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QtTest>
+
+namespace {
+
+// An opaque square of `side` pixels, counted in `made` each time it is made.
+std::function<QImage()> maker(int side, int* made, QColor color = Qt::red)
+{
+    return [side, made, color] {
+        ++*made;
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(color);
+        return image;
+    };
+}
+
+constexpr qsizetype kSquareBytes = 10 * 10 * 4;
+
+ArtKey keyOf(const QString& asset, int side = 10, qreal dpr = 1.0, const QString& variant = {})
+{
+    return ArtKey{asset, QSize(side, side), dpr, variant};
+}
+
+QImage canvas(const QSize& logical, qreal dpr)
+{
+    QImage image(logical * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The largest difference of one channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+class TestArtCache : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { AssetFiles::setRootFolder(sourceAssetRoot()); }
+    void init() { clearArtCache(); }
+
+    void sameKeyIsMadeOnce()
+    {
+        ArtCache cache(1024 * 1024);
+        int made = 0;
+        const QPixmap first = cache.get(keyOf("a", 10, 2.0), maker(10, &made));
+        const QPixmap second = cache.get(keyOf("a", 10, 2.0), maker(10, &made));
+        QCOMPARE(made, 1);
+        QCOMPARE(cache.hits(), 1);
+        QCOMPARE(cache.misses(), 1);
+        QCOMPARE(second.cacheKey(), first.cacheKey());
+        QCOMPARE(second.devicePixelRatio(), 2.0);
+        QCOMPARE(cache.bytes(), kSquareBytes);
+    }
+
+    void everyPartOfTheKeyMakesItsOwnEntry_data()
+    {
+        QTest::addColumn<QString>("asset");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QString>("variant");
+        QTest::newRow("another asset") << "b" << 10 << 1.0 << "";
+        QTest::newRow("another size") << "a" << 12 << 1.0 << "";
+        QTest::newRow("another device pixel ratio") << "a" << 10 << 2.0 << "";
+        QTest::newRow("another look") << "a" << 10 << 1.0 << "rounded/0/4.000";
+    }
+
+    void everyPartOfTheKeyMakesItsOwnEntry()
+    {
+        QFETCH(QString, asset);
+        QFETCH(int, side);
+        QFETCH(qreal, dpr);
+        QFETCH(QString, variant);
+        ArtCache cache(1024 * 1024);
+        int made = 0;
+        cache.get(keyOf("a"), maker(10, &made));
+        cache.get(keyOf(asset, side, dpr, variant), maker(side, &made));
+        QCOMPARE(made, 2);
+        QCOMPARE(cache.count(), 2);
+        QVERIFY(cache.contains(keyOf("a")));
+    }
+
+    void leastRecentlyUsedGoesFirst()
+    {
+        ArtCache cache(3 * kSquareBytes);
+        int made = 0;
+        cache.get(keyOf("a"), maker(10, &made));
+        cache.get(keyOf("b"), maker(10, &made));
+        cache.get(keyOf("c"), maker(10, &made));
+        cache.get(keyOf("a"), maker(10, &made)); // "b" is now the oldest
+        cache.get(keyOf("d"), maker(10, &made));
+        QCOMPARE(made, 4);
+        QCOMPARE(cache.count(), 3);
+        QCOMPARE(cache.bytes(), 3 * kSquareBytes);
+        QVERIFY(!cache.contains(keyOf("b")));
+        QVERIFY(cache.contains(keyOf("a")));
+        QVERIFY(cache.contains(keyOf("c")));
+        QVERIFY(cache.contains(keyOf("d")));
+
+        // A smaller budget drops the oldest until the rest fits.
+        cache.setBudget(kSquareBytes + 1);
+        QCOMPARE(cache.count(), 1);
+        QVERIFY(cache.contains(keyOf("d")));
+    }
+
+    void anEntryBiggerThanTheBudgetIsDrawnButNotKept()
+    {
+        ArtCache cache(kSquareBytes);
+        int made = 0;
+        cache.get(keyOf("small"), maker(10, &made));
+        const QPixmap big = cache.get(keyOf("big", 20), maker(20, &made));
+        QCOMPARE(big.size(), QSize(20, 20));
+        QVERIFY(!cache.contains(keyOf("big", 20)));
+        QVERIFY(cache.contains(keyOf("small"))); // not evicted for nothing
+        cache.get(keyOf("big", 20), maker(20, &made));
+        QCOMPARE(made, 3);
+    }
+
+    void replacingAnEntryKeepsTheCountOfBytes()
+    {
+        ArtCache cache(1024 * 1024);
+        int made = 0;
+        cache.get(keyOf("a"), maker(10, &made));
+        cache.insert(keyOf("a"), QPixmap::fromImage(maker(10, &made)()));
+        QCOMPARE(cache.count(), 1);
+        QCOMPARE(cache.bytes(), kSquareBytes);
+        cache.clear();
+        QCOMPARE(cache.count(), 0);
+        QCOMPARE(cache.bytes(), 0);
+        QVERIFY(cache.find(keyOf("a")).isNull());
+    }
+
+    // A card back drawn again and again makes its rounded copy once per size and ratio, and
+    // looks like the picture clipped to the same rounded corners.
+    void roundedCardArtIsMadeOncePerSizeAndRatio_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("dpr 1") << 1.0;
+        QTest::newRow("dpr 2") << 2.0;
+    }
+
+    void roundedCardArtIsMadeOncePerSizeAndRatio()
+    {
+        QFETCH(qreal, dpr);
+        const QString path = AssetService::kCharacterBack;
+        const QImage source = secureImageBundle().loadImage(path);
+        QVERIFY(!source.isNull());
+        const QRectF box(3, 5, 62, 96);
+        const double radius = 8;
+
+        ArtCache& cache = ArtCache::shared();
+        QImage painted = canvas(QSize(70, 110), dpr);
+        for (int i = 0; i < 3; ++i) {
+            painted.fill(Qt::transparent);
+            QPainter p(&painted);
+            paintRoundedAsset(p, box, path, ImageFit::fill, radius);
+        }
+        QCOMPARE(cache.misses(), 1);
+        QCOMPARE(cache.hits(), 2);
+        const QString variant =
+            QStringLiteral("rounded/%1/%2").arg(int(ImageFit::fill)).arg(radius, 0, 'f', 3);
+        QVERIFY(cache.contains(ArtKey{path, (box.size() * dpr).toSize(), dpr, variant, source.cacheKey()}));
+
+        // The same picture scaled and clipped at paint time.
+        QImage reference = canvas(QSize(70, 110), dpr);
+        {
+            QPainter p(&reference);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            QPainterPath clip;
+            clip.addRoundedRect(box, radius, radius);
+            p.setClipPath(clip);
+            p.drawImage(box, source.scaled((box.size() * dpr).toSize(), Qt::IgnoreAspectRatio,
+                                           Qt::SmoothTransformation));
+        }
+        // Outside the box and in the very corner nothing; inside, the picture.
+        QCOMPARE(qAlpha(painted.pixel(1, 1)), 0);
+        QCOMPARE(qAlpha(painted.pixel(int((box.left() + 0.5) * dpr), int((box.top() + 0.5) * dpr))), 0);
+        QCOMPARE(qAlpha(painted.pixel(int(box.center().x() * dpr), int(box.center().y() * dpr))), 255);
+        QVERIFY2(largestDifference(painted, reference) <= 40,
+                 qPrintable(QString::number(largestDifference(painted, reference))));
+
+        // Another size is another entry.
+        {
+            QPainter p(&painted);
+            paintRoundedAsset(p, box.adjusted(0, 0, -10, -15), path, ImageFit::fill, radius);
+        }
+        QCOMPARE(cache.misses(), 2);
+
+        // A picture read again (another asset folder, a cleared asset cache) is prepared again.
+        secureImageBundle().clearCache();
+        {
+            QPainter p(&painted);
+            paintRoundedAsset(p, box, path, ImageFit::fill, radius);
+        }
+        QCOMPARE(cache.misses(), 3);
+    }
+
+    // The portal mat is blurred once, not on every paint, and keeps its rounded corners.
+    void portalMatIsBlurredOnce()
+    {
+        const QRectF mat(0, 0, 160, 100);
+        QImage painted = canvas(QSize(160, 100), 2.0);
+        for (int i = 0; i < 3; ++i) {
+            QPainter p(&painted);
+            paintPortalArt(p, mat, AssetService::kDefaultPortal, 16);
+        }
+        ArtCache& cache = ArtCache::shared();
+        QCOMPARE(cache.misses(), 1);
+        QCOMPARE(cache.hits(), 2);
+        QCOMPARE(qAlpha(painted.pixel(0, 0)), 0);
+        QVERIFY(qAlpha(painted.pixel(160, 100)) > 200);
+    }
+
+    // The shadows of many panels share one budget: painting past it keeps the cache under it.
+    void shadowsStayWithinTheBudget()
+    {
+        ArtCache& cache = ArtCache::shared();
+        const qsizetype budget = cache.budget();
+        cache.setBudget(256 * 1024);
+        QImage painted = canvas(QSize(400, 400), 1.0);
+        QPainter p(&painted);
+        for (int side = 40; side < 360; side += 8)
+            paintBoxShadow(p, QRectF(20, 20, side, side), 8,
+                           BoxShadow{QColor(0, 0, 0, 80), QPointF(0, 4), 12, 0});
+        p.end();
+        const bool within = cache.bytes() <= cache.budget();
+        const int count = cache.count();
+        cache.setBudget(budget);
+        QVERIFY(within);
+        QVERIFY(count > 0);
+    }
+};
+
+QTEST_MAIN(TestArtCache)
+#include "tst_art_cache.moc"
