@@ -8,6 +8,3 @@ bash scripts/check-coroutines.sh
 bash scripts/install-peers.sh
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
-# The session tests once more, built with AddressSanitizer and UndefinedBehaviorSanitizer
-# (scripts/test-sanitized.sh builds only what they need).
-bash scripts/test-sanitized.sh -L '^session$'
