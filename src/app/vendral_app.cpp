@@ -6,6 +6,8 @@
 #include "l10n/app_localizations.h"
 #include "platform/deep_link_source.h"
 #include "services/app_settings.h"
+#include "services/vendral_client.h"
+#include "services/voice_controller.h"
 #include "services/web_storage_impl.h"
 #include "widgets/kit/window_pause.h"
 #include "widgets/practice/tutorial_play_screen.h"
@@ -17,6 +19,19 @@
 #include <QDebug>
 #include <QEvent>
 #include <QTimer>
+
+namespace {
+
+// The practice game against its local opponent, whose session is never connected: it opens
+// no socket and sends nothing, and the voice controller over it stays idle.
+QCoro::Task<> playPracticeGame(QWidget* context)
+{
+    auto client = std::make_unique<VendralClient>();
+    auto voice = std::make_unique<VoiceController>(*client);
+    return playTutorial(context, std::move(client), std::move(voice));
+}
+
+} // namespace
 
 VendralApp::VendralApp(VendralAppOptions options, QWidget* parent)
     : QWidget(parent), m_options(std::move(options))
@@ -99,7 +114,7 @@ void VendralApp::showPage(bool onboarding)
     if (m_options.adjustPage)
         m_options.adjustPage(pageOptions);
     m_page = new VendralPage(std::move(pageOptions), this);
-    m_page->setPracticeGame(playTutorial);
+    m_page->setPracticeGame(playPracticeGame);
     m_page->setCloseApplication([this] { endProgram(); });
     m_page->setGeometry(rect());
     StartupTiming::mark("page-shown");

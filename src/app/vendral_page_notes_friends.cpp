@@ -1,15 +1,22 @@
-// The page's notes and friends: the inbox, writing a note, and the notices of arriving
-// notes, friend requests, invitations and friends coming online.
+// The page's notes and friends: the inbox and the friends sheet wired to the session's
+// requests, writing a note, and the notices of arriving notes, friend requests,
+// invitations and friends coming online.
 #include "app/vendral_page.h"
 
+#include "l10n/app_localizations.h"
+#include "platform/socket/event_socket.h"
 #include "services/auth_service.h"
 #include "services/sound_controller.h"
 #include "services/vendral_client.h"
+#include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/bottom_sheet.h"
+#include "widgets/kit/icons.h"
 #include "widgets/social/friend_online_notice.h"
+#include "widgets/social/friends_management_sheet.h"
 #include "widgets/social/note_compose_dialog.h"
 #include "widgets/social/note_notice.h"
 #include "widgets/social/notes_formats.h"
-#include "widgets/social/notes_friends_sheets.h"
+#include "widgets/social/notes_inbox_sheet.h"
 
 #include <QPointer>
 
@@ -22,13 +29,149 @@ std::optional<QString> signedInId(const VendralPageState& state)
     return state.user->id();
 }
 
+// Whether a request handed to the session now goes out: connected, with a player id.
+bool sessionIsLive(const VendralClient* client)
+{
+    return client && client->socket() && client->socket()->connected() && client->myPlayerId().has_value();
+}
+
+// Tells the user, in a notice over the window of `context`, that a request was not sent
+// because there is no connection.
+void showRequestNotSent(QWidget* context)
+{
+    if (!context)
+        return;
+    AppSnackBarOptions options;
+    options.icon = MaterialIcon::wifiOff;
+    options.iconColor = QColor::fromRgba(0xFFD64545);
+    AppSnackBar::show(context, requestNotSentLine(AppLocalizations::of()), options);
+}
+
+// Hands a note over only while the session is connected with a player id, and says
+// whether it did.
+NoteSender clientNoteSender(VendralClient* client)
+{
+    QPointer<VendralClient> session(client);
+    return [session](const QString& toUserId, const QString& body) {
+        if (!sessionIsLive(session))
+            return false;
+        session->sendNote(toUserId, body);
+        return true;
+    };
+}
+
+bool friendInvitationAllowedNow(const VendralClient* client)
+{
+    return client && friendInvitationAllowed(client->room());
+}
+
+// Sends nothing unless the user is a player in a room at the time of the call.
+void inviteFriendIfAllowed(VendralClient* client, const QString& friendUserId)
+{
+    if (!friendInvitationAllowedNow(client))
+        return;
+    client->inviteFriend(friendUserId);
+}
+
+NotesInboxData inboxData(const VendralClient& client, const std::optional<QString>& myUserId)
+{
+    return NotesInboxData{client.notes(), client.sentNotes(), client.friends(), myUserId};
+}
+
+FriendsManagementSheetData friendsData(const VendralClient& client)
+{
+    return FriendsManagementSheetData{client.friends(), client.incomingRequests(), client.outgoingRequests(),
+                                      friendInvitationAllowed(client.room())};
+}
+
+// Asks for the notes and friends, then opens the inbox over the window of `context`,
+// following the session at every change; resumes when it was closed.
+QCoro::Task<> openNotesInbox(QWidget* context, VendralClient* client, std::optional<QString> myUserId)
+{
+    if (!context || !client)
+        co_return;
+    client->fetchNotes();
+    client->fetchFriendList();
+    QPointer<VendralClient> session(client);
+    NotesInboxSheet::Callbacks callbacks;
+    callbacks.onRefresh = [session] {
+        if (session)
+            session->fetchNotes();
+    };
+    callbacks.onMarkRead = [session](int id) {
+        if (session)
+            session->markNoteRead(id);
+    };
+    callbacks.onMarkAllRead = [session] {
+        if (session)
+            session->markAllNotesRead();
+    };
+    callbacks.onDelete = [session](int id) {
+        if (session)
+            session->deleteNote(id);
+    };
+    callbacks.onSend = clientNoteSender(client);
+    auto* sheet = new NotesInboxSheet(inboxData(*client, myUserId), std::move(callbacks));
+    QObject::connect(client, &VendralClient::changed, sheet, [sheet, session, myUserId] {
+        if (session)
+            sheet->setData(inboxData(*session, myUserId));
+    });
+    co_await showBottomSheet<bool>(context, sheet);
+}
+
+// Asks for the friend list, then opens the friends sheet, following the session at every
+// change; resumes when it was closed. `onComposeNote` opens the compose dialog.
+QCoro::Task<> openFriendsManagement(QWidget* context, VendralClient* client,
+                                    std::function<void(const FriendProfilePtr&)> onComposeNote)
+{
+    if (!context || !client)
+        co_return;
+    client->fetchFriendList();
+    QPointer<VendralClient> session(client);
+    QPointer<QWidget> where(context);
+    // An answer pressed while there is no connection is not held for later: the user is
+    // told, and may press again once connected.
+    auto byId = [session, where](void (VendralClient::*request)(const QString&)) {
+        return [session, where, request](const QString& id) {
+            if (!sessionIsLive(session)) {
+                showRequestNotSent(where);
+                return;
+            }
+            (session.data()->*request)(id);
+        };
+    };
+    FriendsManagementSheet::Callbacks callbacks;
+    callbacks.onRefresh = [session] {
+        if (session)
+            session->fetchFriendList();
+    };
+    callbacks.onAccept = byId(&VendralClient::acceptFriend);
+    callbacks.onReject = byId(&VendralClient::rejectFriend);
+    callbacks.onCancel = byId(&VendralClient::cancelFriend);
+    callbacks.onRemove = byId(&VendralClient::removeFriend);
+    callbacks.onInvite = [session, where](const QString& id) {
+        if (!sessionIsLive(session)) {
+            showRequestNotSent(where);
+            return;
+        }
+        inviteFriendIfAllowed(session, id);
+    };
+    callbacks.onComposeNote = std::move(onComposeNote);
+    auto* sheet = new FriendsManagementSheet(friendsData(*client), std::move(callbacks));
+    QObject::connect(client, &VendralClient::changed, sheet, [sheet, session] {
+        if (session)
+            sheet->setData(friendsData(*session));
+    });
+    co_await showBottomSheet<bool>(context, sheet);
+}
+
 } // namespace
 
 void VendralPage::showNotesInbox()
 {
     if (m_released || !m_s.user)
         return;
-    QCoro::connect(::showNotesInbox(this, m_client, signedInId(m_s)), this, [] {});
+    QCoro::connect(openNotesInbox(this, m_client, signedInId(m_s)), this, [] {});
 }
 
 void VendralPage::composeNoteTo(const QString& userId, const QString& name,
@@ -65,7 +208,7 @@ void VendralPage::showFriendsManagement()
         if (self && f)
             self->composeNoteTo(f->userId, f->name, f->photoUrl);
     };
-    QCoro::connect(::showFriendsManagement(this, m_client, compose), this, [] {});
+    QCoro::connect(openFriendsManagement(this, m_client, compose), this, [] {});
 }
 
 void VendralPage::onFriendRequest(const FriendProfilePtr& requester)

@@ -30,11 +30,22 @@ GameCoachStep coachStepOf(const TutorialScriptStep& step, std::function<void()> 
     return coach;
 }
 
+// A session and voice controller no screen took: the voice controller goes before the
+// session it speaks over.
+void disposeOf(std::unique_ptr<VoiceController> voice, std::unique_ptr<VendralClient> client)
+{
+    if (voice)
+        voice->dispose();
+    voice.reset();
+    if (client)
+        client->dispose();
+}
+
 } // namespace
 
-TutorialPlayScreen::TutorialPlayScreen(QWidget* parent)
-    : QWidget(parent), m_client(std::make_unique<VendralClient>()),
-      m_voice(std::make_unique<VoiceController>(*m_client)), m_activationPearls(this)
+TutorialPlayScreen::TutorialPlayScreen(std::unique_ptr<VendralClient> client,
+                                       std::unique_ptr<VoiceController> voice, QWidget* parent)
+    : QWidget(parent), m_client(std::move(client)), m_voice(std::move(voice)), m_activationPearls(this)
 {
     setObjectName(QStringLiteral("TutorialPlayScreen"));
     m_table = new GamePanel(buildConfig(), this);
@@ -48,9 +59,11 @@ TutorialPlayScreen::~TutorialPlayScreen()
     // The table goes first: it holds the voice controller and the stream.
     delete m_table;
     m_table = nullptr;
-    m_voice->dispose();
+    if (m_voice)
+        m_voice->dispose();
     m_activationPearls.close();
-    m_client->dispose();
+    if (m_client)
+        m_client->dispose();
 }
 
 void TutorialPlayScreen::rebuild()
@@ -175,12 +188,15 @@ void TutorialPlayScreen::resizeEvent(QResizeEvent* event)
         m_table->setGeometry(rect());
 }
 
-TutorialPlayScreen* openTutorialPlayScreen(QWidget* context)
+TutorialPlayScreen* openTutorialPlayScreen(QWidget* context, std::unique_ptr<VendralClient> client,
+                                           std::unique_ptr<VoiceController> voice)
 {
     ModalRouteStack* stack = ModalRouteStack::of(context);
-    if (!stack)
+    if (!stack) {
+        disposeOf(std::move(voice), std::move(client));
         return nullptr;
-    auto* screen = new TutorialPlayScreen;
+    }
+    auto* screen = new TutorialPlayScreen(std::move(client), std::move(voice));
     ModalRouteOptions options;
     options.placement = ModalRouteOptions::Placement::Free;
     options.barrierColor = Qt::black;
@@ -193,9 +209,10 @@ TutorialPlayScreen* openTutorialPlayScreen(QWidget* context)
     return screen;
 }
 
-QCoro::Task<> playTutorial(QWidget* context)
+QCoro::Task<> playTutorial(QWidget* context, std::unique_ptr<VendralClient> client,
+                           std::unique_ptr<VoiceController> voice)
 {
-    TutorialPlayScreen* screen = openTutorialPlayScreen(context);
+    TutorialPlayScreen* screen = openTutorialPlayScreen(context, std::move(client), std::move(voice));
     if (!screen)
         co_return;
     QPointer<ModalRoute> route(ModalRoute::of(screen));

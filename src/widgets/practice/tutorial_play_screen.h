@@ -20,12 +20,14 @@ class VoiceController;
 // each change with its usual flights and badges), and shows the current script step as the
 // table's coach step. The table opens the activation dialog itself.
 //
-// The opponent's session is a client that is never connected: it opens no socket and sends
-// nothing, and the voice controller over it stays idle.
+// The opponent's session is a client that is never connected, handed in by the app layer
+// with the voice controller over it (both non-null); the screen keeps them for the table,
+// which sends nothing through them, and disposes of them when it goes.
 class TutorialPlayScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TutorialPlayScreen(QWidget* parent = nullptr);
+    TutorialPlayScreen(std::unique_ptr<VendralClient> client, std::unique_ptr<VoiceController> voice,
+                       QWidget* parent = nullptr);
     ~TutorialPlayScreen() override;
 
     const PracticeGame& game() const { return m_game; }
@@ -62,11 +64,14 @@ private:
     bool m_closing = false;
 };
 
-// Opens the practice game over the whole window of `context` as a page of its own; it closes
-// itself from its last step or the table's leave control. Returns the screen.
-TutorialPlayScreen* openTutorialPlayScreen(QWidget* context);
+// Opens the practice game over the whole window of `context` as a page of its own, with the
+// opponent's session and voice controller; it closes itself from its last step or the
+// table's leave control. Returns the screen, or null (the two disposed of) when `context`
+// has no window to open it in.
+TutorialPlayScreen* openTutorialPlayScreen(QWidget* context, std::unique_ptr<VendralClient> client,
+                                           std::unique_ptr<VoiceController> voice);
 
-// The same, finishing when the practice game has closed (at once when `context` has no
-// window to open it in): what the main page awaits after the rules guide and from its
-// settings.
-QCoro::Task<> playTutorial(QWidget* context);
+// The same, finishing when the practice game has closed (at once when it could not open):
+// what the main page awaits after the rules guide and from its settings.
+QCoro::Task<> playTutorial(QWidget* context, std::unique_ptr<VendralClient> client,
+                           std::unique_ptr<VoiceController> voice);

@@ -148,8 +148,53 @@ ElidedLabel* header(const QString& text)
 
 } // namespace
 
+namespace {
+
+bool sameChips(const QList<ChatParticipantChip*>& shown, const QList<ChatParticipantChip::Props>& next)
+{
+    if (shown.size() != next.size())
+        return false;
+    for (int i = 0; i < shown.size(); ++i) {
+        const ChatParticipantChip::Props& a = shown[i]->props();
+        const ChatParticipantChip::Props& b = next[i];
+        if (a.name != b.name || a.photoUrl != b.photoUrl || a.isMe != b.isMe || a.isHost != b.isHost ||
+            a.isBot != b.isBot || a.online != b.online || a.isSpectator != b.isSpectator ||
+            a.hostLabel != b.hostLabel || a.botLabel != b.botLabel || a.watchLabel != b.watchLabel)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void ChatParticipantsBar::setRoom(const RoomPtr& room, const std::optional<QString>& myPlayerId)
 {
+    const bool empty = !room || (room->players.isEmpty() && room->spectators.isEmpty());
+    const AppLocalizations& l10n = AppLocalizations::of();
+    const QString host = pickText(l10n, QStringLiteral("방장"), QStringLiteral("Host"),
+                                  QStringLiteral("ホスト"), QStringLiteral("房主"));
+    const QString bot = pickText(l10n, QStringLiteral("컴퓨터"), QStringLiteral("Bot"),
+                                 QStringLiteral("ボット"), QStringLiteral("机器人"));
+    const QString watch = pickText(l10n, QStringLiteral("구경"), QStringLiteral("Watch"),
+                                   QStringLiteral("観戦"), QStringLiteral("观战"));
+    QList<ChatParticipantChip::Props> players;
+    QList<ChatParticipantChip::Props> spectators;
+    if (!empty) {
+        for (const PlayerPtr& p : room->players)
+            players << ChatParticipantChip::Props{p->name,   p->photoUrl, myPlayerId && p->id == *myPlayerId,
+                                                  p->isHost, p->isBot,    p->connected,
+                                                  false,     host,        bot,
+                                                  watch};
+        for (const SpectatorInfoPtr& s : room->spectators)
+            spectators << ChatParticipantChip::Props{
+                s->name, s->photoUrl, myPlayerId && s->id == *myPlayerId, false, false, true, true, host,
+                bot,     watch};
+    }
+    // The bar follows every room state, and most change nothing it shows: building it again
+    // would put its sideways rows back at their start.
+    if (m_built && sameChips(m_players, players) && sameChips(m_spectators, spectators))
+        return;
+    m_built = true;
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -158,31 +203,19 @@ void ChatParticipantsBar::setRoom(const RoomPtr& room, const std::optional<QStri
     m_spectators.clear();
     m_playersHeader = nullptr;
     m_spectatorsHeader = nullptr;
-    const bool empty = !room || (room->players.isEmpty() && room->spectators.isEmpty());
     setVisible(!empty);
     if (empty)
         return;
-    const AppLocalizations& l10n = AppLocalizations::of();
-    const QString host = pickText(l10n, QStringLiteral("방장"), QStringLiteral("Host"),
-                                  QStringLiteral("ホスト"), QStringLiteral("房主"));
-    const QString bot = pickText(l10n, QStringLiteral("컴퓨터"), QStringLiteral("Bot"),
-                                 QStringLiteral("ボット"), QStringLiteral("机器人"));
-    const QString watch = pickText(l10n, QStringLiteral("구경"), QStringLiteral("Watch"),
-                                   QStringLiteral("観戦"), QStringLiteral("观战"));
     m_playersHeader = header(chatPlayersHeader(l10n, int(room->players.size())));
     m_layout->addWidget(m_playersHeader);
-    for (const PlayerPtr& p : room->players) {
-        m_players << new ChatParticipantChip({p->name, p->photoUrl, myPlayerId && p->id == *myPlayerId,
-                                              p->isHost, p->isBot, p->connected, false, host, bot, watch});
-    }
+    for (const ChatParticipantChip::Props& props : std::as_const(players))
+        m_players << new ChatParticipantChip(props);
     m_layout->addWidget(sidewaysRow(m_players));
-    if (!room->spectators.isEmpty()) {
+    if (!spectators.isEmpty()) {
         m_spectatorsHeader = header(chatSpectatorsHeader(l10n, int(room->spectators.size())));
         m_layout->addWidget(m_spectatorsHeader);
-        for (const SpectatorInfoPtr& s : room->spectators) {
-            m_spectators << new ChatParticipantChip({s->name, s->photoUrl, myPlayerId && s->id == *myPlayerId,
-                                                     false, false, true, true, host, bot, watch});
-        }
+        for (const ChatParticipantChip::Props& props : std::as_const(spectators))
+            m_spectators << new ChatParticipantChip(props);
         m_layout->addWidget(sidewaysRow(m_spectators));
     }
 }

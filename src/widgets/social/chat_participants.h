@@ -49,7 +49,7 @@ QString participantTag(const ChatParticipantChip::Props& props);
 
 // The seats and spectators above the chat: a header with the number of seats and their
 // chips in a sideways row, then, with spectators, a second header and row. Hidden when
-// the room has neither.
+// the room has neither. A room that changes none of the chips changes nothing.
 class ChatParticipantsBar : public QWidget {
     Q_OBJECT
 public:
@@ -67,4 +67,5 @@ private:
     QList<ChatParticipantChip*> m_spectators;
     class ElidedLabel* m_playersHeader = nullptr;
     class ElidedLabel* m_spectatorsHeader = nullptr;
+    bool m_built = false;
 };

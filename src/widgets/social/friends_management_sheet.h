@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/friend_models.h"
+#include "widgets/social/keyed_column.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +22,8 @@ struct FriendsManagementSheetData {
 // The friends sheet: incoming requests (accept, reject), the friend list (invite while
 // in a room, remove, a tap writes a note) and the sent requests (pending, cancel). It
 // keeps no state: every action is a callback, and the lists change when the owner hands
-// it new data.
+// it new data. New data changes only the rows it concerns; the same lists again change
+// nothing.
 class FriendsManagementSheet : public QWidget {
     Q_OBJECT
 public:
@@ -41,11 +43,16 @@ public:
     const FriendsManagementSheetData& data() const { return m_data; }
 
 private:
-    void rebuild();
+    void apply();
+    QWidget* makeHeader();
+    QWidget* makeIncomingRow(const FriendProfilePtr& request);
+    QWidget* makeFriendRow(const FriendProfilePtr& profile, bool canInvite);
+    QWidget* makeOutgoingRow(const FriendProfilePtr& request);
 
     FriendsManagementSheetData m_data;
     Callbacks m_callbacks;
     QVBoxLayout* m_layout = nullptr;
+    KeyedColumn m_column;
 };
 
 // The sections the sheet shows, in order, for the given lists.

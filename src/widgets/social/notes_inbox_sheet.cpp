@@ -184,18 +184,18 @@ bool notesMarkAllReadVisible(int selectedTab, const QList<NotePtr>& notes)
 }
 
 NotesInboxSheet::NotesInboxSheet(NotesInboxData data, Callbacks callbacks, QWidget* parent)
-    : QWidget(parent), m_data(std::move(data)), m_callbacks(std::move(callbacks))
+    : QWidget(parent), m_data(std::move(data)), m_callbacks(std::move(callbacks)),
+      m_layout(new QVBoxLayout(this)), m_column(m_layout)
 {
-    m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(20, 4, 20, 20);
     m_layout->setSpacing(12);
-    rebuild();
+    apply();
 }
 
 void NotesInboxSheet::setData(NotesInboxData data)
 {
     m_data = std::move(data);
-    rebuild();
+    apply();
 }
 
 void NotesInboxSheet::setSelectedTab(int tab)
@@ -205,7 +205,9 @@ void NotesInboxSheet::setSelectedTab(int tab)
     if (tab == m_selectedTab)
         return;
     m_selectedTab = tab;
-    rebuild();
+    if (auto* tabs = static_cast<InboxTabs*>(m_column.find(QStringLiteral("tabs"))))
+        tabs->select(tab);
+    apply();
 }
 
 bool NotesInboxSheet::markAllReadShown() const
@@ -221,20 +223,9 @@ QCoro::Task<> NotesInboxSheet::writeNote()
     co_await showNoteComposeDialog(this, friends, myUserId, onSend);
 }
 
-void NotesInboxSheet::rebuild()
+QWidget* NotesInboxSheet::makeHeader()
 {
-    while (QLayoutItem* item = m_layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            // Out of the tree at once, deleted later: the press that led here may
-            // still be running inside one of them.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
     const AppLocalizations& l10n = AppLocalizations::of();
-
     auto* header = new SocialSheetHeader(SocialIcon::mail,
                                          pickText(l10n, QStringLiteral("쪽지함"), QStringLiteral("Inbox"),
                                                   QStringLiteral("メッセージ"), QStringLiteral("留言箱")));
@@ -260,105 +251,136 @@ void NotesInboxSheet::rebuild()
             m_callbacks.onRefresh();
     });
     header->addButton(refresh);
-    m_layout->addWidget(header);
+    return header;
+}
 
+QWidget* NotesInboxSheet::makeTabs()
+{
     QPointer<NotesInboxSheet> self(this);
-    auto* tabs = new InboxTabs(m_selectedTab,
-                               t(QStringLiteral("받은 쪽지"), QStringLiteral("Received"),
-                                 QStringLiteral("受信"), QStringLiteral("收到")),
-                               t(QStringLiteral("보낸 쪽지"), QStringLiteral("Sent"), QStringLiteral("送信"),
-                                 QStringLiteral("已发送")),
-                               [self](int index) {
-                                   // Rebuilding deletes the switch later; let it finish its own event first.
-                                   QMetaObject::invokeMethod(
-                                       self.data(),
-                                       [self, index] {
-                                           if (self)
-                                               self->setSelectedTab(index);
-                                       },
-                                       Qt::QueuedConnection);
-                               });
-    m_layout->addWidget(tabs);
+    return new InboxTabs(m_selectedTab,
+                         t(QStringLiteral("받은 쪽지"), QStringLiteral("Received"), QStringLiteral("受信"),
+                           QStringLiteral("收到")),
+                         t(QStringLiteral("보낸 쪽지"), QStringLiteral("Sent"), QStringLiteral("送信"),
+                           QStringLiteral("已发送")),
+                         [self](int index) {
+                             if (self)
+                                 self->setSelectedTab(index);
+                         });
+}
 
+QWidget* NotesInboxSheet::makeWriteButton()
+{
     auto* write = makeSocialFilledButton(t(QStringLiteral("쪽지 쓰기"), QStringLiteral("Write a note"),
                                            QStringLiteral("メッセージを書く"), QStringLiteral("写留言")),
                                          kGreen, SocialIcon::edit);
     write->setObjectName(QStringLiteral("writeNote"));
     connect(write, &QPushButton::clicked, this, [this] { QCoro::connect(writeNote(), this, [] {}); });
-    m_layout->addWidget(write);
+    return write;
+}
+
+QWidget* NotesInboxSheet::makeNoteRow(const NotePtr& note)
+{
+    const bool unread = !note->isRead;
+    auto* bin = new SocialIconButton(
+        SocialIcon::deleteOutline,
+        t(QStringLiteral("삭제"), QStringLiteral("Delete"), QStringLiteral("削除"), QStringLiteral("删除")),
+        kBrown);
+    bin->setObjectName(QStringLiteral("deleteNote"));
+    const int id = note->id;
+    connect(bin, &QAbstractButton::clicked, this, [this, id] {
+        if (m_callbacks.onDelete)
+            m_callbacks.onDelete(id);
+    });
+    SocialPersonRow::Props props;
+    props.name = note->fromName;
+    props.photoUrl = note->fromPhotoUrl;
+    props.tappable = unread;
+    if (unread) {
+        props.fill = QColor::fromRgba(0xFFFBEFD3);
+        props.border = QColor::fromRgba(0xFFCB8A14);
+    }
+    auto* row = new SocialPersonRow(
+        props, noteContent({}, note->fromName, unread, noteTimeText(note->createdAt), note->body, nullptr),
+        bin);
+    row->setObjectName(QStringLiteral("noteRow"));
+    if (unread) {
+        connect(row, &SocialPersonRow::tapped, this, [this, id] {
+            if (m_callbacks.onMarkRead)
+                m_callbacks.onMarkRead(id);
+        });
+    }
+    return row;
+}
+
+void NotesInboxSheet::apply()
+{
+    QList<KeyedColumn::Entry> entries;
+    // The header changes only with its "Mark all read".
+    entries << KeyedColumn::widget(QStringLiteral("header"), {markAllReadShown()},
+                                   [this] { return makeHeader(); });
+    entries << KeyedColumn::widget(QStringLiteral("tabs"), {}, [this] { return makeTabs(); });
+    entries << KeyedColumn::widget(QStringLiteral("write"), {}, [this] { return makeWriteButton(); });
+    auto emptyText = [](const QString& text) {
+        auto* empty = textLine(text, 14, 500, kMuted, 0);
+        empty->setObjectName(QStringLiteral("emptyText"));
+        empty->setAlignment(Qt::AlignCenter);
+        return empty;
+    };
 
     if (m_selectedTab == Received) {
         if (m_data.notes.isEmpty()) {
-            auto* empty =
-                textLine(t(QStringLiteral("받은 쪽지가 없습니다."), QStringLiteral("No notes yet."),
-                           QStringLiteral("受信したメッセージはありません。"), QStringLiteral("暂无留言。")),
-                         14, 500, kMuted, 0);
-            empty->setObjectName(QStringLiteral("emptyText"));
-            empty->setAlignment(Qt::AlignCenter);
-            m_layout->addWidget(empty);
+            entries << KeyedColumn::widget(QStringLiteral("emptyReceived"), {}, [emptyText] {
+                return emptyText(t(QStringLiteral("받은 쪽지가 없습니다."), QStringLiteral("No notes yet."),
+                                   QStringLiteral("受信したメッセージはありません。"),
+                                   QStringLiteral("暂无留言。")));
+            });
         }
         for (const NotePtr& note : m_data.notes) {
             if (!note)
                 continue;
-            const bool unread = !note->isRead;
-            auto* bin = new SocialIconButton(SocialIcon::deleteOutline,
-                                             t(QStringLiteral("삭제"), QStringLiteral("Delete"),
-                                               QStringLiteral("削除"), QStringLiteral("删除")),
-                                             kBrown);
-            bin->setObjectName(QStringLiteral("deleteNote"));
-            const int id = note->id;
-            connect(bin, &QAbstractButton::clicked, this, [this, id] {
-                if (m_callbacks.onDelete)
-                    m_callbacks.onDelete(id);
-            });
-            SocialPersonRow::Props props;
-            props.name = note->fromName;
-            props.photoUrl = note->fromPhotoUrl;
-            props.tappable = unread;
-            if (unread) {
-                props.fill = QColor::fromRgba(0xFFFBEFD3);
-                props.border = QColor::fromRgba(0xFFCB8A14);
-            }
-            auto* row = new SocialPersonRow(
-                props,
-                noteContent({}, note->fromName, unread, noteTimeText(note->createdAt), note->body, nullptr),
-                bin);
-            row->setObjectName(QStringLiteral("noteRow"));
-            if (unread) {
-                connect(row, &SocialPersonRow::tapped, this, [this, id] {
-                    if (m_callbacks.onMarkRead)
-                        m_callbacks.onMarkRead(id);
-                });
-            }
-            m_layout->addWidget(row);
+            const QVariantList content{note->fromName,
+                                       note->fromPhotoUrl.has_value(),
+                                       note->fromPhotoUrl.value_or(QString()),
+                                       note->body,
+                                       note->isRead,
+                                       note->createdAt};
+            entries << KeyedColumn::widget(QStringLiteral("note:") + QString::number(note->id), content,
+                                           [this, note] { return makeNoteRow(note); });
         }
     } else {
         if (m_data.sentNotes.isEmpty()) {
-            auto* empty = textLine(
-                t(QStringLiteral("보낸 쪽지가 없습니다."), QStringLiteral("No sent notes yet."),
-                  QStringLiteral("送信したメッセージはありません。"), QStringLiteral("暂无已发送留言。")),
-                14, 500, kMuted, 0);
-            empty->setObjectName(QStringLiteral("emptyText"));
-            empty->setAlignment(Qt::AlignCenter);
-            m_layout->addWidget(empty);
+            entries << KeyedColumn::widget(QStringLiteral("emptySent"), {}, [emptyText] {
+                return emptyText(t(
+                    QStringLiteral("보낸 쪽지가 없습니다."), QStringLiteral("No sent notes yet."),
+                    QStringLiteral("送信したメッセージはありません。"), QStringLiteral("暂无已发送留言。")));
+            });
         }
         const QString to = t(QStringLiteral("받는 사람"), QStringLiteral("To"), QStringLiteral("宛先"),
                              QStringLiteral("收件人"));
         for (const SentNotePtr& note : m_data.sentNotes) {
             if (!note)
                 continue;
-            SocialPersonRow::Props props;
-            props.name = note->toName;
-            props.photoUrl = note->toPhotoUrl;
-            auto* row =
-                new SocialPersonRow(props,
-                                    noteContent(to, note->toName, false, noteTimeText(note->createdAt),
-                                                note->body, readStatusBadge(note->isRead)),
-                                    nullptr);
-            row->setObjectName(QStringLiteral("sentNoteRow"));
-            m_layout->addWidget(row);
+            // A sent note has no id of its own: who, when and what tell it apart.
+            const QString key =
+                QStringLiteral("sent:") +
+                QStringList{note->toName, QString::number(note->createdAt.toMSecsSinceEpoch()), note->body}
+                    .join(QChar(0));
+            const QVariantList content{note->toPhotoUrl.has_value(), note->toPhotoUrl.value_or(QString()),
+                                       note->isRead};
+            entries << KeyedColumn::widget(key, content, [note, to] {
+                SocialPersonRow::Props props;
+                props.name = note->toName;
+                props.photoUrl = note->toPhotoUrl;
+                auto* row =
+                    new SocialPersonRow(props,
+                                        noteContent(to, note->toName, false, noteTimeText(note->createdAt),
+                                                    note->body, readStatusBadge(note->isRead)),
+                                        nullptr);
+                row->setObjectName(QStringLiteral("sentNoteRow"));
+                return static_cast<QWidget*>(row);
+            });
         }
     }
-    m_layout->addStretch(1);
-    updateGeometry();
+    if (m_column.apply(entries))
+        updateGeometry();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/friend_models.h"
+#include "widgets/social/keyed_column.h"
 #include "widgets/social/note_compose_dialog.h"
 
 #include <QCoroTask>
@@ -23,7 +24,8 @@ struct NotesInboxData {
 
 // The inbox: received and sent notes on two tabs, "Write a note", mark-read and delete.
 // It changes nothing itself: every action is a callback, and the lists change only when
-// the owner hands it new data (the selected tab survives that).
+// the owner hands it new data (the selected tab survives that). New data changes only the
+// rows it concerns.
 class NotesInboxSheet : public QWidget {
     Q_OBJECT
 public:
@@ -53,12 +55,17 @@ public:
     QCoro::Task<> writeNote();
 
 private:
-    void rebuild();
+    void apply();
+    QWidget* makeHeader();
+    QWidget* makeTabs();
+    QWidget* makeWriteButton();
+    QWidget* makeNoteRow(const NotePtr& note);
 
     NotesInboxData m_data;
     Callbacks m_callbacks;
     int m_selectedTab = Received;
     QVBoxLayout* m_layout = nullptr;
+    KeyedColumn m_column;
 };
 
 // The header's "Mark all read" rule: only on the Received tab, only while some received

@@ -181,6 +181,10 @@ RankingListModel::RankingListModel(RankingCriterion criterion, QObject* parent)
 
 void RankingListModel::setEntries(QList<RankingEntryPtr> entries)
 {
+    // The screen follows every change of the session; a reset for the same records would
+    // put the list back at its top.
+    if (entries == m_entries)
+        return;
     beginResetModel();
     m_entries = std::move(entries);
     endResetModel();

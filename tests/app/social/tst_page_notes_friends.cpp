@@ -1,6 +1,7 @@
 // Notes and friends inside the real main page, over the scripted game server: a note
-// arriving, writing to a friend and the refusal while disconnected, and the friend
-// notices with their requests.
+// arriving, the inbox and the friends sheet with the requests their buttons send, writing
+// to a friend and the refusal while disconnected, the friend notices with their requests,
+// and open sheets left alone by changes that do not concern them.
 
 #include "app/vendral_page.h"
 #include "platform/socket/event_socket.h"
@@ -12,15 +13,22 @@
 #include "support/socketio_peer_process.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/bottom_sheet.h"
+#include "widgets/kit/elided_label.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/social/friends_management_sheet.h"
 #include "widgets/social/note_compose_dialog.h"
 #include "widgets/social/notes_inbox_sheet.h"
+#include "widgets/social/social_buttons.h"
+#include "widgets/social/social_person_row.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace widgets_test;
 
@@ -74,6 +82,17 @@ public:
     void emitEvent(const QString& name, const QJsonValue& payload)
     {
         peer.send(QJsonObject{{"cmd", "emit"}, {"name", name}, {"args", QJsonArray{payload}}});
+    }
+    // The page enters a lobby with the user as its only player.
+    bool enterRoom()
+    {
+        const QString me = *page->client().myPlayerId();
+        emitEvent("room:update",
+                  QJsonObject{{"roomCode", "ROOM1"},
+                              {"phase", "lobby"},
+                              {"hostId", me},
+                              {"players", QJsonArray{QJsonObject{{"id", me}, {"name", "Ana"}}}}});
+        return QTest::qWaitFor([&] { return page->client().room() != nullptr; }, 5000);
     }
     SnackBarNotice* notice() const { return SnackBarHost::of(page.get())->current(); }
     QAbstractButton* noticeButton(const QString& text) const
@@ -227,6 +246,192 @@ private slots:
         QTRY_VERIFY(rig.notice());
         QCOMPARE(rig.notice()->message(), QString("\u2068Bo\u2069 is now online"));
         QVERIFY(!rig.noticeButton("Invite"));
+    }
+
+    void friendsSheetFollowsTheSessionAndSendsItsRequests()
+    {
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.page->showFriendsManagement();
+        QVERIFY(rig.request("friend:list"));
+        QTRY_VERIFY(rig.page->findChild<FriendsManagementSheet*>());
+        auto* sheet = rig.page->findChild<FriendsManagementSheet*>();
+        const QJsonObject lists{
+            {"friends", QJsonArray{QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}, {"online", true}}}},
+            {"incoming", QJsonArray{QJsonObject{{"userId", "u-cy"}, {"name", "Cy"}}}},
+            {"outgoing", QJsonArray{}}};
+        rig.emitEvent("friend:list", lists);
+        QTRY_COMPARE(sheet->findChildren<SocialPersonRow*>("friendRow").size(), 1);
+        QVERIFY(!sheet->findChild<SocialIconButton*>("invite")); // not in a room
+
+        QTest::mouseClick(sheet->findChild<SocialIconButton*>("accept"), Qt::LeftButton);
+        const auto accepted = rig.request("friend:accept");
+        QVERIFY(accepted);
+        QCOMPARE(accepted->value("fromUserId").toString(), QString("u-cy"));
+        // The sheet shows the request until the server's next list.
+        QVERIFY(sheet->findChild<SocialPersonRow*>("incomingRow"));
+
+        // Entering a room brings the invite buttons.
+        QVERIFY(rig.enterRoom());
+        QTRY_VERIFY(sheet->findChild<SocialIconButton*>("invite"));
+        QTest::mouseClick(sheet->findChild<SocialIconButton*>("invite"), Qt::LeftButton);
+        const auto invited = rig.request("friend:invite");
+        QVERIFY(invited);
+        QCOMPARE(invited->value("friendUserId").toString(), QString("u-bo"));
+
+        // A friend's row writes a note to that friend.
+        QTest::mouseClick(sheet->findChild<SocialPersonRow*>("friendRow"), Qt::LeftButton, {},
+                          QPoint(60, 20));
+        QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
+        QCOMPARE(rig.page->findChild<NoteComposeDialog*>()->recipientId(), QString("u-bo"));
+    }
+
+    void onlineInviteAfterLeavingSendsNothing()
+    {
+        Rig rig;
+        QVERIFY(rig.ok);
+        QVERIFY(rig.enterRoom());
+        rig.emitEvent("friend:online", QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}});
+        QTRY_VERIFY(rig.noticeButton("Invite"));
+        rig.noticeButton("Invite")->click();
+        const auto invited = rig.request("friend:invite");
+        QVERIFY(invited);
+        QCOMPARE(invited->value("friendUserId").toString(), QString("u-bo"));
+
+        rig.emitEvent("friend:online", QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}});
+        QTRY_VERIFY(rig.noticeButton("Invite"));
+        QPointer<QAbstractButton> invite = rig.noticeButton("Invite");
+        rig.page->client().leaveRoom();
+        QVERIFY(rig.request("room:leave"));
+        if (invite)
+            invite->click();
+        QVERIFY(!rig.request("friend:invite", 500));
+    }
+
+    void inboxFollowsTheSessionAndSendsItsRequests()
+    {
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.page->showNotesInbox();
+        QVERIFY(rig.request("note:list"));
+        QVERIFY(rig.request("friend:list"));
+        QTRY_VERIFY(rig.page->findChild<NotesInboxSheet*>());
+        auto* sheet = rig.page->findChild<NotesInboxSheet*>();
+        QVERIFY(sheet->findChild<ElidedLabel*>("emptyText"));
+
+        rig.emitEvent(
+            "note:list",
+            QJsonObject{{"notes", QJsonArray{QJsonObject{{"id", 41}, {"fromName", "Bo"}, {"body", "hey"}}}},
+                        {"sent", QJsonArray{}}});
+        rig.emitEvent("friend:list",
+                      QJsonObject{{"friends", QJsonArray{QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}}}}});
+        QTRY_COMPARE(sheet->findChildren<SocialPersonRow*>("noteRow").size(), 1);
+        QTRY_COMPARE(sheet->data().friends.size(), 1);
+
+        QTest::mouseClick(sheet->findChild<SocialPersonRow*>("noteRow"), Qt::LeftButton, {}, QPoint(60, 20));
+        const auto read = rig.request("note:read");
+        QVERIFY(read);
+        QCOMPARE(read->value("noteId").toInt(), 41);
+
+        QTest::mouseClick(sheet->findChild<QPushButton*>("writeNote"), Qt::LeftButton);
+        QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
+        auto* dialog = rig.page->findChild<NoteComposeDialog*>();
+        dialog->bodyField()->setPlainText("  see you at nine ");
+        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+        const auto sent = rig.request("note:send");
+        QVERIFY(sent);
+        QCOMPARE(sent->value("toUserId").toString(), QString("u-bo"));
+        QCOMPARE(sent->value("body").toString(), QString("see you at nine"));
+        QTRY_COMPARE(rig.notice() ? rig.notice()->message() : QString(), QString("Note sent."));
+    }
+
+    void sendAfterTheConnectionDroppedSendsNothing()
+    {
+        Rig rig;
+        QVERIFY(rig.ok);
+        rig.page->composeNoteTo("u-bo", "Bo", std::nullopt);
+        QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
+        auto* dialog = rig.page->findChild<NoteComposeDialog*>();
+        QVERIFY(rig.peer.request("drop"));
+        QTRY_VERIFY(!rig.page->client().socket()->connected());
+        dialog->bodyField()->setPlainText("lost?");
+        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(rig.page->findChild<NoteComposeDialog*>());
+        QCOMPARE(dialog->bodyField()->toPlainText(), QString("lost?"));
+        QVERIFY(dialog->error().has_value());
+        QVERIFY(!rig.notice() || rig.notice()->message() != "Note sent.");
+        QVERIFY(!rig.request("note:send", 500));
+    }
+
+    // A session change that does not concern an open sheet leaves its rows the same
+    // objects, and the list where the user scrolled it to; the same list from the server
+    // again changes nothing either.
+    void unrelatedChangesLeaveAnOpenSheetAlone_data()
+    {
+        QTest::addColumn<bool>("friendsSheet");
+        QTest::newRow("friends") << true;
+        QTest::newRow("inbox") << false;
+    }
+    void unrelatedChangesLeaveAnOpenSheetAlone()
+    {
+        QFETCH(bool, friendsSheet);
+        Rig rig;
+        QVERIFY(rig.ok);
+        QJsonArray friends;
+        QJsonArray notes;
+        for (int i = 1; i <= 25; ++i) {
+            friends << QJsonObject{{"userId", QString("u-%1").arg(i)}, {"name", QString("Friend %1").arg(i)}};
+            notes << QJsonObject{{"id", i},
+                                 {"fromName", QString("Sender %1").arg(i)},
+                                 {"body", "hi"},
+                                 {"createdAt", 1767225600000.0 + i * 60000.0}};
+        }
+        const QJsonObject friendList{
+            {"friends", friends}, {"incoming", QJsonArray{}}, {"outgoing", QJsonArray{}}};
+        const QJsonObject noteList{{"notes", notes}, {"sent", QJsonArray{}}};
+        QWidget* sheet = nullptr;
+        if (friendsSheet) {
+            rig.page->showFriendsManagement();
+            QVERIFY(rig.request("friend:list"));
+            QTRY_VERIFY(sheet = rig.page->findChild<FriendsManagementSheet*>());
+            rig.emitEvent("friend:list", friendList);
+        } else {
+            rig.page->showNotesInbox();
+            QVERIFY(rig.request("note:list"));
+            QTRY_VERIFY(sheet = rig.page->findChild<NotesInboxSheet*>());
+            rig.emitEvent("note:list", noteList);
+        }
+        QTRY_COMPARE(sheet->findChildren<SocialPersonRow*>().size(), 25);
+        QScrollBar* bar = rig.page->findChild<BottomSheet*>()->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 200);
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        QList<QPointer<QWidget>> widgets;
+        for (QWidget* w : sheet->findChildren<QWidget*>())
+            widgets << w;
+
+        // What the other sheet shows arrives, then this sheet's own list again.
+        if (friendsSheet) {
+            rig.emitEvent("note:list", noteList);
+            QTRY_COMPARE(rig.page->client().notes().size(), 25);
+        } else {
+            rig.emitEvent("friend:list", friendList);
+            QTRY_COMPARE(rig.page->client().friends().size(), 25);
+        }
+        const auto firstFriend = rig.page->client().friends().value(0);
+        const auto firstNote = rig.page->client().notes().value(0);
+        rig.emitEvent(friendsSheet ? "friend:list" : "note:list", friendsSheet ? friendList : noteList);
+        QTRY_VERIFY(friendsSheet ? rig.page->client().friends().value(0) != firstFriend
+                                 : rig.page->client().notes().value(0) != firstNote);
+        QTest::qWait(50);
+
+        QCOMPARE(bar->value(), scrolled);
+        for (const QPointer<QWidget>& w : std::as_const(widgets)) {
+            QVERIFY(w);
+            QVERIFY(sheet->isAncestorOf(w));
+        }
+        QCOMPARE(sheet->findChildren<QWidget*>().size(), widgets.size());
     }
 
     void nothingWhileSignedOut()

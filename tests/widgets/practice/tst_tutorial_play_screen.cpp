@@ -56,6 +56,13 @@ QPoint centreInWindow(QWidget* widget)
     return widget->mapTo(widget->window(), widget->rect().center());
 }
 
+// The practice opponent's session, never connected, and the voice controller over it, as
+// the app hands them to the screen.
+struct Opponent {
+    std::unique_ptr<VendralClient> client = std::make_unique<VendralClient>();
+    std::unique_ptr<VoiceController> voice = std::make_unique<VoiceController>(*client);
+};
+
 } // namespace
 
 class TestTutorialPlayScreen : public QObject {
@@ -79,7 +86,9 @@ class TestTutorialPlayScreen : public QObject {
     TutorialPlayScreen* openOn(QSize size)
     {
         m_window = std::make_unique<widgets_test::HostWindow>(size);
-        auto* screen = new TutorialPlayScreen(m_window.get());
+        Opponent opponent;
+        auto* screen =
+            new TutorialPlayScreen(std::move(opponent.client), std::move(opponent.voice), m_window.get());
         screen->setGeometry(m_window->rect());
         screen->show();
         settle(200);
@@ -342,8 +351,15 @@ void TestTutorialPlayScreen::leaveControlClosesAtAnyStep()
 void TestTutorialPlayScreen::openedAsAPageClosesItsRoute()
 {
     m_window = std::make_unique<widgets_test::HostWindow>(QSize(1280, 800));
-    TutorialPlayScreen* screen = openTutorialPlayScreen(m_window.get());
+    Opponent opponent;
+    QPointer<VendralClient> session(opponent.client.get());
+    QPointer<VoiceController> voice(opponent.voice.get());
+    TutorialPlayScreen* screen =
+        openTutorialPlayScreen(m_window.get(), std::move(opponent.client), std::move(opponent.voice));
     QVERIFY(screen);
+    // The table plays over what it was handed, and the screen takes both along when it goes.
+    QCOMPARE(&screen->session(), session.data());
+    QCOMPARE(&screen->voiceController(), voice.data());
     settle(200);
     ModalRouteStack* stack = ModalRouteStack::of(m_window.get());
     QCOMPARE(stack->depth(), 1);
@@ -356,19 +372,32 @@ void TestTutorialPlayScreen::openedAsAPageClosesItsRoute()
     settle(500);
     QCOMPARE(stack->depth(), 0);
     QTRY_VERIFY(!alive);
+    QVERIFY(!session);
+    QVERIFY(!voice);
 
     // Awaited from the page: the task finishes once the practice game has closed.
     auto finished = std::make_shared<bool>(false);
-    QCoro::connect(playTutorial(m_window.get()), qApp, [finished] { *finished = true; });
+    Opponent again;
+    QCoro::connect(playTutorial(m_window.get(), std::move(again.client), std::move(again.voice)), qApp,
+                   [finished] { *finished = true; });
     settle(200);
     QCOMPARE(stack->depth(), 1);
     QVERIFY(!*finished);
-    auto* again = m_window->findChild<TutorialPlayScreen*>();
-    QVERIFY(again);
-    widgets_test::clickAt(m_window.get(), centreInWindow(again->table()->backButton()));
+    auto* secondScreen = m_window->findChild<TutorialPlayScreen*>();
+    QVERIFY(secondScreen);
+    widgets_test::clickAt(m_window.get(), centreInWindow(secondScreen->table()->backButton()));
     settle(500);
     QTRY_VERIFY(*finished);
     QCOMPARE(stack->depth(), 0);
+
+    // Without a window to open in it finishes at once, and what it was handed goes with it.
+    Opponent unused;
+    QPointer<VendralClient> unusedSession(unused.client.get());
+    auto finishedAtOnce = std::make_shared<bool>(false);
+    QCoro::connect(playTutorial(nullptr, std::move(unused.client), std::move(unused.voice)), qApp,
+                   [finishedAtOnce] { *finishedAtOnce = true; });
+    QTRY_VERIFY(*finishedAtOnce);
+    QVERIFY(!unusedSession);
 }
 
 void TestTutorialPlayScreen::speaksEveryLanguage_data()

@@ -12,7 +12,9 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 
 using namespace widgets_test;
@@ -383,6 +385,40 @@ private slots:
         QCOMPARE(f.panel->participants()->spectatorChips().size(), 1);
         PanelFixture empty(makeRoom(0, {}, {}));
         QVERIFY(empty.panel->participants()->isHidden());
+    }
+
+    // A room state that changes none of the people (a new line of chat) keeps the chips and
+    // where their sideways row was scrolled to; a player going offline shows at once.
+    void participantsKeptWhileThePeopleStay()
+    {
+        QList<Seat> seats;
+        for (int i = 1; i <= 8; ++i)
+            seats << Seat{QString("p%1").arg(i), QString("Player number %1").arg(i), i == 1};
+        PanelFixture f(makeRoom(0, seats));
+        ChatParticipantsBar* bar = f.panel->participants();
+        QList<QPointer<ChatParticipantChip>> chips;
+        for (ChatParticipantChip* chip : bar->playerChips())
+            chips << chip;
+        QPointer<QScrollArea> row = bar->findChild<QScrollArea*>();
+        QVERIFY(row);
+        QTRY_VERIFY(row->horizontalScrollBar()->maximum() > 0);
+        row->horizontalScrollBar()->setValue(row->horizontalScrollBar()->maximum());
+        const int scrolled = row->horizontalScrollBar()->value();
+
+        f.panel->setProps({makeRoom(3, seats), QStringLiteral("p1"), {}, false});
+        QTest::qWait(20);
+        QVERIFY(row);
+        QCOMPARE(row->horizontalScrollBar()->value(), scrolled);
+        for (int i = 0; i < chips.size(); ++i) {
+            QVERIFY(chips[i]);
+            QCOMPARE(bar->playerChips().value(i), chips[i].data());
+        }
+
+        seats[3].connected = false;
+        f.panel->setProps({makeRoom(3, seats), QStringLiteral("p1"), {}, false});
+        QCOMPARE(bar->playerChips().size(), 8);
+        QCOMPARE(bar->playerChips()[3]->shownOpacity(), 0.55);
+        QCOMPARE(bar->playerChips()[2]->shownOpacity(), 1.0);
     }
 
     void gameDrawerTabs()

@@ -1,8 +1,6 @@
 // The friends sheet and the friend notices: which sections and buttons show, what they
-// ask for, the Invite that sends nothing once the user left the room, and the sheet
-// against a scripted game server.
+// ask for, and what a change of the lists makes again and what it keeps.
 
-#include "support/client_session_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/avatar_view.h"
@@ -11,15 +9,16 @@
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/social/friend_online_notice.h"
 #include "widgets/social/friends_management_sheet.h"
-#include "widgets/social/notes_friends_sheets.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_person_row.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace widgets_test;
-using namespace clientfx;
 
 namespace {
 
@@ -78,6 +77,15 @@ QStringList sectionNames(const QList<FriendsSection>& sections)
     return out;
 }
 
+// The sheet's rows by kind and shown name.
+QHash<QString, QPointer<SocialPersonRow>> rowsByKey(QWidget* sheet)
+{
+    QHash<QString, QPointer<SocialPersonRow>> out;
+    for (SocialPersonRow* row : sheet->findChildren<SocialPersonRow*>())
+        out.insert(row->objectName() + ":" + row->findChild<ElidedLabel*>("friendName")->text(), row);
+    return out;
+}
+
 SnackBarNotice* notice(QWidget* window)
 {
     return SnackBarHost::of(window)->current();
@@ -92,13 +100,6 @@ QAbstractButton* noticeButton(QWidget* window, const QString& text)
         if (b->text() == text)
             return b;
     return nullptr;
-}
-
-// A task without a result, as an outcome a test can wait for.
-QCoro::Task<std::optional<bool>> wrap(QCoro::Task<> task)
-{
-    co_await std::move(task);
-    co_return true;
 }
 
 } // namespace
@@ -267,80 +268,111 @@ private slots:
         QCOMPARE(noticeButton(&window, "Invite") != nullptr, button);
     }
 
-    // --- Against the game server -------------------------------------------------
+    // --- Updates in place ------------------------------------------------------
 
-    void sheetAgainstTheServer()
+    void changesRemakeOnlyTheirRows_data()
     {
-        Session s;
-        QVERIFY(s.startPeer());
-        QVERIFY(s.connect("Ana", "en", QString("me")));
-        HostWindow window;
-        QStringList composed;
-        auto task = start(wrap(showFriendsManagement(
-            &window, s.client.get(), [&](const FriendProfilePtr& f) { composed << f->userId; })));
-        QVERIFY(s.nextEvent("friend:list"));
-        QTRY_VERIFY(window.findChild<FriendsManagementSheet*>());
-        auto* sheet = window.findChild<FriendsManagementSheet*>();
-        const QJsonObject lists{
-            {"friends", QJsonArray{QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}, {"online", true}}}},
-            {"incoming", QJsonArray{QJsonObject{{"userId", "u-cy"}, {"name", "Cy"}}}},
-            {"outgoing", QJsonArray{}}};
-        s.peer.send({{"cmd", "emit"}, {"name", "friend:list"}, {"args", QJsonArray{lists}}});
-        QTRY_COMPARE(sheet->findChildren<SocialPersonRow*>("friendRow").size(), 1);
-        QVERIFY(!sheet->findChild<SocialIconButton*>("invite")); // not in a room
-
-        QTest::mouseClick(sheet->findChild<SocialIconButton*>("accept"), Qt::LeftButton);
-        auto accepted = s.nextEvent("friend:accept");
-        QVERIFY(accepted);
-        QCOMPARE(accepted->value("args").toArray().at(0).toObject().value("fromUserId").toString(),
-                 QString("u-cy"));
-        // The sheet shows the request until the server's next list.
-        QVERIFY(sheet->findChild<SocialPersonRow*>("incomingRow"));
-
-        // Entering a room brings the invite buttons.
-        QVERIFY(s.pushRoom(room({.seats = {{.id = *s.client->myPlayerId()}}})));
-        s.clock.advance(1000);
-        QTRY_VERIFY(sheet->findChild<SocialIconButton*>("invite"));
-        QTest::mouseClick(sheet->findChild<SocialIconButton*>("invite"), Qt::LeftButton);
-        auto invited = s.nextEvent("friend:invite");
-        QVERIFY(invited);
-        QCOMPARE(invited->value("args").toArray().at(0).toObject().value("friendUserId").toString(),
-                 QString("u-bo"));
-
-        QTest::mouseClick(sheet->findChild<SocialPersonRow*>("friendRow"), Qt::LeftButton, {},
-                          QPoint(60, 20));
-        QCOMPARE(composed, QStringList{"u-bo"});
-        ModalRouteStack::of(&window)->dismissAll();
-        QTRY_VERIFY(task->done);
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("remade"); // rows made again or gone
+        QTest::addColumn<QStringList>("after");
+        const QStringList all{"friendRow:F1", "friendRow:F2", "friendRow:F3", "incomingRow:I1",
+                              "outgoingRow:O1"};
+        QTest::newRow("same lists, new records") << "same" << QStringList{} << all;
+        QTest::newRow("a friend comes online") << "online" << QStringList{"friendRow:F2"} << all;
+        QTest::newRow("in a room now")
+            << "room" << QStringList{"friendRow:F1", "friendRow:F2", "friendRow:F3"} << all;
+        QTest::newRow("a request accepted")
+            << "accepted" << QStringList{"incomingRow:I1"}
+            << QStringList{"friendRow:F1", "friendRow:F2", "friendRow:F3", "friendRow:I1", "outgoingRow:O1"};
+        QTest::newRow("a friend removed")
+            << "removed" << QStringList{"friendRow:F3"}
+            << QStringList{"friendRow:F1", "friendRow:F2", "incomingRow:I1", "outgoingRow:O1"};
+    }
+    void changesRemakeOnlyTheirRows()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, remade);
+        QFETCH(QStringList, after);
+        Calls calls;
+        FriendsManagementSheet sheet({people("f", 3), people("i", 1), people("o", 1), false},
+                                     callbacksInto(calls));
+        const QHash<QString, QPointer<SocialPersonRow>> before = rowsByKey(&sheet);
+        QCOMPARE(before.size(), 5);
+        QPointer<QWidget> header = sheet.findChild<SocialIconButton*>("refresh");
+        FriendsManagementSheetData next{people("f", 3), people("i", 1), people("o", 1), false};
+        if (change == "online")
+            next.friends[1] = profile("f2", "F2", true);
+        else if (change == "room")
+            next.canInvite = true;
+        else if (change == "accepted")
+            next = {people("f", 3) << profile("i1", "I1", true), {}, people("o", 1), false};
+        else if (change == "removed")
+            next.friends.removeLast();
+        sheet.setData(next);
+        const QHash<QString, QPointer<SocialPersonRow>> now = rowsByKey(&sheet);
+        QStringList keys = now.keys();
+        keys.sort();
+        QCOMPARE(keys, after);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const bool stays = !remade.contains(it.key());
+            QVERIFY2(it.value(), qPrintable(it.key()));
+            QCOMPARE(now.value(it.key()) == it.value(), stays);
+            // What was made again is out of the sheet at once.
+            QCOMPARE(sheet.isAncestorOf(it.value()), stays);
+        }
+        QCOMPARE(sheet.findChild<SocialIconButton*>("refresh"), header.data());
+        QCOMPARE(sheet.findChildren<SocialIconButton*>("invite").size(), change == "room" ? 3 : 0);
+        // The rows made again still ask for their own people.
+        sheet.resize(520, 700);
+        sheet.show();
+        QTest::mouseClick(now.value(after.first())->findChild<SocialIconButton*>("removeFriend"),
+                          Qt::LeftButton);
+        QCOMPARE(calls.log, QStringList{"remove:f1"});
     }
 
-    void onlineInviteAfterLeavingSendsNothing()
+    // What the user sees kept across a session change: where the list was scrolled to and
+    // the button that had the focus, also when that button's row is made again.
+    void updatesKeepScrollAndFocus()
     {
-        Session s;
-        QVERIFY(s.startPeer());
-        QVERIFY(s.connect("Ana", "en", QString("me")));
-        QVERIFY(s.pushRoom(room({.seats = {{.id = *s.client->myPlayerId()}}})));
-        s.clock.advance(1000);
-        QTRY_VERIFY(s.client->room());
-        HostWindow window;
-        VendralClient* client = s.client.get();
-        auto showNotice = [&] {
-            showFriendOnlineSnackBar(
-                &window, friendInvitationAllowedNow(client), profile("u-bo", "Bo", true),
-                [client] { inviteFriendIfAllowed(client, "u-bo"); },
-                [client] { return friendInvitationAllowedNow(client); });
-            QTRY_VERIFY(noticeButton(&window, "Invite"));
-        };
+        HostWindow window(QSize(600, 420));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Calls calls;
+        auto* sheet = new FriendsManagementSheet({people("f", 20), {}, {}, false}, callbacksInto(calls));
+        auto outcome = start(showBottomSheet<bool>(&window, sheet));
+        QTRY_VERIFY(window.findChild<BottomSheet*>());
+        QScrollBar* bar = window.findChild<BottomSheet*>()->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 200);
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        QPointer<SocialPersonRow> tenth = rowsByKey(sheet).value("friendRow:F10");
+        QVERIFY(tenth);
+        auto* remove = tenth->findChild<SocialIconButton*>("removeFriend");
+        remove->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), remove);
 
-        showNotice();
-        QTest::mouseClick(noticeButton(&window, "Invite"), Qt::LeftButton);
-        QVERIFY(s.nextEvent("friend:invite"));
+        sheet->setData({people("f", 20), {}, {}, false});
+        QTest::qWait(20);
+        QCOMPARE(bar->value(), scrolled);
+        QCOMPARE(QApplication::focusWidget(), remove);
 
-        showNotice();
-        client->leaveRoom();
-        QVERIFY(s.nextEvent("room:leave"));
-        QTest::mouseClick(noticeButton(&window, "Invite"), Qt::LeftButton);
-        QVERIFY(!s.nextEvent("friend:invite", 500));
+        QList<FriendProfilePtr> friends = people("f", 20);
+        friends[9] = profile("f10", "F10", true);
+        sheet->setData({friends, {}, {}, false});
+        QTest::qWait(20);
+        QCOMPARE(bar->value(), scrolled);
+        QVERIFY(!sheet->isAncestorOf(tenth));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), QString("removeFriend"));
+        QVERIFY(rowsByKey(sheet).value("friendRow:F10")->isAncestorOf(focused));
+
+        // Every row made again at once (the user entered a room) keeps the place too.
+        sheet->setData({friends, {}, {}, true});
+        QTest::qWait(20);
+        QCOMPARE(sheet->findChildren<SocialIconButton*>("invite").size(), 20);
+        QCOMPARE(bar->value(), scrolled);
+        ModalRouteStack::of(&window)->dismissAll();
     }
 
     // --- Pictures ------------------------------------------------------------------

@@ -1,8 +1,7 @@
 // The notes inbox, the compose dialog and the note-received notice: what each shows,
 // what its buttons ask for, the send that keeps the text when nothing could be sent,
-// and the whole inbox against a scripted game server.
+// and what a change of the lists makes again and what it keeps.
 
-#include "support/client_session_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/avatar_view.h"
@@ -11,19 +10,17 @@
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/social/note_compose_dialog.h"
 #include "widgets/social/note_notice.h"
-#include "widgets/social/notes_friends_sheets.h"
 #include "widgets/social/notes_inbox_sheet.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_person_row.h"
 
 #include <QComboBox>
-#include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace widgets_test;
-using namespace clientfx;
 
 namespace {
 
@@ -77,6 +74,15 @@ NotesInboxSheet::Callbacks callbacksInto(Calls& calls)
 template <class W> W* child(QWidget* root, const QString& name)
 {
     return root->findChild<W*>(name);
+}
+
+// The received notes' rows by sender.
+QHash<QString, QPointer<SocialPersonRow>> rowsByName(QWidget* sheet)
+{
+    QHash<QString, QPointer<SocialPersonRow>> out;
+    for (SocialPersonRow* row : sheet->findChildren<SocialPersonRow*>("noteRow"))
+        out.insert(row->findChild<ElidedLabel*>("noteName")->text(), row);
+    return out;
 }
 
 QString shownNotice(QWidget* window)
@@ -422,71 +428,96 @@ private slots:
                     SnackBarHost::of(&window)->current()->phase() != SnackBarNotice::Phase::Shown);
     }
 
-    // --- Against the game server ---------------------------------------------------------
+    // --- Updates in place ------------------------------------------------------
 
-    void inboxAgainstTheServer()
+    void changesRemakeOnlyTheirRows_data()
     {
-        Session s;
-        QVERIFY(s.startPeer());
-        QVERIFY(s.connect("Ana", "en", QString("me")));
-        HostWindow window;
-        auto task = start(wrap(showNotesInbox(&window, s.client.get(), QString("me"))));
-        QVERIFY(s.nextEvent("note:list"));
-        QVERIFY(s.nextEvent("friend:list"));
-        QTRY_VERIFY(window.findChild<NotesInboxSheet*>());
-        auto* sheet = window.findChild<NotesInboxSheet*>();
-        QVERIFY(sheet->findChild<ElidedLabel*>("emptyText"));
-
-        const QJsonObject list{
-            {"notes", QJsonArray{QJsonObject{{"id", 41}, {"fromName", "Bo"}, {"body", "hey"}}}},
-            {"sent", QJsonArray{}}};
-        s.peer.send({{"cmd", "emit"}, {"name", "note:list"}, {"args", QJsonArray{list}}});
-        const QJsonObject friends{{"friends", QJsonArray{QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}}}}};
-        s.peer.send({{"cmd", "emit"}, {"name", "friend:list"}, {"args", QJsonArray{friends}}});
-        QTRY_COMPARE(sheet->findChildren<SocialPersonRow*>("noteRow").size(), 1);
-        QTRY_COMPARE(sheet->data().friends.size(), 1);
-
-        auto* row = sheet->findChild<SocialPersonRow*>("noteRow");
-        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(60, 20));
-        auto read = s.nextEvent("note:read");
-        QVERIFY(read);
-        QCOMPARE(read->value("args").toArray().at(0).toObject().value("noteId").toInt(), 41);
-
-        QTest::mouseClick(sheet->findChild<QPushButton*>("writeNote"), Qt::LeftButton);
-        QTRY_VERIFY(window.findChild<NoteComposeDialog*>());
-        auto* dialog = window.findChild<NoteComposeDialog*>();
-        dialog->bodyField()->setPlainText("  see you at nine ");
-        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
-        auto sent = s.nextEvent("note:send");
-        QVERIFY(sent);
-        const QJsonObject payload = sent->value("args").toArray().at(0).toObject();
-        QCOMPARE(payload.value("toUserId").toString(), QString("u-bo"));
-        QCOMPARE(payload.value("body").toString(), QString("see you at nine"));
-        QTRY_COMPARE(shownNotice(sheet), QString("Note sent."));
-        ModalRouteStack::of(&window)->dismissAll();
-        QTRY_VERIFY(task->done);
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("remade"); // rows made again or gone
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<bool>("headerKept");
+        const QStringList all{"A", "B", "C"};
+        QTest::newRow("same lists, new records") << "same" << QStringList{} << all << true;
+        QTest::newRow("only the friends changed") << "friends" << QStringList{} << all << true;
+        QTest::newRow("one read, another still unread") << "read" << QStringList{"A"} << all << true;
+        QTest::newRow("all read") << "allRead" << QStringList{"A", "C"} << all << false;
+        QTest::newRow("a note arrived")
+            << "arrived" << QStringList{} << QStringList{"A", "B", "C", "D"} << true;
+        QTest::newRow("a note deleted") << "deleted" << QStringList{"B"} << QStringList{"A", "C"} << true;
+    }
+    void changesRemakeOnlyTheirRows()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, remade);
+        QFETCH(QStringList, after);
+        QFETCH(bool, headerKept);
+        auto notes = [](bool aRead, bool cRead) {
+            return QList<NotePtr>{note(1, "A", aRead), note(2, "B", true), note(3, "C", cRead)};
+        };
+        Calls calls;
+        NotesInboxSheet sheet({notes(false, false), {sentNote("Bo", true)}, {profile("u1", "Ana")}, {}},
+                              callbacksInto(calls));
+        const QHash<QString, QPointer<SocialPersonRow>> before = rowsByName(&sheet);
+        QPointer<QWidget> refresh = sheet.findChild<SocialIconButton*>("refresh");
+        QPointer<QWidget> tabs = sheet.findChild<QWidget*>("inboxTabs");
+        QPointer<QWidget> write = sheet.findChild<QPushButton*>("writeNote");
+        NotesInboxData next{notes(false, false), {sentNote("Bo", true)}, {profile("u1", "Ana")}, {}};
+        if (change == "friends")
+            next.friends << profile("u2", "Bo");
+        else if (change == "read")
+            next.notes = notes(true, false);
+        else if (change == "allRead")
+            next.notes = notes(true, true);
+        else if (change == "arrived")
+            next.notes.prepend(note(4, "D", false));
+        else if (change == "deleted")
+            next.notes.removeAt(1);
+        sheet.setData(next);
+        const QHash<QString, QPointer<SocialPersonRow>> now = rowsByName(&sheet);
+        QStringList names = now.keys();
+        names.sort();
+        QCOMPARE(names, after);
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const bool stays = !remade.contains(it.key());
+            QCOMPARE(now.value(it.key()) == it.value(), stays);
+            QCOMPARE(sheet.isAncestorOf(it.value()), stays);
+        }
+        QCOMPARE(sheet.findChild<SocialIconButton*>("refresh") == refresh.data(), headerKept);
+        QCOMPARE(sheet.findChild<SocialIconButton*>("markAllRead") != nullptr, change != "allRead");
+        QCOMPARE(sheet.findChild<QWidget*>("inboxTabs"), tabs.data());
+        QCOMPARE(sheet.findChild<QPushButton*>("writeNote"), write.data());
+        // New rows stand in the order of the list.
+        if (change == "arrived")
+            QCOMPARE(sheet.findChildren<SocialPersonRow*>("noteRow").size(), 4);
+        sheet.resize(500, 700);
+        sheet.show();
+        QTest::mouseClick(now.value("C")->findChild<SocialIconButton*>("deleteNote"), Qt::LeftButton);
+        QCOMPARE(calls.deleted, QList<int>{3});
     }
 
-    void sendAfterTheConnectionDropped()
+    void tabSwitchKeepsTheTopOfTheSheet()
     {
-        Session s;
-        QVERIFY(s.startPeer());
-        QVERIFY(s.connect("Ana", "en", QString("me")));
-        HostWindow window;
-        auto outcome = start(showNoteComposeDialog(&window, {profile("u-bo", "Bo")}, QString("me"),
-                                                   clientNoteSender(s.client.get())));
-        QTRY_VERIFY(window.findChild<NoteComposeDialog*>());
-        auto* dialog = window.findChild<NoteComposeDialog*>();
-        QVERIFY(s.peer.request("drop"));
-        QTRY_VERIFY(!s.client->socket()->connected());
-        dialog->bodyField()->setPlainText("lost?");
-        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
-        QTest::qWait(50);
-        QVERIFY(!outcome->done);
-        QCOMPARE(dialog->bodyField()->toPlainText(), QString("lost?"));
-        QVERIFY(dialog->error().has_value());
-        QVERIFY(shownNotice(&window) != "Note sent.");
-        QVERIFY(!s.nextEvent("note:send", 500));
+        Calls calls;
+        NotesInboxSheet sheet({{note(1, "A", false)}, {sentNote("Bo", true)}, {}, {}}, callbacksInto(calls));
+        QPointer<QWidget> tabs = sheet.findChild<QWidget*>("inboxTabs");
+        QPointer<QWidget> write = sheet.findChild<QPushButton*>("writeNote");
+        sheet.setSelectedTab(NotesInboxSheet::Sent);
+        QCOMPARE(sheet.findChild<QWidget*>("inboxTabs"), tabs.data());
+        QCOMPARE(sheet.findChild<QPushButton*>("writeNote"), write.data());
+        QCOMPARE(sheet.findChildren<SocialPersonRow*>("noteRow").size(), 0);
+        QPointer<SocialPersonRow> sent = sheet.findChild<SocialPersonRow*>("sentNoteRow");
+        QVERIFY(sent);
+        // The same sent note again, as a new record, keeps its row.
+        sheet.setData({{note(1, "A", false)}, {sentNote("Bo", true)}, {}, {}});
+        QCOMPARE(sheet.findChild<SocialPersonRow*>("sentNoteRow"), sent.data());
+        // Read by its recipient: the row shows the new badge.
+        sheet.setData({{note(1, "A", false)}, {sentNote("Bo", false)}, {}, {}});
+        QVERIFY(!sheet.isAncestorOf(sent));
+        QVERIFY(sheet.findChild<QWidget*>("unreadBadge"));
+        QVERIFY(!sheet.findChild<QWidget*>("readBadge"));
+        sheet.setSelectedTab(NotesInboxSheet::Received);
+        QCOMPARE(sheet.findChildren<SocialPersonRow*>("noteRow").size(), 1);
+        QVERIFY(!sheet.findChild<SocialPersonRow*>("sentNoteRow"));
     }
 
     // --- Pictures ------------------------------------------------------------------
@@ -525,14 +556,6 @@ private slots:
         showNoteReceivedSnackBar(&window, data.notes[0], [] {});
         QTest::qWait(100);
         savePng(&window, "social", "note_received_" + language);
-    }
-
-private:
-    // A task without a result, as an outcome a test can wait for.
-    static QCoro::Task<std::optional<bool>> wrap(QCoro::Task<> task)
-    {
-        co_await std::move(task);
-        co_return true;
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QHttpServerResponse>
 #include <QListView>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 using namespace widgets_test;
@@ -183,6 +184,31 @@ private slots:
         const QPoint middle = list->mapTo(&window, list->rect().center());
         drag(&window, middle, middle - QPoint(0, 200));
         QCOMPARE(list->verticalScrollBar()->value(), 200);
+    }
+
+    // The screen follows every change of the session: the same rankings again leave the
+    // list where the user scrolled it to.
+    void sameRankingsKeepTheScroll()
+    {
+        HostWindow window(QSize(800, 600));
+        RankingScreen::Props props;
+        for (int i = 0; i < 40; ++i)
+            props.rankings << entry(QStringLiteral("P%1").arg(i), 1, 2, 100 - i, i);
+        auto* screen = new RankingScreen(props, &window);
+        screen->setGeometry(window.rect());
+        screen->show();
+        QTest::qWait(20);
+        QListView* list = screen->list(0);
+        list->verticalScrollBar()->setValue(250);
+        QSignalSpy resets(screen->model(0), &QAbstractItemModel::modelReset);
+        screen->setProps(props);
+        QTest::qWait(20);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(list->verticalScrollBar()->value(), 250);
+        props.rankings.prepend(entry(QStringLiteral("New"), 2, 2, 200, 1));
+        screen->setProps(props);
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(screen->model(0)->rowCount(), 41);
     }
 
     void screen()
