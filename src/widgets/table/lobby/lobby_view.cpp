@@ -203,7 +203,7 @@ void LobbyView::resizeEvent(QResizeEvent*)
 void LobbyView::layoutColumns()
 {
     const lobby_rules::LobbyColumns c =
-        lobby_rules::lobbyColumns(QSizeF(size()), m_sideContent->sizeHint().height());
+        lobby_rules::lobbyColumns(QSizeF(size()), m_sideContent->sizeHint().height(), m_props.topClearance);
     m_side->setGeometry(c.side.toAlignedRect());
     m_abilityHost->setGeometry(c.ability.toAlignedRect());
     m_scoreHost->setGeometry(c.score.toAlignedRect());
