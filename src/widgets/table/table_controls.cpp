@@ -156,6 +156,8 @@ bool TableFilledButton::event(QEvent* event)
     case QEvent::ParentChange:
         if (m_shadow)
             m_shadow->setParent(parentWidget());
+        else if (parentWidget())
+            m_shadow = new TableButtonShadow(this, parentWidget());
         placeShadow();
         break;
     default:

@@ -277,6 +277,16 @@ private slots:
         QCOMPARE(button->shadow()->geometry().center(), button->geometry().center());
         delete button;
         QVERIFY(window.findChildren<QWidget*>(QStringLiteral("TableButtonShadow")).isEmpty());
+        // A button made first and placed later casts its shadow in its new parent.
+        auto* later = new TableFilledButton;
+        later->setLook(refreshButtonLook(60, 1));
+        later->setAction([] {});
+        later->setParent(&window);
+        later->setGeometry(70, 60, 60, 48);
+        later->show();
+        QVERIFY(later->shadow() && later->shadow()->parentWidget() == &window &&
+                later->shadow()->isVisible());
+        QVERIFY(at(below).lightness() < flat.lightness() - 8);
     }
 
     // The server names a player's portal art; only a plain path under "assets/" is drawn,
