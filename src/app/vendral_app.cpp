@@ -13,6 +13,7 @@
 #include "widgets/practice/tutorial_play_screen.h"
 #include "widgets/startup/lottie_splash_screen.h"
 #include "widgets/startup/update_dialog.h"
+#include "widgets/table/table_layout_rules.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -44,6 +45,7 @@ VendralApp::VendralApp(VendralAppOptions options, QWidget* parent)
     palette.setColor(QPalette::Highlight, QColor::fromRgba(0xFF35594A));
     palette.setColor(QPalette::Base, QColor::fromRgba(0xFFFFF9F1));
     setPalette(palette);
+    setMinimumSize(kLeastWindowSize);
     resize(1280, 800);
 
     connect(&AppSettings::localeNotifier(), &LocaleNotifier::changed, this,

@@ -8,8 +8,17 @@ namespace {
 
 QString languageCodeOf(const QString& localeName)
 {
-    // "zh-Hant-TW", "en_GB", "ja-JP" -> the bare language code, lower case.
-    QString code = localeName.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
+    // "zh-Hant-TW", "en_GB", "ja-JP", "ko_KR.UTF-8" -> the bare language code, lower case.
+    QString code = localeName.section(QLatin1Char('.'), 0, 0)
+                       .section(QLatin1Char('@'), 0, 0)
+                       .section(QLatin1Char('-'), 0, 0)
+                       .section(QLatin1Char('_'), 0, 0)
+                       .toLower();
+    // The C and POSIX locales (LANG=C.UTF-8, LANG=POSIX or no LANG at all) are no foreign
+    // language: their messages are English, and the toolkit gives them the language code
+    // "en" too, while reporting the bare "C" as the system's UI language.
+    if (code == QLatin1String("c") || code == QLatin1String("posix"))
+        return QStringLiteral("en");
     // Deprecated subtags the toolkit maps to their current form.
     if (code == QLatin1String("iw"))
         code = QStringLiteral("he");

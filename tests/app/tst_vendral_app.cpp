@@ -10,6 +10,7 @@
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/startup/update_dialog.h"
+#include "widgets/table/table_layout_rules.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -50,6 +51,7 @@ private slots:
     void closeButtonOverTheSplashEnds();
     void pausedMeansMinimisedOrHidden();
     void titleFollowsTheForcedLanguage();
+    void windowKeepsTheTablesLeastSize();
 
 private:
     std::unique_ptr<SettingsTestStore> m_store;
@@ -249,6 +251,18 @@ void TestVendralApp::titleFollowsTheForcedLanguage()
     AppSettings::setForcedLocaleLanguageCode(QStringLiteral("zh"));
     QTRY_COMPARE(app.windowTitle(), QStringLiteral("Vendral之门"));
     AppSettings::setForcedLocaleLanguageCode(std::nullopt);
+}
+
+// Below its least size the table's market band could not hold its controls: the window never
+// gets that small.
+void TestVendralApp::windowKeepsTheTablesLeastSize()
+{
+    VendralApp app({.updateCheck = answering(std::nullopt)});
+    app.show();
+    app.resize(200, 150);
+    QCOMPARE(app.size(), kLeastWindowSize);
+    app.resize(kLeastWindowSize.width() + 40, kLeastWindowSize.height() + 20);
+    QCOMPARE(app.size(), kLeastWindowSize + QSize(40, 20));
 }
 
 QTEST_MAIN(TestVendralApp)

@@ -1,5 +1,6 @@
 #include "l10n/app_localizations.h"
 
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,6 +35,22 @@ private slots:
         QTest::newRow("forced empty follows the system")
             << QString() << QStringList{QStringLiteral("en")} << QStringLiteral("en");
         QTest::newRow("upper-case code") << none << QStringList{QStringLiteral("JA")} << QStringLiteral("ja");
+        // What the system reports for the environment's locale, as LANG gives it.
+        QTest::newRow("C.UTF-8") << none << QStringList{QStringLiteral("C.UTF-8")} << QStringLiteral("en");
+        QTest::newRow("C") << none << QStringList{QStringLiteral("C")} << QStringLiteral("en");
+        QTest::newRow("POSIX") << none << QStringList{QStringLiteral("POSIX")} << QStringLiteral("en");
+        QTest::newRow("no LANG: the toolkit's C locale")
+            << none << QLocale::c().uiLanguages() << QStringLiteral("en");
+        QTest::newRow("Korean with its codeset")
+            << none << QStringList{QStringLiteral("ko_KR.UTF-8")} << QStringLiteral("ko");
+        QTest::newRow("Japanese with a modifier")
+            << none << QStringList{QStringLiteral("ja_JP@x")} << QStringLiteral("ja");
+        QTest::newRow("C after a supported language")
+            << none << QStringList{QStringLiteral("ja"), QStringLiteral("C")} << QStringLiteral("ja");
+        QTest::newRow("French then C")
+            << none << QStringList{QStringLiteral("fr"), QStringLiteral("C")} << QStringLiteral("en");
+        QTest::newRow("a language that starts with c is no C locale")
+            << none << QStringList{QStringLiteral("cs-CZ")} << QStringLiteral("ko");
     }
     void resolve()
     {

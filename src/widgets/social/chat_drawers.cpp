@@ -6,6 +6,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
+#include "widgets/kit/scroll_bar_style.h"
 #include "widgets/social/social_icons.h"
 
 #include <QHBoxLayout>
@@ -203,12 +204,7 @@ GameLogChatDrawerContent::GameLogChatDrawerContent(Props props, QWidget* parent)
     m_log->setItemDelegate(new GameLogDelegate(m_log, m_log));
     m_log->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_log->viewport()->setAutoFillBackground(false);
-    m_log->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0; }"
-                       "QScrollBar::handle:vertical { background: rgba(255,255,255,70); border-radius: 3px;"
-                       " min-height: 24px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+    applyThinScrollBar(m_log->verticalScrollBar(), QColor(255, 255, 255, 70));
     enableDragScroll(m_log);
     m_pages->addWidget(m_log);
     layout->addWidget(m_pages, 1);

@@ -5,6 +5,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
+#include "widgets/kit/scroll_bar_style.h"
 #include "widgets/social/chat_messages_model.h"
 #include "widgets/social/chat_participants.h"
 #include "widgets/social/social_buttons.h"
@@ -121,6 +122,7 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
     m_list->setResizeMode(QListView::Adjust);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
+    applyThinScrollBar(m_list->verticalScrollBar(), QColor(255, 255, 255, 70));
     enableDragScroll(m_list);
     layout->addWidget(m_list, 1);
 

@@ -561,6 +561,9 @@ void GamePanel::buildLobby()
     p.errorMessage = m_config.errorMessage;
     p.infoMessage = m_config.infoMessage;
     p.scale = tableSizeFactor(QSizeF(size()));
+    // The back button stands over the side column's corner: the column starts below it.
+    if (backButtonShown(windowSize(), m_config.isSpectator))
+        p.topClearance = backButtonRect(windowSize()).bottom() + 1;
     p.publicRoomsSection = m_config.publicRoomsSection.data();
     p.abilityColumn = m_abilityColumn;
     p.scoreColumn = m_scoreColumn;
@@ -670,8 +673,7 @@ void GamePanel::layoutLayers()
     m_table->setGeometry(m_background->rect());
     m_motionLayer->setGeometry(rect());
     m_motionLayer->raise();
-    const bool large = isLargeWindow(windowSize());
-    m_back->setGeometry(12, large ? 4 : 0, 40, 40);
+    m_back->setGeometry(backButtonRect(windowSize()));
     m_back->raise();
 }
 

@@ -17,6 +17,9 @@ namespace {
 constexpr int kPearlSlots = 4;
 constexpr int kCharacterSlots = 2;
 constexpr double kActionsMinWidth = 110;
+// The compact column's name and lamps beside the voice buttons: room for a short name.
+constexpr double kCompactNameMinWidth = 80;
+constexpr double kCompactVoiceGap = 8;
 
 } // namespace
 
@@ -109,10 +112,10 @@ void MarketBand::setProps(const Props& props)
         characterDeck.onTap = m_props.onCharacterDeck;
     m_characterDeck->setProps(characterDeck);
 
-    m_refresh->setLook(refreshButtonLook(pw, m_props.buttonScale));
+    m_refresh->setLook(refreshButtonLook(pw, buttonScale(m_props.compact)));
     m_refresh->setText(refreshButtonText());
     m_refresh->setAction(MarketTaps::refresh(turn) ? m_props.onRefresh : std::function<void()>{});
-    m_peek->setLook(peekButtonLook(m_props.buttonScale));
+    m_peek->setLook(peekButtonLook(buttonScale(m_props.compact)));
     m_peek->setText(peekButtonText());
     m_peek->setAction(m_props.onPeek);
     m_peek->setVisible(turn.mayPeek);
@@ -124,16 +127,41 @@ void MarketBand::setProps(const Props& props)
     place();
 }
 
-MarketBand::ActionsColumnPlaces MarketBand::actionsColumnPlaces() const
+double MarketBand::buttonScale(bool compact) const
+{
+    return m_props.buttonScale * (compact ? kCompactButtonShare : 1.0);
+}
+
+double MarketBand::rowGap(bool compact) const
+{
+    return m_props.rowGap * (compact ? kCompactRowGapShare : 1.0);
+}
+
+MarketBand::ActionsColumnPlaces MarketBand::actionsColumnPlaces(bool compact) const
 {
     const QSize lamps = m_lamps->sizeHint();
     const QSize mic = m_mic ? m_mic->sizeHint() : QSize();
     const QSize out = m_output ? m_output->sizeHint() : QSize();
+    const double labelHeight = QFontMetricsF(m_label->textFont()).height() + 2;
+    ActionsColumnPlaces a;
+    if (compact) {
+        // The name over the lamps, the voice buttons to their right, centred on both.
+        const double nameWidth = std::max(kCompactNameMinWidth, double(lamps.width()));
+        const double blockHeight = labelHeight + lamps.height();
+        const double height = std::max(blockHeight, double(std::max(mic.height(), out.height())));
+        const int blockTop = int((height - blockHeight) / 2);
+        a.label = QRect(0, blockTop, int(nameWidth), int(std::ceil(labelHeight)));
+        a.lamps = QRect(0, blockTop + int(labelHeight), lamps.width(), lamps.height());
+        const int voiceLeft = int(std::ceil(nameWidth + kCompactVoiceGap));
+        a.mic = QRect(voiceLeft, int((height - mic.height()) / 2), mic.width(), mic.height());
+        a.output =
+            QRect(voiceLeft + mic.width() + 6, int((height - out.height()) / 2), out.width(), out.height());
+        a.size = QSize(a.output.right() + 1, int(std::ceil(height)));
+        return a;
+    }
     const double voiceGap = m_props.wideBoard ? 6 : 8;
     const double columnWidth =
         std::max({kActionsMinWidth, double(lamps.width()), double(mic.width() + 6 + out.width())});
-    const double labelHeight = QFontMetricsF(m_label->textFont()).height() + 2;
-    ActionsColumnPlaces a;
     a.label = QRect(0, 0, int(columnWidth), int(std::ceil(labelHeight)));
     a.lamps = QRect(0, int(labelHeight), lamps.width(), lamps.height());
     const int voiceTop = int(labelHeight + lamps.height() + voiceGap);
@@ -143,18 +171,19 @@ MarketBand::ActionsColumnPlaces MarketBand::actionsColumnPlaces() const
     return a;
 }
 
-MarketBandFrame MarketBand::frame() const
+MarketBandFrame MarketBand::frame(bool compact) const
 {
-    const QSize actions = actionsColumnPlaces().size;
+    const QSize actions = actionsColumnPlaces(compact).size;
     MarketBandFrame f;
     f.deckGap = m_props.deckGap;
     f.cardGap = m_props.cardGap;
-    f.rowGap = m_props.rowGap;
+    f.rowGap = rowGap(compact);
     f.actionsGap = m_props.actionsGap;
     f.actionsWidth = actions.width();
     f.actionsHeight = actions.height();
-    f.refreshHeight = m_refresh->sizeHint().height();
-    f.peekHeight = m_peek->sizeHint().height();
+    // The buttons' heights do not depend on their widths or texts.
+    f.refreshHeight = std::ceil(refreshButtonLook(m_props.pearlWidth, buttonScale(compact)).height);
+    f.peekHeight = std::ceil(peekButtonLook(buttonScale(compact)).height);
     f.wideBoard = m_props.wideBoard;
     return f;
 }
@@ -171,7 +200,8 @@ void MarketBand::place()
     const double cw = p.characterWidth;
 
     // Actions column: the name, the lamps, then the voice buttons.
-    const ActionsColumnPlaces a = actionsColumnPlaces();
+    const ActionsColumnPlaces a = actionsColumnPlaces(p.compact);
+    const double gap = rowGap(p.compact);
     m_label->setGeometry(a.label);
     m_lamps->setGeometry(a.lamps);
     if (m_mic)
@@ -193,7 +223,7 @@ void MarketBand::place()
     const double contentWidth = std::max(pearlRowWidth, characterRowWidth);
     // The Refresh button straddles the deck's bottom edge; where the band has room, the
     // character row moves down so the button does not cover the character deck.
-    const double baseHeight = pearlRowHeight + p.rowGap + characterRowHeight;
+    const double baseHeight = pearlRowHeight + gap + characterRowHeight;
     m_content = QSize(int(std::ceil(contentWidth)), int(std::ceil(baseHeight)));
     updateGeometry();
     const double refreshRoom = std::clamp(height() - baseHeight, 0.0, m_refresh->sizeHint().height() / 2.0);
@@ -218,7 +248,7 @@ void MarketBand::place()
 
     // Character row: deck, the two characters, the actions column.
     x = left + (contentWidth - characterRowWidth) / 2;
-    y = top + pearlRowHeight + refreshRoom + p.rowGap + peekOverhang;
+    y = top + pearlRowHeight + refreshRoom + gap + peekOverhang;
     m_characterDeck->move(int(x), int(y));
     const QRectF characterShape = m_characterDeck->shapeRect().translated(m_characterDeck->pos());
     m_peek->resize(m_peek->sizeHint());
@@ -260,6 +290,7 @@ MarketBand::Props marketBandProps(const BoardInputs& in, const MarketSizes& size
     p.actionsGap = sizes.actionsGap;
     p.buttonScale = sizes.buttonScale;
     p.labelSize = sizes.labelSize;
+    p.compact = sizes.compact;
     p.actionsLabel = actionsColumnLabel(in.turn.turnPlayer, sizes.wideBoard, AppLocalizations::of());
     p.onTakePearl = in.actions.takeMarketPearl;
     p.onTakeCharacter = in.actions.takeMarketCharacter;

@@ -47,6 +47,9 @@ public:
         double actionsGap = 16; // before the actions column
         double buttonScale = 1; // Peek and Refresh
         double labelSize = 13;
+        // A low band: the compact frame (fitMarketBand), with the voice buttons beside the
+        // name and the lamps, smaller Peek and Refresh buttons and a closer second row.
+        bool compact = false;
         QString actionsLabel = {};
         int actionsLeft = 0;
         // Handlers of the table; the band attaches each only where the turn allows it.
@@ -65,9 +68,9 @@ public:
     void setProps(const Props& props);
     const Props& props() const { return m_props; }
 
-    // What the band holds besides its cards, at its props; the board fits the cards to its
-    // band with it (fitMarketCards).
-    MarketBandFrame frame() const;
+    // What the band holds besides its cards, at its props in the usual or the compact frame;
+    // the board fits the cards and the frame to its band with them (fitMarketBand).
+    MarketBandFrame frame(bool compact) const;
 
     // The size of both rows together.
     QSize contentSize() const { return m_content; }
@@ -94,7 +97,9 @@ private:
         QRect output;
         QSize size;
     };
-    ActionsColumnPlaces actionsColumnPlaces() const;
+    ActionsColumnPlaces actionsColumnPlaces(bool compact) const;
+    double buttonScale(bool compact) const;
+    double rowGap(bool compact) const;
     void place();
     void syncVoice();
 
@@ -126,6 +131,7 @@ struct MarketSizes {
     double buttonScale = 1;
     double labelSize = 13;
     bool wideBoard = false;
+    bool compact = false;
 };
 
 // The band's props for a build: the room's market, the marks and the table's handlers.

@@ -56,15 +56,16 @@ void NarrowBoard::setInputs(const BoardInputs& in)
     sizes.labelSize = 13 * m_m.scale;
     sizes.wideBoard = false;
     m_market->setProps(marketBandProps(in, sizes));
-    // Where the strip and my area leave the band too little room, the cards shrink rather
-    // than slide under my area or out of the window.
+    // Where the strip and my area leave the band too little room, the cards shrink and the
+    // frame turns compact rather than slide under my area or out of the window.
     const double band = height() - (in.opponents.isEmpty() ? 0 : std::round(m_m.stripHeight)) -
                         (in.me ? std::round(m_m.myAreaHeight) : 0);
-    const MarketCardWidths fitted = fitMarketCards({sizes.pearlWidth, sizes.characterWidth},
-                                                   m_market->frame(), QSizeF(width(), std::max(0.0, band)));
-    if (fitted.pearl < sizes.pearlWidth || fitted.character < sizes.characterWidth) {
-        sizes.pearlWidth = m_m.pearlCardWidth = fitted.pearl;
-        sizes.characterWidth = m_m.characterCardWidth = fitted.character;
+    const MarketBandFit fit = fitMarketBand({sizes.pearlWidth, sizes.characterWidth}, m_market->frame(false),
+                                            m_market->frame(true), QSizeF(width(), std::max(0.0, band)));
+    if (fit.compact || fit.cards.pearl < sizes.pearlWidth || fit.cards.character < sizes.characterWidth) {
+        sizes.pearlWidth = m_m.pearlCardWidth = fit.cards.pearl;
+        sizes.characterWidth = m_m.characterCardWidth = fit.cards.character;
+        sizes.compact = fit.compact;
         m_market->setProps(marketBandProps(in, sizes));
     }
     if (in.keys)

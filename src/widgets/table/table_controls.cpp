@@ -7,6 +7,7 @@
 #include "widgets/kit/painters.h"
 #include "widgets/table/table_icons.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -59,6 +60,42 @@ void TurnLedIndicator::paintEvent(QPaintEvent*)
     }
 }
 
+// ---- TableButtonShadow ------------------------------------------------------------------
+
+// The elevation shadow of a filled button: the button's own rect clips what it paints to its
+// box, so the shadow that shows it raised is painted by this sibling, directly under the
+// button and larger than it. It takes no pointer: a tap beside the button reaches the view
+// beneath, as it would without the shadow.
+class TableButtonShadow : public QWidget {
+public:
+    // Room around the box for the blur and the offset of the largest elevation drawn.
+    static constexpr int kMargin = 12;
+
+    explicit TableButtonShadow(TableFilledButton* button, QWidget* parent) : QWidget(parent), m_button(button)
+    {
+        setObjectName(QStringLiteral("TableButtonShadow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_button)
+            return;
+        const TableFilledButton::Look& look = m_button->look();
+        const double elevation = m_button->isDown() ? look.elevation * 2 : look.elevation;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(kMargin, kMargin, m_button->width(), m_button->height());
+        paintBoxShadows(p, box, look.radius, elevationShadows(elevation));
+    }
+
+private:
+    QPointer<TableFilledButton> m_button;
+};
+
 // ---- TableFilledButton ------------------------------------------------------------------
 
 TableFilledButton::TableFilledButton(QWidget* parent) : QAbstractButton(parent)
@@ -71,7 +108,22 @@ TableFilledButton::TableFilledButton(QWidget* parent) : QAbstractButton(parent)
             action();
         }
     });
+    connect(this, &QAbstractButton::pressed, this, &TableFilledButton::placeShadow);
+    connect(this, &QAbstractButton::released, this, &TableFilledButton::placeShadow);
+    if (parent)
+        m_shadow = new TableButtonShadow(this, parent);
     setEnabled(false);
+    placeShadow();
+}
+
+TableFilledButton::~TableFilledButton()
+{
+    delete m_shadow.data();
+}
+
+QWidget* TableFilledButton::shadow() const
+{
+    return m_shadow.data();
 }
 
 void TableFilledButton::setLook(const Look& look)
@@ -79,6 +131,7 @@ void TableFilledButton::setLook(const Look& look)
     m_look = look;
     updateGeometry();
     update();
+    placeShadow();
 }
 
 void TableFilledButton::setAction(std::function<void()> action)
@@ -86,6 +139,48 @@ void TableFilledButton::setAction(std::function<void()> action)
     m_action = std::move(action);
     setEnabled(bool(m_action));
     update();
+    placeShadow();
+}
+
+bool TableFilledButton::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+    case QEvent::EnabledChange:
+        placeShadow();
+        break;
+    case QEvent::ParentChange:
+        if (m_shadow)
+            m_shadow->setParent(parentWidget());
+        else if (parentWidget())
+            m_shadow = new TableButtonShadow(this, parentWidget());
+        placeShadow();
+        break;
+    default:
+        break;
+    }
+    return QAbstractButton::event(event);
+}
+
+void TableFilledButton::placeShadow()
+{
+    if (!m_shadow)
+        return;
+    // Disabled, the button lies flat: its faded fill and no shadow tell it apart.
+    const bool shown = parentWidget() && !isHidden() && isEnabled() && m_look.elevation > 0;
+    if (!shown) {
+        m_shadow->hide();
+        return;
+    }
+    const int m = TableButtonShadow::kMargin;
+    m_shadow->setGeometry(geometry().adjusted(-m, -m, m, m));
+    m_shadow->stackUnder(this);
+    m_shadow->show();
+    m_shadow->update();
 }
 
 QSize TableFilledButton::sizeHint() const
@@ -113,11 +208,10 @@ void TableFilledButton::paintEvent(QPaintEvent*)
                                                  : withOpacity(bg, bg.alphaF() * 0.45);
         fg = m_look.disabledForeground.isValid() ? m_look.disabledForeground : withOpacity(fg, 0.5);
     }
+    // The shadow lies under the fill (TableButtonShadow), as under a translucent surface.
     PanelStyle style;
     style.fill = bg;
     style.radius = m_look.radius;
-    if (enabled && m_look.elevation > 0)
-        style.shadows = elevationShadows(isDown() ? m_look.elevation * 2 : m_look.elevation);
     paintPanel(p, box, style);
     if (isDown())
         paintPressedWash(p, box, m_look.radius);

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -31,8 +32,11 @@ private:
     int m_total = 3;
 };
 
+class TableButtonShadow;
+
 // A filled button of the table: a rounded box with an elevation shadow and a one-line
-// label; without an action it shows the disabled look and takes no press.
+// label; without an action it shows the disabled look (faded, no shadow) and takes no press.
+// The shadow reaches outside the button's box: a sibling under the button paints it.
 class TableFilledButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -53,6 +57,7 @@ public:
     };
 
     explicit TableFilledButton(QWidget* parent = nullptr);
+    ~TableFilledButton() override;
     void setLook(const Look& look);
     const Look& look() const { return m_look; }
     // Empty: disabled.
@@ -62,12 +67,19 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // The shadow under the button, in the button's parent; none without a parent.
+    QWidget* shadow() const;
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void placeShadow();
+
     Look m_look;
     std::function<void()> m_action;
+    QPointer<TableButtonShadow> m_shadow;
 };
 
 // The Peek button on top of the character deck ("Peek").

@@ -214,14 +214,21 @@ QSizeF marketBandContentSize(MarketCardWidths cards, const MarketBandFrame& f)
             pearlRowHeight + f.refreshHeight / 2 + f.rowGap + f.peekHeight / 2 + characterRowHeight};
 }
 
-MarketCardWidths fitMarketCards(MarketCardWidths cards, const MarketBandFrame& frame, QSizeF band)
+namespace {
+
+// The largest factor, at most 1, by which both card widths may be multiplied so that the
+// band holds the rows; 0 when not even cards of no size fit.
+double marketCardFactor(MarketCardWidths cards, const MarketBandFrame& frame, QSizeF band)
 {
+    // No tolerance above the band: the band lays its rows out on whole pixels, rounded up, and
+    // a row a millionth wider than the narrow board's band brings up its scroll bar, which then
+    // covers the row's foot.
     const auto fits = [&](double k) {
         const QSizeF need = marketBandContentSize({cards.pearl * k, cards.character * k}, frame);
-        return need.width() <= band.width() + 1e-6 && need.height() <= band.height() + 1e-6;
+        return need.width() <= band.width() && need.height() <= band.height();
     };
     if (fits(1))
-        return cards;
+        return 1;
     // Both sizes grow with the factor: halve the interval until the largest factor that fits
     // is known to a hundredth of a pixel.
     double low = 0;
@@ -230,7 +237,29 @@ MarketCardWidths fitMarketCards(MarketCardWidths cards, const MarketBandFrame& f
         const double mid = (low + high) / 2;
         (fits(mid) ? low : high) = mid;
     }
-    return {cards.pearl * low, cards.character * low};
+    return low;
+}
+
+} // namespace
+
+MarketCardWidths fitMarketCards(MarketCardWidths cards, const MarketBandFrame& frame, QSizeF band)
+{
+    const double k = marketCardFactor(cards, frame, band);
+    if (k >= 1)
+        return cards;
+    return {cards.pearl * k, cards.character * k};
+}
+
+MarketBandFit fitMarketBand(MarketCardWidths cards, const MarketBandFrame& usual,
+                            const MarketBandFrame& compact, QSizeF band)
+{
+    const double inUsual = marketCardFactor(cards, usual, band);
+    if (inUsual >= kLeastCardShareOfUsualFrame)
+        return {fitMarketCards(cards, usual, band), false};
+    const double inCompact = marketCardFactor(cards, compact, band);
+    if (inCompact <= inUsual)
+        return {fitMarketCards(cards, usual, band), false};
+    return {fitMarketCards(cards, compact, band), true};
 }
 
 WideBoardMeasures wideBoardMeasures(QSizeF size)

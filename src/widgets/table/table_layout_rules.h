@@ -8,9 +8,15 @@
 
 #include <QList>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 
 #include <limits>
+
+// The smallest window the program allows. Down to it the market band of either board holds
+// every control (in its compact frame); below it the strips and my area leave the band no
+// room for them at all.
+inline constexpr QSize kLeastWindowSize{360, 480};
 
 // Size classes of an area of width w and height h.
 bool isWideTableSize(QSizeF size);            // w > h and w >= 760
@@ -92,6 +98,25 @@ QSizeF marketBandContentSize(MarketCardWidths cards, const MarketBandFrame& fram
 // A band that the sizes of a board leave too small must never push a deck, a card, a lamp
 // or a button under my area or past the window's edge.
 MarketCardWidths fitMarketCards(MarketCardWidths cards, const MarketBandFrame& frame, QSizeF band);
+
+// A low band's compact frame: the voice buttons stand beside the name and the lamps instead
+// of under them, the Refresh and Peek buttons keep three quarters of their size and the rows
+// half their gap. On a low window the fixed height of the usual frame alone fills the band.
+inline constexpr double kCompactButtonShare = 0.75;
+inline constexpr double kCompactRowGapShare = 0.5;
+// The cards give up at most this share of their widths to the usual frame; beyond it the
+// compact frame is taken, when it leaves them larger.
+inline constexpr double kLeastCardShareOfUsualFrame = 0.8;
+
+struct MarketBandFit {
+    MarketCardWidths cards = {};
+    bool compact = false;
+};
+
+// The frame and the card widths of a band: the usual frame while the cards keep at least
+// kLeastCardShareOfUsualFrame of their widths in it, else whichever frame leaves them larger.
+MarketBandFit fitMarketBand(MarketCardWidths cards, const MarketBandFrame& usual,
+                            const MarketBandFrame& compact, QSizeF band);
 
 // The wide board: a top strip of opponents, the market band, a bottom strip of mine.
 struct WideBoardMeasures {

@@ -1,5 +1,6 @@
 #include "widgets/table/table_lifecycle_rules.h"
 
+#include "widgets/kit/scale.h"
 #include "widgets/table/end_of_turn_rules.h"
 
 bool isSoloVsBot(const RoomState& room, const PlayerPtr& me)
@@ -63,6 +64,11 @@ bool endOfTurnPromptShown(const RoomState& room, const PlayerPtr& me, const Prom
 bool backButtonShown(QSizeF windowSize, bool isSpectator)
 {
     return isSpectator || windowSize.width() > windowSize.height();
+}
+
+QRect backButtonRect(QSizeF windowSize)
+{
+    return QRect(12, isLargeWindow(windowSize) ? 4 : 0, 40, 40);
 }
 
 PlayerPtr liveTableSeat(const RoomState& room)

@@ -4,6 +4,7 @@
 
 #include "models/game_models.h"
 
+#include <QRect>
 #include <QSizeF>
 
 #include <optional>
@@ -46,6 +47,8 @@ struct PromptInputs {
 bool endOfTurnPromptShown(const RoomState& room, const PlayerPtr& me, const PromptInputs& inputs);
 // The back button: while spectating, or on a window wider than tall.
 bool backButtonShown(QSizeF windowSize, bool isSpectator);
+// Its place: 40 x 40 at left 12, top 4 on a large window, else top 0.
+QRect backButtonRect(QSizeF windowSize);
 
 // What a live host passes as `me`: my seat; a spectator gets the host's seat, else the first
 // seat, else none.

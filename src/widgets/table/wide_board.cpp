@@ -364,14 +364,15 @@ void WideBoard::setInputs(const BoardInputs& in)
     sizes.labelSize = 12;
     sizes.wideBoard = true;
     m_market->setProps(marketBandProps(in, sizes));
-    // A low window leaves the band less than the rows' least height: the cards shrink so
-    // that no control slides under the strips.
+    // A low window leaves the band less than the rows' least height: the cards shrink and the
+    // frame turns compact so that no control slides under the strips.
     const QSizeF band(W, std::max(0.0, T - 2 * Mw));
-    const MarketCardWidths fitted =
-        fitMarketCards({sizes.pearlWidth, sizes.characterWidth}, m_market->frame(), band);
-    if (fitted.pearl < sizes.pearlWidth || fitted.character < sizes.characterWidth) {
-        sizes.pearlWidth = m_m.pearlCardWidth = fitted.pearl;
-        sizes.characterWidth = m_m.characterCardWidth = fitted.character;
+    const MarketBandFit fit = fitMarketBand({sizes.pearlWidth, sizes.characterWidth}, m_market->frame(false),
+                                            m_market->frame(true), band);
+    if (fit.compact || fit.cards.pearl < sizes.pearlWidth || fit.cards.character < sizes.characterWidth) {
+        sizes.pearlWidth = m_m.pearlCardWidth = fit.cards.pearl;
+        sizes.characterWidth = m_m.characterCardWidth = fit.cards.character;
+        sizes.compact = fit.compact;
         m_market->setProps(marketBandProps(in, sizes));
     }
     m_market->setGeometry(0, int(Mw), int(W), int(band.height()));

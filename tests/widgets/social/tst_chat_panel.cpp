@@ -3,6 +3,7 @@
 #include "support/widgets_test_support.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/end_drawer.h"
+#include "widgets/kit/scroll_bar_style.h"
 #include "widgets/social/animated_chat_badge.h"
 #include "widgets/social/chat_drawers.h"
 #include "widgets/social/chat_messages_model.h"
@@ -192,6 +193,25 @@ private slots:
         const QPoint middle = f.panel->list()->mapTo(&f.window, f.panel->list()->rect().center());
         drag(&f.window, middle, middle + QPoint(0, 150));
         QCOMPARE(bar->value(), bottom - 150);
+    }
+
+    // A long chat in the drawer scrolls with the program's thin bar, not the platform's
+    // wide light one, as the game log beside it does.
+    void longChatHasTheThinScrollBar()
+    {
+        HostWindow window(QSize(900, 700));
+        auto* drawer = new EndDrawer(&window);
+        const RoomPtr room = makeRoom(40, {{"p1", "Ana", true}, {"p2", "bob", false, false, false}});
+        drawer->setContentBuilder([room] { return new ChatDrawerContent(room, QStringLiteral("p1"), {}); });
+        drawer->open();
+        QTest::qWait(50);
+        ChatPanel* panel = drawer->content()->findChild<ChatPanel*>();
+        QVERIFY(panel);
+        QScrollBar* bar = panel->list()->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
+        QCOMPARE(bar->width(), kThinScrollBarWidth);
+        QCOMPARE(bar->styleSheet(), thinScrollBarStyle(Qt::Vertical, QColor(255, 255, 255, 70)));
+        savePng(&window, "social", "chat_drawer_long");
     }
 
     void gameLogRowHeight_data()

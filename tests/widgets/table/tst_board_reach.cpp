@@ -17,6 +17,7 @@
 #include "widgets/table/narrow_my_area.h"
 #include "widgets/table/opponents_strip.h"
 #include "widgets/table/table_controls.h"
+#include "widgets/table/table_layout_rules.h"
 #include "widgets/table/wide_board.h"
 
 #include <QAbstractButton>
@@ -61,9 +62,12 @@ private slots:
         QTest::addColumn<int>("seats");
         // Widths and heights across the class limits: phone and tablet portrait, fold, the
         // landscape windows narrower than the wide board, low windows, portrait windows
-        // wider than a tablet, and the wide board's low end.
-        const QList<int> widths{360, 500, 599, 600, 700, 740, 759, 760, 1100, 1280, 1920};
-        const QList<int> heights{580, 600, 650, 720, 800, 900, 1000, 1080, 1300};
+        // wider than a tablet, and the wide board's low end down to the window's least
+        // height, where the band takes its compact frame.
+        const QList<int> widths{
+            kLeastWindowSize.width(), 500, 599, 600, 700, 740, 759, 760, 1024, 1100, 1280, 1920};
+        const QList<int> heights{
+            kLeastWindowSize.height(), 520, 560, 580, 600, 650, 720, 800, 900, 1000, 1080, 1300};
         for (int w : widths) {
             for (int h : heights)
                 QTest::addRow("%dx%d", w, h) << QSize(w, h) << 3;

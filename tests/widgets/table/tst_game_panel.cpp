@@ -18,6 +18,7 @@
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/table/end_of_turn_prompt_card.h"
 #include "widgets/table/game_panel.h"
+#include "widgets/table/lobby/lobby_view.h"
 #include "widgets/table/market_band.h"
 #include "widgets/table/motion/game_coach_overlay.h"
 #include "widgets/table/motion/motion_layer.h"
@@ -28,11 +29,13 @@
 #include "widgets/table/opponents_strip.h"
 #include "widgets/table/stat_icon_text.h"
 #include "widgets/table/table_controls.h"
+#include "widgets/table/table_lifecycle_rules.h"
 #include "widgets/table/table_overlays.h"
 #include "widgets/table/wide_board.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
+#include <QScrollArea>
 #include <QtTest>
 
 #include <memory>
@@ -720,6 +723,40 @@ private slots:
         if (shown) {
             tap(panel->backButton());
             QCOMPARE(m_sent.calls, QStringList{"leave"});
+        }
+    }
+
+    // The back button keeps its corner; the lobby's side column starts below it, the
+    // catalogue columns keep the top.
+    void lobbyKeepsClearOfTheBackButton_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("spectator");
+        QTest::newRow("1280x720") << QSize(1280, 720) << false;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << false;
+        QTest::newRow("spectating a portrait window") << QSize(700, 1000) << true;
+        QTest::newRow("portrait: no back button") << QSize(700, 1000) << false;
+    }
+    void lobbyKeepsClearOfTheBackButton()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, spectator);
+        Room fixture = lobbyRoom(2, true);
+        fixture.spectator = spectator;
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent, spectator), size);
+        QVERIFY(panel->lobbyShown());
+        QWidget* side = panel->lobbyView()->sideColumn();
+        const QRect column(side->mapTo(panel, QPoint(0, 0)), side->size());
+        const QRect back = panel->backButton()->geometry();
+        if (panel->backButton()->isVisible()) {
+            QCOMPARE(back, backButtonRect(QSizeF(size)));
+            QVERIFY2(
+                !column.intersects(back),
+                qPrintable(
+                    QStringLiteral("column top %1, button bottom %2").arg(column.top()).arg(back.bottom())));
+            QCOMPARE(column.top(), back.bottom() + 1 + 12);
+        } else {
+            QCOMPARE(column.top(), 12);
         }
     }
 

@@ -285,6 +285,56 @@ private slots:
         QVERIFY(band.width() - need.width() < 1 || band.height() - need.height() < 1);
     }
 
+    void lowBandTakesTheCompactFrame_data()
+    {
+        QTest::addColumn<QSizeF>("band");
+        QTest::addColumn<bool>("compact");
+        // Cards of 60 and 80 want 100 + 48 + 128 = 277 in height with the usual frame below.
+        QTest::newRow("room to spare: the usual frame") << QSizeF(900, 400) << false;
+        QTest::newRow("a little short: the cards give a little") << QSizeF(900, 250) << false;
+        QTest::newRow("shorter: the cards would give more than a fifth") << QSizeF(900, 230) << true;
+        // The usual frame's column alone is 90 high: the cards would keep too little.
+        QTest::newRow("a low window's band") << QSizeF(900, 150) << true;
+        QTest::newRow("lower still") << QSizeF(900, 110) << true;
+        // The compact column is wider: on a narrow band it would leave the cards less.
+        QTest::newRow("narrow and low: the usual frame") << QSizeF(330, 200) << false;
+    }
+    void lowBandTakesTheCompactFrame()
+    {
+        QFETCH(QSizeF, band);
+        QFETCH(bool, compact);
+        MarketBandFrame usual;
+        usual.deckGap = 8;
+        usual.cardGap = 6;
+        usual.rowGap = 8;
+        usual.actionsGap = 12;
+        usual.actionsWidth = 110;
+        usual.actionsHeight = 90; // name 20, lamps 20, 8, the voice buttons 42
+        usual.refreshHeight = 48;
+        usual.peekHeight = 32;
+        MarketBandFrame small = usual;
+        small.rowGap = usual.rowGap * kCompactRowGapShare;
+        small.actionsWidth = 178; // the name and lamps 80, 8, the voice buttons 90
+        small.actionsHeight = 42;
+        small.refreshHeight = 48 * kCompactButtonShare;
+        small.peekHeight = 32 * kCompactButtonShare;
+        const MarketCardWidths cards{60, 80};
+
+        const MarketBandFit fit = fitMarketBand(cards, usual, small, band);
+        QCOMPARE(fit.compact, compact);
+        // Whichever frame it takes, everything lies inside the band.
+        const QSizeF need = marketBandContentSize(fit.cards, compact ? small : usual);
+        QVERIFY2(need.width() <= band.width() + 1e-6 && need.height() <= band.height() + 1e-6,
+                 qPrintable(QStringLiteral("%1x%2").arg(need.width()).arg(need.height())));
+        QVERIFY(fit.cards.pearl > 0);
+        // The other frame would not have left the cards larger when it was wanted.
+        const MarketCardWidths other = fitMarketCards(cards, compact ? usual : small, band);
+        if (compact)
+            QVERIFY(fit.cards.character > other.character);
+        else if (fit.cards.character < kLeastCardShareOfUsualFrame * cards.character)
+            QVERIFY(fit.cards.character >= other.character);
+    }
+
     void marketRowsSize()
     {
         MarketBandFrame frame;

@@ -12,6 +12,7 @@
 #include "widgets/table/table_overlays.h"
 
 #include <QPainter>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>
@@ -221,6 +222,71 @@ private slots:
         QTest::mouseClick(&button, Qt::LeftButton);
         QCOMPARE(pressed, 1);
         QCOMPARE(button.sizeHint().width(), 60);
+    }
+
+    // The raised look of an enabled deck button is its shadow beside its box; the disabled
+    // one lies flat. The shadow takes no tap from the deck it falls on.
+    void enabledDeckButtonCastsItsShadow()
+    {
+        widgets_test::HostWindow window(QSize(200, 200));
+        int deckTaps = 0;
+        // A light deck, on which a shadow shows well.
+        auto* deck = new QPushButton(&window);
+        deck->setStyleSheet(QStringLiteral("background: white; border: none;"));
+        deck->setGeometry(40, 40, 120, 120);
+        deck->show();
+        connect(deck, &QPushButton::clicked, this, [&] { ++deckTaps; });
+        auto* button = new TableFilledButton(&window);
+        button->setLook(refreshButtonLook(60, 1));
+        button->setText(refreshButtonText());
+        button->setGeometry(70, 60, 60, 48);
+        button->show();
+        button->raise();
+        // Beside the box, where the button cannot paint: just under its bottom edge, on the
+        // deck.
+        const QPoint below(100, 60 + 48 + 2);
+        const auto at = [&](QPoint point) {
+            QTest::qWait(0);
+            return window.grab().toImage().pixelColor(point);
+        };
+        const QColor flat = at(below);
+        QCOMPARE(flat, QColor(Qt::white));
+
+        button->setAction([] {});
+        const QColor raised = at(below);
+        QVERIFY2(raised.lightness() < flat.lightness() - 8,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(raised.name(), flat.name())));
+        QVERIFY(button->shadow() && button->shadow()->isVisible());
+        QVERIFY(button->shadow()->geometry().contains(button->geometry()));
+        QPoint local;
+        QWidget* target = widgets_test::widgetAt(&window, below, &local);
+        QCOMPARE(target, deck);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local);
+        QCOMPARE(deckTaps, 1);
+
+        // Hidden or disabled again: the shadow goes with it.
+        button->hide();
+        QVERIFY(!button->shadow()->isVisible());
+        button->show();
+        QVERIFY(button->shadow()->isVisible());
+        button->setAction({});
+        QCOMPARE(at(below), flat);
+        // A moved button takes its shadow along, still right under it.
+        button->setAction([] {});
+        button->move(30, 10);
+        QCOMPARE(button->shadow()->geometry().center(), button->geometry().center());
+        delete button;
+        QVERIFY(window.findChildren<QWidget*>(QStringLiteral("TableButtonShadow")).isEmpty());
+        // A button made first and placed later casts its shadow in its new parent.
+        auto* later = new TableFilledButton;
+        later->setLook(refreshButtonLook(60, 1));
+        later->setAction([] {});
+        later->setParent(&window);
+        later->setGeometry(70, 60, 60, 48);
+        later->show();
+        QVERIFY(later->shadow() && later->shadow()->parentWidget() == &window &&
+                later->shadow()->isVisible());
+        QVERIFY(at(below).lightness() < flat.lightness() - 8);
     }
 
     // The server names a player's portal art; only a plain path under "assets/" is drawn,

@@ -140,7 +140,7 @@ double sideColumnWidth(double width)
     return std::clamp(0.28 * width, 280.0, 380.0);
 }
 
-LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight)
+LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight, double clearTop)
 {
     constexpr double pad = 12;
     constexpr double gap = 12;
@@ -151,9 +151,10 @@ LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight)
     LobbyColumns c;
     const double side = sideColumnWidth(w);
     const double rest = std::max(0.0, w - 2 * pad - side - 2 * gap);
+    const double sideTop = clearTop > 0 ? std::max(pad, clearTop + gap) : pad;
     if (rest / 2 >= kMinCatalogueColumnWidth) {
         const double half = std::floor(rest / 2);
-        c.side = QRectF(pad, pad, side, innerH);
+        c.side = QRectF(pad, sideTop, side, std::max(0.0, h - pad - sideTop));
         c.ability = QRectF(pad + side + gap, pad, half, innerH);
         c.score = QRectF(pad + side + gap + half + gap, pad, rest - half, innerH);
         return c;
@@ -161,13 +162,14 @@ LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight)
     c.stacked = true;
     // The side column shows all it holds while the catalogue keeps its least height; a cap
     // of a fixed share alone cut the public rooms' header in half on tall windows.
-    const double cap = std::max(std::floor(0.55 * innerH), innerH - gap - kMinStackedCatalogueHeight);
+    const double stackH = std::max(0.0, h - pad - sideTop);
+    const double cap = std::max(std::floor(0.55 * stackH), stackH - gap - kMinStackedCatalogueHeight);
     const double sideH = std::min(std::max(sideContentHeight, 0.0), cap);
-    c.side = QRectF(pad, pad, innerW, sideH);
-    const double below = std::max(0.0, innerH - sideH - gap);
+    c.side = QRectF(pad, sideTop, innerW, sideH);
+    const double below = std::max(0.0, stackH - sideH - gap);
     const double half = std::floor(std::max(0.0, innerW - gap) / 2);
-    c.ability = QRectF(pad, pad + sideH + gap, half, below);
-    c.score = QRectF(pad + half + gap, pad + sideH + gap, std::max(0.0, innerW - gap - half), below);
+    c.ability = QRectF(pad, sideTop + sideH + gap, half, below);
+    c.score = QRectF(pad + half + gap, sideTop + sideH + gap, std::max(0.0, innerW - gap - half), below);
     return c;
 }
 

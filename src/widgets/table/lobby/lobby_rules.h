@@ -96,13 +96,15 @@ inline constexpr double kMinStackedCatalogueHeight = 320;
 // side while each catalogue column keeps kMinCatalogueColumnWidth; otherwise the side column
 // spans the width on top (as tall as its content, at most 55 % of the height or as much as
 // leaves the catalogue kMinStackedCatalogueHeight, whichever is more) and the two catalogue
-// columns share the rest below it.
+// columns share the rest below it. `clearTop` is how far down a control over the lobby
+// reaches at the side column's corner (the table's back button): the side column starts a
+// gap below it, the catalogue columns keep their place.
 struct LobbyColumns {
     QRectF side;
     QRectF ability;
     QRectF score;
     bool stacked = false;
 };
-LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight);
+LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight, double clearTop = 0);
 
 } // namespace lobby_rules

@@ -3,6 +3,7 @@
 #include "services/endpoints.h"
 #include "services/voice_controller.h"
 #include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/scroll_bar_style.h"
 #include "widgets/kit/section_panel.h"
 #include "widgets/table/lobby/lobby_panel.h"
 #include "widgets/table/lobby/lobby_rules.h"
@@ -38,11 +39,7 @@ LobbyView::LobbyView(LobbyViewProps props, QWidget* parent) : QWidget(parent)
     QScroller::grabGesture(m_side->viewport(), QScroller::TouchGesture);
     m_side->viewport()->installEventFilter(this);
     // A thin bar over the column's edge, so the panel keeps the column's width.
-    m_side->verticalScrollBar()->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 6px; background: transparent; margin: 0; }"
-        "QScrollBar::handle:vertical { background: rgba(0, 0, 0, 60); border-radius: 3px; min-height: 32px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    applyThinScrollBar(m_side->verticalScrollBar(), QColor(0, 0, 0, 60));
 
     m_sideContent = new QWidget;
     auto* column = new QVBoxLayout(m_sideContent);
@@ -203,7 +200,7 @@ void LobbyView::resizeEvent(QResizeEvent*)
 void LobbyView::layoutColumns()
 {
     const lobby_rules::LobbyColumns c =
-        lobby_rules::lobbyColumns(QSizeF(size()), m_sideContent->sizeHint().height());
+        lobby_rules::lobbyColumns(QSizeF(size()), m_sideContent->sizeHint().height(), m_props.topClearance);
     m_side->setGeometry(c.side.toAlignedRect());
     m_abilityHost->setGeometry(c.ability.toAlignedRect());
     m_scoreHost->setGeometry(c.score.toAlignedRect());

@@ -29,6 +29,9 @@ struct LobbyViewProps {
     std::optional<QString> errorMessage = {};
     std::optional<QString> infoMessage = {};
     double scale = 1.0; // the table's size factor
+    // How far down from the lobby's top a control over it (the table's back button) reaches
+    // at the side column's corner; 0: none.
+    double topClearance = 0;
     // The game web site the invitation links to; empty: the configured one.
     QUrl websiteUrl = {};
 

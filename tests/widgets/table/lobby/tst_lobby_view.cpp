@@ -90,6 +90,8 @@ private slots:
     void sideColumnWidth();
     void columnsByWindow_data();
     void columnsByWindow();
+    void sideColumnClearsAControlAtItsCorner_data();
+    void sideColumnClearsAControlAtItsCorner();
 
     void buttonsCallTheirCallbacks();
     void startButtonOnlyWorksWhenEnabled();
@@ -467,6 +469,34 @@ void TestLobbyView::columnsByWindow()
     QTEST(c.side, "side");
     QTEST(c.ability, "ability");
     QTEST(c.score, "score");
+}
+
+void TestLobbyView::sideColumnClearsAControlAtItsCorner_data()
+{
+    QTest::addColumn<QSizeF>("area");
+    QTest::addColumn<double>("clearTop");
+    QTest::addColumn<QRectF>("side");
+    QTest::addColumn<QRectF>("ability");
+    // The back button of 1280x720 reaches 40 down, that of 1920x1080 44.
+    QTest::newRow("1280x720") << QSizeF(1280, 720) << 40.0 << QRectF(12, 52, 358.4, 656)
+                              << QRectF(382.4, 12, 436, 696);
+    QTest::newRow("1920x1080") << QSizeF(1920, 1080) << 44.0 << QRectF(12, 56, 380, 1012)
+                               << QRectF(404, 12, 746, 1056);
+    // Stacked: the catalogue follows the column down and keeps its least height.
+    QTest::newRow("stacked, spectating")
+        << QSizeF(600, 1000) << 40.0 << QRectF(12, 52, 576, 600) << QRectF(12, 664, 282, 324);
+    QTest::newRow("no control over the corner")
+        << QSizeF(1000, 700) << 0.0 << QRectF(12, 12, 280, 676) << QRectF(304, 12, 336, 676);
+}
+
+void TestLobbyView::sideColumnClearsAControlAtItsCorner()
+{
+    QFETCH(QSizeF, area);
+    QFETCH(double, clearTop);
+    const lobby_rules::LobbyColumns c = lobby_rules::lobbyColumns(area, 600, clearTop);
+    QTEST(c.side, "side");
+    QTEST(c.ability, "ability");
+    QVERIFY(c.side.top() > clearTop);
 }
 
 void TestLobbyView::buttonsCallTheirCallbacks()
