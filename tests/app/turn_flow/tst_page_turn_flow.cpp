@@ -10,8 +10,8 @@
 #include "services/vendral_client.h"
 #include "support/assets_fixture.h"
 #include "support/page_rig.h"
+#include "support/room_maps.h"
 #include "support/widgets_test_support.h"
-#include "turn_flow_rooms.h"
 #include "widgets/cards/pearl_tiles.h"
 #include "widgets/dialogs/activation_dialog.h"
 #include "widgets/dialogs/game_result_dialog.h"
@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-using namespace turn_rooms;
+using namespace room_maps;
 
 namespace {
 

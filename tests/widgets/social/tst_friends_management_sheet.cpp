@@ -3,6 +3,7 @@
 // against a scripted game server.
 
 #include "support/client_session_fixture.h"
+#include "support/room_maps.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/avatar_view.h"
@@ -20,6 +21,7 @@
 
 using namespace widgets_test;
 using namespace clientfx;
+using namespace room_maps;
 
 namespace {
 
@@ -298,7 +300,7 @@ private slots:
         QVERIFY(sheet->findChild<SocialPersonRow*>("incomingRow"));
 
         // Entering a room brings the invite buttons.
-        QVERIFY(s.pushRoom(room({.seats = {{.id = *s.client->myPlayerId()}}})));
+        QVERIFY(s.pushRoom(room({.phase = "lobby", .seats = {{.id = *s.client->myPlayerId()}}})));
         s.clock.advance(1000);
         QTRY_VERIFY(sheet->findChild<SocialIconButton*>("invite"));
         QTest::mouseClick(sheet->findChild<SocialIconButton*>("invite"), Qt::LeftButton);
@@ -319,7 +321,7 @@ private slots:
         Session s;
         QVERIFY(s.startPeer());
         QVERIFY(s.connect("Ana", "en", QString("me")));
-        QVERIFY(s.pushRoom(room({.seats = {{.id = *s.client->myPlayerId()}}})));
+        QVERIFY(s.pushRoom(room({.phase = "lobby", .seats = {{.id = *s.client->myPlayerId()}}})));
         s.clock.advance(1000);
         QTRY_VERIFY(s.client->room());
         HostWindow window;
