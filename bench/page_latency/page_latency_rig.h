@@ -14,10 +14,10 @@
 #include "services/vendral_client.h"
 #include "support/assets_fixture.h"
 #include "support/client_session_fixture.h"
+#include "support/room_maps.h"
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
 #include "support/widgets_test_support.h"
-#include "turn_flow_rooms.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/table/game_panel.h"
 
@@ -37,8 +37,8 @@
 
 namespace page_latency {
 
-using turn_rooms::Room;
-using turn_rooms::Seat;
+using room_maps::Room;
+using room_maps::Seat;
 
 inline qint64 monotonicNs()
 {
@@ -101,7 +101,7 @@ struct Game {
     static Game start(int currentSeat)
     {
         Game g;
-        using turn_rooms::plain;
+        using room_maps::plain;
         const QJsonArray portalA{plain(31, "unicorn_01"), plain(32, "archmage_01")};
         const QJsonArray portalB{plain(41, "alchemist_01")};
         g.room.seats = {Seat{.id = "p1",
@@ -169,7 +169,7 @@ struct Game {
                                            "sage-of-dawn_01"};
         s.portal.append(room.market.first());
         const int id = nextId++;
-        room.market[0] = turn_rooms::plain(id, arts[id % 5]);
+        room.market[0] = room_maps::plain(id, arts[id % 5]);
         log("logActionTakeChar", s.name, QStringLiteral("Sage of Dawn"));
     }
 
@@ -177,10 +177,10 @@ struct Game {
 
     QJsonObject mapFor(const QString& me, int mark) const
     {
-        QJsonObject map = turn_rooms::mapAs(room, me);
+        QJsonObject map = room_maps::mapAs(room, me);
         QJsonArray pearls;
         for (const auto& [id, value] : market)
-            pearls.append(turn_rooms::pearl(id, value));
+            pearls.append(room_maps::pearl(id, value));
         map.insert("marketPearls", pearls);
         map.insert("pearlDeckCount", mark);
         map.insert("characterDeckCount", 20);

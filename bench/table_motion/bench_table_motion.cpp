@@ -142,15 +142,6 @@ RoomFixture after(const RoomFixture& start)
     return room;
 }
 
-PlayerPtr seatOf(const RoomPtr& room, const QString& id)
-{
-    for (const auto& p : room->players) {
-        if (p->id == id)
-            return p;
-    }
-    return {};
-}
-
 GamePanelConfig configFor(const RoomPtr& room)
 {
     GamePanelConfig c;

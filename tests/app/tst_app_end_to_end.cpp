@@ -14,6 +14,7 @@
 #include "support/client_session_fixture.h"
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
+#include "support/widgets_test_support.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/startup/update_dialog.h"
@@ -157,7 +158,7 @@ void TestAppEndToEnd::shot(const QString& name)
     const QString file = QStringLiteral(VENDRAL_TEST_OUTPUT_DIR "/app-e2e/%1_%2.png")
                              .arg(++m_shot, 2, 10, QLatin1Char('0'))
                              .arg(name);
-    QVERIFY(m_app->grab().save(file));
+    widgets_test::savePicture(m_app->grab(), file);
 }
 
 bool TestAppEndToEnd::emitRoom(const QJsonObject& room)

@@ -2,19 +2,13 @@
 // they connect, and the Google button shows the logo from the configured address (a local
 // web server here), the letter G when none is configured.
 
-#include "app/vendral_page.h"
-#include "services/endpoints.h"
-#include "services/game_speed.h"
-#include "services/signed_in_user.h"
 #include "services/vendral_client.h"
 #include "services/web_storage_impl.h"
-#include "support/settings_test_store.h"
-#include "support/socketio_peer_process.h"
+#include "support/page_rig.h"
 #include "support/widgets_test_support.h"
 #include "widgets/home/home_button.h"
 #include "widgets/home/home_controls_panel.h"
 #include "widgets/home/home_screen.h"
-#include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/styled_text_field.h"
 
 #include <QBuffer>
@@ -24,55 +18,14 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include <memory>
-
 namespace {
 
-class HomeRig {
+// The page signed in and connected, or signed out with no session.
+class HomeRig : public page_test::PageRig {
 public:
-    bool start(bool signIn)
-    {
-        GameSpeed::resetForTesting();
-        if (!peer.start() || !Endpoints::setServiceUrlOverride(peer.url()))
-            return false;
-        page = std::make_unique<VendralPage>();
-        page->resize(1000, 760);
-        page->show();
-        if (!QTest::qWaitFor([&] { return !page->state().checkingSavedLogin; }, 3000))
-            return false;
-        if (!signIn)
-            return true;
-        page->state().user =
-            std::make_shared<SignedInUser>(QStringLiteral("Google"), QStringLiteral("u-1"),
-                                           QStringLiteral("Ana"), std::nullopt, std::nullopt);
-        auto task =
-            page->client().connect(QStringLiteral("en"), QStringLiteral("Ana"), QStringLiteral("u-1"));
-        Q_UNUSED(task);
-        return peer.waitFor(QStringLiteral("connection")).has_value() &&
-               QTest::qWaitFor([&] { return page->client().myPlayerId().has_value(); }, 5000);
-    }
-    ~HomeRig()
-    {
-        if (page) {
-            ModalRouteStack::of(page.get())->dismissAll();
-            QTest::qWait(5);
-            page.reset();
-        }
-        peer.stop();
-        Endpoints::clearOverridesForTesting();
-    }
+    using page_test::PageRig::start;
+    bool start(bool signIn) { return start({.signedIn = signIn, .connect = signIn}); }
     HomeScreen* home() const { return page->findChild<HomeScreen*>(); }
-    bool received(const QString& name, int timeoutMs = 5000)
-    {
-        return peer
-            .waitFor(QStringLiteral("event"), timeoutMs,
-                     [name](const QJsonObject& r) { return r.value("name").toString() == name; })
-            .has_value();
-    }
-
-    SettingsTestStore store;
-    SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
-    std::unique_ptr<VendralPage> page;
 };
 
 QByteArray logoPng()
@@ -123,7 +76,7 @@ private slots:
         }
         // Cleared at the press, before the connection is awaited.
         QVERIFY(!rig.page->client().errorMessage().has_value());
-        QVERIFY(rig.received(request));
+        QVERIFY(rig.request(request));
         QTRY_COMPARE(home->props().errorMessage, QString());
     }
 

@@ -4,6 +4,7 @@
 #include "services/app_settings.h"
 #include "services/sound_controller.h"
 #include "support/settings_test_store.h"
+#include "support/widgets_test_support.h"
 #include "widgets/guide/tutorial_footer.h"
 #include "widgets/guide/tutorial_screen.h"
 #include "widgets/home/home_button.h"
@@ -26,8 +27,7 @@ std::function<QCoro::Task<std::optional<UpdateInfo>>()> answering(std::optional<
 
 void savePng(QWidget& widget, const QString& name)
 {
-    QDir().mkpath(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR "/app"));
-    widget.grab().save(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR "/app/%1.png").arg(name));
+    widgets_test::savePng(&widget, QStringLiteral("app"), name);
 }
 
 template <class T> T* topRouteContent(QWidget* window)

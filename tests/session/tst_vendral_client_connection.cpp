@@ -2,6 +2,7 @@
 // status texts, the 12 s wait, drops in and out of a room, sign-out, disposal.
 
 #include "support/client_session_fixture.h"
+#include "support/room_maps.h"
 
 #include "services/vendral_client_messages.h"
 
@@ -12,6 +13,7 @@
 #include <QUrlQuery>
 
 using namespace clientfx;
+using namespace room_maps;
 
 namespace {
 
@@ -412,7 +414,7 @@ void TestVendralClientConnection::silentServerDropsIntoGrace()
     Session s;
     QVERIFY(s.startPeer({{"pingInterval", 200}, {"pingTimeout", 200}}));
     QVERIFY(s.connect("Ana"));
-    QVERIFY(s.pushRoom(room({.seats = {{.id = *s.client->myPlayerId()}}})));
+    QVERIFY(s.pushRoom(room({.phase = "lobby", .seats = {{.id = *s.client->myPlayerId()}}})));
     QVERIFY(s.client->room());
     QVERIFY(s.peer.request("setReject", {{"message", "later"}}));
     QVERIFY(s.peer.request("stall"));
@@ -430,7 +432,7 @@ void TestVendralClientConnection::disconnectClearsAndNextConnectIsNew()
     QVERIFY(s.startPeer());
     auto first = s.connect("Ana");
     QVERIFY(first);
-    QVERIFY(s.pushRoom(room({.seats = {{.id = *s.client->myPlayerId()}}})));
+    QVERIFY(s.pushRoom(room({.phase = "lobby", .seats = {{.id = *s.client->myPlayerId()}}})));
     s.peer.send({{"cmd", "emit"},
                  {"name", "friend:list"},
                  {"args", QJsonArray{QJsonObject{{"friends", QJsonArray{QJsonObject{{"userId", "f1"}}}}}}}});

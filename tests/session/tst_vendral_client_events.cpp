@@ -2,12 +2,14 @@
 // to the streams, and payloads of the wrong kind.
 
 #include "support/client_session_fixture.h"
+#include "support/room_maps.h"
 
 #include <QRegularExpression>
 
 #include <vector>
 
 using namespace clientfx;
+using namespace room_maps;
 
 class TestVendralClientEvents : public QObject {
     Q_OBJECT
@@ -88,7 +90,7 @@ void TestVendralClientEvents::cleanupTestCase()
 
 void TestVendralClientEvents::roomUpdateShapes()
 {
-    QVERIFY(m_s->pushRoom(room({.code = "R1", .seats = {{.id = *c().myPlayerId()}}})));
+    QVERIFY(m_s->pushRoom(room({.code = "R1", .phase = "lobby", .seats = {{.id = *c().myPlayerId()}}})));
     const RoomPtr r = c().room();
     QCOMPARE(r->roomCode, QString("R1"));
     QCOMPARE(r->myPlayerId, c().myPlayerId());
@@ -107,7 +109,7 @@ void TestVendralClientEvents::roomUpdateShapes()
     QCOMPARE(n.count, 1);
 
     // No argument at all closes it too.
-    QVERIFY(m_s->pushRoom(room({.code = "R3"})));
+    QVERIFY(m_s->pushRoom(room({.code = "R3", .phase = "lobby"})));
     pushBare("room:update");
     QVERIFY(QTest::qWaitFor([&] { return !c().room(); }, 5000));
 }
@@ -143,7 +145,7 @@ void TestVendralClientEvents::sessionNoRoom()
     sync();
     QCOMPARE(n.count, 1); // the marker's only
 
-    QVERIFY(m_s->pushRoom(room({.seats = {{.id = *c().myPlayerId()}}})));
+    QVERIFY(m_s->pushRoom(room({.phase = "lobby", .seats = {{.id = *c().myPlayerId()}}})));
     const auto id = c().myPlayerId();
     push("session:no-room", QJsonObject{});
     QVERIFY(QTest::qWaitFor([&] { return !c().room(); }, 5000));
@@ -188,7 +190,7 @@ void TestVendralClientEvents::forcedLeave()
     QFETCH(QString, error);
     QList<int> got;
     c().serverPointsStream().listen(this, [&](const int& p) { got << p; });
-    QVERIFY(m_s->pushRoom(room({.seats = {{.id = *c().myPlayerId()}}})));
+    QVERIFY(m_s->pushRoom(room({.phase = "lobby", .seats = {{.id = *c().myPlayerId()}}})));
     c().setLocalError(std::nullopt);
     push("room:forced-leave", payload);
     if (error == "-") {
@@ -419,7 +421,7 @@ void TestVendralClientEvents::noteReceived()
 
 void TestVendralClientEvents::wrongTypesAbandonedOneByOne()
 {
-    QVERIFY(m_s->pushRoom(room({.code = "GOOD", .seats = {{.id = *c().myPlayerId()}}})));
+    QVERIFY(m_s->pushRoom(room({.code = "GOOD", .phase = "lobby", .seats = {{.id = *c().myPlayerId()}}})));
     m_s->clock.advance(1000);
     const RoomPtr good = c().room();
     QList<int> points;
@@ -446,7 +448,7 @@ void TestVendralClientEvents::wrongTypesAbandonedOneByOne()
     push("ranking:list", QJsonArray{QJsonObject{}, QJsonValue::Null});
     // And the session goes on.
     push("player:info", QJsonObject{{"points", 3}});
-    push("room:update", room({.code = "NEXT", .seats = {{.id = *c().myPlayerId()}}}));
+    push("room:update", room({.code = "NEXT", .phase = "lobby", .seats = {{.id = *c().myPlayerId()}}}));
     QVERIFY(QTest::qWaitFor([&] { return c().room() && c().room()->roomCode == "NEXT"; }, 5000));
     QCoreApplication::processEvents();
 
@@ -534,14 +536,14 @@ void TestVendralClientEvents::oddPayloadsOfEveryEventSurvived()
     c().noteReceivedStream().listen(this, [&](const NotePtr&) { ++delivered; });
     c().gameFinishedStream().listen(this, [&](const RoomPtr&) { ++delivered; });
     for (const QString& name : events) {
-        QVERIFY(m_s->pushRoom(room({.code = "IN", .seats = {{.id = *c().myPlayerId()}}})));
+        QVERIFY(m_s->pushRoom(room({.code = "IN", .phase = "lobby", .seats = {{.id = *c().myPlayerId()}}})));
         m_s->clock.advance(1000);
         m_s->peer.send({{"cmd", "emit"}, {"name", name}, {"args", args}});
         sync();
         QVERIFY2(c().socket() && c().socket()->connected(), qPrintable(name));
     }
     // The session goes on: a good state is still applied.
-    QVERIFY(m_s->pushRoom(room({.code = "AFTER", .seats = {{.id = *c().myPlayerId()}}})));
+    QVERIFY(m_s->pushRoom(room({.code = "AFTER", .phase = "lobby", .seats = {{.id = *c().myPlayerId()}}})));
     QCOMPARE(c().room()->roomCode, QString("AFTER"));
 }
 

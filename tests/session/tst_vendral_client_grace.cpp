@@ -2,8 +2,10 @@
 // the countdown driven by a manual clock.
 
 #include "support/client_session_fixture.h"
+#include "support/room_maps.h"
 
 using namespace clientfx;
+using namespace room_maps;
 
 class TestVendralClientGrace : public QObject {
     Q_OBJECT

@@ -2,8 +2,10 @@
 // time driven by a manual clock: order, cap, backlog, pacing, game end.
 
 #include "support/client_session_fixture.h"
+#include "support/room_maps.h"
 
 using namespace clientfx;
+using namespace room_maps;
 
 namespace {
 
@@ -69,7 +71,7 @@ private:
     }
     static QJsonObject lobby(const QString& code, int players = 1)
     {
-        RoomSpec r{.code = code};
+        Room r{.code = code, .phase = "lobby"};
         for (int i = 0; i < players; ++i)
             r.seats.append(Seat{.id = QString("p%1").arg(i)});
         return room(r);
@@ -196,7 +198,7 @@ void TestVendralClientQueue::pacing_data()
         return room({.code = "G",
                      .phase = "playing",
                      .seats = seats,
-                     .actionsLeft = actions,
+                     .turn = {.actionsLeft = actions},
                      .log = log,
                      .speed = speed});
     };
@@ -205,10 +207,10 @@ void TestVendralClientQueue::pacing_data()
     const Seat bo{.id = "bo"};
     const Seat boTurn{.id = "bo", .current = true};
     const Seat bot{.id = "bot", .bot = true};
-    const Seat botTurn{.id = "bot", .bot = true, .current = true};
+    const Seat botTurn{.id = "bot", .current = true, .bot = true};
 
-    QTest::newRow("lobby to playing")
-        << room({.code = "G", .seats = {meTurn, bot}}) << playing({meTurn, bot}, 3, oldLog) << 150 << 100;
+    QTest::newRow("lobby to playing") << room({.code = "G", .phase = "lobby", .seats = {meTurn, bot}})
+                                      << playing({meTurn, bot}, 3, oldLog) << 150 << 100;
     QTest::newRow("playing to finished")
         << playing({meTurn, bot}, 3, oldLog) << room({.code = "G", .phase = "finished", .seats = {me, bot}})
         << 150 << 100;
@@ -220,7 +222,7 @@ void TestVendralClientQueue::pacing_data()
         << 2200;
     QTest::newRow("bot's single action")
         << playing({me, botTurn}, 3, oldLog)
-        << playing({me, Seat{.id = "bot", .bot = true, .current = true, .hand = 1}}, 2,
+        << playing({me, Seat{.id = "bot", .current = true, .handCount = 1, .bot = true}}, 2,
                    withNew({"logActionTakePearl"}))
         << 150 << 1100;
     QTest::newRow("bot's two actions in one state")
@@ -228,13 +230,14 @@ void TestVendralClientQueue::pacing_data()
         << 150 << 2200;
     QTest::newRow("bot took two pearls from the deck")
         << playing({me, botTurn}, 3, oldLog)
-        << playing({me, Seat{.id = "bot", .bot = true, .current = true, .hand = 2}}, 1,
+        << playing({me, Seat{.id = "bot", .current = true, .handCount = 2, .bot = true}}, 1,
                    withNew({"logActionTakeDeck", "logActionTakeDeck"}))
         << 150 << 2460;
     QTest::newRow("bot's portal grew")
         << playing({me, botTurn}, 2, oldLog)
-        << playing({me, Seat{.id = "bot", .bot = true, .current = true, .portal = 1}}, 2, oldLog) << 150
-        << 2200;
+        << playing({me, Seat{.id = "bot", .current = true, .portal = characters(100, 1), .bot = true}}, 2,
+                   oldLog)
+        << 150 << 2200;
     QTest::newRow("bot's turn passes") << playing({me, botTurn}, 0, oldLog)
                                        << playing({meTurn, bot}, 3, withNew({"logTurnStart"})) << 150 << 2500;
     QTest::newRow("bot refreshed the market")
@@ -315,7 +318,7 @@ void TestVendralClientQueue::gameFinishedOncePerGameAfterNotification()
                                              [&](const RoomPtr& r) { seen << "finished:" + r->roomCode; });
     const Seat me{.id = "me", .current = true};
     burst({room({.code = "P1", .phase = "playing", .seats = {me}}), room({.code = "F1", .phase = "finished"}),
-           room({.code = "F2", .phase = "finished"}), room({.code = "L1"}),
+           room({.code = "F2", .phase = "finished"}), room({.code = "L1", .phase = "lobby"}),
            room({.code = "P2", .phase = "playing", .seats = {me}}),
            room({.code = "F3", .phase = "finished"})});
     QVERIFY(arrived(6));
@@ -330,17 +333,17 @@ void TestVendralClientQueue::addingBotLineClearedByEnoughBots()
     const Seat me{.id = "me"};
     const Seat b1{.id = "b1", .bot = true};
     const Seat b2{.id = "b2", .bot = true};
-    burst({room({.code = "R0", .seats = {me, b1}})});
+    burst({room({.code = "R0", .phase = "lobby", .seats = {me, b1}})});
     QVERIFY(arrived(1));
     drain();
     m_s->client->addBot("normal");
     QCOMPARE(m_s->client->expectedBotCount(), std::optional<int>(2));
-    burst({room({.code = "R1", .seats = {me, b1}})});
+    burst({room({.code = "R1", .phase = "lobby", .seats = {me, b1}})});
     QVERIFY(arrived(2));
     QCOMPARE(m_s->client->infoMessage(), std::optional<QString>(QString("Adding bot...")));
     QCOMPARE(m_s->client->expectedBotCount(), std::optional<int>(2));
     drain();
-    burst({room({.code = "R2", .seats = {me, b1, b2}})});
+    burst({room({.code = "R2", .phase = "lobby", .seats = {me, b1, b2}})});
     QVERIFY(arrived(3));
     QVERIFY(!m_s->client->infoMessage());
     QVERIFY(!m_s->client->expectedBotCount());
@@ -363,12 +366,12 @@ void TestVendralClientQueue::lobbyGuidanceClearedAtTwoPlayers()
 void TestVendralClientQueue::roomSpeedFollowsAppliedState()
 {
     QVERIFY(!GameSpeed::roomSpeedActive());
-    burst({room({.code = "S", .speed = 0.5})});
+    burst({room({.code = "S", .phase = "lobby", .speed = 0.5})});
     QVERIFY(arrived(1));
     QVERIFY(GameSpeed::roomSpeedActive());
     QCOMPARE(GameSpeed::room(), 0.6);
     // Settle 150 -> 90, outside play 100 -> 60 at the room's factor.
-    burst({room({.code = "T", .speed = 0.4})});
+    burst({room({.code = "T", .phase = "lobby", .speed = 0.4})});
     QVERIFY(arrived(2));
     drain();
     QCOMPARE(m_applied.at(1).at - m_applied.at(0).at, 150);

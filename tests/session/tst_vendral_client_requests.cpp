@@ -2,8 +2,10 @@
 // reconnection, requests without a socket, and the add-bot watchdog.
 
 #include "support/client_session_fixture.h"
+#include "support/room_maps.h"
 
 using namespace clientfx;
+using namespace room_maps;
 
 using Call = std::function<void(VendralClient&)>;
 Q_DECLARE_METATYPE(Call)
@@ -368,7 +370,7 @@ void TestVendralClientRequests::addBotWatchdog()
     QVERIFY(s.startPeer());
     QVERIFY(s.connect("Ana"));
     const QString me = *s.client->myPlayerId();
-    QVERIFY(s.pushRoom(room({.seats = {{.id = me}, {.id = "p-2"}}})));
+    QVERIFY(s.pushRoom(room({.phase = "lobby", .seats = {{.id = me}, {.id = "p-2"}}})));
     s.clock.advance(1000); // the room's pacing is over
     QVERIFY(!s.client->processingQueue());
 
@@ -376,9 +378,10 @@ void TestVendralClientRequests::addBotWatchdog()
     QCOMPARE(s.client->expectedBotCount(), std::optional<int>(1));
     QVERIFY(s.nextEvent("room:add-bot"));
     if (meanwhile == "human") {
-        QVERIFY(s.pushRoom(room({.seats = {{.id = me}, {.id = "p-2"}, {.id = "p-3"}}})));
+        QVERIFY(s.pushRoom(room({.phase = "lobby", .seats = {{.id = me}, {.id = "p-2"}, {.id = "p-3"}}})));
     } else if (meanwhile == "bot") {
-        QVERIFY(s.pushRoom(room({.seats = {{.id = me}, {.id = "p-2"}, {.id = "b-1", .bot = true}}})));
+        QVERIFY(s.pushRoom(
+            room({.phase = "lobby", .seats = {{.id = me}, {.id = "p-2"}, {.id = "b-1", .bot = true}}})));
     } else if (meanwhile == "error") {
         s.peer.send({{"cmd", "emit"}, {"name", "game:error"}, {"args", QJsonArray{"no bots here"}}});
         QVERIFY(QTest::qWaitFor([&] { return s.client->errorMessage().has_value(); }, 5000));

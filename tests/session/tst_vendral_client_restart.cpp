@@ -3,11 +3,13 @@
 // request made meanwhile reaches the new server, in order.
 
 #include "support/client_session_fixture.h"
+#include "support/room_maps.h"
 
 #include <QUrl>
 #include <QUrlQuery>
 
 using namespace clientfx;
+using namespace room_maps;
 
 class TestVendralClientRestart : public QObject {
     Q_OBJECT

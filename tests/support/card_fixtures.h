@@ -1,7 +1,8 @@
 #pragma once
-// Small card, seat and room records for the card and dialog tests.
+// Small card records for the card and dialog tests, and their rooms over the shared seats.
 
 #include "models/game_models.h"
+#include "support/room_fixtures.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,10 +17,9 @@ inline QString characterArt(const char* name)
     return QStringLiteral("assets/scans/characters/") + QLatin1String(name) + QStringLiteral(".webp");
 }
 
-inline PearlPtr pearl(int id, int value, bool swap = false)
-{
-    return std::make_shared<const PearlCard>(PearlCard{.id = id, .value = value, .swap = swap});
-}
+using room_fixtures::pearl;
+using room_fixtures::Seat;
+using room_fixtures::seat;
 
 struct CharacterSpec {
     int id = 1;
@@ -72,75 +72,20 @@ inline QJsonObject wildChoice(QJsonArray values)
                        {QStringLiteral("values"), values}};
 }
 
-struct SeatSpec {
-    QString id = QStringLiteral("p1");
-    QString name = QStringLiteral("Ana");
-    std::optional<QString> userId = QStringLiteral("u1");
-    bool isBot = false;
-    int handCount = -1; // -1: the size of the hand
-    int handLimit = 5;
-    QList<PearlPtr> hand = {};
-    QList<CharacterPtr> portal = {};
-    QList<CharacterPtr> activated = {};
-    QList<CharacterPtr> diamondCards = {};
-    int diamonds = 0;
-    int score = 0;
-    std::optional<int> points = {};
-    bool isCurrentTurn = false;
-};
-
-inline PlayerPtr seat(const SeatSpec& spec)
-{
-    return std::make_shared<const PlayerState>(PlayerState{
-        .id = spec.id,
-        .userId = spec.userId,
-        .photoUrl = std::nullopt,
-        .name = spec.name,
-        .isHost = false,
-        .isBot = spec.isBot,
-        .connected = true,
-        .isReady = false,
-        .handCount = spec.handCount >= 0 ? spec.handCount : int(spec.hand.size()),
-        .handLimit = spec.handLimit,
-        .hand = spec.hand,
-        .portal = spec.portal,
-        .activated = spec.activated,
-        .diamondCards = spec.diamondCards,
-        .portalAsset = QStringLiteral("assets/scans/portals/portal_1.webp"),
-        .diamonds = spec.diamonds,
-        .usedRedrawThisTurn = false,
-        .usedPeekCharacterThisTurn = false,
-        .usedSwapPortalThisTurn = false,
-        .turnStartedWithAction = false,
-        .score = spec.score,
-        .isCurrentTurn = spec.isCurrentTurn,
-        .diceRoll = std::nullopt,
-        .points = spec.points,
-    });
-}
-
+// A game room around `players`, "p1" its host.
 inline RoomPtr room(QList<PlayerPtr> players, QString phase = QStringLiteral("playing"),
                     std::optional<QString> me = QStringLiteral("p1"), bool spectator = false,
                     QList<CharacterPtr> market = {})
 {
-    return std::make_shared<const RoomState>(RoomState{.roomCode = QStringLiteral("ABCD"),
-                                                       .maxPlayers = 5,
-                                                       .speedFactor = 1.0,
-                                                       .phase = std::move(phase),
-                                                       .hostId = QStringLiteral("p1"),
-                                                       .marketPearls = {},
-                                                       .marketCharacters = std::move(market),
-                                                       .players = std::move(players),
-                                                       .turn = TurnState::defaults(),
-                                                       .log = {},
-                                                       .chat = {},
-                                                       .pearlDeckCount = 20,
-                                                       .characterDeckCount = 20,
-                                                       .pearlDiscardCount = 0,
-                                                       .myPlayerId = std::move(me),
-                                                       .isSpectator = spectator,
-                                                       .spectatorCount = 0,
-                                                       .spectators = {}});
+    return room_fixtures::Room{.phase = std::move(phase),
+                               .characters = std::move(market),
+                               .actionsLeft = 0,
+                               .pearlDeck = 20,
+                               .characterDeck = 20,
+                               .myId = std::move(me),
+                               .spectator = spectator,
+                               .hostId = QStringLiteral("p1")}
+        .build(std::move(players));
 }
 
 } // namespace card_fixtures

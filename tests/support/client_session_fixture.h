@@ -1,7 +1,7 @@
 #pragma once
-// Shared pieces of the session-client tests: room maps, a scripted game server
-// (tests/peer/game_peer.js) with a client connected to it over a manual clock,
-// and a look at the client's private steps where a test needs one.
+// Shared pieces of the session-client tests: a scripted game server (tests/peer/game_peer.js)
+// with a client connected to it over a manual clock, and a look at the client's private
+// steps where a test needs one. The rooms it pushes are written with support/room_maps.h.
 
 #include "platform/clock.h"
 #include "platform/socket/event_socket.h"
@@ -48,63 +48,6 @@ inline Transport& transport()
 inline QString transportName()
 {
     return transport() == Transport::WebSocket ? "websocket" : "polling";
-}
-
-inline QJsonObject character(int id)
-{
-    return QJsonObject{{"id", id}, {"key", QString("c%1").arg(id)}, {"name", QString("Char %1").arg(id)}};
-}
-
-inline QJsonArray characters(int firstId, int count)
-{
-    QJsonArray out;
-    for (int i = 0; i < count; ++i)
-        out.append(character(firstId + i));
-    return out;
-}
-
-struct Seat {
-    QString id = {};
-    bool bot = false;
-    bool current = false;
-    int hand = 0;
-    int portal = 0;
-    int activated = 0;
-};
-
-inline QJsonObject player(const Seat& s)
-{
-    return QJsonObject{{"id", s.id},
-                       {"name", s.id.toUpper()},
-                       {"isBot", s.bot},
-                       {"isCurrentTurn", s.current},
-                       {"handCount", s.hand},
-                       {"portal", characters(100, s.portal)},
-                       {"activated", characters(200, s.activated)}};
-}
-
-inline QJsonObject logEntry(const QString& key, int n = 0)
-{
-    return QJsonObject{{"key", key}, {"params", QJsonObject{{"n", n}}}};
-}
-
-struct RoomSpec {
-    QString code = "ROOM1";
-    QString phase = "lobby";
-    QList<Seat> seats = {};
-    int actionsLeft = 3;
-    QJsonArray log = {};
-    double speed = 1.0;
-};
-
-inline QJsonObject room(const RoomSpec& r)
-{
-    QJsonArray players;
-    for (const Seat& s : r.seats)
-        players.append(player(s));
-    return QJsonObject{{"roomCode", r.code}, {"phase", r.phase},
-                       {"players", players}, {"turn", QJsonObject{{"actionsLeft", r.actionsLeft}}},
-                       {"log", r.log},       {"speedFactor", r.speed}};
 }
 
 inline QString compact(const QJsonValue& v)

@@ -54,11 +54,20 @@ inline QString outputDir(const QString& area)
     return dir;
 }
 
+// Saves `picture` at `path` as PNG. A picture nobody can open is a failure of the test that
+// took it: an empty grab (a view never laid out) or a file that was not written.
+inline void savePicture(const QPixmap& picture, const QString& path)
+{
+    QVERIFY2(!picture.isNull() && !picture.size().isEmpty(),
+             qPrintable(QStringLiteral("nothing to save in %1: the grab is empty").arg(path)));
+    QVERIFY2(picture.save(path, "PNG"), qPrintable(QStringLiteral("%1 was not written").arg(path)));
+}
+
 // Saves what `widget` shows as PNG; returns the path.
 inline QString savePng(QWidget* widget, const QString& area, const QString& name)
 {
     const QString path = outputDir(area) + QLatin1Char('/') + name + QStringLiteral(".png");
-    widget->grab().save(path);
+    savePicture(widget->grab(), path);
     return path;
 }
 

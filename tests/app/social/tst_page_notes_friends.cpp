@@ -3,14 +3,9 @@
 // to a friend and the refusal while disconnected, the friend notices with their requests,
 // and open sheets left alone by changes that do not concern them.
 
-#include "app/vendral_page.h"
 #include "platform/socket/event_socket.h"
-#include "services/endpoints.h"
-#include "services/game_speed.h"
-#include "services/signed_in_user.h"
 #include "services/vendral_client.h"
-#include "support/settings_test_store.h"
-#include "support/socketio_peer_process.h"
+#include "support/page_rig.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/bottom_sheet.h"
@@ -34,54 +29,12 @@ using namespace widgets_test;
 
 namespace {
 
-class Rig {
+// The page signed in and connected, or signed out with no session.
+class Rig : public page_test::PageRig {
 public:
     explicit Rig(bool signedIn = true)
+        : page_test::PageRig({.signedIn = signedIn, .connect = signedIn, .instantTransitions = true})
     {
-        QStandardPaths::setTestModeEnabled(true);
-        GameSpeed::resetForTesting();
-        SnackBarHost::setTransitionMs(0);
-        ok = peer.start() && Endpoints::setServiceUrlOverride(peer.url());
-        if (!ok)
-            return;
-        page = std::make_unique<VendralPage>();
-        page->resize(1000, 760);
-        page->show();
-        QTest::qWaitFor([&] { return !page->state().checkingSavedLogin; }, 3000);
-        if (!signedIn)
-            return;
-        page->state().user =
-            std::make_shared<SignedInUser>(QStringLiteral("Google"), QStringLiteral("u-1"),
-                                           QStringLiteral("Ana"), std::nullopt, std::nullopt);
-        auto task =
-            page->client().connect(QStringLiteral("en"), QStringLiteral("Ana"), QStringLiteral("u-1"));
-        Q_UNUSED(task);
-        ok = peer.waitFor(QStringLiteral("connection")).has_value() &&
-             QTest::qWaitFor([&] { return page->client().myPlayerId().has_value(); }, 5000);
-    }
-    ~Rig()
-    {
-        if (page) {
-            ModalRouteStack::of(page.get())->dismissAll();
-            QTest::qWait(5);
-            page.reset();
-        }
-        peer.stop();
-        Endpoints::clearOverridesForTesting();
-    }
-    std::optional<QJsonObject> request(const QString& name, int timeoutMs = 5000)
-    {
-        const auto report = peer.waitFor(QStringLiteral("event"), timeoutMs, [name](const QJsonObject& r) {
-            return r.value("name").toString() == name;
-        });
-        if (!report)
-            return std::nullopt;
-        const QJsonArray args = report->value("args").toArray();
-        return args.isEmpty() ? QJsonObject() : args[0].toObject();
-    }
-    void emitEvent(const QString& name, const QJsonValue& payload)
-    {
-        peer.send(QJsonObject{{"cmd", "emit"}, {"name", name}, {"args", QJsonArray{payload}}});
     }
     // The page enters a lobby with the user as its only player.
     bool enterRoom()
@@ -94,21 +47,6 @@ public:
                               {"players", QJsonArray{QJsonObject{{"id", me}, {"name", "Ana"}}}}});
         return QTest::qWaitFor([&] { return page->client().room() != nullptr; }, 5000);
     }
-    SnackBarNotice* notice() const { return SnackBarHost::of(page.get())->current(); }
-    QAbstractButton* noticeButton(const QString& text) const
-    {
-        if (!notice())
-            return nullptr;
-        for (QAbstractButton* b : notice()->findChildren<QAbstractButton*>())
-            if (b->text() == text)
-                return b;
-        return nullptr;
-    }
-
-    SettingsTestStore store;
-    SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
-    std::unique_ptr<VendralPage> page;
-    bool ok = false;
 };
 
 } // namespace

@@ -5,10 +5,8 @@
 #include "app/vendral_page.h"
 #include "models/server_text.h"
 #include "services/endpoints.h"
-#include "services/game_speed.h"
-#include "services/signed_in_user.h"
 #include "services/vendral_client.h"
-#include "support/settings_test_store.h"
+#include "support/page_rig.h"
 #include "support/socketio_peer_process.h"
 #include "support/widgets_test_support.h"
 #include "widgets/frame/chat_button.h"
@@ -18,7 +16,6 @@
 #include "widgets/kit/bottom_sheet.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/end_drawer.h"
-#include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/styled_text_field.h"
 #include "widgets/social/animated_chat_badge.h"
 #include "widgets/social/chat_drawers.h"
@@ -41,74 +38,14 @@ using namespace widgets_test;
 
 namespace {
 
-class PageRig {
+// The page signed in, connected unless asked not to be.
+class PageRig : public page_test::PageRig {
 public:
     explicit PageRig(bool connect = true)
+        : page_test::PageRig({.signedIn = true, .connect = connect, .instantTransitions = true})
     {
-        QStandardPaths::setTestModeEnabled(true);
-        GameSpeed::resetForTesting();
-        SnackBarHost::setTransitionMs(0);
-        EndDrawer::setAnimationMs(0);
-        ok = peer.start() && Endpoints::setServiceUrlOverride(peer.url());
-        if (!ok)
-            return;
-        page = std::make_unique<VendralPage>();
-        page->resize(1000, 760);
-        page->show();
-        // The restoring of a saved sign-in ends first (there is none here).
-        QTest::qWaitFor([&] { return !page->state().checkingSavedLogin; }, 3000);
-        page->state().user =
-            std::make_shared<SignedInUser>(QStringLiteral("Google"), QStringLiteral("u-1"),
-                                           QStringLiteral("Ana"), std::nullopt, std::nullopt);
-        if (!connect)
-            return;
-        auto task =
-            page->client().connect(QStringLiteral("en"), QStringLiteral("Ana"), QStringLiteral("u-1"));
-        Q_UNUSED(task);
-        ok = peer.waitFor(QStringLiteral("connection")).has_value() &&
-             QTest::qWaitFor([&] { return page->client().myPlayerId().has_value(); }, 5000);
-    }
-    ~PageRig()
-    {
-        if (page) {
-            ModalRouteStack::of(page.get())->dismissAll();
-            QTest::qWait(5);
-            page.reset();
-        }
-        peer.stop();
-        Endpoints::clearOverridesForTesting();
     }
 
-    std::optional<QJsonObject> request(const QString& name, int timeoutMs = 5000)
-    {
-        const auto report = peer.waitFor(QStringLiteral("event"), timeoutMs, [name](const QJsonObject& r) {
-            return r.value("name").toString() == name;
-        });
-        if (!report)
-            return std::nullopt;
-        const QJsonArray args = report->value("args").toArray();
-        return args.isEmpty() ? QJsonObject() : args[0].toObject();
-    }
-    bool sawRequest(const QString& name) const
-    {
-        return peer.has(QStringLiteral("event"),
-                        [name](const QJsonObject& r) { return r.value("name").toString() == name; });
-    }
-    void emitEvent(const QString& name, const QJsonValue& payload)
-    {
-        peer.send(QJsonObject{{"cmd", "emit"}, {"name", name}, {"args", QJsonArray{payload}}});
-    }
-    template <class T> T* waitForChild()
-    {
-        T* found = nullptr;
-        QTest::qWaitFor([&] { return (found = page->findChild<T*>()) != nullptr; }, 3000);
-        return found;
-    }
-    QString noticeMessage() const
-    {
-        SnackBarNotice* notice = SnackBarHost::of(page.get())->current();
-        return notice ? notice->message() : QString();
-    }
     // Pushes a room in `phase` with this user as its host and `chatLines` lines of chat.
     void pushRoom(const QString& phase, int chatLines = 1)
     {
@@ -130,11 +67,6 @@ public:
         page->showSettings();
         return waitForChild<SettingsMenu>();
     }
-
-    SettingsTestStore store;
-    SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
-    std::unique_ptr<VendralPage> page;
-    bool ok = false;
 };
 
 } // namespace

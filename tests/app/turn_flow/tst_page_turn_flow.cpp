@@ -3,32 +3,24 @@
 // from the session's game-finished stream; every answer is read at the scripted server.
 
 #include "app/turn_flow/turn_flow.h"
-#include "app/vendral_page.h"
 #include "platform/asset_files.h"
 #include "platform/clock.h"
 #include "platform/deep_link_source.h"
 #include "services/app_settings.h"
-#include "services/endpoints.h"
-#include "services/game_speed.h"
 #include "services/vendral_client.h"
 #include "support/assets_fixture.h"
-#include "support/settings_test_store.h"
-#include "support/socketio_peer_process.h"
+#include "support/page_rig.h"
+#include "support/room_maps.h"
 #include "support/widgets_test_support.h"
-#include "turn_flow_rooms.h"
 #include "widgets/cards/pearl_tiles.h"
 #include "widgets/dialogs/activation_dialog.h"
 #include "widgets/dialogs/game_result_dialog.h"
 #include "widgets/dialogs/hand_dialogs.h"
-#include "widgets/kit/modal_route_stack.h"
-#include "widgets/kit/peek_dialog.h"
 
 #include <QPushButton>
 #include <QtTest>
 
-#include <memory>
-
-using namespace turn_rooms;
+using namespace room_maps;
 
 namespace {
 
@@ -61,42 +53,16 @@ ManualClock& testClock()
     return clock;
 }
 
-// The page over a scripted server, its session on the manual clock.
-class PageRig {
+// The page over a scripted server, its session (a guest's) on the manual clock.
+class PageRig : public page_test::PageRig {
 public:
-    PageRig()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        GameSpeed::resetForTesting();
-        ok = peer.start() && Endpoints::setServiceUrlOverride(peer.url());
-        if (!ok)
-            return;
-        page = std::make_unique<VendralPage>();
-        page->resize(1000, 700);
-        page->show();
-        auto task = page->client().connect(QStringLiteral("en"), QStringLiteral("Ana"));
-        Q_UNUSED(task);
-        ok = peer.waitFor(QStringLiteral("connection")).has_value() &&
-             QTest::qWaitFor([&] { return page->client().myPlayerId().has_value(); }, 5000);
-        if (ok)
-            me = *page->client().myPlayerId();
-    }
-    ~PageRig()
-    {
-        if (page) {
-            ModalRouteStack::of(page.get())->dismissAll();
-            QTest::qWait(5);
-            page.reset();
-        }
-        peer.stop();
-        Endpoints::clearOverridesForTesting();
-    }
+    PageRig() : page_test::PageRig({.signedIn = false, .connect = true, .size = QSize(1000, 700)}) {}
 
     bool apply(const Room& room)
     {
         QJsonObject map = mapAs(room, me);
         map.insert("pearlDeckCount", ++sequence);
-        peer.send(QJsonObject{{"cmd", "emit"}, {"name", "room:update"}, {"args", QJsonArray{map}}});
+        emitEvent(QStringLiteral("room:update"), map);
         for (int i = 0; i < 300; ++i) {
             const RoomPtr now = page->client().room();
             if (now && now->pearlDeckCount == sequence) {
@@ -109,54 +75,9 @@ public:
         return false;
     }
 
-    std::optional<QJsonObject> request(const QString& name)
-    {
-        const auto report = peer.waitFor(QStringLiteral("event"), 5000, [name](const QJsonObject& r) {
-            return r.value("name").toString() == name;
-        });
-        if (!report)
-            return std::nullopt;
-        const QJsonArray args = report->value("args").toArray();
-        return args.isEmpty() ? QJsonObject() : args[0].toObject();
-    }
-
-    bool received(const QString& name)
-    {
-        page->client().syncRoom();
-        request(QStringLiteral("room:sync"));
-        return peer.has("event", [name](const QJsonObject& r) { return r.value("name").toString() == name; });
-    }
-
-    int depth() { return ModalRouteStack::of(page.get())->depth(); }
-
-    template <class T> T* top()
-    {
-        T* found = nullptr;
-        const bool seen = QTest::qWaitFor(
-            [&] {
-                ModalRouteStack* stack = ModalRouteStack::of(page.get());
-                QWidget* content = stack->top() != nullptr ? stack->top()->content() : nullptr;
-                if (content == nullptr)
-                    return false;
-                if (auto* frame = qobject_cast<DraggablePeekDialog*>(content); frame && !frame->isPlaced())
-                    return false;
-                found = qobject_cast<T*>(content);
-                if (found == nullptr)
-                    found = content->findChild<T*>();
-                return found != nullptr;
-            },
-            3000);
-        return seen ? found : nullptr;
-    }
-
     GamePanelConfig table() { return page->gameTableConfig(page->client().room()); }
 
-    SettingsTestStore store;
     ManualClock& clock = testClock();
-    SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
-    std::unique_ptr<VendralPage> page;
-    QString me;
-    bool ok = false;
     int sequence = 0;
 };
 

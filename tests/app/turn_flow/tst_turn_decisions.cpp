@@ -3,16 +3,16 @@
 // the final-round notice and the result's order.
 
 #include "app/turn_flow/turn_flow_rules.h"
-#include "turn_flow_rooms.h"
+#include "support/room_maps.h"
 #include "widgets/table/end_of_turn_rules.h"
 
 #include <QtTest>
 
 using namespace turn_flow;
-using namespace turn_rooms;
+using namespace room_maps;
 
-Q_DECLARE_METATYPE(turn_rooms::Room)
-Q_DECLARE_METATYPE(QList<turn_rooms::Seat>)
+Q_DECLARE_METATYPE(room_maps::Room)
+Q_DECLARE_METATYPE(QList<room_maps::Seat>)
 
 namespace {
 
@@ -361,7 +361,7 @@ void TestTurnDecisions::targetDialog()
     Card spec;
     if (!red.isEmpty())
         spec.red = red;
-    const CharacterPtr card = CharacterCard::fromMap(turn_rooms::card(spec));
+    const CharacterPtr card = CharacterCard::fromMap(room_maps::card(spec));
     QCOMPARE(int(targetDialogFor(*card, *read(room))), dialog);
 }
 

@@ -21,12 +21,12 @@
 
 #include <QtTest>
 
-using namespace turn_rooms;
+using namespace room_maps;
 using turn_rig::click;
 using turn_rig::Rig;
 
-Q_DECLARE_METATYPE(turn_rooms::Room)
-Q_DECLARE_METATYPE(QList<turn_rooms::Seat>)
+Q_DECLARE_METATYPE(room_maps::Room)
+Q_DECLARE_METATYPE(QList<room_maps::Seat>)
 
 namespace {
 

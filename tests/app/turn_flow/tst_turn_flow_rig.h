@@ -6,8 +6,8 @@
 #include "app/turn_flow/turn_flow.h"
 #include "platform/clock.h"
 #include "support/client_session_fixture.h"
+#include "support/room_maps.h"
 #include "support/widgets_test_support.h"
-#include "turn_flow_rooms.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/peek_dialog.h"
 
@@ -18,7 +18,7 @@
 
 namespace turn_rig {
 
-using turn_rooms::Room;
+using room_maps::Room;
 
 inline void click(QWidget* w)
 {
@@ -59,7 +59,7 @@ public:
     // The room map with "p1" standing for this client's seat.
     QJsonObject mapOf(const Room& room)
     {
-        QJsonObject map = turn_rooms::mapAs(room, me);
+        QJsonObject map = room_maps::mapAs(room, me);
         map.insert("pearlDeckCount", ++sequence);
         return map;
     }

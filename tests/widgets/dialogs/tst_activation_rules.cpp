@@ -31,7 +31,7 @@ CharacterPtr blue(int id, const QString& ability)
 
 PlayerPtr payer(QList<PearlPtr> hand, int diamonds, QList<CharacterPtr> activated = {})
 {
-    SeatSpec spec;
+    Seat spec;
     spec.hand = std::move(hand);
     spec.diamonds = diamonds;
     spec.activated = std::move(activated);

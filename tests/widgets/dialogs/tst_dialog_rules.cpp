@@ -253,22 +253,28 @@ void TestDialogRules::ranking()
 void TestDialogRules::rankingTieBreaks()
 {
     // Equal scores: more diamonds first.
-    QList<PlayerPtr> ranked = rankPlayersForResult(
-        {seat({.id = "a", .diamonds = 1, .score = 12}), seat({.id = "b", .diamonds = 3, .score = 12})});
+    QList<PlayerPtr> ranked =
+        rankPlayersForResult({seat({.id = "a", .userId = QStringLiteral("u1"), .diamonds = 1, .score = 12}),
+                              seat({.id = "b", .userId = QStringLiteral("u1"), .diamonds = 3, .score = 12})});
     QCOMPARE(ranked[0]->id, QStringLiteral("b"));
     // Equal diamonds: the larger hand by its count. This client sees only its own hand's
     // pearls; the opponent's five pearls still outrank three visible ones.
     ranked = rankPlayersForResult(
-        {seat({.id = "me", .hand = {pearl(1, 1), pearl(2, 2), pearl(3, 3)}, .score = 12}),
-         seat({.id = "them", .handCount = 5, .score = 12})});
+        {seat({.id = "me",
+               .userId = QStringLiteral("u1"),
+               .hand = {pearl(1, 1), pearl(2, 2), pearl(3, 3)},
+               .score = 12}),
+         seat({.id = "them", .userId = QStringLiteral("u1"), .handCount = 5, .score = 12})});
     QCOMPARE(ranked[0]->id, QStringLiteral("them"));
     // Equal on all three: seat order.
-    ranked = rankPlayersForResult(
-        {seat({.id = "x", .handCount = 2, .score = 4}), seat({.id = "y", .handCount = 2, .score = 4})});
+    ranked =
+        rankPlayersForResult({seat({.id = "x", .userId = QStringLiteral("u1"), .handCount = 2, .score = 4}),
+                              seat({.id = "y", .userId = QStringLiteral("u1"), .handCount = 2, .score = 4})});
     QCOMPARE(ranked[0]->id, QStringLiteral("x"));
     // The second of a tie gains nothing and loses nothing.
-    const RoomPtr room = card_fixtures::room(
-        {seat({.id = "p1", .diamonds = 2, .score = 12}), seat({.id = "p2", .diamonds = 1, .score = 12})});
+    const RoomPtr room =
+        card_fixtures::room({seat({.id = "p1", .userId = QStringLiteral("u1"), .diamonds = 2, .score = 12}),
+                             seat({.id = "p2", .userId = QStringLiteral("u1"), .diamonds = 1, .score = 12})});
     QCOMPARE(summarizeResult(*room).rows[1].venChange, 0);
     QCOMPARE(resultVenText(0), QStringLiteral("+0 Ven"));
 }
@@ -277,7 +283,7 @@ void TestDialogRules::venOnlyForSignedInHumans()
 {
     const RoomPtr room =
         card_fixtures::room({seat({.id = "p1", .userId = "u1", .score = 10}),
-                             seat({.id = "bot", .userId = std::nullopt, .isBot = true, .score = 4}),
+                             seat({.id = "bot", .userId = std::nullopt, .bot = true, .score = 4}),
                              seat({.id = "guest", .userId = std::nullopt, .score = 2})});
     const ResultSummary summary = summarizeResult(*room);
     QVERIFY(summary.rows[0].showsVen);
@@ -290,8 +296,11 @@ void TestDialogRules::venOnlyForSignedInHumans()
 void TestDialogRules::lobbyDelay()
 {
     QVERIFY(!shouldDelayLobbyButton(
-        *card_fixtures::room({seat({.id = "p1"}), seat({.id = "b", .isBot = true})})));
-    QVERIFY(shouldDelayLobbyButton(*card_fixtures::room({seat({.id = "p1"}), seat({.id = "p2"})})));
+        *card_fixtures::room({seat({.id = "p1", .userId = QStringLiteral("u1")}),
+                              seat({.id = "b", .userId = QStringLiteral("u1"), .bot = true})})));
+    QVERIFY(
+        shouldDelayLobbyButton(*card_fixtures::room({seat({.id = "p1", .userId = QStringLiteral("u1")}),
+                                                     seat({.id = "p2", .userId = QStringLiteral("u1")})})));
 }
 
 void TestDialogRules::resultButtons_data()
@@ -326,8 +335,9 @@ void TestDialogRules::resultButtons()
 
 void TestDialogRules::resultTexts()
 {
-    const RoomPtr watched = card_fixtures::room({seat({.id = "p1", .name = "Mina", .score = 3})}, "finished",
-                                                QStringLiteral("p1"), true);
+    const RoomPtr watched =
+        card_fixtures::room({seat({.id = "p1", .name = "Mina", .userId = QStringLiteral("u1"), .score = 3})},
+                            "finished", QStringLiteral("p1"), true);
     widgets_test::setLanguage(QStringLiteral("ko"));
     QCOMPARE(resultHeadline(summarizeResult(*watched)), QStringLiteral("게임 종료. 승자는 Mina 님입니다."));
     QCOMPARE(resultRankLabel(2), QStringLiteral("2위"));
@@ -369,7 +379,8 @@ void TestDialogRules::bubbleRule()
 
 void TestDialogRules::confirmTexts()
 {
-    const PlayerPtr p = seat({.name = "Bo", .handCount = 3, .portal = {character(1)}, .score = 7});
+    const PlayerPtr p = seat(
+        {.name = "Bo", .userId = QStringLiteral("u1"), .handCount = 3, .portal = {character(1)}, .score = 7});
     widgets_test::setLanguage(QStringLiteral("ko"));
     QCOMPARE(opponentCardLine(*p), QStringLiteral("Bo · 7점 · 손패 3장"));
     widgets_test::setLanguage(QStringLiteral("ja"));

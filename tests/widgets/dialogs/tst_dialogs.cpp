@@ -87,18 +87,27 @@ CharacterPtr runCard(std::optional<QString> red = {})
 
 PlayerPtr me(QList<PearlPtr> hand, int diamonds = 0)
 {
-    return seat({.id = "p1", .name = "Ana", .hand = std::move(hand), .diamonds = diamonds});
+    return seat({.id = "p1",
+                 .name = "Ana",
+                 .userId = QStringLiteral("u1"),
+                 .hand = std::move(hand),
+                 .diamonds = diamonds});
 }
 
 QList<PlayerPtr> opponents()
 {
-    return {
-        seat({.id = "p2", .name = "Bo", .handCount = 3, .portal = {character(21, "unicorn_01")}, .score = 7}),
-        seat({.id = "p3",
-              .name = "Cy",
-              .handCount = 2,
-              .portal = {character(22, "lion-king_01"), character(23, "grim-reaper_01")},
-              .score = 4})};
+    return {seat({.id = "p2",
+                  .name = "Bo",
+                  .userId = QStringLiteral("u1"),
+                  .handCount = 3,
+                  .portal = {character(21, "unicorn_01")},
+                  .score = 7}),
+            seat({.id = "p3",
+                  .name = "Cy",
+                  .userId = QStringLiteral("u1"),
+                  .handCount = 2,
+                  .portal = {character(22, "lion-king_01"), character(23, "grim-reaper_01")},
+                  .score = 4})};
 }
 
 } // namespace
@@ -257,7 +266,11 @@ void TestDialogs::activationReclaimAndCancel()
 void TestDialogs::stealWithOneOpponent()
 {
     widgets_test::HostWindow window(QSize(1000, 700));
-    const PlayerPtr target = seat({.id = "p2", .name = "Bo", .handCount = 2, .portal = {character(21)}});
+    const PlayerPtr target = seat({.id = "p2",
+                                   .name = "Bo",
+                                   .userId = QStringLiteral("u1"),
+                                   .handCount = 2,
+                                   .portal = {character(21)}});
     QList<std::optional<QString>> selects;
     int closes = 0;
     QPointer<StealOpponentPearlDialog> dialog;
@@ -273,8 +286,11 @@ void TestDialogs::stealWithOneOpponent()
     QVERIFY(waitFor<QWidget>(&window, "StealLoadingHand") != nullptr);
     QVERIFY(!dialog->confirmButton()->isEnabled());
     // The server reveals the hand; the opener passes the new room in.
-    const PlayerPtr revealed =
-        seat({.id = "p2", .name = "Bo", .hand = {pearl(31, 6), pearl(32, 2)}, .portal = {character(21)}});
+    const PlayerPtr revealed = seat({.id = "p2",
+                                     .name = "Bo",
+                                     .userId = QStringLiteral("u1"),
+                                     .hand = {pearl(31, 6), pearl(32, 2)},
+                                     .portal = {character(21)}});
     dialog->setProps({.room = room({me({}), revealed}), .opponents = {revealed}});
     QTest::qWait(1);
     QList<HandPearlTile*> tiles;
@@ -375,8 +391,8 @@ void TestDialogs::handLimitKeepsTheOrderOfSelection()
     for (int i = 0; i < 7; ++i) {
         hand << pearl(10 + i, i + 1);
     }
-    auto outcome =
-        start(showHandLimitDiscardDialog(&window, seat({.id = "p1", .handLimit = 5, .hand = hand})));
+    auto outcome = start(showHandLimitDiscardDialog(
+        &window, seat({.id = "p1", .userId = QStringLiteral("u1"), .handLimit = 5, .hand = hand})));
     QVERIFY(placedDialog(&window) != nullptr);
     auto* dialog = waitFor<HandLimitDiscardDialog>(&window);
     QCOMPARE(dialog->counterText(), QStringLiteral("Selected 0/2"));
@@ -421,8 +437,9 @@ void TestDialogs::redrawDialogs()
 void TestDialogs::swapAndDecline()
 {
     widgets_test::HostWindow window(QSize(1000, 700));
-    const PlayerPtr player =
-        seat({.id = "p1", .portal = {character(1, "unicorn_01"), character(2, "lion-king_01")}});
+    const PlayerPtr player = seat({.id = "p1",
+                                   .userId = QStringLiteral("u1"),
+                                   .portal = {character(1, "unicorn_01"), character(2, "lion-king_01")}});
     const QList<CharacterPtr> market{character(3, "alchemist_01"), nullptr, character(4, "mad-hatter_01")};
     auto outcome = start(showMadHatterSwapDialog(&window, player, market));
     QVERIFY(placedDialog(&window) != nullptr);
@@ -569,9 +586,10 @@ void TestDialogs::resultTotalLineIsIndented()
     useManualClock();
     widgets_test::HostWindow host(window);
     VendralClient client(*m_clock);
-    const RoomPtr finished = room({seat({.id = "p1", .name = "Ana", .score = 12, .points = 140}),
-                                   seat({.id = "p2", .name = "Bo", .userId = "u2", .score = 9})},
-                                  QStringLiteral("finished"));
+    const RoomPtr finished =
+        room({seat({.id = "p1", .name = "Ana", .userId = QStringLiteral("u1"), .score = 12, .points = 140}),
+              seat({.id = "p2", .name = "Bo", .userId = "u2", .score = 9})},
+             QStringLiteral("finished"));
     start(showGameResultDialog(&host, finished, &client, [] { return false; }));
     auto* dialog = waitFor<GameResultDialog>(&host);
     QVERIFY(dialog);
@@ -591,9 +609,10 @@ void TestDialogs::resultCountsDownThenLeavesForTheLobby()
     useManualClock();
     widgets_test::HostWindow window(QSize(1000, 700));
     VendralClient client(*m_clock);
-    const RoomPtr finished = room({seat({.id = "p1", .name = "Ana", .score = 12, .points = 140}),
-                                   seat({.id = "p2", .name = "Bo", .userId = "u2", .score = 9})},
-                                  QStringLiteral("finished"));
+    const RoomPtr finished =
+        room({seat({.id = "p1", .name = "Ana", .userId = QStringLiteral("u1"), .score = 12, .points = 140}),
+              seat({.id = "p2", .name = "Bo", .userId = "u2", .score = 9})},
+             QStringLiteral("finished"));
     auto outcome = start(showGameResultDialog(&window, finished, &client, [] { return false; }));
     auto* dialog = waitFor<GameResultDialog>(&window);
     QCOMPARE(dialog->actionButton()->text(), QStringLiteral("Exit to Lobby (3s)"));
@@ -616,8 +635,9 @@ void TestDialogs::resultTurnsToCloseWhenTheRoomMovesOn()
     widgets_test::HostWindow window(QSize(1000, 700));
     VendralClient client(*m_clock);
     bool movedOn = false;
-    const RoomPtr finished =
-        room({seat({.id = "p1", .score = 3}), seat({.id = "p2", .score = 9})}, QStringLiteral("finished"));
+    const RoomPtr finished = room({seat({.id = "p1", .userId = QStringLiteral("u1"), .score = 3}),
+                                   seat({.id = "p2", .userId = QStringLiteral("u1"), .score = 9})},
+                                  QStringLiteral("finished"));
     auto outcome = start(showGameResultDialog(&window, finished, &client, [&] { return movedOn; }));
     auto* dialog = waitFor<GameResultDialog>(&window);
     QVERIFY(!dialog->actionButton()->isEnabled());
@@ -636,6 +656,7 @@ void TestDialogs::playerDetailsBubbleAndDismiss()
     const PlayerPtr player =
         seat({.id = "p2",
               .name = "Bo",
+              .userId = QStringLiteral("u1"),
               .activated = {character(51, "unicorn_01"), character(52, "alchemist_01")}});
     showPlayerDetails(&window, player);
     QVERIFY(placedDialog(&window) != nullptr);
@@ -683,7 +704,10 @@ void TestDialogs::gallery()
     rich.costType = QStringLiteral("seq345");
     rich.red = QStringLiteral("reclaimPearl");
     rich.image = characterArt("mind-witch_01");
-    SeatSpec paying{.id = "p1", .name = "Ana", .hand = {pearl(1, 3), pearl(2, 4), pearl(3, 4), pearl(4, 1)}};
+    Seat paying{.id = "p1",
+                .name = "Ana",
+                .userId = QStringLiteral("u1"),
+                .hand = {pearl(1, 3), pearl(2, 4), pearl(3, 4), pearl(4, 1)}};
     paying.diamonds = 2;
     paying.activated = {character({.id = 60, .blue = QStringLiteral("onesAsEights")}),
                         character({.id = 61, .wild = wildChoice({2, 5})})};
@@ -699,6 +723,7 @@ void TestDialogs::gallery()
 
     const PlayerPtr revealed = seat({.id = "p2",
                                      .name = "Bo",
+                                     .userId = QStringLiteral("u1"),
                                      .hand = {pearl(31, 6), pearl(32, 2), pearl(33, 8)},
                                      .portal = {character(21, "unicorn_01")}});
     QPointer<StealOpponentPearlDialog> steal;
@@ -721,14 +746,16 @@ void TestDialogs::gallery()
     for (int i = 0; i < 7; ++i) {
         hand << pearl(10 + i, i + 1);
     }
-    start(showHandLimitDiscardDialog(&window, seat({.id = "p1", .handLimit = 5, .hand = hand})));
+    start(showHandLimitDiscardDialog(
+        &window, seat({.id = "p1", .userId = QStringLiteral("u1"), .handLimit = 5, .hand = hand})));
     QVERIFY(placedDialog(&window));
     if (auto* d = waitFor<HandLimitDiscardDialog>(&window)) {
         d->toggle(11);
     }
     snap(QStringLiteral("hand_limit"));
 
-    start(showGrimReaperRedrawDialog(&window, seat({.id = "p1", .hand = hand})));
+    start(showGrimReaperRedrawDialog(&window,
+                                     seat({.id = "p1", .userId = QStringLiteral("u1"), .hand = hand})));
     QVERIFY(placedDialog(&window));
     snap(QStringLiteral("redraw"));
 
@@ -736,8 +763,9 @@ void TestDialogs::gallery()
     QVERIFY(placedDialog(&window));
     snap(QStringLiteral("redraw_all"));
 
-    start(showMadHatterSwapDialog(&window, seat({.id = "p1", .portal = {character(1, "unicorn_01")}}),
-                                  {character(3, "alchemist_01"), nullptr}));
+    start(showMadHatterSwapDialog(
+        &window, seat({.id = "p1", .userId = QStringLiteral("u1"), .portal = {character(1, "unicorn_01")}}),
+        {character(3, "alchemist_01"), nullptr}));
     QVERIFY(placedDialog(&window));
     if (auto* d = waitFor<MadHatterSwapDialog>(&window)) {
         d->tapPortal(0);
@@ -754,8 +782,10 @@ void TestDialogs::gallery()
 
     showPlayerDetails(&window, seat({.id = "p2",
                                      .name = "Bo",
+                                     .userId = QStringLiteral("u1"),
                                      .activated = {character(rich), character(52, "alchemist_01")},
                                      .diamondCards = {character(53)},
+                                     .diamonds = 0,
                                      .score = 9}));
     QVERIFY(placedDialog(&window));
     if (auto* d = waitFor<PlayerDetailsDialog>(&window)) {
@@ -772,9 +802,9 @@ void TestDialogs::gallery()
     VendralClient client;
     start(showGameResultDialog(
         &window,
-        room({seat({.id = "p1", .name = "Ana", .score = 12, .points = 140}),
+        room({seat({.id = "p1", .name = "Ana", .userId = QStringLiteral("u1"), .score = 12, .points = 140}),
               seat({.id = "p2", .name = "Bo", .userId = "u2", .score = 9}),
-              seat({.id = "b", .name = "Bot", .userId = std::nullopt, .isBot = true, .score = 5})},
+              seat({.id = "b", .name = "Bot", .userId = std::nullopt, .bot = true, .score = 5})},
              QStringLiteral("finished")),
         &client, [] { return false; }));
     snap(QStringLiteral("result"));

@@ -1,7 +1,8 @@
 #pragma once
-// Rooms for the table's tests, written as plain values and turned into records.
+// The table's characters and its running game, over the shared seats and rooms.
 
 #include "models/game_models.h"
+#include "support/room_fixtures.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -12,10 +13,10 @@
 
 namespace table_test {
 
-inline PearlPtr pearl(int id, int value, bool swap = false)
-{
-    return std::make_shared<const PearlCard>(PearlCard{.id = id, .value = value, .swap = swap});
-}
+using room_fixtures::pearl;
+using room_fixtures::Room;
+using room_fixtures::Seat;
+using room_fixtures::seatOf;
 
 inline const char* const kArts[] = {"sage-of-dawn_01", "alchemist_01", "grim-reaper_01", "will-o-wisp_01"};
 
@@ -33,126 +34,6 @@ inline CharacterPtr character(int id, std::optional<QString> blue = std::nullopt
                                                                .special = std::move(special),
                                                                .upsideDown = upsideDown,
                                                                .imageAsset = art});
-}
-
-struct Seat {
-    QString id = {};
-    QString name = {};
-    QList<PearlPtr> hand = {};
-    int handCount = -1; // -1: the size of hand
-    int handLimit = 5;
-    QList<CharacterPtr> portal = {};
-    QList<CharacterPtr> activated = {};
-    QList<CharacterPtr> diamondCards = {};
-    int score = 0;
-    std::optional<int> dice = {};
-    bool bot = false;
-    bool host = false;
-    bool ready = false;
-    bool connected = true;
-    bool usedRedraw = false;
-    bool usedPeek = false;
-    bool startedWithAction = false;
-    std::optional<QString> userId = {};
-    QString portalAsset = QStringLiteral("assets/scans/portals/portal_1.webp");
-
-    PlayerPtr build(bool onTurn) const
-    {
-        return std::make_shared<const PlayerState>(
-            PlayerState{.id = id,
-                        .userId = userId,
-                        .name = name,
-                        .isHost = host,
-                        .isBot = bot,
-                        .connected = connected,
-                        .isReady = ready,
-                        .handCount = handCount >= 0 ? handCount : int(hand.size()),
-                        .handLimit = handLimit,
-                        .hand = hand,
-                        .portal = portal,
-                        .activated = activated,
-                        .diamondCards = diamondCards,
-                        .portalAsset = portalAsset,
-                        .diamonds = int(diamondCards.size()),
-                        .usedRedrawThisTurn = usedRedraw,
-                        .usedPeekCharacterThisTurn = usedPeek,
-                        .turnStartedWithAction = startedWithAction,
-                        .score = score,
-                        .isCurrentTurn = onTurn,
-                        .diceRoll = dice});
-    }
-};
-
-struct Room {
-    QString phase = QStringLiteral("playing");
-    QString code = QStringLiteral("ABCD");
-    int maxPlayers = 5;
-    QList<PearlPtr> pearls = {};
-    QList<CharacterPtr> characters = {};
-    QList<Seat> seats = {};
-    std::optional<QString> turnPlayer = {};
-    int actionsLeft = 3;
-    int startingIndex = 0;
-    int round = 1;
-    bool pendingFinalRound = false;
-    bool pendingPortalChoice = false;
-    CharacterPtr pendingPortalCard = {};
-    std::optional<QString> myId = {};
-    bool spectator = false;
-    QString hostId = {}; // empty: the first seat
-
-    Seat& seat(const QString& id)
-    {
-        for (Seat& s : seats) {
-            if (s.id == id)
-                return s;
-        }
-        Q_ASSERT(false);
-        return seats.first();
-    }
-
-    RoomPtr build() const
-    {
-        QList<PlayerPtr> players;
-        int turnIndex = 0;
-        for (qsizetype i = 0; i < seats.size(); ++i) {
-            const bool onTurn = turnPlayer && seats.at(i).id == *turnPlayer;
-            if (onTurn)
-                turnIndex = int(i);
-            players.append(seats.at(i).build(onTurn));
-        }
-        auto turn = std::make_shared<const TurnState>(TurnState{.currentIndex = turnIndex,
-                                                                .playerId = turnPlayer,
-                                                                .actionsLeft = actionsLeft,
-                                                                .round = round,
-                                                                .pendingFinalRound = pendingFinalRound,
-                                                                .startingPlayerIndex = startingIndex,
-                                                                .pendingPortalCard = pendingPortalCard,
-                                                                .pendingPortalChoice = pendingPortalChoice});
-        return std::make_shared<const RoomState>(
-            RoomState{.roomCode = code,
-                      .maxPlayers = maxPlayers,
-                      .phase = phase,
-                      .hostId = hostId.isEmpty() && !seats.isEmpty() ? seats.first().id : hostId,
-                      .marketPearls = pearls,
-                      .marketCharacters = characters,
-                      .players = players,
-                      .turn = turn,
-                      .pearlDeckCount = 40,
-                      .characterDeckCount = 30,
-                      .myPlayerId = myId,
-                      .isSpectator = spectator});
-    }
-};
-
-// The seat with `id` of a built room, or none.
-inline PlayerPtr seatOf(const RoomPtr& room, const QString& id)
-{
-    for (const auto& p : room->players) {
-        if (p->id == id)
-            return p;
-    }
-    return {};
 }
 
 // A running game of `count` seats ("p1".. with names), me "p1", my turn with 3 actions; four

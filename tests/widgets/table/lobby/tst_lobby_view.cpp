@@ -221,7 +221,7 @@ void TestLobbyView::firstPlayerMark()
     QList<PlayerPtr> list;
     for (int i = 0; i < rolls.size(); ++i)
         list.append(seat({.id = QStringLiteral("p%1").arg(i),
-                          .roll = rolls[i] > 0 ? std::optional<int>(rolls[i]) : std::nullopt}));
+                          .dice = rolls[i] > 0 ? std::optional<int>(rolls[i]) : std::nullopt}));
     const std::optional<int> seatIndex = lobby_rules::firstPlayerSeat(list);
     QCOMPARE(seatIndex.value_or(-1), first);
     const QList<SeatCard> cards = lobby_rules::seatCards(*room(list), {});
@@ -779,7 +779,7 @@ void TestLobbyView::pointsChipKeepsItsNumber()
     widgets_test::HostWindow window(QSize(width, 700));
     LobbyViewProps props = lobbyProps(
         room({seat({.id = "p1", .host = true}),
-              seat({.id = "p2", .name = "Bo", .userId = QStringLiteral("u2"), .roll = 6, .points = 12500})}));
+              seat({.id = "p2", .name = "Bo", .userId = QStringLiteral("u2"), .dice = 6, .points = 12500})}));
     props.myUserId = QStringLiteral("me");
     props.friendRelationFor = [](const QString&) { return FriendRelation::None; };
     props.onFriendAction = [](const QString&, FriendRelation) {};
@@ -921,7 +921,7 @@ void TestLobbyView::gallery()
                   .host = i == 0,
                   .bot = i >= 3,
                   .ready = rolled || i >= 3,
-                  .roll = rolled ? std::optional<int>(1 + (i * 5) % 6) : std::nullopt,
+                  .dice = rolled ? std::optional<int>(1 + (i * 5) % 6) : std::nullopt,
                   .points = i == 1 ? std::optional<int>(1250) : std::nullopt}));
     }
     const RoomPtr r = room(list, QStringLiteral("ORV42"), 5, meIndex < 0);

@@ -1,49 +1,29 @@
 #pragma once
-// Lobby rooms for the lobby tests: seats from a few named values, rooms of any size.
+// Lobby rooms for the lobby tests over the shared seats: rooms of any size.
 
 #include "models/game_models.h"
+#include "support/room_fixtures.h"
 
 #include <memory>
 #include <optional>
 
 namespace lobby_fixtures {
 
-struct Seat {
-    QString id = QStringLiteral("p1");
-    QString name = QStringLiteral("Ana");
-    std::optional<QString> userId = {};
-    bool host = false;
-    bool bot = false;
-    bool ready = false;
-    std::optional<int> roll = {};
-    std::optional<int> points = {};
-    std::optional<QString> photo = {};
-};
+using room_fixtures::Seat;
+using room_fixtures::seat;
 
-inline PlayerPtr seat(const Seat& s)
-{
-    return std::make_shared<const PlayerState>(PlayerState{.id = s.id,
-                                                           .userId = s.userId,
-                                                           .photoUrl = s.photo,
-                                                           .name = s.name,
-                                                           .isHost = s.host,
-                                                           .isBot = s.bot,
-                                                           .connected = true,
-                                                           .isReady = s.ready,
-                                                           .diceRoll = s.roll,
-                                                           .points = s.points});
-}
-
+// A lobby around `players`, the first of them its host.
 inline RoomPtr room(QList<PlayerPtr> players, QString code = QStringLiteral("ABCD12"), int maxPlayers = 5,
                     bool spectator = false)
 {
-    const QString host = players.isEmpty() ? QString() : players.first()->id;
-    return std::make_shared<const RoomState>(RoomState{.roomCode = std::move(code),
-                                                       .maxPlayers = maxPlayers,
-                                                       .phase = QStringLiteral("lobby"),
-                                                       .hostId = host,
-                                                       .players = std::move(players),
-                                                       .isSpectator = spectator});
+    return room_fixtures::Room{.phase = QStringLiteral("lobby"),
+                               .code = std::move(code),
+                               .maxPlayers = maxPlayers,
+                               .actionsLeft = 0,
+                               .pearlDeck = 0,
+                               .characterDeck = 0,
+                               .spectator = spectator}
+        .build(std::move(players));
 }
 
 // `count` seats: the host "Ana" (p1), the humans "Bo" and "Cy", then bots.

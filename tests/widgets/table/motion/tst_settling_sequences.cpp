@@ -39,15 +39,6 @@ QJsonObject named(const QString& name, const QString& target = {}, const QString
     return params;
 }
 
-PlayerPtr seatOf(const RoomPtr& room, const QString& id)
-{
-    for (const auto& p : room->players) {
-        if (p->id == id)
-            return p;
-    }
-    return {};
-}
-
 struct Heard {
     QList<SoundEffect> sounds;
 };

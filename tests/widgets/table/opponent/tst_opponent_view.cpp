@@ -85,7 +85,7 @@ OpponentViewProps props(PlayerPtr player, double cardWidth = 90, double scale = 
 {
     OpponentViewProps p;
     p.player = std::move(player);
-    p.me = seat({.id = QStringLiteral("p1")});
+    p.me = seat({.id = QStringLiteral("p1"), .userId = QStringLiteral("u1")});
     p.cardWidth = cardWidth;
     p.scale = scale;
     p.isSoloOpponent = solo;

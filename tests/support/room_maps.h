@@ -1,6 +1,9 @@
 #pragma once
-// Room maps for the turn-flow tests, written as the game server sends them, so the same
-// room is read by the rules tests and pushed by the scripted server.
+// Seats and rooms written as the game server sends them, so the same room is read by the
+// rules tests and pushed by the scripted server to a real session.
+//
+//   room_maps::Room room{.seats = {{.id = "p1", .current = true, .handCount = 3}}};
+//   session.pushRoom(room_maps::room(room));
 
 #include "models/game_models.h"
 
@@ -12,7 +15,26 @@
 
 #include <optional>
 
-namespace turn_rooms {
+namespace room_maps {
+
+// A character with only its id, key and name, as many as a count needs.
+inline QJsonObject character(int id)
+{
+    return QJsonObject{{"id", id}, {"key", QString("c%1").arg(id)}, {"name", QString("Char %1").arg(id)}};
+}
+
+inline QJsonArray characters(int firstId, int count)
+{
+    QJsonArray out;
+    for (int i = 0; i < count; ++i)
+        out.append(character(firstId + i));
+    return out;
+}
+
+inline QJsonObject logEntry(const QString& key, int n = 0)
+{
+    return QJsonObject{{"key", key}, {"params", QJsonObject{{"n", n}}}};
+}
 
 inline QJsonObject pearl(int id, int value)
 {
@@ -118,9 +140,10 @@ struct Room {
     QJsonArray log = {};
     QJsonArray chat = {};
     bool spectator = false;
+    double speed = 1.0;
 };
 
-inline QJsonObject map(const Room& r)
+inline QJsonObject room(const Room& r)
 {
     QJsonArray players;
     for (const Seat& s : r.seats)
@@ -142,18 +165,18 @@ inline QJsonObject map(const Room& r)
                        {"chat", r.chat},
                        {"marketCharacters", r.market},
                        {"isSpectator", r.spectator},
-                       {"speedFactor", 1.0}};
+                       {"speedFactor", r.speed}};
 }
 
 inline RoomPtr read(const Room& r, const std::optional<QString>& me = QStringLiteral("p1"))
 {
-    return RoomState::fromMap(map(r), me);
+    return RoomState::fromMap(room(r), me);
 }
 
 // The map as the server sends it to the client whose seat id is `me` ("p1" in the room).
 inline QJsonObject mapAs(const Room& r, const QString& me)
 {
-    QJsonObject out = map(r);
+    QJsonObject out = room(r);
     QJsonArray players = out.value("players").toArray();
     for (int i = 0; i < players.size(); ++i) {
         QJsonObject p = players[i].toObject();
@@ -177,4 +200,4 @@ inline QList<QPair<int, int>> handOf(int count, int firstId = 10)
     return hand;
 }
 
-} // namespace turn_rooms
+} // namespace room_maps

@@ -1,0 +1,182 @@
+#pragma once
+// The real main page over the scripted game server (tests/peer/game_peer.js): the page is
+// the window, its session connects as the program's does, and the test pushes what the
+// server sends and reads what the server received.
+//
+//   page_test::PageRig rig({.signedIn = true, .connect = true});
+//   QVERIFY(rig.ok);
+//   rig.emitEvent("friend:online", QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}});
+//   QVERIFY(rig.request("friend:invite"));
+//
+// Header only: the app tests link the page, the support library does not.
+
+#include "app/vendral_page.h"
+#include "services/endpoints.h"
+#include "services/game_speed.h"
+#include "services/signed_in_user.h"
+#include "services/vendral_client.h"
+#include "support/settings_test_store.h"
+#include "support/socketio_peer_process.h"
+#include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/end_drawer.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/peek_dialog.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSize>
+#include <QStandardPaths>
+#include <QString>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+namespace page_test {
+
+// How the page starts.
+struct PageStart {
+    // The Google user "Ana" ("u-1") is on the page, as a restored sign-in leaves it.
+    bool signedIn = true;
+    // The session is connected: as that user, or as the guest "Ana" when nobody is signed in.
+    bool connect = true;
+    QSize size = QSize(1000, 760);
+    // Notices and the end drawer arrive without their slide, so a test reads them at once.
+    bool instantTransitions = false;
+};
+
+class PageRig {
+public:
+    // Nothing runs yet: settings can be written before start() builds the page.
+    PageRig() = default;
+    explicit PageRig(const PageStart& how) { ok = start(how); }
+    ~PageRig()
+    {
+        if (page) {
+            ModalRouteStack::of(page.get())->dismissAll();
+            QTest::qWait(5);
+            page.reset();
+        }
+        peer.stop();
+        Endpoints::clearOverridesForTesting();
+    }
+    PageRig(const PageRig&) = delete;
+    PageRig& operator=(const PageRig&) = delete;
+
+    // Starts the server and the page; false when either did not come up as asked.
+    bool start(const PageStart& how = {})
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        GameSpeed::resetForTesting();
+        if (how.instantTransitions) {
+            SnackBarHost::setTransitionMs(0);
+            EndDrawer::setAnimationMs(0);
+        }
+        if (!peer.start() || !Endpoints::setServiceUrlOverride(peer.url()))
+            return false;
+        page = std::make_unique<VendralPage>();
+        page->resize(how.size);
+        page->show();
+        // The restoring of a saved sign-in ends first (there is none here).
+        if (!QTest::qWaitFor([&] { return !page->state().checkingSavedLogin; }, 3000))
+            return false;
+        std::optional<QString> userId;
+        if (how.signedIn) {
+            userId = QStringLiteral("u-1");
+            page->state().user = std::make_shared<SignedInUser>(
+                QStringLiteral("Google"), *userId, QStringLiteral("Ana"), std::nullopt, std::nullopt);
+        }
+        if (!how.connect)
+            return true;
+        auto task = page->client().connect(QStringLiteral("en"), QStringLiteral("Ana"), userId);
+        Q_UNUSED(task);
+        if (!peer.waitFor(QStringLiteral("connection")).has_value() ||
+            !QTest::qWaitFor([&] { return page->client().myPlayerId().has_value(); }, 5000))
+            return false;
+        me = *page->client().myPlayerId();
+        return true;
+    }
+
+    // The next request of that name the server received (its first argument), taken.
+    std::optional<QJsonObject> request(const QString& name, int timeoutMs = 5000)
+    {
+        const auto report = peer.waitFor(QStringLiteral("event"), timeoutMs, [name](const QJsonObject& r) {
+            return r.value("name").toString() == name;
+        });
+        if (!report)
+            return std::nullopt;
+        const QJsonArray args = report->value("args").toArray();
+        return args.isEmpty() ? QJsonObject() : args[0].toObject();
+    }
+    // Whether such a request has arrived by now and no check took it.
+    bool sawRequest(const QString& name) const
+    {
+        return peer.has(QStringLiteral("event"),
+                        [name](const QJsonObject& r) { return r.value("name").toString() == name; });
+    }
+    // Whether the page has sent such a request that no check took yet: a request sent
+    // before this call has arrived once the marker sent after it has.
+    bool received(const QString& name)
+    {
+        page->client().syncRoom();
+        request(QStringLiteral("room:sync"));
+        return sawRequest(name);
+    }
+    // The server sends `name` with `payload` to the page.
+    void emitEvent(const QString& name, const QJsonValue& payload)
+    {
+        peer.send(QJsonObject{{"cmd", "emit"}, {"name", name}, {"args", QJsonArray{payload}}});
+    }
+
+    template <class T> T* waitForChild(int timeoutMs = 3000)
+    {
+        T* found = nullptr;
+        QTest::qWaitFor([&] { return (found = page->findChild<T*>()) != nullptr; }, timeoutMs);
+        return found;
+    }
+
+    // How many dialogs the page's route stack holds.
+    int depth() const { return ModalRouteStack::of(page.get())->depth(); }
+    // The dialog body of type T on top of the route stack, once its frame is placed.
+    template <class T> T* top(int timeoutMs = 3000)
+    {
+        T* found = nullptr;
+        const bool seen = QTest::qWaitFor(
+            [&] {
+                ModalRouteStack* stack = ModalRouteStack::of(page.get());
+                QWidget* content = stack->top() != nullptr ? stack->top()->content() : nullptr;
+                if (content == nullptr)
+                    return false;
+                if (auto* frame = qobject_cast<DraggablePeekDialog*>(content); frame && !frame->isPlaced())
+                    return false;
+                found = qobject_cast<T*>(content);
+                if (found == nullptr)
+                    found = content->findChild<T*>();
+                return found != nullptr;
+            },
+            timeoutMs);
+        return seen ? found : nullptr;
+    }
+
+    // The notice on screen, its message (empty when none) and its button with `text`.
+    SnackBarNotice* notice() const { return SnackBarHost::of(page.get())->current(); }
+    QString noticeMessage() const { return notice() ? notice()->message() : QString(); }
+    QAbstractButton* noticeButton(const QString& text) const
+    {
+        if (!notice())
+            return nullptr;
+        for (QAbstractButton* b : notice()->findChildren<QAbstractButton*>())
+            if (b->text() == text)
+                return b;
+        return nullptr;
+    }
+
+    SettingsTestStore store;
+    SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
+    std::unique_ptr<VendralPage> page;
+    QString me; // the session's player id once connected
+    bool ok = false;
+};
+
+} // namespace page_test
