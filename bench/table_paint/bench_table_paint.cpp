@@ -87,9 +87,13 @@ int main(int argc, char** argv)
     panel.show();
     QCoreApplication::processEvents();
 
-    // BREAKDOWN=1: the cost of each part of the board instead of the figures below.
+    // BREAKDOWN=1: the cost of each part of the board instead of the figures below, at the
+    // pixel ratio BREAKDOWN_DPR (1 by default).
     if (qEnvironmentVariableIsSet("BREAKDOWN")) {
-        QImage image(QSize(1920, 1080), QImage::Format_ARGB32_Premultiplied);
+        const double dpr =
+            qEnvironmentVariableIsSet("BREAKDOWN_DPR") ? qgetenv("BREAKDOWN_DPR").toDouble() : 1.0;
+        QImage image(QSize(1920, 1080) * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
         auto timeOf = [&](QWidget* w, QWidget::RenderFlags flags) {
             for (int i = 0; i < 5; ++i) {
                 QPainter p(&image);

@@ -13,6 +13,8 @@
 
 #include <QTimer>
 
+#include <tuple>
+
 TurnFlow& VendralPage::turnFlow()
 {
     if (m_turnFlow == nullptr) {
@@ -48,7 +50,17 @@ TurnFlow& VendralPage::turnFlow()
         };
         m_turnFlow = new TurnFlow(m_client, this, std::move(hooks), this);
         connect(m_turnFlow, &TurnFlow::changed, this, [this] {
+            const auto mirrored = [this] {
+                return std::tuple(m_s.handLimitPromptOpen, m_s.redrawAllPromptOpen, m_s.redrawPromptOpen,
+                                  m_s.portalPlacementPromptOpen, m_s.swapPromptOpen, m_s.resultShown,
+                                  m_s.twelveDialogOpen);
+            };
+            const auto before = mirrored();
             mirrorTurnFlow();
+            // The page shows only the flags it mirrors: the same flags need no new frame.
+            if (mirrored() == before) {
+                return;
+            }
             // After the current step: a change inside the refresh is rebuilt by its last step.
             QTimer::singleShot(0, this, [this] {
                 if (!m_released) {

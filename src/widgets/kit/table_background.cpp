@@ -5,17 +5,23 @@
 #include "widgets/kit/painters.h"
 
 #include <QCache>
+#include <QFutureWatcher>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
+#include <QPromise>
 #include <QRadialGradient>
+#include <QThreadPool>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
 const QColor kVeil = QColor::fromRgba(0x66101814);
 
 int g_computed = 0;
+int g_source = 0; // bumped by every change of the image source
 
 QImage assetTableImage()
 {
@@ -70,6 +76,7 @@ void TableBackground::setImageSource(ImageSource imageSource)
 {
     source() = imageSource ? std::move(imageSource) : ImageSource(assetTableImage);
     g_computed = 0;
+    ++g_source;
 }
 
 QImage TableBackground::tableImage()
@@ -82,50 +89,119 @@ int TableBackground::backdropsComputed()
     return g_computed;
 }
 
+namespace {
+
+// A few sizes are kept: the home screen and the table share one window size, and a resize
+// should not throw away the picture of the size the window returns to.
+QCache<QString, QImage>& backdropCache()
+{
+    static QCache<QString, QImage> cache(4);
+    static int cachedFor = -1;
+    if (cachedFor != g_source) {
+        cache.clear();
+        cachedFor = g_source;
+    }
+    return cache;
+}
+
+QString backdropKey(const QSize& pixelSize, double devicePixelRatio)
+{
+    return QStringLiteral("%1x%2@%3")
+        .arg(pixelSize.width())
+        .arg(pixelSize.height())
+        .arg(devicePixelRatio, 0, 'f', 2);
+}
+
+// Pure image work, safe on any thread.
+QImage makeBackdrop(const QImage& art, const QSize& pixelSize, double devicePixelRatio)
+{
+    QImage result;
+    if (art.isNull()) {
+        result = feltImage(pixelSize);
+    } else {
+        result = gaussianBlurred(coverScaled(art, pixelSize, TableBackground::kZoom),
+                                 TableBackground::kBlurSigma * std::max(devicePixelRatio, 0.1));
+    }
+    QPainter painter(&result);
+    painter.fillRect(result.rect(), kVeil);
+    return result;
+}
+
+QSize devicePixels(const QWidget& widget, double dpr)
+{
+    return QSize(int(std::ceil(widget.width() * dpr)), int(std::ceil(widget.height() * dpr)));
+}
+
+} // namespace
+
 QImage TableBackground::backdropFor(const QSize& pixelSize, double devicePixelRatio)
 {
     if (pixelSize.isEmpty()) {
         return {};
     }
-    // A few sizes are kept: the home screen and the table share one window size, and
-    // a resize should not throw away the picture of the size the window returns to.
-    static QCache<QString, QImage> cache(4);
-    static const void* cachedFor = nullptr;
-    const void* current = &source();
-    if (cachedFor != current) {
-        cache.clear();
-        cachedFor = current;
-    }
-    const QString key = QStringLiteral("%1x%2@%3")
-                            .arg(pixelSize.width())
-                            .arg(pixelSize.height())
-                            .arg(devicePixelRatio, 0, 'f', 2);
+    QCache<QString, QImage>& cache = backdropCache();
+    const QString key = backdropKey(pixelSize, devicePixelRatio);
     if (const QImage* hit = cache.object(key)) {
         return *hit;
     }
     ++g_computed;
-    const QImage art = tableImage();
-    QImage result;
-    if (art.isNull()) {
-        result = feltImage(pixelSize);
-    } else {
-        result =
-            gaussianBlurred(coverScaled(art, pixelSize, kZoom), kBlurSigma * std::max(devicePixelRatio, 0.1));
-    }
-    {
-        QPainter painter(&result);
-        painter.fillRect(result.rect(), kVeil);
-    }
+    const QImage result = makeBackdrop(tableImage(), pixelSize, devicePixelRatio);
     cache.insert(key, new QImage(result));
     return result;
+}
+
+void TableBackground::prepareInBackground(const QSize& pixels, double devicePixelRatio)
+{
+    if (m_pending.isValid())
+        return; // one at a time; its end starts the next if the size moved on
+    m_pending = pixels;
+    m_pendingRatio = devicePixelRatio;
+    ++g_computed;
+    // The art is read here: the protected bundle belongs to the UI thread.
+    const QImage art = tableImage();
+    const int sourceNow = g_source;
+    auto promise = std::make_shared<QPromise<QImage>>();
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    QPointer<TableBackground> self(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this,
+            [self, watcher, pixels, devicePixelRatio, sourceNow] {
+                watcher->deleteLater();
+                if (!self)
+                    return;
+                self->m_pending = QSize();
+                const QFuture<QImage> future = watcher->future();
+                if (sourceNow == g_source && future.resultCount() > 0) {
+                    backdropCache().insert(backdropKey(pixels, devicePixelRatio),
+                                           new QImage(future.result()));
+                }
+                self->update();
+            });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, art, pixels, devicePixelRatio] {
+        promise->addResult(makeBackdrop(art, pixels, devicePixelRatio));
+        promise->finish();
+    });
 }
 
 void TableBackground::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const double dpr = devicePixelRatioF();
-    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-    QImage backdrop = backdropFor(pixels, dpr);
+    const QSize pixels = devicePixels(*this, dpr);
+    if (pixels.isEmpty())
+        return;
+    const QImage* ready = backdropCache().object(backdropKey(pixels, dpr));
+    if (ready == nullptr && !m_last.isNull() && m_lastSource == g_source) {
+        // A new size: the last picture stretched until the new one is ready.
+        prepareInBackground(pixels, dpr);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(rect()), m_last);
+        return;
+    }
+    QImage backdrop = ready != nullptr ? *ready : backdropFor(pixels, dpr);
+    m_last = backdrop;
+    m_lastSource = g_source;
     backdrop.setDevicePixelRatio(dpr);
     painter.drawImage(QPointF(0, 0), backdrop);
 }

@@ -9,7 +9,9 @@
 // The table-top backdrop behind the home screen, the game table and the guide: the
 // table image covering the area, enlarged by 1.06 about its centre and blurred
 // (sigma 10), under a near-black green veil, with the child over it. The blurred
-// picture is made once per size and kept; painting only draws it.
+// picture is made once per size and kept; painting only draws it. The first picture of a
+// view is made when it first paints; a picture for a new size is made on a worker thread,
+// and until it is ready the view shows its last one stretched over the new size.
 class TableBackground : public QWidget {
     Q_OBJECT
 public:
@@ -32,11 +34,19 @@ public:
     static QImage backdropFor(const QSize& pixelSize, double devicePixelRatio = 1.0);
     // How many backdrops have been computed (for tests of the cache).
     static int backdropsComputed();
+    // True while a picture for the view's new size is being made off the UI thread.
+    bool backdropPending() const { return m_pending.isValid(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void prepareInBackground(const QSize& pixels, double devicePixelRatio);
+
     QWidget* m_child = nullptr;
+    QImage m_last;         // the picture painted last, at its own size
+    int m_lastSource = -1; // which image source it was made from
+    QSize m_pending;       // the device size of the picture being made, if any
+    double m_pendingRatio = 1.0;
 };

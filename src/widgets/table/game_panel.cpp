@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -87,7 +88,7 @@ GamePanel::GamePanel(GamePanelConfig config, QWidget* parent) : QWidget(parent),
     m_bannerView = new TurnBannerOverlay(m_table);
     m_bannerView->setOnCleared([this] {
         m_banner.reset();
-        rebuild();
+        updateBanner();
     });
     m_countdown = new CountdownOverlay(m_table);
     m_dice = new DiceAnimationOverlay(m_table);
@@ -126,15 +127,26 @@ GamePanel::~GamePanel()
 void GamePanel::setConfig(GamePanelConfig config)
 {
     const RoomPtr previous = m_shownRoom;
+    const bool same = tableShowsSame(m_config, config);
     m_config = std::move(config);
     m_shownRoom = m_config.room;
+    // The motion's marks, its banner and the turn timer each ask for a rebuild; one layout
+    // after all of them shows the new room.
+    ++m_deferRebuilds;
     if (m_config.room && m_config.room != previous) {
         const std::optional<QString> myId =
             m_config.me ? std::optional<QString>(m_config.me->id) : std::optional<QString>();
         m_motion->roomChanged(previous, m_config.room, myId, m_config.isSpectator, m_diceValue.has_value());
     }
     handleAutoReady();
-    rebuild();
+    --m_deferRebuilds;
+    if (m_deferRebuilds > 0) {
+        m_rebuildPending = m_rebuildPending || !same;
+        return;
+    }
+    const bool pending = std::exchange(m_rebuildPending, false);
+    if (pending || !same)
+        rebuild();
 }
 
 // ---- Lifecycle -----------------------------------------------------------------------------
@@ -238,7 +250,7 @@ void GamePanel::startTurnTimer()
     m_turnSecondsLeft = kTurnSeconds;
     if (m_config.room && m_config.room->inGame() && !m_config.noTurnTimer)
         m_turnTick = clock.callAfter(1000, this, [this] { tick(); });
-    rebuild();
+    updateCountdown();
 }
 
 void GamePanel::stopTurnTimer()
@@ -248,7 +260,7 @@ void GamePanel::stopTurnTimer()
         m_turnTick = 0;
     }
     m_turnSecondsLeft = kTurnSeconds;
-    rebuild();
+    updateCountdown();
 }
 
 void GamePanel::tick()
@@ -264,7 +276,8 @@ void GamePanel::tick()
         if (m_turnSecondsLeft <= 5)
             playSound(SoundEffect::Tick);
     }
-    rebuild();
+    // Only the number changes; the table stays as it is.
+    updateCountdown();
     if (m_turnSecondsLeft >= 1 || !m_config.room)
         return;
     switch (countdownExpiry(*m_config.room, m_config.me, bool(m_config.onResolveEndOfTurnPrompt))) {
@@ -286,43 +299,34 @@ void GamePanel::tick()
 
 // ---- Handlers ------------------------------------------------------------------------------
 
+// The market's busy mark only holds further takes back: nothing on the table shows it, so
+// neither the take nor its release lays the table out again.
 void GamePanel::takeDisplayPearl(int slot)
 {
     if (!m_guards.tryTakeFromMarket())
         return;
-    rebuild();
     if (auto take = m_config.onTakePearl)
         take(slot);
-    Clock::instance().callAfter(TakeGuards::kDisplayBusyMs, this, [this] {
-        if (m_guards.displayBusy()) {
-            m_guards.clearDisplayBusy();
-            rebuild();
-        }
-    });
+    Clock::instance().callAfter(TakeGuards::kDisplayBusyMs, this, [this] { m_guards.clearDisplayBusy(); });
 }
 
 void GamePanel::takeDisplayCharacter(int slot)
 {
     if (!m_guards.tryTakeFromMarket())
         return;
-    rebuild();
     if (auto take = m_config.onTakeCharacter)
         take(slot);
-    Clock::instance().callAfter(TakeGuards::kDisplayBusyMs, this, [this] {
-        if (m_guards.displayBusy()) {
-            m_guards.clearDisplayBusy();
-            rebuild();
-        }
-    });
+    Clock::instance().callAfter(TakeGuards::kDisplayBusyMs, this, [this] { m_guards.clearDisplayBusy(); });
 }
 
+// The request goes out before the table shows the deck busy.
 void GamePanel::takePearlDeck()
 {
     if (!m_guards.tryTakeFromDeck())
         return;
-    rebuild();
     if (auto take = m_config.onTakePearlFromDeck)
         take();
+    rebuild();
     Clock::instance().callAfter(TakeGuards::kDeckBusyMs, this, [this] {
         m_guards.clearDeckBusy();
         rebuild();
@@ -431,7 +435,7 @@ void GamePanel::afterNextFrame(std::function<void()> fn)
 void GamePanel::setBanner(const std::optional<TurnBanner>& banner)
 {
     m_banner = banner;
-    rebuild();
+    updateBanner();
 }
 
 void GamePanel::setDiceValue(int value)
@@ -451,7 +455,6 @@ void GamePanel::cancelDiceTimer()
 void GamePanel::myMarketTakeLanded()
 {
     m_guards.clearDisplayBusy();
-    rebuild();
 }
 
 void GamePanel::playSound(SoundEffect sound)
@@ -584,7 +587,12 @@ void GamePanel::rebuild()
 {
     if (m_building)
         return;
+    if (m_deferRebuilds > 0) {
+        m_rebuildPending = true;
+        return;
+    }
     m_building = true;
+    ++m_rebuilds;
     layoutLayers();
     m_keys.clear();
     m_keys.attach(TableKey::of(TableKey::Kind::table), m_table);
@@ -677,22 +685,66 @@ void GamePanel::layoutLayers()
     m_back->raise();
 }
 
-void GamePanel::buildOverlays(const TurnValues& turn)
+// The banner over its catcher.
+void GamePanel::updateBanner()
 {
     const RoomPtr room = m_config.room;
-    const QRect area = m_table->rect();
-
-    // The banner over its catcher.
     if (m_banner && room) {
         const QString text = turnBannerText(m_banner->name, m_banner->announcesMe, m_config.isSpectator,
                                             AppLocalizations::of());
-        m_bannerView->setGeometry(area);
+        m_bannerView->setGeometry(m_table->rect());
         m_bannerView->showBanner(m_banner->name, text, m_banner->photoUrl, bannerInitial(m_banner->name));
     } else if (room) {
         m_bannerView->dismissBanner();
     } else {
         m_bannerView->hide();
     }
+    if (m_bannerView->isVisible())
+        restackAbove(m_bannerView);
+}
+
+// Puts the overlays that stand above `below` back over it, in their order: the banner, the
+// countdown, the coach, the dice, the prompt card.
+void GamePanel::restackAbove(QWidget* below)
+{
+    const QList<QWidget*> order{m_bannerView, m_countdown, m_coach, m_dice, m_prompt};
+    bool above = false;
+    for (QWidget* w : order) {
+        if (above && w && w->isVisible()) {
+            w->raise();
+            if (w == m_coach) {
+                if (QWidget* input = m_coach->inputLayer())
+                    input->raise();
+            }
+        }
+        above = above || w == below;
+    }
+}
+
+void GamePanel::updateCountdown()
+{
+    const RoomPtr room = m_config.room;
+    if (room && countdownShows(*room, m_turnSecondsLeft)) {
+        const bool appearing = m_countdown->isHidden();
+        m_countdown->setGeometry(m_table->rect());
+        m_countdown->setSeconds(m_turnSecondsLeft);
+        m_countdown->show();
+        if (appearing) {
+            m_countdown->raise();
+            restackAbove(m_countdown);
+        }
+    } else {
+        m_countdown->hide();
+        m_countdown->setSeconds(0);
+    }
+}
+
+void GamePanel::buildOverlays(const TurnValues& turn)
+{
+    const RoomPtr room = m_config.room;
+    const QRect area = m_table->rect();
+
+    updateBanner();
 
     // The countdown.
     if (room && countdownShows(*room, m_turnSecondsLeft)) {
@@ -754,7 +806,11 @@ void GamePanel::buildOverlays(const TurnValues& turn)
                                                   m_config.suppressEndOfTurnPrompt});
     if (prompt) {
         m_prompt->setCopy(endOfTurnPromptCopy(*m_config.me, *room, AppLocalizations::of()));
-        m_prompt->setOnResolve(m_config.onResolveEndOfTurnPrompt);
+        // Read when pressed, so that a configuration that lays nothing out still counts.
+        m_prompt->setOnResolve([this] {
+            if (auto resolve = m_config.onResolveEndOfTurnPrompt)
+                resolve();
+        });
         // 16 from each side, 24 above the bottom, at most 360 wide; the view carries the
         // shadow's room around the card.
         const int margin = EndOfTurnPromptCard::kShadowMargin;

@@ -66,6 +66,8 @@ public:
     bool lobbyShown() const;
     bool wideBoardShown() const;
     bool narrowBoardShown() const;
+    // How many times the table has laid out its views (for tests of targeted updates).
+    int rebuildCount() const { return m_rebuilds; }
 
     // Views, for the host and tests.
     QWidget* viewFor(const TableKey& key) const { return m_keys.view(key); }
@@ -131,6 +133,9 @@ private:
     BoardInputs boardInputs();
     void buildLobby();
     void buildOverlays(const TurnValues& turn);
+    void updateBanner();
+    void updateCountdown();
+    void restackAbove(QWidget* below);
     void ensureMotionLayer();
 
     GamePanelConfig m_config;
@@ -173,4 +178,8 @@ private:
     MotionLayer* m_motionLayer = nullptr;
     QAbstractButton* m_back = nullptr;
     bool m_building = false;
+    // While a configuration is taken in, the rebuilds asked for are folded into one.
+    int m_deferRebuilds = 0;
+    bool m_rebuildPending = false;
+    int m_rebuilds = 0;
 };

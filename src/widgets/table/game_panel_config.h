@@ -81,3 +81,9 @@ struct GamePanelConfig {
     // A long press on a character card; empty: the character details popup.
     std::function<void(const CharacterPtr&)> onShowCharacterDetails = {};
 };
+
+// Whether two configurations show the same table: the same room and seat records, flags and
+// texts, and the same callbacks present where their presence changes a view. A running game
+// configured again with the same fields needs no new layout; the lobby reads friend
+// relations through a callback, so a lobby never counts as the same.
+bool tableShowsSame(const GamePanelConfig& a, const GamePanelConfig& b);

@@ -1,5 +1,6 @@
 #include "widgets/table/table_overlays.h"
 
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
@@ -166,6 +167,7 @@ void CountdownOverlay::setSeconds(int seconds)
 {
     if (seconds == m_seconds)
         return;
+    const QRect before = m_seconds >= 1 ? numberRect() : QRect();
     m_seconds = seconds;
     ++m_pulses;
     if (m_animation)
@@ -174,10 +176,45 @@ void CountdownOverlay::setSeconds(int seconds)
     a.duration = AnimationDuration::plain(kPulseMs);
     a.onFrame = [this](double t) {
         m_t = t;
-        update();
+        update(numberRect());
     };
     a.onEnd = [this] { m_animation = 0; };
     m_animation = AnimationDriver::instance().start(this, a);
+    update(before.united(m_seconds >= 1 ? numberRect() : QRect()));
+}
+
+namespace {
+
+QFont countdownFont()
+{
+    return appFont(96, 900);
+}
+
+// The number's box (with room for its shadows) about the origin, unscaled.
+QRectF countdownBox(const QString& text)
+{
+    const QFontMetricsF fm(countdownFont());
+    return QRectF(-fm.horizontalAdvance(text) / 2 - 30, -fm.height() / 2 - 30,
+                  fm.horizontalAdvance(text) + 60, fm.height() + 60);
+}
+
+// Alignment (0, -0.3): a little above the middle.
+QPointF countdownCentre(const QSize& size)
+{
+    return QPointF(size.width() / 2.0, size.height() / 2.0 * (1 - 0.3));
+}
+
+constexpr double kLargestScale = 1.8;
+
+} // namespace
+
+QRect CountdownOverlay::numberRect() const
+{
+    const QRectF box = countdownBox(QString::number(std::max(m_seconds, 0)));
+    const QPointF c = countdownCentre(size());
+    const QRectF scaled(c.x() + box.left() * kLargestScale, c.y() + box.top() * kLargestScale,
+                        box.width() * kLargestScale, box.height() * kLargestScale);
+    return scaled.toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
 void CountdownOverlay::paintEvent(QPaintEvent*)
@@ -190,26 +227,31 @@ void CountdownOverlay::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(opacity.at(m_t));
-    // Alignment (0, -0.3): a little above the middle.
-    const QPointF centre(width() / 2.0, height() / 2.0 * (1 - 0.3));
-    p.translate(centre);
+    p.translate(countdownCentre(size()));
     const double s = scale.at(m_t);
     p.scale(s, s);
-    const QFont font = appFont(96, 900);
+    const QFont font = countdownFont();
     const QString text = QString::number(m_seconds);
-    const QFontMetricsF fm(font);
-    const QRectF box(-fm.horizontalAdvance(text) / 2 - 30, -fm.height() / 2 - 30,
-                     fm.horizontalAdvance(text) + 60, fm.height() + 60);
-    // Two soft black shadows of blur 8 and 20 under the red number.
+    const QRectF box = countdownBox(text);
+    // Two soft black shadows of blur 8 and 20 under the red number, blurred once per number
+    // and font (each language has its own).
     for (double blur : {20.0, 8.0}) {
-        QImage shadow(box.size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        shadow.fill(Qt::transparent);
-        QPainter sp(&shadow);
-        sp.setFont(font);
-        sp.setPen(argb(0xCC000000));
-        sp.drawText(QRectF(QPointF(0, 0), box.size()), Qt::AlignCenter, text);
-        sp.end();
-        p.drawImage(box.topLeft(), gaussianBlurred(shadow, blur / 2));
+        const QSize pixels = box.size().toSize();
+        const ArtKey key{QStringLiteral("countdown:") + text, pixels, 1.0,
+                         QStringLiteral("shadow %1 %2 %3")
+                             .arg(blur)
+                             .arg(font.families().join(QLatin1Char(',')), font.key())};
+        const QPixmap shadow = ArtCache::shared().get(key, [&] {
+            QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
+            mask.fill(Qt::transparent);
+            QPainter sp(&mask);
+            sp.setFont(font);
+            sp.setPen(argb(0xCC000000));
+            sp.drawText(QRectF(QPointF(0, 0), box.size()), Qt::AlignCenter, text);
+            sp.end();
+            return gaussianBlurred(mask, blur / 2);
+        });
+        p.drawPixmap(box.topLeft(), shadow);
     }
     p.setFont(font);
     p.setPen(argb(0xFFFF6B6B));

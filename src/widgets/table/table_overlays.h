@@ -70,6 +70,8 @@ public:
     void setSeconds(int seconds);
     int seconds() const { return m_seconds; }
     int pulsesStarted() const { return m_pulses; }
+    // Where the number paints at its largest: all a new frame repaints.
+    QRect numberRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 namespace {
@@ -310,6 +311,57 @@ private slots:
         const QImage felt = background->grab().toImage();
         QVERIFY(felt.pixelColor(320, 240).alpha() == 255);
         TableBackground::setImageSource(sampleTable);
+    }
+
+    // A new size is prepared off the UI thread: the paint at once shows the last picture
+    // stretched over the new size, and the picture made for the size follows.
+    void tableBackdropForANewSizeIsMadeInTheBackground()
+    {
+        TableBackground::setImageSource(sampleTable);
+        widgets_test::HostWindow window(QSize(600, 400));
+        auto* background = new TableBackground(nullptr, &window);
+        place(background, window.rect());
+        const QImage first = background->grab().toImage();
+        QVERIFY(!background->backdropPending());
+        QCOMPARE(TableBackground::backdropsComputed(), 1);
+
+        background->resize(900, 600);
+        const QImage stretched = background->grab().toImage();
+        QVERIFY(background->backdropPending());
+        QCOMPARE(stretched.size(), QSize(900, 600));
+        // The stretched picture: the old one's corners where the new size has them.
+        QCOMPARE(stretched.pixelColor(0, 0), first.pixelColor(0, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
+        QCOMPARE(TableBackground::backdropsComputed(), 2);
+        const QImage made = background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(made, TableBackground::backdropFor(QSize(900, 600), 1.0));
+        QCOMPARE(TableBackground::backdropsComputed(), 2);
+
+        // A new image source is never shown through the old picture.
+        TableBackground::setImageSource([] { return QImage(); });
+        background->resize(800, 500);
+        background->grab();
+        QVERIFY(!background->backdropPending());
+        QCOMPARE(TableBackground::backdropsComputed(), 1);
+        TableBackground::setImageSource(sampleTable);
+    }
+
+    // A view that goes while its picture is being made takes nothing with it.
+    void tableBackdropViewMayGoWhileItsPictureIsMade()
+    {
+        TableBackground::setImageSource(sampleTable);
+        {
+            widgets_test::HostWindow window(QSize(500, 300));
+            auto* background = new TableBackground(nullptr, &window);
+            place(background, window.rect());
+            background->grab();
+            background->resize(1400, 900);
+            background->grab();
+            QVERIFY(background->backdropPending());
+        }
+        QThreadPool::globalInstance()->waitForDone(5000);
+        QCoreApplication::processEvents();
+        QVERIFY(TableBackground::backdropFor(QSize(100, 100), 1.0).size() == QSize(100, 100));
     }
 
     void renderAll()

@@ -91,6 +91,18 @@ GamePanelConfig configFor(const RoomPtr& room, Sent& sent, bool spectator = fals
     return c;
 }
 
+// The region a widget was asked to paint.
+struct PaintRecorder : QObject {
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
+
 void tap(QWidget* widget)
 {
     QVERIFY(widget);
@@ -433,6 +445,156 @@ private slots:
         m_time->advance(TakeGuards::kDeckBusyMs);
         tap(band->pearlDeck());
         QCOMPARE(m_sent.count("pearlDeck"), 2);
+    }
+
+    // A market take goes out at once, and neither it nor the release of the market lays the
+    // table out again: nothing on the table shows the busy market.
+    void marketTakeSendsWithoutLayingOutTheTable()
+    {
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
+        const int before = panel->rebuildCount();
+        int atSend = -1;
+        GamePanelConfig config = configFor(panel->config().room, m_sent);
+        config.onTakePearl = [&atSend, panel](int) { atSend = panel->rebuildCount(); };
+        panel->setConfig(config);
+        tap(panel->marketBand()->pearlTile(1));
+        QCOMPARE(atSend, before);
+        QCOMPARE(panel->rebuildCount(), before);
+        m_time->advance(TakeGuards::kDisplayBusyMs);
+        QVERIFY(!panel->displayBusy());
+        QCOMPARE(panel->rebuildCount(), before);
+    }
+
+    // The deck take is sent before the table shows the deck busy.
+    void deckTakeSendsBeforeTheViewChanges()
+    {
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
+        MarketBand* band = panel->marketBand();
+        QVERIFY(band->pearlTile(0)->hasTapAction());
+        std::optional<bool> tileOpenAtSend;
+        GamePanelConfig config = configFor(panel->config().room, m_sent);
+        config.onTakePearlFromDeck = [&tileOpenAtSend, band] {
+            tileOpenAtSend = band->pearlTile(0)->hasTapAction();
+        };
+        panel->setConfig(config);
+        tap(band->pearlDeck());
+        QCOMPARE(tileOpenAtSend, std::optional<bool>(true));
+        QVERIFY(!band->pearlTile(0)->hasTapAction());
+        m_time->advance(TakeGuards::kDeckBusyMs);
+        QVERIFY(band->pearlTile(0)->hasTapAction());
+    }
+
+    // One room state, one layout: the marks, the banner and the new turn timer it brings are
+    // folded into it; the same state again lays nothing out.
+    void oneLayoutPerRoomState()
+    {
+        GamePanel* panel = makePanel(configFor(lobbyRoom(3, true).build(), m_sent));
+        m_time->advance(GamePanel::kDiceGuardMs);
+        int before = panel->rebuildCount();
+
+        // The game starts: the first player's banner, the turn timer and the new board.
+        Room fixture = runningGame(3);
+        panel->setConfig(configFor(fixture.build(), m_sent));
+        QVERIFY(panel->banner().has_value());
+        QVERIFY(panel->turnTimerRunning());
+        QVERIFY(panel->wideBoardShown() || panel->narrowBoardShown());
+        QCOMPARE(panel->rebuildCount(), before + 1);
+
+        // The same state again lays nothing out.
+        before = panel->rebuildCount();
+        panel->setConfig(configFor(panel->config().room, m_sent));
+        QCOMPARE(panel->rebuildCount(), before);
+
+        // A pearl taken by me: the held slot and the timer's restart with one layout.
+        fixture.actionsLeft -= 1;
+        fixture.pearls[0] = pearl(77, 4);
+        fixture.seat("p1").hand.append(pearl(78, 2));
+        panel->setConfig(configFor(fixture.build(), m_sent));
+        QCOMPARE(panel->rebuildCount(), before + 1);
+
+        // A changed flag alone is a new layout.
+        before = panel->rebuildCount();
+        GamePanelConfig peeking = configFor(panel->config().room, m_sent);
+        peeking.peekPending = true;
+        panel->setConfig(peeking);
+        QCOMPARE(panel->rebuildCount(), before + 1);
+    }
+
+    // The countdown's seconds repaint the number alone and never lay the table out.
+    void countdownTicksRepaintOnlyTheNumber()
+    {
+        GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
+        panel->startTurnTimer();
+        m_time->advance(25000);
+        QTest::qWait(0);
+        const int before = panel->rebuildCount();
+        CountdownOverlay* countdown = panel->countdownOverlay();
+        QVERIFY(countdown->isVisible());
+        PaintRecorder painted(countdown);
+        for (int i = 0; i < 2; ++i) {
+            m_time->advance(1000);
+            QTest::qWait(0);
+        }
+        QCOMPARE(countdown->seconds(), 3);
+        QCOMPARE(panel->rebuildCount(), before);
+        QVERIFY(!painted.region.isEmpty());
+        QVERIFY2(countdown->numberRect().contains(painted.region.boundingRect()),
+                 qPrintable(QStringLiteral("painted %1,%2 %3x%4")
+                                .arg(painted.region.boundingRect().x())
+                                .arg(painted.region.boundingRect().y())
+                                .arg(painted.region.boundingRect().width())
+                                .arg(painted.region.boundingRect().height())));
+        QVERIFY(countdown->numberRect().width() < countdown->width());
+        QVERIFY(countdown->numberRect().height() < countdown->height());
+    }
+
+    void tableShowsSame_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("nothing") << "" << true;
+        QTest::newRow("a new room state") << "room" << false;
+        QTest::newRow("another seat") << "me" << false;
+        QTest::newRow("spectating") << "spectator" << false;
+        QTest::newRow("prompt suppressed") << "suppress" << false;
+        QTest::newRow("a resolver now") << "resolver" << false;
+        QTest::newRow("peek pending") << "peek" << false;
+        QTest::newRow("a coach step") << "coach" << false;
+        QTest::newRow("a lobby") << "lobby" << false;
+        QTest::newRow("no room") << "noRoom" << false;
+        QTest::newRow("callbacks only") << "callbacks" << true;
+    }
+    void tableShowsSame()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, same);
+        Room fixture = runningGame(3);
+        const RoomPtr room = fixture.build();
+        const GamePanelConfig a = configFor(room, m_sent);
+        GamePanelConfig b = configFor(room, m_sent);
+        GamePanelConfig first = a;
+        if (change == "room")
+            b.room = fixture.build();
+        else if (change == "me")
+            b.me = seatOf(room, QStringLiteral("p2"));
+        else if (change == "spectator")
+            b.isSpectator = true;
+        else if (change == "suppress")
+            b.suppressEndOfTurnPrompt = true;
+        else if (change == "resolver")
+            b.onResolveEndOfTurnPrompt = [] {};
+        else if (change == "peek")
+            b.peekPending = true;
+        else if (change == "coach")
+            b.coachStep = GameCoachStep{QStringLiteral("hand"), QStringLiteral("t"), QStringLiteral("b")};
+        else if (change == "lobby")
+            first = b = configFor(lobbyRoom(2, true).build(), m_sent);
+        else if (change == "noRoom")
+            first = b = GamePanelConfig{};
+        else if (change == "callbacks")
+            b.onTakePearl = [](int) {};
+        QCOMPARE(::tableShowsSame(first, b), same);
+        QCOMPARE(::tableShowsSame(b, first), same);
     }
 
     void noActionLeftKeepsDecksAndPortal()

@@ -2,6 +2,7 @@
 
 #include "services/asset_service.h"
 #include "widgets/kit/animation_driver.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/character_image.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/secure_asset_image.h"
@@ -223,8 +224,28 @@ const QPixmap& FlyingCard::sprite(bool face, bool showcase)
 {
     QPixmap& slot = m_sprites[face ? 1 : 0][showcase ? 1 : 0];
     const double dpr = layer() != nullptr ? layer()->devicePixelRatioF() : 1.0;
-    if (slot.isNull() || slot.devicePixelRatio() != dpr)
-        slot = renderSprite(face, showcase, dpr);
+    if (slot.isNull() || slot.devicePixelRatio() != dpr) {
+        // Shared by every flight of the same card at the same size: one clipped drawing each.
+        const double drawnWidth = showcase ? fitAspect(m_setup.from, m_setup.aspect).width()
+                                           : fitAspect(m_setup.to, m_setup.aspect).width();
+        const QString asset = face ? m_setup.frontAsset.value_or(QString()) : m_setup.backAsset;
+        if (face && AssetService::isRemoteAsset(m_setup.frontAsset)) {
+            slot = renderSprite(face, showcase, dpr);
+        } else {
+            const ArtKey key{asset, QSize(), dpr,
+                             QStringLiteral("flight/%1/%2/%3/%4/%5")
+                                 .arg(int(face))
+                                 .arg(int(showcase))
+                                 .arg(m_setup.aspect, 0, 'f', 4)
+                                 .arg(m_spriteWidth, 0, 'f', 3)
+                                 .arg(drawnWidth, 0, 'f', 3)};
+            slot = ArtCache::shared().find(key);
+            if (slot.isNull()) {
+                slot = renderSprite(face, showcase, dpr);
+                ArtCache::shared().insert(key, slot);
+            }
+        }
+    }
     return slot;
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/table/motion/score_gain_badge.h"
 
 #include "widgets/kit/animation_driver.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
 
@@ -72,31 +73,36 @@ const QPixmap& ScoreGainBadge::sprite()
     const QString text = QStringLiteral("+%1").arg(m_points);
     const QSizeF size(kScoreBadgeWidth + 2 * kShadowPad, textHeight() + 2 * kShadowPad);
     const QRectF textBox(kShadowPad, kShadowPad, kScoreBadgeWidth, textHeight());
-    // The text in black as a mask, blurred twice for the two soft shadows.
-    QImage mask((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    mask.setDevicePixelRatio(dpr);
-    mask.fill(Qt::transparent);
-    {
-        QPainter p(&mask);
-        p.setFont(badgeFont());
-        p.setPen(argb(0xCC000000));
-        p.drawText(textBox, Qt::AlignCenter, text);
-    }
-    QImage out((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    out.setDevicePixelRatio(dpr);
-    out.fill(Qt::transparent);
-    {
-        QPainter p(&out);
-        for (const double blur : {6.0, 12.0}) {
-            QImage shadow = gaussianBlurred(mask, blur / 2 * dpr);
-            shadow.setDevicePixelRatio(dpr);
-            p.drawImage(QPointF(0, 0), shadow);
+    // One sprite per number, font and pixel ratio, shared by every badge that shows it.
+    const ArtKey key{QStringLiteral("score-gain:") + text, (size * dpr).toSize(), dpr,
+                     badgeFont().families().join(QLatin1Char(',')) + QLatin1Char('|') + badgeFont().key()};
+    m_sprite = ArtCache::shared().get(key, [&] {
+        // The text in black as a mask, blurred twice for the two soft shadows.
+        QImage mask((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        mask.setDevicePixelRatio(dpr);
+        mask.fill(Qt::transparent);
+        {
+            QPainter p(&mask);
+            p.setFont(badgeFont());
+            p.setPen(argb(0xCC000000));
+            p.drawText(textBox, Qt::AlignCenter, text);
         }
-        p.setFont(badgeFont());
-        p.setPen(argb(0xFFFFE0A6));
-        p.drawText(textBox, Qt::AlignCenter, text);
-    }
-    m_sprite = QPixmap::fromImage(out);
+        QImage out((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        out.setDevicePixelRatio(dpr);
+        out.fill(Qt::transparent);
+        {
+            QPainter p(&out);
+            for (const double blur : {6.0, 12.0}) {
+                QImage shadow = gaussianBlurred(mask, blur / 2 * dpr);
+                shadow.setDevicePixelRatio(dpr);
+                p.drawImage(QPointF(0, 0), shadow);
+            }
+            p.setFont(badgeFont());
+            p.setPen(argb(0xFFFFE0A6));
+            p.drawText(textBox, Qt::AlignCenter, text);
+        }
+        return out;
+    });
     return m_sprite;
 }
 

@@ -2,11 +2,11 @@
 
 #include "services/secure_asset_bundle.h"
 #include "widgets/cards/card_geometry.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/painters.h"
 
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 
 namespace {
 
@@ -24,18 +24,13 @@ void paintOpponentBackdrop(QPainter& painter, const QRectF& box, const QString& 
     const qreal dpr = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
     // Blurred at a quarter of the size: the blur hides the detail, and it is four times cheaper.
     const QSize pixels = (box.size() * dpr / 4).toSize().expandedTo(QSize(1, 1));
-    const QString key = QStringLiteral("vendral-opponent-backdrop:%1:%2x%3")
-                            .arg(path)
-                            .arg(pixels.width())
-                            .arg(pixels.height());
-    QPixmap blurred;
-    if (!QPixmapCache::find(key, &blurred)) {
-        const QImage art = secureImageBundle().loadImage(path);
-        if (art.isNull())
-            return;
-        blurred = QPixmap::fromImage(gaussianBlurred(coverScaled(art, pixels, kZoom), kBlurSigma * dpr / 4));
-        QPixmapCache::insert(key, blurred);
-    }
+    const QImage art = secureImageBundle().loadImage(path);
+    if (art.isNull())
+        return;
+    const ArtKey key{path, pixels, 1.0, QStringLiteral("opponent-backdrop/%1").arg(dpr, 0, 'f', 2),
+                     art.cacheKey()};
+    const QPixmap blurred = ArtCache::shared().get(
+        key, [&] { return gaussianBlurred(coverScaled(art, pixels, kZoom), kBlurSigma * dpr / 4); });
     painter.save();
     painter.setOpacity(painter.opacity() * kOpacity);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
