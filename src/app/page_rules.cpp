@@ -214,11 +214,6 @@ bool tableNoTurnTimer(const RoomState& room)
     return turnPlayer && turnPlayer->isBot;
 }
 
-bool tableSuppressEndOfTurnPrompt(bool handLimitOpen, bool redrawOpen, bool redrawAllOpen)
-{
-    return handLimitOpen || redrawOpen || redrawAllOpen;
-}
-
 bool roomsPollShouldFetch(bool signedIn, const RoomState* room)
 {
     if (!signedIn)

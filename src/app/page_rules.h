@@ -76,8 +76,6 @@ LeaveQuestion leaveRoomQuestion(const RoomState* room, const std::optional<QStri
 PlayerPtr tableLocalSeat(const RoomState& room);
 // No 30-second countdown: at most one human seat, a spectator, or a bot's turn.
 bool tableNoTurnTimer(const RoomState& room);
-// The end-of-turn prompt card is held back while a hand-limit or redraw prompt is open.
-bool tableSuppressEndOfTurnPrompt(bool handLimitOpen, bool redrawOpen, bool redrawAllOpen);
 
 // --- Public rooms poll --------------------------------------------------------------
 // Signed in, and either outside any room or in a room's lobby as a player.

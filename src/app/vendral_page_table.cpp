@@ -43,8 +43,7 @@ GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
     };
     config.onPeekCharacter = [c] { c->peekCharacter(); };
     config.onResolveEndOfTurnPrompt = [this] { resolveEndOfTurnPrompt(); };
-    config.suppressEndOfTurnPrompt =
-        tableSuppressEndOfTurnPrompt(m_s.handLimitPromptOpen, m_s.redrawPromptOpen, m_s.redrawAllPromptOpen);
+    config.suppressEndOfTurnPrompt = turnFlowHidesEndOfTurnCard();
     config.onEndTurn = [c] { c->endTurn(); };
     config.onPassAction = [c] { c->passAction(); };
     config.onShowRankings = [this] { showRankings(); };

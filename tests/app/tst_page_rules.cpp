@@ -47,7 +47,6 @@ private slots:
     void localSeat();
     void turnTimer_data();
     void turnTimer();
-    void suppressPrompt();
     void roomsPoll_data();
     void roomsPoll();
 };
@@ -339,14 +338,6 @@ void TestPageRules::turnTimer()
     QFETCH(QString, json);
     QFETCH(bool, noTimer);
     QCOMPARE(tableNoTurnTimer(*room(json.toUtf8().constData())), noTimer);
-}
-
-void TestPageRules::suppressPrompt()
-{
-    QVERIFY(!tableSuppressEndOfTurnPrompt(false, false, false));
-    QVERIFY(tableSuppressEndOfTurnPrompt(true, false, false));
-    QVERIFY(tableSuppressEndOfTurnPrompt(false, true, false));
-    QVERIFY(tableSuppressEndOfTurnPrompt(false, false, true));
 }
 
 void TestPageRules::roomsPoll_data()

@@ -59,7 +59,7 @@ public:
 
     const turn_flow::PromptFlags& promptFlags() const { return m_flags; }
     // The table hides its end-of-turn card while these prompts are in progress.
-    bool hidesEndOfTurnCard() const { return m_flags.handLimit || m_flags.redraw || m_flags.redrawAll; }
+    bool hidesEndOfTurnCard() const { return turn_flow::hidesEndOfTurnCard(m_flags); }
     bool resultShown() const { return m_resultShown; }
     // An activation or a resolution waits for a dialog.
     bool busy() const { return m_busy; }

@@ -212,6 +212,11 @@ QList<Prompt> duePrompts(const RoomState& room, const PromptFlags& flags,
     return due;
 }
 
+bool hidesEndOfTurnCard(const PromptFlags& flags)
+{
+    return flags.handLimit || flags.redraw || flags.redrawAll;
+}
+
 bool releasesHandLimitFlag(const RoomState& room)
 {
     const PlayerPtr me = room.currentPlayer();

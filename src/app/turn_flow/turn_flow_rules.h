@@ -61,6 +61,9 @@ bool promptConditionHolds(Prompt prompt, const RoomState& room,
 // own flag clear, and the redraw and placement prompts need the hand-limit flag clear.
 QList<Prompt> duePrompts(const RoomState& room, const PromptFlags& flags,
                          const std::optional<QString>& swapDeclinedKey);
+// The table's end-of-turn card is held back while a hand-limit or redraw prompt is in
+// progress: its press would open the same question a second time.
+bool hidesEndOfTurnCard(const PromptFlags& flags);
 // The hand-limit flag is let go once my hand is within its limit.
 bool releasesHandLimitFlag(const RoomState& room);
 

@@ -63,6 +63,8 @@ private slots:
     void duePrompts_data();
     void duePrompts();
     void handLimitFlagIsLetGoWithinTheLimit();
+    void endOfTurnCardHidden_data();
+    void endOfTurnCardHidden();
     void endOfTurnStep_data();
     void endOfTurnStep();
     void keys();
@@ -179,6 +181,26 @@ void TestTurnDecisions::handLimitFlagIsLetGoWithinTheLimit()
     QVERIFY(releasesHandLimitFlag(*read(myTurn(0, Seat{.hand = handOf(5)}))));
     // A spectator has no hand to judge.
     QVERIFY(!releasesHandLimitFlag(*read(myTurn(0, Seat{.hand = handOf(2)}), QStringLiteral("zz"))));
+}
+
+void TestTurnDecisions::endOfTurnCardHidden_data()
+{
+    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("nothing in progress") << QStringList() << false;
+    QTest::newRow("hand limit") << QStringList{"handLimit"} << true;
+    QTest::newRow("redraw") << QStringList{"redraw"} << true;
+    QTest::newRow("redraw all") << QStringList{"redrawAll"} << true;
+    // The card's own press opens the placement; a swap happens before the turn's end.
+    QTest::newRow("placement") << QStringList{"portalPlacement"} << false;
+    QTest::newRow("swap") << QStringList{"swap"} << false;
+}
+
+void TestTurnDecisions::endOfTurnCardHidden()
+{
+    QFETCH(QStringList, flags);
+    QFETCH(bool, hidden);
+    QCOMPARE(hidesEndOfTurnCard(flagsFrom(flags)), hidden);
 }
 
 void TestTurnDecisions::endOfTurnStep_data()
