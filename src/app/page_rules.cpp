@@ -6,11 +6,6 @@
 #include <algorithm>
 
 namespace {
-QString part(const std::optional<QString>& value)
-{
-    return value && !value->isEmpty() ? *value : kAbsentKeyPart;
-}
-
 bool isHumanConnected(const PlayerPtr& seat)
 {
     return seat && !seat->isBot && seat->connected;
@@ -22,29 +17,6 @@ int humanSeats(const RoomState& room)
                              [](const PlayerPtr& seat) { return seat && !seat->isBot; }));
 }
 } // namespace
-
-std::optional<QString> turnKeyFor(const RoomState* room)
-{
-    if (!room)
-        return std::nullopt;
-    const TurnState& turn = *room->turn;
-    return QStringList{room->roomCode, part(turn.playerId), QString::number(turn.round),
-                       QString::number(turn.actionsLeft)}
-        .join(QLatin1Char(':'));
-}
-
-QString autoEndKeyFor(const RoomState& room)
-{
-    const TurnState& turn = *room.turn;
-    return QStringList{room.roomCode, part(turn.playerId), QString::number(turn.round)}.join(
-        QLatin1Char(':'));
-}
-
-QString swapKeyFor(const RoomState& room, const PlayerState* me)
-{
-    return QStringList{room.roomCode, QString::number(room.turn->round), me ? part(me->id) : kAbsentKeyPart}
-        .join(QLatin1Char(':'));
-}
 
 bool spectatorRoomAbandoned(const RoomState& room)
 {

@@ -10,17 +10,6 @@
 
 #include <optional>
 
-// --- Keys the page compares between refreshes ---------------------------------------
-// Parts joined by ":"; an absent part is written as kAbsentKeyPart, which no room code
-// or id can equal (both are never empty and never hold a control character).
-inline const QString kAbsentKeyPart = QStringLiteral("\x01-");
-// Room code, turn player id, round, actions left; none without a room.
-std::optional<QString> turnKeyFor(const RoomState* room);
-// Room code, turn player id, round.
-QString autoEndKeyFor(const RoomState& room);
-// Room code, round, my seat id.
-QString swapKeyFor(const RoomState& room, const PlayerState* me);
-
 // --- Who is in the room -----------------------------------------------------------------
 // A spectator of a running or finished game in which no seat is both human and connected.
 bool spectatorRoomAbandoned(const RoomState& room);

@@ -26,7 +26,6 @@ Q_DECLARE_METATYPE(LeaveQuestion)
 class TestPageRules : public QObject {
     Q_OBJECT
 private slots:
-    void keys();
     void abandoned_data();
     void abandoned();
     void voicePeers();
@@ -50,23 +49,6 @@ private slots:
     void roomsPoll_data();
     void roomsPoll();
 };
-
-void TestPageRules::keys()
-{
-    QVERIFY(!turnKeyFor(nullptr));
-    const RoomPtr r = room("{'roomCode':'ABCD','turn':{'playerId':'p1','round':2,'actionsLeft':1}}");
-    QCOMPARE(*turnKeyFor(r.get()), QStringLiteral("ABCD:p1:2:1"));
-    QCOMPARE(autoEndKeyFor(*r), QStringLiteral("ABCD:p1:2"));
-    // Actions going from 1 to 0 change the turn key but not the automatic-end key.
-    const RoomPtr r0 = room("{'roomCode':'ABCD','turn':{'playerId':'p1','round':2,'actionsLeft':0}}");
-    QVERIFY(*turnKeyFor(r0.get()) != *turnKeyFor(r.get()));
-    QCOMPARE(autoEndKeyFor(*r0), autoEndKeyFor(*r));
-    // An absent turn player never equals a real id, even one that spells the placeholder.
-    const RoomPtr none = room("{'roomCode':'ABCD','turn':{'round':2,'actionsLeft':1}}");
-    QVERIFY(*turnKeyFor(none.get()) != *turnKeyFor(r.get()));
-    QVERIFY(turnKeyFor(none.get())->contains(kAbsentKeyPart));
-    QCOMPARE(swapKeyFor(*r, nullptr), QStringLiteral("ABCD:2:") + kAbsentKeyPart);
-}
 
 void TestPageRules::abandoned_data()
 {

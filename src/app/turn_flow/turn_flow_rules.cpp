@@ -17,9 +17,11 @@ namespace {
 // Stands for an absent part of a key; no room code or seat id is a lone control character.
 const QString kAbsent = QStringLiteral("\x1f");
 
+// An empty id names no seat, as an absent one does: a server that sends one and then the
+// other has not moved the turn on, and nothing answered for the one is sent again.
 QString part(const std::optional<QString>& value)
 {
-    return value ? *value : kAbsent;
+    return value && !value->isEmpty() ? *value : kAbsent;
 }
 
 QString joinKey(const QStringList& parts)
@@ -97,7 +99,8 @@ QString autoEndKey(const RoomState& room)
 QString swapKey(const RoomState& room)
 {
     const PlayerPtr me = room.currentPlayer();
-    return joinKey({room.roomCode, QString::number(room.turn->round), me ? me->id : kAbsent});
+    return joinKey(
+        {room.roomCode, QString::number(room.turn->round), part(me ? std::optional(me->id) : std::nullopt)});
 }
 
 // ---- the local turn ----

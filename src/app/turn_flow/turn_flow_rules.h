@@ -17,8 +17,10 @@
 namespace turn_flow {
 
 // ---- keys ----
+// Parts joined by ":"; an absent or empty id is one fixed part that no room code or id equals.
 
-// Room code, turn player, round and actions left: changes whenever the turn moves on.
+// Room code, turn player, round and actions left: changes whenever the turn moves on;
+// empty without a room.
 QString turnKey(const RoomState* room);
 // Room code, turn player and round: one automatic end per turn.
 QString autoEndKey(const RoomState& room);

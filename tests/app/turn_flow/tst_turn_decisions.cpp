@@ -68,6 +68,7 @@ private slots:
     void endOfTurnStep_data();
     void endOfTurnStep();
     void keys();
+    void emptyIdIsNoId();
     void signatureFollowsTheCondition_data();
     void signatureFollowsTheCondition();
     void candidates();
@@ -248,19 +249,38 @@ void TestTurnDecisions::keys()
     const RoomPtr a = read(room);
     room.turn.actionsLeft = 1;
     const RoomPtr b = read(room);
+    QCOMPARE(turnKey(a.get()), QStringLiteral("ROOM1:p1:1:2"));
+    QCOMPARE(autoEndKey(*a), QStringLiteral("ROOM1:p1:1"));
+    // Actions going from 2 to 1 change the turn key but not the automatic-end key.
     QVERIFY(turnKey(a.get()) != turnKey(b.get()));
     QCOMPARE(autoEndKey(*a), autoEndKey(*b));
     QVERIFY(turnKey(nullptr).isEmpty());
     room.turn.round = 2;
     QVERIFY(autoEndKey(*read(room)) != autoEndKey(*b));
     QCOMPARE(swapKey(*read(room)), QStringLiteral("ROOM1:2:p1"));
-    // An absent turn player is one fixed part, never the empty id.
+    // A spectator has no seat: a fixed part stands for it.
+    const QString spectatorSwap = swapKey(*read(room, QStringLiteral("zz")));
+    QVERIFY(spectatorSwap.startsWith(QStringLiteral("ROOM1:2:")));
+    QVERIFY(spectatorSwap != QStringLiteral("ROOM1:2:"));
+}
+
+void TestTurnDecisions::emptyIdIsNoId()
+{
+    // An absent turn player and an empty id both name nobody: the same key, so a server
+    // that sends one and then the other has not moved the turn on (no prompt reopened, no
+    // second automatic end). Neither equals a real id.
     Room noPlayer = myTurn(2);
     noPlayer.turn.playerId.reset();
     Room emptyPlayer = myTurn(2);
     emptyPlayer.turn.playerId = QString();
-    QVERIFY(turnKey(read(noPlayer).get()) != turnKey(read(emptyPlayer).get()));
-    QCOMPARE(turnKey(read(noPlayer).get()), turnKey(read(noPlayer).get()));
+    const RoomPtr none = read(noPlayer);
+    const RoomPtr empty = read(emptyPlayer);
+    QCOMPARE(turnKey(empty.get()), turnKey(none.get()));
+    QCOMPARE(autoEndKey(*empty), autoEndKey(*none));
+    QCOMPARE(obligationSignature(Obligation::EndTurn, *empty),
+             obligationSignature(Obligation::EndTurn, *none));
+    QVERIFY(turnKey(none.get()) != turnKey(read(myTurn(2)).get()));
+    QVERIFY(!turnKey(none.get()).contains(QStringLiteral("::")));
 }
 
 void TestTurnDecisions::signatureFollowsTheCondition_data()
