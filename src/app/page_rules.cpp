@@ -1,7 +1,7 @@
 #include "app/page_rules.h"
 
 #include "l10n/app_localizations.h"
-#include "widgets/table/end_of_turn_rules.h"
+#include "logic/turn_obligations.h"
 
 #include <algorithm>
 
@@ -36,17 +36,8 @@ QStringList voicePeerIds(const RoomState& room)
 
 bool hasRedrawAbility(const PlayerState& seat)
 {
-    return std::any_of(seat.activated.begin(), seat.activated.end(), [](const CharacterPtr& card) {
-        return card && card->blueAbility &&
-               (*card->blueAbility == QLatin1String("redrawAfterTurn") ||
-                *card->blueAbility == QLatin1String("redrawAllAtTurnEnd"));
-    });
-}
-
-bool needsEndOfTurnResolutionFor(const PlayerState& me, const RoomState& room)
-{
-    // The table's rule, so the page never ends a turn the table would hold.
-    return needsEndOfTurnResolution(me, room);
+    return hasActivatedBlue(seat, QStringLiteral("redrawAfterTurn")) ||
+           hasActivatedBlue(seat, QStringLiteral("redrawAllAtTurnEnd"));
 }
 
 bool chatVisible(bool endDrawerOpen, const QString& phase, int drawerTab)

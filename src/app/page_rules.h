@@ -15,9 +15,6 @@
 bool spectatorRoomAbandoned(const RoomState& room);
 // The seats the voice mesh connects to: not bots and connected, in seat order.
 QStringList voicePeerIds(const RoomState& room);
-// Whether the local seat must still settle something before its turn can end (hand over
-// the limit, a redraw offered by an activated character, a portal placement).
-bool needsEndOfTurnResolutionFor(const PlayerState& me, const RoomState& room);
 // Whether a seat has an activated character that offers a redraw at the end of the turn.
 bool hasRedrawAbility(const PlayerState& seat);
 

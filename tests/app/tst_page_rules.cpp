@@ -1,5 +1,6 @@
 #include "app/page_rules.h"
 #include "l10n/app_localizations.h"
+#include "logic/turn_obligations.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -111,7 +112,7 @@ void TestPageRules::endOfTurnResolution()
     QFETCH(bool, expected);
     const RoomPtr r = room(json.toUtf8().constData());
     QVERIFY(r->currentPlayer());
-    QCOMPARE(needsEndOfTurnResolutionFor(*r->currentPlayer(), *r), expected);
+    QCOMPARE(needsEndOfTurnResolution(*r->currentPlayer(), *r), expected);
 }
 
 void TestPageRules::unread_data()

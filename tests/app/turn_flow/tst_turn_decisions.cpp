@@ -3,8 +3,8 @@
 // the final-round notice and the result's order.
 
 #include "app/turn_flow/turn_flow_rules.h"
+#include "logic/turn_obligations.h"
 #include "turn_flow_rooms.h"
-#include "widgets/table/end_of_turn_rules.h"
 
 #include <QtTest>
 
@@ -38,19 +38,19 @@ Room swapRoom()
     return room;
 }
 
-QStringList names(const QList<Prompt>& prompts)
+QStringList names(const QList<TurnObligation>& prompts)
 {
     QStringList out;
-    for (Prompt p : prompts)
-        out << QString::fromLatin1(promptName(p));
+    for (TurnObligation p : prompts)
+        out << QString::fromLatin1(turnObligationName(p));
     return out;
 }
 
 PromptFlags flagsFrom(const QStringList& set)
 {
     PromptFlags flags;
-    for (Prompt p : kPromptOrder)
-        flags[p] = set.contains(QString::fromLatin1(promptName(p)));
+    for (TurnObligation p : kPromptOrder)
+        flags[p] = set.contains(QString::fromLatin1(turnObligationName(p)));
     return flags;
 }
 
@@ -237,8 +237,8 @@ void TestTurnDecisions::endOfTurnStep()
     QFETCH(Room, room);
     QFETCH(QString, step);
     const RoomPtr r = read(room);
-    const EndOfTurnStep got = turn_flow::endOfTurnStep(*r);
-    QCOMPARE(QString::fromLatin1(endOfTurnStepName(got)), step);
+    const std::optional<TurnObligation> got = turn_flow::endOfTurnStep(*r);
+    QCOMPARE(got ? QString::fromLatin1(turnObligationName(*got)) : QStringLiteral("nothing"), step);
     const bool obligation = step != QLatin1String("nothing") && step != QLatin1String("endTurn");
     QCOMPARE(::needsEndOfTurnResolution(*r->players[0], *r), obligation);
 }
@@ -277,8 +277,8 @@ void TestTurnDecisions::emptyIdIsNoId()
     const RoomPtr empty = read(emptyPlayer);
     QCOMPARE(turnKey(empty.get()), turnKey(none.get()));
     QCOMPARE(autoEndKey(*empty), autoEndKey(*none));
-    QCOMPARE(obligationSignature(Obligation::EndTurn, *empty),
-             obligationSignature(Obligation::EndTurn, *none));
+    QCOMPARE(obligationSignature(TurnObligation::EndTurn, *empty),
+             obligationSignature(TurnObligation::EndTurn, *none));
     QVERIFY(turnKey(none.get()) != turnKey(read(myTurn(2)).get()));
     QVERIFY(!turnKey(none.get()).contains(QStringLiteral("::")));
 }
@@ -291,24 +291,25 @@ void TestTurnDecisions::signatureFollowsTheCondition_data()
     const Room base = myTurn(0, Seat{.hand = handOf(7), .activated = {blue(6, kRedrawAfter)}});
     Room chat = base;
     chat.chat = {QJsonObject{{"playerId", "p2"}, {"name", "Bo"}, {"text", "hi"}}};
-    QTest::newRow("hand limit, a chat line") << int(Obligation::HandLimit) << chat << true;
+    QTest::newRow("hand limit, a chat line") << int(TurnObligation::HandLimit) << chat << true;
     Room fewer = base;
     fewer.seats[0].hand = handOf(6);
-    QTest::newRow("hand limit, a pearl fewer") << int(Obligation::HandLimit) << fewer << false;
-    QTest::newRow("redraw, a chat line") << int(Obligation::Redraw) << chat << true;
+    QTest::newRow("hand limit, a pearl fewer") << int(TurnObligation::HandLimit) << fewer << false;
+    QTest::newRow("redraw, a chat line") << int(TurnObligation::Redraw) << chat << true;
     Room used = base;
     used.seats[0].usedRedraw = true;
-    QTest::newRow("redraw, used") << int(Obligation::Redraw) << used << false;
+    QTest::newRow("redraw, used") << int(TurnObligation::Redraw) << used << false;
     Room nextTurn = chat;
     nextTurn.turn.round = 2;
-    QTest::newRow("end turn, next round") << int(Obligation::EndTurn) << nextTurn << false;
-    QTest::newRow("end turn, a chat line") << int(Obligation::EndTurn) << chat << true;
+    QTest::newRow("end turn, next round") << int(TurnObligation::EndTurn) << nextTurn << false;
+    QTest::newRow("end turn, a chat line") << int(TurnObligation::EndTurn) << chat << true;
     Room portal = base;
     portal.seats[1].portal = {plain(21), plain(22)};
-    QTest::newRow("placement, an opponent's portal") << int(Obligation::PortalPlacement) << portal << false;
+    QTest::newRow("placement, an opponent's portal")
+        << int(TurnObligation::PortalPlacement) << portal << false;
     Room market = base;
     market.market = {plain(8)};
-    QTest::newRow("swap, the market") << int(Obligation::Swap) << market << false;
+    QTest::newRow("swap, the market") << int(TurnObligation::Swap) << market << false;
 }
 
 void TestTurnDecisions::signatureFollowsTheCondition()
@@ -317,7 +318,7 @@ void TestTurnDecisions::signatureFollowsTheCondition()
     QFETCH(Room, changed);
     QFETCH(bool, same);
     const Room base = myTurn(0, Seat{.hand = handOf(7), .activated = {blue(6, kRedrawAfter)}});
-    const auto o = Obligation(obligation);
+    const auto o = TurnObligation(obligation);
     QCOMPARE(obligationSignature(o, *read(base)) == obligationSignature(o, *read(changed)), same);
 }
 
