@@ -259,9 +259,9 @@ QCoro::Task<bool> TurnFlow::settle(TurnObligation obligation, RoomPtr room)
         if (!self) {
             co_return false;
         }
-        if (const auto request = choice ? placementRequest(*choice) : std::nullopt) {
+        if (choice && !choice->playerId.isEmpty()) {
             remember(TurnObligation::PortalPlacement, *room);
-            m_client->selectPortalOpponent(request->playerId, request->index, request->source);
+            m_client->selectPortalOpponent(choice->playerId, choice->index, choice->source);
         }
         co_return false;
     }
@@ -335,7 +335,7 @@ QCoro::Task<> TurnFlow::runActivation(int portalIndex, std::optional<QString> ta
             endBusy();
             co_return;
         }
-        target = *choice;
+        target = discardTarget(*choice);
         break;
     }
     case TargetDialog::GiveToPortal: {

@@ -1,12 +1,10 @@
 #include "app/turn_flow/turn_flow_rules.h"
 
-#include "models/record_reader.h"
 #include "widgets/dialogs/game_result_rules.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 namespace turn_flow {
@@ -265,24 +263,6 @@ QList<PlayerPtr> stealCandidates(const RoomState& room)
 
 // ---- answers ----
 
-std::optional<PlacementRequest> placementRequest(const QJsonObject& choice)
-{
-    const QJsonValue player = choice.value(QStringLiteral("playerId"));
-    if (!player.isString() || player.toString().isEmpty()) {
-        return std::nullopt;
-    }
-    PlacementRequest request{.playerId = player.toString(), .index = std::nullopt, .source = std::nullopt};
-    const QJsonValue index = choice.value(QStringLiteral("index"));
-    if (index.isDouble() && std::isfinite(index.toDouble())) {
-        request.index = clampedWholeNumber(index.toDouble());
-    }
-    const QJsonValue source = choice.value(QStringLiteral("source"));
-    if (source.isString()) {
-        request.source = source.toString();
-    }
-    return request;
-}
-
 TargetDialog targetDialogFor(const CharacterCard& card, const RoomState& room)
 {
     if (card.redAbility == QStringLiteral("discardOpponentPortalCharacter")) {
@@ -297,20 +277,28 @@ TargetDialog targetDialogFor(const CharacterCard& card, const RoomState& room)
     return TargetDialog::None;
 }
 
-QJsonObject giveToPortalTarget(const QJsonObject& choice)
+QJsonObject discardTarget(const PortalDiscardChoice& choice)
 {
-    QJsonObject target{{QStringLiteral("source"), choice.value(QStringLiteral("source"))},
-                       {QStringLiteral("playerId"), choice.value(QStringLiteral("playerId"))}};
-    if (choice.contains(QStringLiteral("index"))) {
-        target.insert(QStringLiteral("index"), choice.value(QStringLiteral("index")));
+    return QJsonObject{{QStringLiteral("playerId"), choice.playerId},
+                       {QStringLiteral("portalIndex"), choice.portalIndex}};
+}
+
+QJsonObject giveToPortalTarget(const PortalPlacementChoice& choice)
+{
+    QJsonObject target{{QStringLiteral("playerId"), choice.playerId}};
+    if (choice.source) {
+        target.insert(QStringLiteral("source"), *choice.source);
+    }
+    if (choice.index) {
+        target.insert(QStringLiteral("index"), *choice.index);
     }
     return target;
 }
 
-QJsonObject stealTarget(const QJsonObject& choice)
+QJsonObject stealTarget(const PearlStealChoice& choice)
 {
-    return QJsonObject{{QStringLiteral("playerId"), choice.value(QStringLiteral("playerId"))},
-                       {QStringLiteral("pearlId"), choice.value(QStringLiteral("pearlId"))}};
+    return QJsonObject{{QStringLiteral("playerId"), choice.playerId},
+                       {QStringLiteral("pearlId"), choice.pearlId}};
 }
 
 CharacterPtr activationCard(const RoomState& room, int portalIndex,

@@ -7,6 +7,7 @@
 
 #include "logic/turn_obligations.h"
 #include "models/game_models.h"
+#include "widgets/dialogs/opponent_target_rules.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -97,23 +98,15 @@ QList<PlayerPtr> stealCandidates(const RoomState& room);
 
 // ---- what the answers send ----
 
-struct PlacementRequest {
-    QString playerId;
-    std::optional<int> index;
-    std::optional<QString> source;
-    bool operator==(const PlacementRequest&) const = default;
-};
-// A placement map's request; none when it names no player.
-std::optional<PlacementRequest> placementRequest(const QJsonObject& choice);
-
 enum class TargetDialog { None, Discard, GiveToPortal, Steal };
 // The target dialog the card's red ability opens in this room (None without candidates).
 TargetDialog targetDialogFor(const CharacterCard& card, const RoomState& room);
-// The red target sent for a give-to-portal activation: "source", "playerId", and "index"
-// only when the dialog gave one.
-QJsonObject giveToPortalTarget(const QJsonObject& choice);
-// The red target sent for a steal: "playerId" and "pearlId".
-QJsonObject stealTarget(const QJsonObject& choice);
+// The red targets an activation sends: "playerId" and "portalIndex" for a discard;
+// "source", "playerId", and "index" only when the dialog gave one, for a give-to-portal;
+// "playerId" and "pearlId" for a steal.
+QJsonObject discardTarget(const PortalDiscardChoice& choice);
+QJsonObject giveToPortalTarget(const PortalPlacementChoice& choice);
+QJsonObject stealTarget(const PearlStealChoice& choice);
 
 // The character the table asked to activate: mine at that portal slot, or the one in the
 // portal of the seat `targetPlayerId`; null when there is none.

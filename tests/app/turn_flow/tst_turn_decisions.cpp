@@ -72,8 +72,6 @@ private slots:
     void signatureFollowsTheCondition_data();
     void signatureFollowsTheCondition();
     void candidates();
-    void placementRequest_data();
-    void placementRequest();
     void targetDialog_data();
     void targetDialog();
     void targetMaps();
@@ -340,39 +338,6 @@ void TestTurnDecisions::candidates()
     QCOMPARE(ids(stealCandidates(*r)), (QStringList{"p2", "p4"}));
 }
 
-void TestTurnDecisions::placementRequest_data()
-{
-    QTest::addColumn<QJsonObject>("choice");
-    QTest::addColumn<QString>("player");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("source");
-    QTest::newRow("pending card") << QJsonObject{{"playerId", "p2"}} << "p2" << -1 << QString();
-    QTest::newRow("deck") << QJsonObject{{"playerId", "p2"}, {"source", "deck"}} << "p2" << -1 << "deck";
-    QTest::newRow("market index truncated")
-        << QJsonObject{{"playerId", "p3"}, {"source", "market"}, {"index", 1.7}} << "p3" << 1 << "market";
-    QTest::newRow("index of the wrong kind")
-        << QJsonObject{{"playerId", "p3"}, {"source", "market"}, {"index", "1"}} << "p3" << -1 << "market";
-    QTest::newRow("no player") << QJsonObject{{"source", "deck"}} << QString() << -1 << QString();
-    QTest::newRow("player of the wrong kind") << QJsonObject{{"playerId", 2}} << QString() << -1 << QString();
-}
-
-void TestTurnDecisions::placementRequest()
-{
-    QFETCH(QJsonObject, choice);
-    QFETCH(QString, player);
-    QFETCH(int, index);
-    QFETCH(QString, source);
-    const auto request = turn_flow::placementRequest(choice);
-    if (player.isEmpty()) {
-        QVERIFY(!request);
-        return;
-    }
-    QVERIFY(request);
-    QCOMPARE(request->playerId, player);
-    QCOMPARE(request->index.value_or(-1), index);
-    QCOMPARE(request->source.value_or(QString()), source);
-}
-
 void TestTurnDecisions::targetDialog_data()
 {
     QTest::addColumn<QString>("red");
@@ -410,11 +375,15 @@ void TestTurnDecisions::targetDialog()
 
 void TestTurnDecisions::targetMaps()
 {
-    QCOMPARE(giveToPortalTarget(QJsonObject{{"playerId", "p2"}, {"source", "deck"}}),
+    QCOMPARE(discardTarget(PortalDiscardChoice{.playerId = "p3", .portalIndex = 1}),
+             (QJsonObject{{"playerId", "p3"}, {"portalIndex", 1}}));
+    QCOMPARE(giveToPortalTarget(PortalPlacementChoice{.playerId = "p2", .source = "deck"}),
              (QJsonObject{{"source", "deck"}, {"playerId", "p2"}}));
-    QCOMPARE(giveToPortalTarget(QJsonObject{{"playerId", "p2"}, {"source", "market"}, {"index", 1}}),
+    QCOMPARE(giveToPortalTarget(PortalPlacementChoice{.playerId = "p2", .source = "market", .index = 1}),
              (QJsonObject{{"source", "market"}, {"playerId", "p2"}, {"index", 1}}));
-    QCOMPARE(stealTarget(QJsonObject{{"playerId", "p2"}, {"pearlId", 31}, {"extra", true}}),
+    // A slot is sent only with the dialog's choice of one.
+    QVERIFY(!giveToPortalTarget(PortalPlacementChoice{.playerId = "p2", .source = "deck"}).contains("index"));
+    QCOMPARE(stealTarget(PearlStealChoice{.playerId = "p2", .pearlId = 31}),
              (QJsonObject{{"playerId", "p2"}, {"pearlId", 31}}));
 }
 
