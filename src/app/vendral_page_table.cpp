@@ -24,6 +24,7 @@ GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
     const bool signedIn = m_s.user != nullptr;
     GamePanelConfig config;
     config.room = room;
+    config.logDifference = c->logDifference();
     config.me = room ? tableLocalSeat(*room) : nullptr;
     config.isSpectator = room && room->isSpectator;
     config.onToggleReady = [c](bool ready) { c->toggleReady(ready); };
