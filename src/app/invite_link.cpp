@@ -1,5 +1,7 @@
 #include "app/invite_link.h"
 
+#include "logic/room_code.h"
+
 #include <QStringList>
 
 namespace {
@@ -16,7 +18,7 @@ QStringList decodedSegments(const QUrl& link)
 
 std::optional<QString> codeFrom(const QString& candidate)
 {
-    const QString code = candidate.trimmed().toUpper();
+    const QString code = normalizedRoomCode(candidate);
     if (!isRoomCode(code))
         return std::nullopt;
     return code;
@@ -28,19 +30,6 @@ bool isRoomWord(const QString& segment)
 }
 
 } // namespace
-
-bool isRoomCode(const QString& text)
-{
-    if (text.size() < 4 || text.size() > 12)
-        return false;
-    for (const QChar c : text) {
-        const bool letter = c >= QLatin1Char('A') && c <= QLatin1Char('Z');
-        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (!letter && !digit)
-            return false;
-    }
-    return true;
-}
 
 std::optional<QString> roomCodeFromInviteUri(const QUrl& link, const QString& websiteHost)
 {

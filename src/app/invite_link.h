@@ -13,6 +13,3 @@
 // trimmed and upper-cased and must then be 4 to 12 of A-Z and 0-9, so nothing a link
 // carries reaches a request unless it has the shape of a room code.
 std::optional<QString> roomCodeFromInviteUri(const QUrl& link, const QString& websiteHost);
-
-// Whether a (trimmed, upper-cased) text is a room code: 4 to 12 of A-Z and 0-9.
-bool isRoomCode(const QString& text);

@@ -1,16 +1,11 @@
 #include "app/page_rules.h"
 
 #include "l10n/app_localizations.h"
-#include "widgets/table/end_of_turn_rules.h"
+#include "logic/turn_obligations.h"
 
 #include <algorithm>
 
 namespace {
-QString part(const std::optional<QString>& value)
-{
-    return value && !value->isEmpty() ? *value : kAbsentKeyPart;
-}
-
 bool isHumanConnected(const PlayerPtr& seat)
 {
     return seat && !seat->isBot && seat->connected;
@@ -22,29 +17,6 @@ int humanSeats(const RoomState& room)
                              [](const PlayerPtr& seat) { return seat && !seat->isBot; }));
 }
 } // namespace
-
-std::optional<QString> turnKeyFor(const RoomState* room)
-{
-    if (!room)
-        return std::nullopt;
-    const TurnState& turn = *room->turn;
-    return QStringList{room->roomCode, part(turn.playerId), QString::number(turn.round),
-                       QString::number(turn.actionsLeft)}
-        .join(QLatin1Char(':'));
-}
-
-QString autoEndKeyFor(const RoomState& room)
-{
-    const TurnState& turn = *room.turn;
-    return QStringList{room.roomCode, part(turn.playerId), QString::number(turn.round)}.join(
-        QLatin1Char(':'));
-}
-
-QString swapKeyFor(const RoomState& room, const PlayerState* me)
-{
-    return QStringList{room.roomCode, QString::number(room.turn->round), me ? part(me->id) : kAbsentKeyPart}
-        .join(QLatin1Char(':'));
-}
 
 bool spectatorRoomAbandoned(const RoomState& room)
 {
@@ -64,17 +36,8 @@ QStringList voicePeerIds(const RoomState& room)
 
 bool hasRedrawAbility(const PlayerState& seat)
 {
-    return std::any_of(seat.activated.begin(), seat.activated.end(), [](const CharacterPtr& card) {
-        return card && card->blueAbility &&
-               (*card->blueAbility == QLatin1String("redrawAfterTurn") ||
-                *card->blueAbility == QLatin1String("redrawAllAtTurnEnd"));
-    });
-}
-
-bool needsEndOfTurnResolutionFor(const PlayerState& me, const RoomState& room)
-{
-    // The table's rule, so the page never ends a turn the table would hold.
-    return needsEndOfTurnResolution(me, room);
+    return hasActivatedBlue(seat, QStringLiteral("redrawAfterTurn")) ||
+           hasActivatedBlue(seat, QStringLiteral("redrawAllAtTurnEnd"));
 }
 
 bool chatVisible(bool endDrawerOpen, const QString& phase, int drawerTab)
@@ -212,11 +175,6 @@ bool tableNoTurnTimer(const RoomState& room)
         return true;
     const PlayerPtr turnPlayer = room.activeTurnPlayer();
     return turnPlayer && turnPlayer->isBot;
-}
-
-bool tableSuppressEndOfTurnPrompt(bool handLimitOpen, bool redrawOpen, bool redrawAllOpen)
-{
-    return handLimitOpen || redrawOpen || redrawAllOpen;
 }
 
 bool roomsPollShouldFetch(bool signedIn, const RoomState* room)

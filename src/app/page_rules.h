@@ -10,25 +10,11 @@
 
 #include <optional>
 
-// --- Keys the page compares between refreshes ---------------------------------------
-// Parts joined by ":"; an absent part is written as kAbsentKeyPart, which no room code
-// or id can equal (both are never empty and never hold a control character).
-inline const QString kAbsentKeyPart = QStringLiteral("\x01-");
-// Room code, turn player id, round, actions left; none without a room.
-std::optional<QString> turnKeyFor(const RoomState* room);
-// Room code, turn player id, round.
-QString autoEndKeyFor(const RoomState& room);
-// Room code, round, my seat id.
-QString swapKeyFor(const RoomState& room, const PlayerState* me);
-
 // --- Who is in the room -----------------------------------------------------------------
 // A spectator of a running or finished game in which no seat is both human and connected.
 bool spectatorRoomAbandoned(const RoomState& room);
 // The seats the voice mesh connects to: not bots and connected, in seat order.
 QStringList voicePeerIds(const RoomState& room);
-// Whether the local seat must still settle something before its turn can end (hand over
-// the limit, a redraw offered by an activated character, a portal placement).
-bool needsEndOfTurnResolutionFor(const PlayerState& me, const RoomState& room);
 // Whether a seat has an activated character that offers a redraw at the end of the turn.
 bool hasRedrawAbility(const PlayerState& seat);
 
@@ -76,8 +62,6 @@ LeaveQuestion leaveRoomQuestion(const RoomState* room, const std::optional<QStri
 PlayerPtr tableLocalSeat(const RoomState& room);
 // No 30-second countdown: at most one human seat, a spectator, or a bot's turn.
 bool tableNoTurnTimer(const RoomState& room);
-// The end-of-turn prompt card is held back while a hand-limit or redraw prompt is open.
-bool tableSuppressEndOfTurnPrompt(bool handLimitOpen, bool redrawOpen, bool redrawAllOpen);
 
 // --- Public rooms poll --------------------------------------------------------------
 // Signed in, and either outside any room or in a room's lobby as a player.

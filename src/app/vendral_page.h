@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class AnimatedChatBadge;
 class AuthService;
@@ -127,13 +128,9 @@ public:
     using PracticeGame = std::function<QCoro::Task<>(QWidget* context)>;
     void setPracticeGame(PracticeGame game) { m_practiceGame = std::move(game); }
 
-    // --- Hooks the later parts of the page fill in (vendral_page_hooks.cpp) -------
+    // --- Social screens, drawers and the turn flow's entries --------------------------
     void refreshPublicRooms();
     void notifyIncomingChat(const RoomPtr& room);
-    void enqueueActivationPopups(const RoomPtr& room, const PlayerPtr& me);
-    void checkFinalRound(const RoomPtr& room);
-    void checkInTurnPrompts(const RoomPtr& room, const PlayerPtr& me);
-    void flushActivationPopupQueue();
     void presentGameResult(const RoomPtr& room);
     void onFriendOnline(const FriendProfilePtr& profile);
     void onFriendInvite(const FriendInvitePtr& invite);
@@ -184,15 +181,11 @@ private:
     void refreshChatCounters(const RoomPtr& room);
     void refreshLastRoom(const RoomPtr& room);
     void refreshOwnLobby(const RoomPtr& room);
-    void refreshPhaseEdges(const RoomPtr& room);
+    void refreshGameStart(const RoomPtr& room);
     void refreshVoice(const RoomPtr& room);
     void refreshPeekedCharacter();
-    void refreshTurnKey(const RoomPtr& room);
-    void refreshAutomaticEnd(const RoomPtr& room, const PlayerPtr& me);
-    void refreshActivationPopups(const RoomPtr& room, const PlayerPtr& me);
-    void refreshFinalRound(const RoomPtr& room);
     void refreshRankingPoints(const PlayerPtr& me);
-    void refreshInTurnPrompts(const RoomPtr& room, const PlayerPtr& me);
+    void refreshTurnFlow();
     void refreshDeepLinkJoining(const RoomPtr& room);
     void refreshLastPhase(const RoomPtr& room);
     void refreshPopupQueue();
@@ -283,5 +276,10 @@ private:
 
     // Turn flow (vendral_page_turn_flow.cpp)
     TurnFlow* m_turnFlow = nullptr;
-    void mirrorTurnFlow();
+    // What the page asks of the flow; nothing is open before the flow exists.
+    bool turnFlowHidesEndOfTurnCard() const;
+    bool turnFlowResultShown() const;
+    // The flow's flags that the frame shows, as last shown: a change of anything else needs
+    // no new frame.
+    std::pair<bool, bool> m_turnFlowFlagsShown{false, false};
 };

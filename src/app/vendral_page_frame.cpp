@@ -246,7 +246,7 @@ void VendralPage::handleBackRequest()
 {
     const RoomPtr room = m_client->room();
     const LeaveQuestion question =
-        backRequestQuestion(isEndDrawerOpen(), room.get(), m_client->myPlayerId(), m_s.resultShown);
+        backRequestQuestion(isEndDrawerOpen(), room.get(), m_client->myPlayerId(), turnFlowResultShown());
     if (question == LeaveQuestion::CloseDrawer) {
         closeEndDrawer();
         return;
@@ -257,7 +257,8 @@ void VendralPage::handleBackRequest()
 QCoro::Task<> VendralPage::handleLeaveRoom()
 {
     const RoomPtr room = m_client->room();
-    const LeaveQuestion question = leaveRoomQuestion(room.get(), m_client->myPlayerId(), m_s.resultShown);
+    const LeaveQuestion question =
+        leaveRoomQuestion(room.get(), m_client->myPlayerId(), turnFlowResultShown());
     co_await askAndLeave(question);
 }
 

@@ -1,6 +1,7 @@
 // The body outside any room: the home screen, its sign-in buttons and room actions.
 #include "app/vendral_page.h"
 
+#include "logic/room_code.h"
 #include "models/server_text.h"
 #include "services/endpoints.h"
 #include "services/vendral_client.h"
@@ -80,7 +81,7 @@ QCoro::Task<> VendralPage::createRoom()
 
 QCoro::Task<> VendralPage::joinRoomByCode(QString code)
 {
-    code = code.trimmed().toUpper();
+    code = normalizedRoomCode(code);
     if (code.isEmpty()) {
         m_client->setLocalError(homeEmptyRoomCodeText());
         co_return;

@@ -1,6 +1,7 @@
 // The page's one listener on the session: turns each new session state into the page's
 // bookkeeping, schedules what opens after the current frame, and rebuilds the frame.
 // Synchronous; every step sees the fields as the steps before it left them.
+#include "app/turn_flow/turn_flow.h"
 #include "app/vendral_page.h"
 
 #include "services/auth_service.h"
@@ -18,26 +19,22 @@ void VendralPage::refresh()
     const RoomPtr room = m_client->room();
     const PlayerPtr me = room ? room->currentPlayer() : nullptr;
 
-    refreshRoomCodeField(room);        // 1
-    refreshDisplayWake(room);          // 2
-    refreshKeepAliveSound(room);       // 3
-    refreshLeftRoom(room);             // 4
-    refreshChatCounters(room);         // 5
-    refreshLastRoom(room);             // 6
-    refreshOwnLobby(room);             // 7
-    refreshPhaseEdges(room);           // 8
-    refreshVoice(room);                // 9
-    refreshPeekedCharacter();          // 10
-    refreshTurnKey(room);              // 11
-    refreshAutomaticEnd(room, me);     // 12
-    refreshActivationPopups(room, me); // 13
-    refreshFinalRound(room);           // 14
-    refreshRankingPoints(me);          // 15
-    refreshInTurnPrompts(room, me);    // 16
-    refreshDeepLinkJoining(room);      // 17
-    refreshLastPhase(room);            // 18
-    refreshPopupQueue();               // 19
-    rebuild();                         // 20
+    refreshRoomCodeField(room);   // 1
+    refreshDisplayWake(room);     // 2
+    refreshKeepAliveSound(room);  // 3
+    refreshLeftRoom(room);        // 4
+    refreshChatCounters(room);    // 5
+    refreshLastRoom(room);        // 6
+    refreshOwnLobby(room);        // 7
+    refreshGameStart(room);       // 8
+    refreshVoice(room);           // 9
+    refreshPeekedCharacter();     // 10
+    refreshRankingPoints(me);     // 11
+    refreshTurnFlow();            // 12
+    refreshDeepLinkJoining(room); // 13
+    refreshLastPhase(room);       // 14
+    refreshPopupQueue();          // 15
+    rebuild();                    // 16
 }
 
 void VendralPage::refreshRoomCodeField(const RoomPtr& room)
@@ -106,18 +103,14 @@ void VendralPage::refreshOwnLobby(const RoomPtr& room)
         m_s.roomsRefreshedFor.reset();
 }
 
-void VendralPage::refreshPhaseEdges(const RoomPtr& room)
+// The turn flow keeps its own phase edges (a new result, a new final-round notice); the
+// page's are the start sound and the drawer back on its chat tab.
+void VendralPage::refreshGameStart(const RoomPtr& room)
 {
-    if (!room)
+    if (!room || m_s.lastPhase != QLatin1String("lobby") || !room->inGame())
         return;
-    if (m_s.lastPhase == QLatin1String("lobby") && room->inGame()) {
-        VendralSoundController::instance().playStart();
-        m_s.drawerTab = 0;
-        m_s.resultShown = false;
-        m_s.finalRoundSeen = false;
-    }
-    if (room->inLobby() && m_s.lastPhase == QLatin1String("finished"))
-        m_s.resultShown = false;
+    VendralSoundController::instance().playStart();
+    m_s.drawerTab = 0;
 }
 
 void VendralPage::refreshVoice(const RoomPtr& room)
@@ -161,28 +154,6 @@ QCoro::Task<> VendralPage::showPeekDialog(CharacterPtr card)
         self->m_s.shownPeekCardId.reset();
 }
 
-void VendralPage::refreshTurnKey(const RoomPtr& room)
-{
-    const std::optional<QString> key = turnKeyFor(room.get());
-    if (m_s.turnKey && m_s.turnKey != key) {
-        m_s.redrawPromptOpen = false;
-        m_s.redrawAllPromptOpen = false;
-        m_s.portalPlacementPromptOpen = false;
-        m_s.autoEndKey.reset();
-    }
-    m_s.turnKey = key;
-}
-
-void VendralPage::refreshActivationPopups(const RoomPtr& room, const PlayerPtr& me)
-{
-    enqueueActivationPopups(room, me);
-}
-
-void VendralPage::refreshFinalRound(const RoomPtr& room)
-{
-    checkFinalRound(room);
-}
-
 void VendralPage::refreshRankingPoints(const PlayerPtr& me)
 {
     if (!me || !me->points || !m_s.user || m_s.user->points() == *me->points)
@@ -191,9 +162,11 @@ void VendralPage::refreshRankingPoints(const PlayerPtr& me)
         m_s.user = updated; // the rebuild at the end of this refresh shows it
 }
 
-void VendralPage::refreshInTurnPrompts(const RoomPtr& room, const PlayerPtr& me)
+// The turn key, the automatic end, the effect popups, the final-round rise and the
+// in-turn prompts, all kept by the flow; the page asks it what it shows.
+void VendralPage::refreshTurnFlow()
 {
-    checkInTurnPrompts(room, me);
+    turnFlow().refresh();
 }
 
 void VendralPage::refreshDeepLinkJoining(const RoomPtr& room)
@@ -212,5 +185,5 @@ void VendralPage::refreshLastPhase(const RoomPtr& room)
 
 void VendralPage::refreshPopupQueue()
 {
-    flushActivationPopupQueue();
+    turnFlow().flushPopups();
 }

@@ -6,7 +6,6 @@
 
 #include <QJsonObject>
 #include <QList>
-#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -24,17 +23,8 @@ struct VendralPageState {
     // what the user types there is read with VendralPage::roomCodeField().
     QString roomCodeText;
 
-    // In-turn prompts and dialogs (filled in by the turn flow)
+    // The peeked character whose dialog is open (the turn flow keeps the turn's own state)
     std::optional<int> shownPeekCardId;
-    bool handLimitPromptOpen = false;
-    bool swapPromptOpen = false;
-    bool redrawPromptOpen = false;
-    bool redrawAllPromptOpen = false;
-    bool portalPlacementPromptOpen = false;
-    bool resultShown = false;
-    std::optional<QString> turnKey;
-    std::optional<QString> autoEndKey;
-    std::optional<QString> swapDeclinedKey;
 
     // Room creation
     bool makePublic = true;
@@ -49,12 +39,6 @@ struct VendralPageState {
     std::optional<QString> lastPhase;
     std::optional<QString> lastRoomCode;
     int lastChatLen = 0;
-
-    // Final round and effect popups (filled in by the turn flow)
-    bool finalRoundSeen = false;
-    bool twelveDialogOpen = false;
-    QSet<int> seenActivatedIds;
-    QList<CharacterPtr> popupQueue;
 
     // Chat and drawers
     int chatSeen = 0;

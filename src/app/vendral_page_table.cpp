@@ -24,6 +24,7 @@ GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
     const bool signedIn = m_s.user != nullptr;
     GamePanelConfig config;
     config.room = room;
+    config.logDifference = c->logDifference();
     config.me = room ? tableLocalSeat(*room) : nullptr;
     config.isSpectator = room && room->isSpectator;
     config.onToggleReady = [c](bool ready) { c->toggleReady(ready); };
@@ -43,8 +44,7 @@ GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
     };
     config.onPeekCharacter = [c] { c->peekCharacter(); };
     config.onResolveEndOfTurnPrompt = [this] { resolveEndOfTurnPrompt(); };
-    config.suppressEndOfTurnPrompt =
-        tableSuppressEndOfTurnPrompt(m_s.handLimitPromptOpen, m_s.redrawPromptOpen, m_s.redrawAllPromptOpen);
+    config.suppressEndOfTurnPrompt = turnFlowHidesEndOfTurnCard();
     config.onEndTurn = [c] { c->endTurn(); };
     config.onPassAction = [c] { c->passAction(); };
     config.onShowRankings = [this] { showRankings(); };

@@ -1,8 +1,8 @@
 // The page's turn flow: the in-turn prompts, the activation with its payment and target,
 // the end-of-turn resolution and the automatic end of a turn, the effect popups, the
 // final-round notice and the game result. The flow keeps its own bookkeeping and one busy
-// guard over all of them; the page mirrors the flags it reads (the table's end-of-turn
-// card, the leave questions) into its state.
+// guard over all of them; the page asks it what the table's end-of-turn card and the leave
+// questions need.
 #include "app/turn_flow/turn_flow.h"
 #include "app/vendral_page.h"
 
@@ -50,17 +50,11 @@ TurnFlow& VendralPage::turnFlow()
         };
         m_turnFlow = new TurnFlow(m_client, this, std::move(hooks), this);
         connect(m_turnFlow, &TurnFlow::changed, this, [this] {
-            const auto mirrored = [this] {
-                return std::tuple(m_s.handLimitPromptOpen, m_s.redrawAllPromptOpen, m_s.redrawPromptOpen,
-                                  m_s.portalPlacementPromptOpen, m_s.swapPromptOpen, m_s.resultShown,
-                                  m_s.twelveDialogOpen);
-            };
-            const auto before = mirrored();
-            mirrorTurnFlow();
-            // The page shows only the flags it mirrors: the same flags need no new frame.
-            if (mirrored() == before) {
+            const std::pair<bool, bool> flags{turnFlowHidesEndOfTurnCard(), turnFlowResultShown()};
+            if (flags == m_turnFlowFlagsShown) {
                 return;
             }
+            m_turnFlowFlagsShown = flags;
             // After the current step: a change inside the refresh is rebuilt by its last step.
             QTimer::singleShot(0, this, [this] {
                 if (!m_released) {
@@ -72,51 +66,22 @@ TurnFlow& VendralPage::turnFlow()
     return *m_turnFlow;
 }
 
-void VendralPage::mirrorTurnFlow()
-{
-    const turn_flow::PromptFlags& flags = m_turnFlow->promptFlags();
-    m_s.handLimitPromptOpen = flags.handLimit;
-    m_s.redrawAllPromptOpen = flags.redrawAll;
-    m_s.redrawPromptOpen = flags.redraw;
-    m_s.portalPlacementPromptOpen = flags.portalPlacement;
-    m_s.swapPromptOpen = flags.swap;
-    m_s.resultShown = m_turnFlow->resultShown();
-    m_s.twelveDialogOpen = m_turnFlow->finalRoundNoticeOpen();
-}
-
-// Step 12: the flow ends the turn by itself within its refresh (step 16), under the same
-// record of sent requests as the table's resolve, so the two never both end one turn.
-void VendralPage::refreshAutomaticEnd(const RoomPtr&, const PlayerPtr&) {}
-
-// Steps 13 and 14 run inside the flow's refresh, in the same order.
-void VendralPage::enqueueActivationPopups(const RoomPtr&, const PlayerPtr&) {}
-
-void VendralPage::checkFinalRound(const RoomPtr&) {}
-
-// Step 16, with the flow's own turn key, automatic end, popups and final-round rise.
-void VendralPage::checkInTurnPrompts(const RoomPtr&, const PlayerPtr&)
-{
-    if (m_released) {
-        return;
-    }
-    turnFlow().refresh();
-    mirrorTurnFlow();
-}
-
-void VendralPage::flushActivationPopupQueue()
-{
-    if (!m_released) {
-        turnFlow().flushPopups();
-    }
-}
-
 void VendralPage::presentGameResult(const RoomPtr& room)
 {
     if (m_released) {
         return;
     }
     turnFlow().presentGameResult(room);
-    mirrorTurnFlow();
+}
+
+bool VendralPage::turnFlowHidesEndOfTurnCard() const
+{
+    return m_turnFlow && m_turnFlow->hidesEndOfTurnCard();
+}
+
+bool VendralPage::turnFlowResultShown() const
+{
+    return m_turnFlow && m_turnFlow->resultShown();
 }
 
 void VendralPage::activateWithDialog(int portalIndex, const std::optional<QString>& targetPlayerId)

@@ -37,27 +37,6 @@ bool RecordReader::holds(const char* key) const
     return !v.isNull() && !v.isUndefined();
 }
 
-QString RecordReader::kindOf(const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::Null:
-        return QStringLiteral("null");
-    case QJsonValue::Bool:
-        return QStringLiteral("flag");
-    case QJsonValue::Double:
-        return QStringLiteral("number");
-    case QJsonValue::String:
-        return QStringLiteral("text");
-    case QJsonValue::Array:
-        return QStringLiteral("list");
-    case QJsonValue::Object:
-        return QStringLiteral("map");
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QStringLiteral("nothing");
-}
-
 QString RecordReader::itemKey(const char* key, qsizetype index)
 {
     return QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(index);
@@ -93,7 +72,7 @@ namespace {
 template <class Key> int wholeOrThrow(const QJsonValue& value, const Key& key)
 {
     if (!value.isDouble())
-        throw FormatError(key(), QStringLiteral("a whole number"), RecordReader::kindOf(value));
+        throw FormatError(key(), QStringLiteral("a whole number"), kindOf(value));
     return clampedWholeNumber(value.toDouble());
 }
 
@@ -193,4 +172,25 @@ QJsonArray RecordReader::list(const char* key) const
     if (!v.isArray())
         throw FormatError(QString::fromLatin1(key), QStringLiteral("a list"), kindOf(v));
     return v.toArray();
+}
+
+QString kindOf(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("flag");
+    case QJsonValue::Double:
+        return QStringLiteral("number");
+    case QJsonValue::String:
+        return QStringLiteral("text");
+    case QJsonValue::Array:
+        return QStringLiteral("list");
+    case QJsonValue::Object:
+        return QStringLiteral("map");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("nothing");
 }

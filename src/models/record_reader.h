@@ -15,6 +15,10 @@
 // range of int, so 1e300 gives 2147483647 and -1e300 gives -2147483648; NaN gives 0.
 int clampedWholeNumber(double value);
 
+// The kind of a value in the words a FormatError names what it found instead: "text",
+// "number", "flag", "list", "map", "null", and "nothing" for an absent value.
+QString kindOf(const QJsonValue& value);
+
 // Reads the fields of one server map by the game's reading rules: a missing key or a null
 // value gives the field's default, a value of another type throws FormatError, and nothing
 // is repaired or guessed. Every record's fromMap is written with it, and so can any other
@@ -113,8 +117,6 @@ public:
 
     // Reading rules on single values, for callers that hold a value rather than a map.
     static int toWholeNumber(const QJsonValue& value, const QString& key);
-    // The kind of a value in words ("text", "number", "flag", "list", "map", "null").
-    static QString kindOf(const QJsonValue& value);
 
 private:
     QJsonValue at(const char* key) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/room_log_difference.h"
 #include "models/friend_models.h"
 #include "models/game_models.h"
 #include "services/server_player_info.h"
@@ -51,6 +52,9 @@ public:
     // --- What the rest of the application reads -------------------------------
     EventSocket* socket() const { return m_socket; }
     const RoomPtr& room() const { return m_room; }
+    // The log entries the current room brought over the room applied before it, found once
+    // as it was applied; none before the first room.
+    const RoomLogDifferencePtr& logDifference() const { return m_logDifference; }
     const std::optional<QString>& myPlayerId() const { return m_myPlayerId; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     // How many refusals ("game:error") the server has sent on this client: a listener that
@@ -220,6 +224,7 @@ private:
     void _stopReconnectCountdown();
     void _expireReconnectGrace();
     static int pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, bool backlog);
+    static int pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, const GameLog& fresh, bool backlog);
     friend class VendralClientTestAccess;
     // Lets a test shorten the socket's own reconnection delays and attempts.
     static inline std::function<void(EventSocketOptions&)> s_optionsHookForTesting;
@@ -231,6 +236,7 @@ private:
     // The wait of the connect that opened m_socket, ended when that socket is torn down.
     std::shared_ptr<ConnectAttempt> m_connectAttempt;
     RoomPtr m_room;
+    RoomLogDifferencePtr m_logDifference;
     std::optional<QString> m_myPlayerId;
     std::optional<QString> m_errorMessage;
     std::optional<QString> m_infoMessage;

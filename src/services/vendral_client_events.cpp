@@ -46,24 +46,6 @@ QString textForm(const QJsonValue& v)
     return LogEntry::textForm(v);
 }
 
-QString kindOf(const QJsonValue& v)
-{
-    switch (v.type()) {
-    case QJsonValue::Bool:
-        return QStringLiteral("truth value");
-    case QJsonValue::Double:
-        return QStringLiteral("number");
-    case QJsonValue::String:
-        return QStringLiteral("text");
-    case QJsonValue::Array:
-        return QStringLiteral("list");
-    case QJsonValue::Object:
-        return QStringLiteral("map");
-    default:
-        return QStringLiteral("null");
-    }
-}
-
 // Reads a list of records the way the record readers read a nested list: every
 // element must be a map; a failing element fails the whole list.
 template <class Read>

@@ -75,6 +75,8 @@ QCoro::Task<> VendralClient::_processQueue()
         const RoomPtr next = m_roomQueue.takeFirst();
         const RoomPtr prev = m_room;
         m_room = next;
+        m_logDifference = roomLogDifference(prev, next);
+        const RoomLogDifferencePtr difference = m_logDifference;
         m_errorMessage.reset();
 
         const QString finished = QStringLiteral("finished");
@@ -100,7 +102,7 @@ QCoro::Task<> VendralClient::_processQueue()
         if (!self)
             co_return;
         const bool backlog = m_roomQueue.size() >= kBacklog;
-        co_await _waitForAnimationOrBacklog(pacingDelayMs(prev, next, backlog));
+        co_await _waitForAnimationOrBacklog(pacingDelayMs(prev, next, difference->entries, backlog));
         if (!self)
             co_return;
     }
@@ -123,6 +125,11 @@ QCoro::Task<> VendralClient::_waitForAnimationOrBacklog(qint64 durationMs)
 
 int VendralClient::pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, bool backlog)
 {
+    return pacingDelayMs(prev, next, newLogEntries(prev, next, nullptr), backlog);
+}
+
+int VendralClient::pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, const GameLog& fresh, bool backlog)
+{
     const QString playing = QStringLiteral("playing");
     if (!prev || prev->phase != playing || next->phase != playing)
         return backlog ? kBacklogOutsidePlayMs : kOutsidePlayMs;
@@ -137,7 +144,6 @@ int VendralClient::pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, bool 
                            b->portal.size() > a->portal.size() || b->activated.size() > a->activated.size());
     const bool singleBotStep = consumed && a->isBot && a->id == b->id && prevActions - nextActions == 1;
 
-    const GameLog fresh = diffSince(prev->log, next->log);
     int deckTakes = 0;
     bool refreshed = false;
     for (const auto& entry : fresh) {

@@ -7,8 +7,6 @@ class TestInviteLink : public QObject {
 private slots:
     void roomCode_data();
     void roomCode();
-    void roomCodeShape_data();
-    void roomCodeShape();
 };
 
 namespace {
@@ -104,25 +102,6 @@ void TestInviteLink::roomCode()
         QVERIFY2(!code.has_value(), qPrintable(code.value_or(QString())));
     else
         QCOMPARE(code.value_or(QStringLiteral("<none>")), expected);
-}
-
-void TestInviteLink::roomCodeShape_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("isCode");
-    QTest::newRow("four") << "AB12" << true;
-    QTest::newRow("three") << "AB1" << false;
-    QTest::newRow("lower case") << "ab12" << false;
-    QTest::newRow("space inside") << "AB 12" << false;
-    QTest::newRow("full-width digit") << QString::fromUtf8("AB１2") << false;
-    QTest::newRow("empty") << "" << false;
-}
-
-void TestInviteLink::roomCodeShape()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, isCode);
-    QCOMPARE(isRoomCode(text), isCode);
 }
 
 QTEST_GUILESS_MAIN(TestInviteLink)

@@ -1,5 +1,6 @@
 #include "app/page_rules.h"
 #include "l10n/app_localizations.h"
+#include "logic/turn_obligations.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,7 +27,6 @@ Q_DECLARE_METATYPE(LeaveQuestion)
 class TestPageRules : public QObject {
     Q_OBJECT
 private slots:
-    void keys();
     void abandoned_data();
     void abandoned();
     void voicePeers();
@@ -47,27 +47,9 @@ private slots:
     void localSeat();
     void turnTimer_data();
     void turnTimer();
-    void suppressPrompt();
     void roomsPoll_data();
     void roomsPoll();
 };
-
-void TestPageRules::keys()
-{
-    QVERIFY(!turnKeyFor(nullptr));
-    const RoomPtr r = room("{'roomCode':'ABCD','turn':{'playerId':'p1','round':2,'actionsLeft':1}}");
-    QCOMPARE(*turnKeyFor(r.get()), QStringLiteral("ABCD:p1:2:1"));
-    QCOMPARE(autoEndKeyFor(*r), QStringLiteral("ABCD:p1:2"));
-    // Actions going from 1 to 0 change the turn key but not the automatic-end key.
-    const RoomPtr r0 = room("{'roomCode':'ABCD','turn':{'playerId':'p1','round':2,'actionsLeft':0}}");
-    QVERIFY(*turnKeyFor(r0.get()) != *turnKeyFor(r.get()));
-    QCOMPARE(autoEndKeyFor(*r0), autoEndKeyFor(*r));
-    // An absent turn player never equals a real id, even one that spells the placeholder.
-    const RoomPtr none = room("{'roomCode':'ABCD','turn':{'round':2,'actionsLeft':1}}");
-    QVERIFY(*turnKeyFor(none.get()) != *turnKeyFor(r.get()));
-    QVERIFY(turnKeyFor(none.get())->contains(kAbsentKeyPart));
-    QCOMPARE(swapKeyFor(*r, nullptr), QStringLiteral("ABCD:2:") + kAbsentKeyPart);
-}
 
 void TestPageRules::abandoned_data()
 {
@@ -130,7 +112,7 @@ void TestPageRules::endOfTurnResolution()
     QFETCH(bool, expected);
     const RoomPtr r = room(json.toUtf8().constData());
     QVERIFY(r->currentPlayer());
-    QCOMPARE(needsEndOfTurnResolutionFor(*r->currentPlayer(), *r), expected);
+    QCOMPARE(needsEndOfTurnResolution(*r->currentPlayer(), *r), expected);
 }
 
 void TestPageRules::unread_data()
@@ -339,14 +321,6 @@ void TestPageRules::turnTimer()
     QFETCH(QString, json);
     QFETCH(bool, noTimer);
     QCOMPARE(tableNoTurnTimer(*room(json.toUtf8().constData())), noTimer);
-}
-
-void TestPageRules::suppressPrompt()
-{
-    QVERIFY(!tableSuppressEndOfTurnPrompt(false, false, false));
-    QVERIFY(tableSuppressEndOfTurnPrompt(true, false, false));
-    QVERIFY(tableSuppressEndOfTurnPrompt(false, true, false));
-    QVERIFY(tableSuppressEndOfTurnPrompt(false, false, true));
 }
 
 void TestPageRules::roomsPoll_data()

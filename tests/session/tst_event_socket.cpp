@@ -286,6 +286,14 @@ void TestEventSocketCodec::socketPacketEncode()
     const auto back = EventSocketPacket::decode(event.encode());
     QVERIFY(back);
     QCOMPARE(back->data, event.data);
+    // A payload written by hand goes as written: its keys keep their order, and it stands
+    // in for the value payload.
+    event.dataJson = QStringLiteral("[\"room:join\",{\"roomCode\":\"AB12\",\"name\":\"Ana\"}]");
+    event.ackId = 7;
+    QCOMPARE(event.encode(), QString("2/admin,7[\"room:join\",{\"roomCode\":\"AB12\",\"name\":\"Ana\"}]"));
+    event.nsp = "/";
+    event.ackId.reset();
+    QCOMPARE(event.encode(), QString("2[\"room:join\",{\"roomCode\":\"AB12\",\"name\":\"Ana\"}]"));
 }
 
 void TestEventSocketCodec::backoffFollowsSocketIo()

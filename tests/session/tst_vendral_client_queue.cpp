@@ -39,6 +39,7 @@ private slots:
     void roomSpeedFollowsAppliedState();
     void droppedRoomLetsCurrentWaitFinish();
     void clientGoneDuringWait();
+    void logDifferenceIsFoundWithEachAppliedRoom();
 
 private:
     void burst(const QList<QJsonObject>& rooms)
@@ -415,6 +416,31 @@ void TestVendralClientQueue::clientGoneDuringWait()
     m_s->clock.advance(5000);
     QCoreApplication::processEvents();
     QCOMPARE(codes(), QStringList{"A"});
+}
+
+// The log step is found as a room is applied, between that room and the one before it, and
+// read from there by the table: every applied room carries its own.
+void TestVendralClientQueue::logDifferenceIsFoundWithEachAppliedRoom()
+{
+    QList<QPair<RoomPtr, RoomLogDifferencePtr>> seen;
+    QObject::connect(m_s->client.get(), &VendralClient::changed, m_s->client.get(), [&] {
+        if (m_s->client->room() && (seen.isEmpty() || seen.last().first != m_s->client->room()))
+            seen.append({m_s->client->room(), m_s->client->logDifference()});
+    });
+    const QJsonObject first =
+        room(Room{.code = "L", .phase = "lobby", .seats = {Seat{.id = "p0"}}, .log = {"two", "one"}});
+    const QJsonObject second = room(
+        Room{.code = "L", .phase = "lobby", .seats = {Seat{.id = "p0"}}, .log = {"three", "two", "one"}});
+    burst({first, second});
+    QVERIFY(arrived(2));
+    drain();
+    QCOMPARE(seen.size(), 2);
+    QVERIFY(!seen[0].second->older);
+    QCOMPARE(seen[0].second->newer, seen[0].first);
+    QCOMPARE(seen[1].second->older, seen[0].first);
+    QCOMPARE(seen[1].second->newer, seen[1].first);
+    QCOMPARE(seen[1].second->entries.size(), 1);
+    QCOMPARE(seen[1].second->entries[0]->text, std::optional<QString>(QStringLiteral("three")));
 }
 
 CLIENT_SESSION_TEST_MAIN(TestVendralClientQueue)

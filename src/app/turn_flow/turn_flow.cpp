@@ -9,7 +9,6 @@
 #include "widgets/dialogs/hand_dialogs.h"
 #include "widgets/dialogs/opponent_target_dialogs.h"
 #include "widgets/dialogs/portal_swap_dialogs.h"
-#include "widgets/table/end_of_turn_rules.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -109,10 +108,10 @@ void TurnFlow::scheduleAutoEnd(const RoomPtr& room)
         const RoomPtr now = m_client ? m_client->room() : RoomPtr();
         const PlayerPtr me = now ? now->currentPlayer() : PlayerPtr();
         if (!me || !me->isCurrentTurn || now->turn->actionsLeft >= 1 || needsEndOfTurnResolution(*me, *now) ||
-            alreadySent(Obligation::EndTurn, *now)) {
+            alreadySent(TurnObligation::EndTurn, *now)) {
             return;
         }
-        remember(Obligation::EndTurn, *now);
+        remember(TurnObligation::EndTurn, *now);
         m_client->endTurn();
     });
 }
@@ -133,8 +132,8 @@ void TurnFlow::evaluatePrompts(const RoomPtr& room)
         return;
     }
     bool scheduled = false;
-    for (Prompt prompt : duePrompts(*room, m_flags, m_swapDeclinedKey)) {
-        if (m_promptOpen[prompt] || alreadySent(obligationOf(prompt), *room)) {
+    for (TurnObligation prompt : duePrompts(*room, m_flags, m_swapDeclinedKey)) {
+        if (m_promptOpen[prompt] || alreadySent(prompt, *room)) {
             continue;
         }
         m_flags[prompt] = true;
@@ -160,106 +159,31 @@ void TurnFlow::forgetRefusedAnswers()
     }
     m_refusalsSeen = refusals;
     m_sent.clear();
-    if (m_flags.handLimit && !m_promptOpen[Prompt::HandLimit]) {
+    if (m_flags.handLimit && !m_promptOpen[TurnObligation::HandLimit]) {
         m_flags.handLimit = false;
         emit changed();
     }
 }
 
-bool TurnFlow::alreadySent(Obligation obligation, const RoomState& room) const
+bool TurnFlow::alreadySent(TurnObligation obligation, const RoomState& room) const
 {
     const auto it = m_sent.constFind(int(obligation));
     return it != m_sent.constEnd() && *it == obligationSignature(obligation, room);
 }
 
-void TurnFlow::remember(Obligation obligation, const RoomState& room)
+void TurnFlow::remember(TurnObligation obligation, const RoomState& room)
 {
     m_sent.insert(int(obligation), obligationSignature(obligation, room));
 }
 
 // ---- the prompts ----
 
-QCoro::Task<> TurnFlow::runPrompt(Prompt prompt, RoomPtr room)
+QCoro::Task<> TurnFlow::runPrompt(TurnObligation prompt, RoomPtr room)
 {
     QPointer<TurnFlow> self(this);
-    const PlayerPtr me = room->currentPlayer();
-    bool keepFlag = false;
-    if (m_context && me) {
-        switch (prompt) {
-        case Prompt::HandLimit: {
-            auto task = showHandLimitDiscardDialog(m_context, me);
-            const std::optional<QList<int>> ids = co_await task;
-            if (!self) {
-                co_return;
-            }
-            if (ids && !ids->isEmpty()) {
-                remember(Obligation::HandLimit, *room);
-                m_client->discardHand(*ids);
-                keepFlag = true; // until a room shows the hand within its limit
-            }
-            break;
-        }
-        case Prompt::RedrawAll: {
-            auto task = showRedrawAllConfirmDialog(m_context);
-            const std::optional<bool> answer = co_await task;
-            if (!self) {
-                co_return;
-            }
-            remember(Obligation::RedrawAll, *room);
-            m_client->confirmRedrawAll(answer.value_or(false));
-            break;
-        }
-        case Prompt::Redraw: {
-            auto task = showGrimReaperRedrawDialog(m_context, me);
-            const std::optional<QList<int>> ids = co_await task;
-            if (!self) {
-                co_return;
-            }
-            remember(Obligation::Redraw, *room);
-            if (ids && !ids->isEmpty()) {
-                m_client->redrawHand(*ids);
-            } else {
-                remember(Obligation::EndTurn, *room);
-                m_client->endTurn();
-            }
-            break;
-        }
-        case Prompt::PortalPlacement: {
-            const QList<PlayerPtr> candidates = placementCandidates(*room);
-            if (candidates.isEmpty()) {
-                remember(Obligation::PortalPlacement, *room);
-                remember(Obligation::EndTurn, *room);
-                m_client->endTurn();
-                break;
-            }
-            auto task = showGivePortalPlacementDialog(m_context, candidates, room->marketCharacters,
-                                                      room->turn->pendingPortalCard);
-            const std::optional<PortalPlacementChoice> choice = co_await task;
-            if (!self) {
-                co_return;
-            }
-            if (const auto request = choice ? placementRequest(*choice) : std::nullopt) {
-                remember(Obligation::PortalPlacement, *room);
-                m_client->selectPortalOpponent(request->playerId, request->index, request->source);
-            }
-            break;
-        }
-        case Prompt::Swap: {
-            auto task = showMadHatterSwapDialog(m_context, me, room->marketCharacters);
-            const std::optional<PortalSwapChoice> choice = co_await task;
-            if (!self) {
-                co_return;
-            }
-            if (choice) {
-                remember(Obligation::Swap, *room);
-                m_client->swapPortal(choice->portalIndex, choice->displayIndex);
-            } else {
-                m_swapDeclinedKey = swapKey(*room);
-            }
-            break;
-        }
-        }
-    }
+    auto task = settle(prompt, room);
+    // A discard keeps the hand-limit flag until a room shows the hand within its limit.
+    const bool keepFlag = co_await task;
     if (!self) {
         co_return;
     }
@@ -269,6 +193,96 @@ QCoro::Task<> TurnFlow::runPrompt(Prompt prompt, RoomPtr room)
     }
     emit changed();
     flushPopups();
+}
+
+// The one answer to each obligation, whether its prompt opened by itself or the table's
+// end-of-turn card asked for it.
+QCoro::Task<bool> TurnFlow::settle(TurnObligation obligation, RoomPtr room)
+{
+    QPointer<TurnFlow> self(this);
+    if (obligation == TurnObligation::EndTurn) {
+        remember(TurnObligation::EndTurn, *room);
+        m_client->endTurn();
+        co_return false;
+    }
+    const PlayerPtr me = room->currentPlayer();
+    if (!m_context || !me) {
+        co_return false;
+    }
+    switch (obligation) {
+    case TurnObligation::HandLimit: {
+        auto task = showHandLimitDiscardDialog(m_context, me);
+        const std::optional<QList<int>> ids = co_await task;
+        if (!self || !ids || ids->isEmpty()) {
+            co_return false;
+        }
+        remember(TurnObligation::HandLimit, *room);
+        m_client->discardHand(*ids);
+        co_return true;
+    }
+    case TurnObligation::RedrawAll: {
+        auto task = showRedrawAllConfirmDialog(m_context);
+        const std::optional<bool> answer = co_await task;
+        if (!self) {
+            co_return false;
+        }
+        remember(TurnObligation::RedrawAll, *room);
+        m_client->confirmRedrawAll(answer.value_or(false));
+        co_return false;
+    }
+    case TurnObligation::Redraw: {
+        auto task = showGrimReaperRedrawDialog(m_context, me);
+        const std::optional<QList<int>> ids = co_await task;
+        if (!self) {
+            co_return false;
+        }
+        remember(TurnObligation::Redraw, *room);
+        if (ids && !ids->isEmpty()) {
+            m_client->redrawHand(*ids);
+        } else {
+            remember(TurnObligation::EndTurn, *room);
+            m_client->endTurn();
+        }
+        co_return false;
+    }
+    case TurnObligation::PortalPlacement: {
+        const QList<PlayerPtr> candidates = placementCandidates(*room);
+        if (candidates.isEmpty()) {
+            remember(TurnObligation::PortalPlacement, *room);
+            remember(TurnObligation::EndTurn, *room);
+            m_client->endTurn();
+            co_return false;
+        }
+        auto task = showGivePortalPlacementDialog(m_context, candidates, room->marketCharacters,
+                                                  room->turn->pendingPortalCard);
+        const std::optional<PortalPlacementChoice> choice = co_await task;
+        if (!self) {
+            co_return false;
+        }
+        if (choice && !choice->playerId.isEmpty()) {
+            remember(TurnObligation::PortalPlacement, *room);
+            m_client->selectPortalOpponent(choice->playerId, choice->index, choice->source);
+        }
+        co_return false;
+    }
+    case TurnObligation::Swap: {
+        auto task = showMadHatterSwapDialog(m_context, me, room->marketCharacters);
+        const std::optional<PortalSwapChoice> choice = co_await task;
+        if (!self) {
+            co_return false;
+        }
+        if (choice) {
+            remember(TurnObligation::Swap, *room);
+            m_client->swapPortal(choice->portalIndex, choice->displayIndex);
+        } else {
+            m_swapDeclinedKey = swapKey(*room);
+        }
+        co_return false;
+    }
+    case TurnObligation::EndTurn:
+        break;
+    }
+    co_return false;
 }
 
 // ---- activation ----
@@ -321,7 +335,7 @@ QCoro::Task<> TurnFlow::runActivation(int portalIndex, std::optional<QString> ta
             endBusy();
             co_return;
         }
-        target = *choice;
+        target = discardTarget(*choice);
         break;
     }
     case TargetDialog::GiveToPortal: {
@@ -414,103 +428,23 @@ QCoro::Task<> TurnFlow::runResolution()
     if (!room) {
         co_return;
     }
-    const EndOfTurnStep step = endOfTurnStep(*room);
-    if (step == EndOfTurnStep::Nothing || alreadySent(obligationOf(step), *room)) {
+    const std::optional<TurnObligation> step = endOfTurnStep(*room);
+    if (!step || alreadySent(*step, *room)) {
         co_return;
     }
-    const PlayerPtr me = room->currentPlayer();
-    if (step == EndOfTurnStep::EndTurn) {
-        remember(Obligation::EndTurn, *room);
-        m_client->endTurn();
-        co_return;
-    }
-    if (!m_context) {
-        co_return;
-    }
-    m_busy = true;
-    emit changed();
-    switch (step) {
-    case EndOfTurnStep::HandLimit: {
-        auto task = showHandLimitDiscardDialog(m_context, me);
-        const std::optional<QList<int>> ids = co_await task;
-        if (!self) {
+    // The end itself opens no dialog, so nothing waits behind it.
+    const bool opensDialog = *step != TurnObligation::EndTurn;
+    if (opensDialog) {
+        if (!m_context) {
             co_return;
         }
-        if (ids && !ids->isEmpty()) {
-            remember(Obligation::HandLimit, *room);
-            m_client->discardHand(*ids);
-        }
-        break;
+        m_busy = true;
+        emit changed();
     }
-    case EndOfTurnStep::Redraw: {
-        auto task = redrawHandWithDialog(room);
-        co_await task;
-        if (!self) {
-            co_return;
-        }
-        break;
-    }
-    case EndOfTurnStep::RedrawAll: {
-        auto task = showRedrawAllConfirmDialog(m_context);
-        const std::optional<bool> answer = co_await task;
-        if (!self) {
-            co_return;
-        }
-        remember(Obligation::RedrawAll, *room);
-        m_client->confirmRedrawAll(answer.value_or(false));
-        break;
-    }
-    case EndOfTurnStep::PortalPlacement: {
-        const QList<PlayerPtr> candidates = placementCandidates(*room);
-        if (candidates.isEmpty()) {
-            remember(Obligation::PortalPlacement, *room);
-            remember(Obligation::EndTurn, *room);
-            m_client->endTurn();
-            break;
-        }
-        auto task = showGivePortalPlacementDialog(m_context, candidates, room->marketCharacters,
-                                                  room->turn->pendingPortalCard);
-        const std::optional<PortalPlacementChoice> choice = co_await task;
-        if (!self) {
-            co_return;
-        }
-        if (const auto request = choice ? placementRequest(*choice) : std::nullopt) {
-            remember(Obligation::PortalPlacement, *room);
-            m_client->selectPortalOpponent(request->playerId, request->index, request->source);
-        }
-        break;
-    }
-    case EndOfTurnStep::Nothing:
-    case EndOfTurnStep::EndTurn:
-        break;
-    }
-    endBusy();
-}
-
-QCoro::Task<> TurnFlow::redrawHandWithDialog(RoomPtr room)
-{
-    QPointer<TurnFlow> self(this);
-    QPointer<VendralClient> client = m_client;
-    const PlayerPtr me = room->currentPlayer();
-    if (!me || !m_context) {
-        co_return;
-    }
-    auto task = showGrimReaperRedrawDialog(m_context, me);
-    const std::optional<QList<int>> ids = co_await task;
-    // Sent even when the page went meanwhile: the answer was given.
-    if (self) {
-        remember(Obligation::Redraw, *room);
-    }
-    if (!client) {
-        co_return;
-    }
-    if (ids && !ids->isEmpty()) {
-        client->redrawHand(*ids);
-    } else {
-        if (self) {
-            remember(Obligation::EndTurn, *room);
-        }
-        client->endTurn();
+    auto task = settle(*step, room);
+    co_await task;
+    if (self && opensDialog) {
+        endBusy();
     }
 }
 

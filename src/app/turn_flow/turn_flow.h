@@ -59,7 +59,7 @@ public:
 
     const turn_flow::PromptFlags& promptFlags() const { return m_flags; }
     // The table hides its end-of-turn card while these prompts are in progress.
-    bool hidesEndOfTurnCard() const { return m_flags.handLimit || m_flags.redraw || m_flags.redrawAll; }
+    bool hidesEndOfTurnCard() const { return turn_flow::hidesEndOfTurnCard(m_flags); }
     bool resultShown() const { return m_resultShown; }
     // An activation or a resolution waits for a dialog.
     bool busy() const { return m_busy; }
@@ -79,13 +79,15 @@ private:
     void endBusy();
     void forgetRefusedAnswers();
 
-    bool alreadySent(turn_flow::Obligation obligation, const RoomState& room) const;
-    void remember(turn_flow::Obligation obligation, const RoomState& room);
+    bool alreadySent(TurnObligation obligation, const RoomState& room) const;
+    void remember(TurnObligation obligation, const RoomState& room);
 
-    QCoro::Task<> runPrompt(turn_flow::Prompt prompt, RoomPtr room);
+    QCoro::Task<> runPrompt(TurnObligation prompt, RoomPtr room);
     QCoro::Task<> runActivation(int portalIndex, std::optional<QString> targetPlayerId);
     QCoro::Task<> runResolution();
-    QCoro::Task<> redrawHandWithDialog(RoomPtr room);
+    // Asks what settles `obligation` in `room` and sends the answer; true when a discard
+    // of the hand went out. An answer that arrives after the flow went is dropped.
+    QCoro::Task<bool> settle(TurnObligation obligation, RoomPtr room);
     QCoro::Task<> runPopup(CharacterPtr card);
     QCoro::Task<> runFinalRoundNotice(turn_flow::FinalRoundInfo notice);
     QCoro::Task<> runResult(RoomPtr finished);

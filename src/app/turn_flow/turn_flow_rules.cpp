@@ -1,13 +1,10 @@
 #include "app/turn_flow/turn_flow_rules.h"
 
-#include "models/record_reader.h"
 #include "widgets/dialogs/game_result_rules.h"
-#include "widgets/table/end_of_turn_rules.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 namespace turn_flow {
@@ -17,9 +14,11 @@ namespace {
 // Stands for an absent part of a key; no room code or seat id is a lone control character.
 const QString kAbsent = QStringLiteral("\x1f");
 
+// An empty id names no seat, as an absent one does: a server that sends one and then the
+// other has not moved the turn on, and nothing answered for the one is sent again.
 QString part(const std::optional<QString>& value)
 {
-    return value ? *value : kAbsent;
+    return value && !value->isEmpty() ? *value : kAbsent;
 }
 
 QString joinKey(const QStringList& parts)
@@ -55,16 +54,6 @@ bool anyFilled(const QList<CharacterPtr>& market)
     return false;
 }
 
-bool canStillRedraw(const PlayerState& me)
-{
-    return !me.usedRedrawThisTurn && !me.hand.isEmpty();
-}
-
-bool placementPending(const RoomState& room)
-{
-    return room.turn->pendingPortalChoice || room.turn->pendingPortalCard;
-}
-
 QList<PlayerPtr> opponentsWhere(const RoomState& room, const std::function<bool(const PlayerState&)>& test)
 {
     QList<PlayerPtr> out;
@@ -97,7 +86,8 @@ QString autoEndKey(const RoomState& room)
 QString swapKey(const RoomState& room)
 {
     const PlayerPtr me = room.currentPlayer();
-    return joinKey({room.roomCode, QString::number(room.turn->round), me ? me->id : kAbsent});
+    return joinKey(
+        {room.roomCode, QString::number(room.turn->round), part(me ? std::optional(me->id) : std::nullopt)});
 }
 
 // ---- the local turn ----
@@ -108,63 +98,35 @@ bool isMyTurn(const RoomState& room)
     return me && me->isCurrentTurn && !room.isFinished();
 }
 
-bool hasActivatedBlue(const PlayerState& seat, const QString& blueAbility)
-{
-    for (const CharacterPtr& c : seat.activated) {
-        if (c && c->blueAbility == blueAbility) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool overHandLimit(const PlayerState& seat)
-{
-    return seat.hand.size() > seat.handLimit;
-}
-
 // ---- in-turn prompts ----
 
-const char* promptName(Prompt prompt)
+bool& PromptFlags::operator[](TurnObligation prompt)
 {
     switch (prompt) {
-    case Prompt::HandLimit:
-        return "handLimit";
-    case Prompt::RedrawAll:
-        return "redrawAll";
-    case Prompt::Redraw:
-        return "redraw";
-    case Prompt::PortalPlacement:
-        return "portalPlacement";
-    case Prompt::Swap:
-        return "swap";
-    }
-    return "?";
-}
-
-bool& PromptFlags::operator[](Prompt prompt)
-{
-    switch (prompt) {
-    case Prompt::HandLimit:
+    case TurnObligation::HandLimit:
         return handLimit;
-    case Prompt::RedrawAll:
+    case TurnObligation::RedrawAll:
         return redrawAll;
-    case Prompt::Redraw:
+    case TurnObligation::Redraw:
         return redraw;
-    case Prompt::PortalPlacement:
+    case TurnObligation::PortalPlacement:
         return portalPlacement;
-    case Prompt::Swap:
+    case TurnObligation::Swap:
+        return swap;
+    case TurnObligation::EndTurn:
         break;
     }
-    return swap;
+    m_noFlag = false;
+    return m_noFlag;
 }
 
-bool PromptFlags::operator[](Prompt prompt) const
+bool PromptFlags::operator[](TurnObligation prompt) const
 {
-    return const_cast<PromptFlags&>(*this)[prompt];
+    return prompt != TurnObligation::EndTurn && const_cast<PromptFlags&>(*this)[prompt];
 }
 
-bool promptConditionHolds(Prompt prompt, const RoomState& room, const std::optional<QString>& swapDeclinedKey)
+bool promptConditionHolds(TurnObligation prompt, const RoomState& room,
+                          const std::optional<QString>& swapDeclinedKey)
 {
     if (!isMyTurn(room)) {
         return false;
@@ -173,34 +135,37 @@ bool promptConditionHolds(Prompt prompt, const RoomState& room, const std::optio
     const bool atZero = room.turn->actionsLeft == 0;
     const bool redrawAfter = hasActivatedBlue(me, QStringLiteral("redrawAfterTurn"));
     switch (prompt) {
-    case Prompt::HandLimit:
+    case TurnObligation::HandLimit:
         return atZero && overHandLimit(me);
-    case Prompt::RedrawAll:
+    case TurnObligation::RedrawAll:
         return atZero && canStillRedraw(me) && !redrawAfter &&
                hasActivatedBlue(me, QStringLiteral("redrawAllAtTurnEnd"));
-    case Prompt::Redraw:
+    case TurnObligation::Redraw:
         return atZero && canStillRedraw(me) && redrawAfter;
-    case Prompt::PortalPlacement:
-        return placementPending(room);
-    case Prompt::Swap:
+    case TurnObligation::PortalPlacement:
+        return portalPlacementPending(room);
+    case TurnObligation::Swap:
         return swapKey(room) != swapDeclinedKey && room.turn->actionsLeft > 0 && !me.turnStartedWithAction &&
                !me.usedSwapPortalThisTurn && !me.portal.isEmpty() && anyFilled(room.marketCharacters) &&
                hasActivatedBlue(me, QStringLiteral("swapBeforeFirstAction"));
+    case TurnObligation::EndTurn:
+        break;
     }
     return false;
 }
 
-QList<Prompt> duePrompts(const RoomState& room, const PromptFlags& flags,
-                         const std::optional<QString>& swapDeclinedKey)
+QList<TurnObligation> duePrompts(const RoomState& room, const PromptFlags& flags,
+                                 const std::optional<QString>& swapDeclinedKey)
 {
     PromptFlags now = flags;
-    QList<Prompt> due;
-    for (Prompt prompt : kPromptOrder) {
+    QList<TurnObligation> due;
+    for (TurnObligation prompt : kPromptOrder) {
         if (now[prompt]) {
             continue;
         }
-        const bool waitsForHandLimit =
-            prompt == Prompt::RedrawAll || prompt == Prompt::Redraw || prompt == Prompt::PortalPlacement;
+        const bool waitsForHandLimit = prompt == TurnObligation::RedrawAll ||
+                                       prompt == TurnObligation::Redraw ||
+                                       prompt == TurnObligation::PortalPlacement;
         if (waitsForHandLimit && now.handLimit) {
             continue;
         }
@@ -212,6 +177,11 @@ QList<Prompt> duePrompts(const RoomState& room, const PromptFlags& flags,
     return due;
 }
 
+bool hidesEndOfTurnCard(const PromptFlags& flags)
+{
+    return flags.handLimit || flags.redraw || flags.redrawAll;
+}
+
 bool releasesHandLimitFlag(const RoomState& room)
 {
     const PlayerPtr me = room.currentPlayer();
@@ -220,95 +190,29 @@ bool releasesHandLimitFlag(const RoomState& room)
 
 // ---- end-of-turn resolution ----
 
-const char* endOfTurnStepName(EndOfTurnStep step)
-{
-    switch (step) {
-    case EndOfTurnStep::Nothing:
-        return "nothing";
-    case EndOfTurnStep::HandLimit:
-        return "handLimit";
-    case EndOfTurnStep::Redraw:
-        return "redraw";
-    case EndOfTurnStep::RedrawAll:
-        return "redrawAll";
-    case EndOfTurnStep::PortalPlacement:
-        return "portalPlacement";
-    case EndOfTurnStep::EndTurn:
-        return "endTurn";
-    }
-    return "?";
-}
-
-EndOfTurnStep endOfTurnStep(const RoomState& room)
+std::optional<TurnObligation> endOfTurnStep(const RoomState& room)
 {
     const PlayerPtr me = room.currentPlayer();
     if (!room.inGame() || !me || !me->isCurrentTurn || room.turn->actionsLeft >= 1) {
-        return EndOfTurnStep::Nothing;
+        return std::nullopt;
     }
-    switch (firstEndOfTurnObligation(*me, room)) {
-    case EndOfTurnObligation::handLimit:
-        return EndOfTurnStep::HandLimit;
-    case EndOfTurnObligation::chooseRedraw:
-        return EndOfTurnStep::Redraw;
-    case EndOfTurnObligation::redrawAll:
-        return EndOfTurnStep::RedrawAll;
-    case EndOfTurnObligation::portalPlacement:
-        return EndOfTurnStep::PortalPlacement;
-    case EndOfTurnObligation::none:
-        break;
-    }
-    return EndOfTurnStep::EndTurn;
+    return firstEndOfTurnObligation(*me, room).value_or(TurnObligation::EndTurn);
 }
 
-Obligation obligationOf(Prompt prompt)
-{
-    switch (prompt) {
-    case Prompt::HandLimit:
-        return Obligation::HandLimit;
-    case Prompt::RedrawAll:
-        return Obligation::RedrawAll;
-    case Prompt::Redraw:
-        return Obligation::Redraw;
-    case Prompt::PortalPlacement:
-        return Obligation::PortalPlacement;
-    case Prompt::Swap:
-        break;
-    }
-    return Obligation::Swap;
-}
-
-Obligation obligationOf(EndOfTurnStep step)
-{
-    switch (step) {
-    case EndOfTurnStep::HandLimit:
-        return Obligation::HandLimit;
-    case EndOfTurnStep::Redraw:
-        return Obligation::Redraw;
-    case EndOfTurnStep::RedrawAll:
-        return Obligation::RedrawAll;
-    case EndOfTurnStep::PortalPlacement:
-        return Obligation::PortalPlacement;
-    case EndOfTurnStep::Nothing:
-    case EndOfTurnStep::EndTurn:
-        break;
-    }
-    return Obligation::EndTurn;
-}
-
-QString obligationSignature(Obligation obligation, const RoomState& room)
+QString obligationSignature(TurnObligation obligation, const RoomState& room)
 {
     const PlayerPtr me = room.currentPlayer();
     QStringList parts{turnKey(&room)};
     if (me) {
         switch (obligation) {
-        case Obligation::HandLimit:
+        case TurnObligation::HandLimit:
             parts << ids(me->hand) << QString::number(me->handLimit);
             break;
-        case Obligation::RedrawAll:
-        case Obligation::Redraw:
+        case TurnObligation::RedrawAll:
+        case TurnObligation::Redraw:
             parts << ids(me->hand) << QString::number(me->usedRedrawThisTurn) << ids(me->activated);
             break;
-        case Obligation::PortalPlacement: {
+        case TurnObligation::PortalPlacement: {
             const CharacterPtr& pending = room.turn->pendingPortalCard;
             parts << QString::number(room.turn->pendingPortalChoice)
                   << (pending ? QString::number(pending->id) : kAbsent);
@@ -317,12 +221,12 @@ QString obligationSignature(Obligation obligation, const RoomState& room)
             }
             break;
         }
-        case Obligation::Swap:
+        case TurnObligation::Swap:
             parts << ids(me->portal) << ids(room.marketCharacters)
                   << QString::number(me->usedSwapPortalThisTurn)
                   << QString::number(me->turnStartedWithAction);
             break;
-        case Obligation::EndTurn:
+        case TurnObligation::EndTurn:
             break;
         }
     }
@@ -359,24 +263,6 @@ QList<PlayerPtr> stealCandidates(const RoomState& room)
 
 // ---- answers ----
 
-std::optional<PlacementRequest> placementRequest(const QJsonObject& choice)
-{
-    const QJsonValue player = choice.value(QStringLiteral("playerId"));
-    if (!player.isString() || player.toString().isEmpty()) {
-        return std::nullopt;
-    }
-    PlacementRequest request{.playerId = player.toString(), .index = std::nullopt, .source = std::nullopt};
-    const QJsonValue index = choice.value(QStringLiteral("index"));
-    if (index.isDouble() && std::isfinite(index.toDouble())) {
-        request.index = clampedWholeNumber(index.toDouble());
-    }
-    const QJsonValue source = choice.value(QStringLiteral("source"));
-    if (source.isString()) {
-        request.source = source.toString();
-    }
-    return request;
-}
-
 TargetDialog targetDialogFor(const CharacterCard& card, const RoomState& room)
 {
     if (card.redAbility == QStringLiteral("discardOpponentPortalCharacter")) {
@@ -391,20 +277,28 @@ TargetDialog targetDialogFor(const CharacterCard& card, const RoomState& room)
     return TargetDialog::None;
 }
 
-QJsonObject giveToPortalTarget(const QJsonObject& choice)
+QJsonObject discardTarget(const PortalDiscardChoice& choice)
 {
-    QJsonObject target{{QStringLiteral("source"), choice.value(QStringLiteral("source"))},
-                       {QStringLiteral("playerId"), choice.value(QStringLiteral("playerId"))}};
-    if (choice.contains(QStringLiteral("index"))) {
-        target.insert(QStringLiteral("index"), choice.value(QStringLiteral("index")));
+    return QJsonObject{{QStringLiteral("playerId"), choice.playerId},
+                       {QStringLiteral("portalIndex"), choice.portalIndex}};
+}
+
+QJsonObject giveToPortalTarget(const PortalPlacementChoice& choice)
+{
+    QJsonObject target{{QStringLiteral("playerId"), choice.playerId}};
+    if (choice.source) {
+        target.insert(QStringLiteral("source"), *choice.source);
+    }
+    if (choice.index) {
+        target.insert(QStringLiteral("index"), *choice.index);
     }
     return target;
 }
 
-QJsonObject stealTarget(const QJsonObject& choice)
+QJsonObject stealTarget(const PearlStealChoice& choice)
 {
-    return QJsonObject{{QStringLiteral("playerId"), choice.value(QStringLiteral("playerId"))},
-                       {QStringLiteral("pearlId"), choice.value(QStringLiteral("pearlId"))}};
+    return QJsonObject{{QStringLiteral("playerId"), choice.playerId},
+                       {QStringLiteral("pearlId"), choice.pearlId}};
 }
 
 CharacterPtr activationCard(const RoomState& room, int portalIndex,
@@ -482,7 +376,7 @@ bool popupBlocked(const RoomState* room, const PromptFlags& flags, bool resultSh
     if (!me || !room->inGame() || flags.any() || resultShown) {
         return true;
     }
-    return me->isCurrentTurn && room->turn->actionsLeft == 0 && ::needsEndOfTurnResolution(*me, *room);
+    return me->isCurrentTurn && room->turn->actionsLeft == 0 && needsEndOfTurnResolution(*me, *room);
 }
 
 // ---- final round ----

@@ -5,7 +5,9 @@
 // dialog's answer sends, which activated characters earn an effect popup and when popups
 // wait, the final-round notice and the order of a finished game.
 
+#include "logic/turn_obligations.h"
 #include "models/game_models.h"
+#include "widgets/dialogs/opponent_target_rules.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -17,8 +19,10 @@
 namespace turn_flow {
 
 // ---- keys ----
+// Parts joined by ":"; an absent or empty id is one fixed part that no room code or id equals.
 
-// Room code, turn player, round and actions left: changes whenever the turn moves on.
+// Room code, turn player, round and actions left: changes whenever the turn moves on;
+// empty without a room.
 QString turnKey(const RoomState* room);
 // Room code, turn player and round: one automatic end per turn.
 QString autoEndKey(const RoomState& room);
@@ -29,16 +33,14 @@ QString swapKey(const RoomState& room);
 
 // My seat exists, has the turn, and the game is not over.
 bool isMyTurn(const RoomState& room);
-bool hasActivatedBlue(const PlayerState& seat, const QString& blueAbility);
-// The seat's visible hand holds more pearls than its limit.
-bool overHandLimit(const PlayerState& seat);
 
 // ---- in-turn prompts ----
 
-enum class Prompt { HandLimit, RedrawAll, Redraw, PortalPlacement, Swap };
-inline constexpr Prompt kPromptOrder[] = {Prompt::HandLimit, Prompt::RedrawAll, Prompt::Redraw,
-                                          Prompt::PortalPlacement, Prompt::Swap};
-const char* promptName(Prompt prompt);
+// The questions that open by themselves as the room meets their condition, in this order
+// (the end of the turn is no prompt: the resolution sends it).
+inline constexpr TurnObligation kPromptOrder[] = {TurnObligation::HandLimit, TurnObligation::RedrawAll,
+                                                  TurnObligation::Redraw, TurnObligation::PortalPlacement,
+                                                  TurnObligation::Swap};
 
 // A prompt is in progress from the moment its test passes until it has been answered
 // (the hand-limit prompt, after a discard was sent, until the hand is within its limit).
@@ -49,39 +51,40 @@ struct PromptFlags {
     bool portalPlacement = false;
     bool swap = false;
 
-    bool& operator[](Prompt prompt);
-    bool operator[](Prompt prompt) const;
+    // The end of the turn has no flag: it reads false, and what is written to it is lost.
+    bool& operator[](TurnObligation prompt);
+    bool operator[](TurnObligation prompt) const;
     bool any() const { return handLimit || redrawAll || redraw || portalPlacement || swap; }
+
+private:
+    bool m_noFlag = false;
 };
 
 // Whether the room meets a prompt's own condition (flags and remembered answers aside).
-bool promptConditionHolds(Prompt prompt, const RoomState& room,
+bool promptConditionHolds(TurnObligation prompt, const RoomState& room,
                           const std::optional<QString>& swapDeclinedKey);
 // The prompts whose tests pass in this room, in the order they open: a prompt needs its
 // own flag clear, and the redraw and placement prompts need the hand-limit flag clear.
-QList<Prompt> duePrompts(const RoomState& room, const PromptFlags& flags,
-                         const std::optional<QString>& swapDeclinedKey);
+QList<TurnObligation> duePrompts(const RoomState& room, const PromptFlags& flags,
+                                 const std::optional<QString>& swapDeclinedKey);
+// The table's end-of-turn card is held back while a hand-limit or redraw prompt is in
+// progress: its press would open the same question a second time.
+bool hidesEndOfTurnCard(const PromptFlags& flags);
 // The hand-limit flag is let go once my hand is within its limit.
 bool releasesHandLimitFlag(const RoomState& room);
 
 // ---- end-of-turn resolution ----
 
-enum class EndOfTurnStep { Nothing, HandLimit, Redraw, RedrawAll, PortalPlacement, EndTurn };
-const char* endOfTurnStepName(EndOfTurnStep step);
-// The first obligation that keeps my turn from ending (the table's own rule, so its
-// end-of-turn card and this flow agree), EndTurn when none is left, and Nothing when it is
-// not my turn at 0 actions in a running game.
-EndOfTurnStep endOfTurnStep(const RoomState& room);
+// What the resolution settles in this room: the first obligation of my turn at 0 actions
+// (the table's own rule, so its end-of-turn card and this flow agree), EndTurn when none is
+// left, and none when it is not my turn at 0 actions in a running game.
+std::optional<TurnObligation> endOfTurnStep(const RoomState& room);
 
-// What a prompt or a resolution step sends, named so that a request once sent is not sent
-// again for the same situation.
-enum class Obligation { HandLimit, RedrawAll, Redraw, PortalPlacement, Swap, EndTurn };
-Obligation obligationOf(Prompt prompt);
-Obligation obligationOf(EndOfTurnStep step);
 // The situation an obligation's request answered: the turn key and what its condition
 // reads (the hand, the redraw flag, the activated characters, the pending placement, the
-// portals and the market). A new room state that leaves it the same is the same question.
-QString obligationSignature(Obligation obligation, const RoomState& room);
+// portals and the market). A new room state that leaves it the same is the same question,
+// so a request once sent for it is not sent again.
+QString obligationSignature(TurnObligation obligation, const RoomState& room);
 
 // ---- opponents offered by the target dialogs ----
 
@@ -95,23 +98,15 @@ QList<PlayerPtr> stealCandidates(const RoomState& room);
 
 // ---- what the answers send ----
 
-struct PlacementRequest {
-    QString playerId;
-    std::optional<int> index;
-    std::optional<QString> source;
-    bool operator==(const PlacementRequest&) const = default;
-};
-// A placement map's request; none when it names no player.
-std::optional<PlacementRequest> placementRequest(const QJsonObject& choice);
-
 enum class TargetDialog { None, Discard, GiveToPortal, Steal };
 // The target dialog the card's red ability opens in this room (None without candidates).
 TargetDialog targetDialogFor(const CharacterCard& card, const RoomState& room);
-// The red target sent for a give-to-portal activation: "source", "playerId", and "index"
-// only when the dialog gave one.
-QJsonObject giveToPortalTarget(const QJsonObject& choice);
-// The red target sent for a steal: "playerId" and "pearlId".
-QJsonObject stealTarget(const QJsonObject& choice);
+// The red targets an activation sends: "playerId" and "portalIndex" for a discard;
+// "source", "playerId", and "index" only when the dialog gave one, for a give-to-portal;
+// "playerId" and "pearlId" for a steal.
+QJsonObject discardTarget(const PortalDiscardChoice& choice);
+QJsonObject giveToPortalTarget(const PortalPlacementChoice& choice);
+QJsonObject stealTarget(const PearlStealChoice& choice);
 
 // The character the table asked to activate: mine at that portal slot, or the one in the
 // portal of the seat `targetPlayerId`; null when there is none.

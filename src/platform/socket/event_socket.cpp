@@ -153,18 +153,18 @@ void EventSocket::emitEventJson(const QString& name, const QStringList& jsonArgs
         qWarning().noquote() << "EventSocket: not sending" << name << "- the name is reserved";
         return;
     }
-    // What EventSocketPacket::encode writes for an event, with the arguments as given.
-    QString text = QString::number(int(EventSocketPacket::Event));
-    if (m_nsp != QLatin1String("/"))
-        text += m_nsp + QLatin1Char(',');
-    text += QLatin1Char('[');
-    text += jsonText(name);
+    // The arguments go as they were written, so a map's keys keep their order.
+    QString list = QLatin1Char('[') + jsonText(name);
     for (const QString& arg : jsonArgs) {
-        text += QLatin1Char(',');
-        text += arg;
+        list += QLatin1Char(',');
+        list += arg;
     }
-    text += QLatin1Char(']');
-    sendOrHold(name, text);
+    list += QLatin1Char(']');
+    EventSocketPacket p;
+    p.type = EventSocketPacket::Event;
+    p.nsp = m_nsp;
+    p.dataJson = list;
+    sendOrHold(name, p.encode());
 }
 
 void EventSocket::sendOrHold(const QString& name, const QString& text)

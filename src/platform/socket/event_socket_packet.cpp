@@ -48,7 +48,9 @@ QString EventSocketPacket::encode() const
         out += nsp + QLatin1Char(',');
     if (ackId)
         out += QString::number(*ackId);
-    if (data.isObject())
+    if (dataJson)
+        out += *dataJson;
+    else if (data.isObject())
         out += QString::fromUtf8(QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact));
     else if (data.isArray())
         out += QString::fromUtf8(QJsonDocument(data.toArray()).toJson(QJsonDocument::Compact));

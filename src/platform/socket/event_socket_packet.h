@@ -23,6 +23,9 @@ struct EventSocketPacket {
     std::optional<qint64> ackId;
     // Undefined when the packet has no payload.
     QJsonValue data = QJsonValue(QJsonValue::Undefined);
+    // The payload already written as JSON, sent in place of `data` when set: a map written
+    // by hand keeps its key order there, which a QJsonObject would sort. Never decoded.
+    std::optional<QString> dataJson;
     int attachments = 0;
 
     QString encode() const;

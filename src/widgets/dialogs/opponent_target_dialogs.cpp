@@ -88,7 +88,7 @@ StealOpponentPearlDialog::StealOpponentPearlDialog(
     m_confirm->setObjectName(QStringLiteral("StealConfirm"));
     connect(m_confirm, &QPushButton::clicked, this, [this] {
         if (m_opponent && m_pearl) {
-            closeModalRoute(this, pearlStealChoice(*m_opponent, *m_pearl));
+            closeModalRoute(this, PearlStealChoice{.playerId = *m_opponent, .pearlId = *m_pearl});
         }
     });
     rebuild();
@@ -449,7 +449,10 @@ DiscardPortalCharacterDialog::DiscardPortalCharacterDialog(QList<PlayerPtr> oppo
             {.player = opponent,
              .characterTileWidth = metrics.characterTileWidth,
              .scale = s,
-             .onPortalTap = [this, id](int slot) { closeModalRoute(this, portalDiscardChoice(id, slot)); }},
+             .onPortalTap =
+                 [this, id](int slot) {
+                     closeModalRoute(this, PortalDiscardChoice{.playerId = id, .portalIndex = slot});
+                 }},
             cardWidth, this));
     }
 }

@@ -6,16 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-PearlStealChoice pearlStealChoice(const QString& playerId, int pearlId)
-{
-    return QJsonObject{{QStringLiteral("playerId"), playerId}, {QStringLiteral("pearlId"), pearlId}};
-}
-
-PortalDiscardChoice portalDiscardChoice(const QString& playerId, int portalIndex)
-{
-    return QJsonObject{{QStringLiteral("playerId"), playerId}, {QStringLiteral("portalIndex"), portalIndex}};
-}
-
 FitDialogMetrics fitOpponentActionDialog(int n, const QMargins& safe, const QSize& window, int pearlCount,
                                          bool showingHand)
 {
@@ -64,14 +54,10 @@ std::optional<PortalPlacementChoice> placementResult(const PlacementChoices& c, 
         return std::nullopt;
     }
     if (hasPendingCard) {
-        return QJsonObject{{QStringLiteral("playerId"), *c.playerId}};
+        return PortalPlacementChoice{.playerId = *c.playerId};
     }
     if (c.source) {
-        QJsonObject map{{QStringLiteral("playerId"), *c.playerId}, {QStringLiteral("source"), *c.source}};
-        if (c.index) {
-            map.insert(QStringLiteral("index"), *c.index);
-        }
-        return map;
+        return PortalPlacementChoice{.playerId = *c.playerId, .source = c.source, .index = c.index};
     }
     return std::nullopt;
 }

@@ -2,24 +2,31 @@
 
 #include "models/game_models.h"
 
-#include <QJsonObject>
 #include <QMargins>
 #include <QSize>
 #include <QString>
 
 #include <optional>
 
-// The red-ability targets the opponent dialogs close with; plain maps, sent as they are.
-//   PearlStealChoice       {"playerId": text, "pearlId": integer}
-//   PortalPlacementChoice  {"playerId"} alone for a pending card, else
-//                          {"playerId", "source": "deck" | "market", "index" (market only)}
-//   PortalDiscardChoice    {"playerId": text, "portalIndex": integer}
-using PearlStealChoice = QJsonObject;
-using PortalPlacementChoice = QJsonObject;
-using PortalDiscardChoice = QJsonObject;
-
-PearlStealChoice pearlStealChoice(const QString& playerId, int pearlId);
-PortalDiscardChoice portalDiscardChoice(const QString& playerId, int portalIndex);
+// What the opponent dialogs close with; the turn flow turns each into its request.
+struct PearlStealChoice {
+    QString playerId;
+    int pearlId = 0;
+    bool operator==(const PearlStealChoice&) const = default;
+};
+// The opponent alone for a pending card, else also where the character comes from: "deck",
+// or "market" with its slot.
+struct PortalPlacementChoice {
+    QString playerId;
+    std::optional<QString> source = {};
+    std::optional<int> index = {};
+    bool operator==(const PortalPlacementChoice&) const = default;
+};
+struct PortalDiscardChoice {
+    QString playerId;
+    int portalIndex = 0;
+    bool operator==(const PortalDiscardChoice&) const = default;
+};
 
 // The sizes of the steal and discard dialogs.
 struct FitDialogMetrics {

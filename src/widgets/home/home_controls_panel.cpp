@@ -1,5 +1,6 @@
 #include "widgets/home/home_controls_panel.h"
 
+#include "logic/room_code.h"
 #include "widgets/home/home_button.h"
 #include "widgets/home/home_choice_rows.h"
 #include "widgets/home/home_screen_rules.h"
@@ -161,7 +162,7 @@ HomeControlsPanel::HomeControlsPanel(QWidget* parent) : QWidget(parent)
     m_profile->setOnAvatarTap([this] { call(m_callbacks ? m_callbacks->onShowNotesInbox : nullptr); });
     connect(m_enterRoom, &QAbstractButton::clicked, this, [this] {
         if (m_callbacks && m_callbacks->onEnterRoom) {
-            m_callbacks->onEnterRoom(normalizeRoomCode(m_roomCode->lineEdit()->text()));
+            m_callbacks->onEnterRoom(normalizedRoomCode(m_roomCode->lineEdit()->text()));
         }
     });
     connect(m_create, &QAbstractButton::clicked, this,

@@ -47,11 +47,6 @@ HomeColumns homeColumns(QSizeF area, double controlContentHeight)
     return c;
 }
 
-QString normalizeRoomCode(const QString& typed)
-{
-    return typed.trimmed().toUpper();
-}
-
 SignInButtonsState signInButtonsState(bool checkingSavedLogin, bool signingIn)
 {
     SignInButtonsState state;

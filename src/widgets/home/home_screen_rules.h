@@ -39,9 +39,6 @@ struct HomeColumns {
 };
 HomeColumns homeColumns(QSizeF area, double controlContentHeight);
 
-// The code Enter Room sends: blanks around it removed, in upper case.
-QString normalizeRoomCode(const QString& typed);
-
 // The sign-in buttons: which label they carry and whether they can be pressed.
 enum class SignInLabel { own, checking, signingIn };
 struct SignInButtonsState {

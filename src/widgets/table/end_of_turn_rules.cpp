@@ -1,65 +1,10 @@
 #include "widgets/table/end_of_turn_rules.h"
 
-namespace {
-
-bool hasActivatedBlue(const PlayerState& player, const QString& ability)
-{
-    for (const auto& card : player.activated) {
-        if (card && card->blueAbility && *card->blueAbility == ability)
-            return true;
-    }
-    return false;
-}
-
-bool overHandLimit(const PlayerState& player)
-{
-    return player.hand.size() > player.handLimit;
-}
-
-bool redrawAvailable(const PlayerState& player)
-{
-    return !player.usedRedrawThisTurn && !player.hand.isEmpty();
-}
-
-bool portalPending(const RoomState& room)
-{
-    return room.turn->pendingPortalChoice || room.turn->pendingPortalCard != nullptr;
-}
-
-bool turnAtItsEnd(const PlayerState& player, const RoomState& room)
-{
-    return room.inGame() && player.isCurrentTurn && room.turn->actionsLeft < 1;
-}
-
-} // namespace
-
-EndOfTurnObligation firstEndOfTurnObligation(const PlayerState& player, const RoomState& room)
-{
-    if (!turnAtItsEnd(player, room))
-        return EndOfTurnObligation::none;
-    if (overHandLimit(player))
-        return EndOfTurnObligation::handLimit;
-    if (redrawAvailable(player)) {
-        if (hasActivatedBlue(player, QStringLiteral("redrawAfterTurn")))
-            return EndOfTurnObligation::chooseRedraw;
-        if (hasActivatedBlue(player, QStringLiteral("redrawAllAtTurnEnd")))
-            return EndOfTurnObligation::redrawAll;
-    }
-    if (portalPending(room))
-        return EndOfTurnObligation::portalPlacement;
-    return EndOfTurnObligation::none;
-}
-
-bool needsEndOfTurnResolution(const PlayerState& player, const RoomState& room)
-{
-    return firstEndOfTurnObligation(player, room) != EndOfTurnObligation::none;
-}
-
 EndOfTurnPromptCopy endOfTurnPromptCopy(const PlayerState& player, const RoomState& room,
                                         const AppLocalizations& l10n)
 {
-    switch (firstEndOfTurnObligation(player, room)) {
-    case EndOfTurnObligation::handLimit: {
+    switch (firstEndOfTurnObligation(player, room).value_or(TurnObligation::PortalPlacement)) {
+    case TurnObligation::HandLimit: {
         const QString n = QString::number(player.hand.size());
         const QString limit = QString::number(player.handLimit);
         return {
@@ -78,7 +23,7 @@ EndOfTurnPromptCopy endOfTurnPromptCopy(const PlayerState& player, const RoomSta
                      QStringLiteral("選択カードを捨ててターン終了"), QStringLiteral("弃掉所选卡并结束回合")),
         };
     }
-    case EndOfTurnObligation::chooseRedraw:
+    case TurnObligation::Redraw:
         return {
             pickKoEn(l10n, QStringLiteral("그림 리퍼 (사신)"), QStringLiteral("Grim Reaper")),
             pickText(l10n, QStringLiteral("교체할 진주 카드를 선택해 주세요."),
@@ -88,7 +33,7 @@ EndOfTurnPromptCopy endOfTurnPromptCopy(const PlayerState& player, const RoomSta
             pickText(l10n, QStringLiteral("선택 카드 교체"), QStringLiteral("Replace Selected Cards"),
                      QStringLiteral("選択カードを交換"), QStringLiteral("替换所选卡")),
         };
-    case EndOfTurnObligation::redrawAll:
+    case TurnObligation::RedrawAll:
         return {
             pickKoEn(l10n, QStringLiteral("그림 리퍼 (사신)"), QStringLiteral("Grim Reaper")),
             pickText(l10n, QStringLiteral("손패를 모두 교체하시겠습니까?"),
@@ -97,8 +42,9 @@ EndOfTurnPromptCopy endOfTurnPromptCopy(const PlayerState& player, const RoomSta
             pickText(l10n, QStringLiteral("모두 교체"), QStringLiteral("Replace All"),
                      QStringLiteral("すべて交換"), QStringLiteral("全部替换")),
         };
-    case EndOfTurnObligation::portalPlacement:
-    case EndOfTurnObligation::none:
+    case TurnObligation::PortalPlacement:
+    case TurnObligation::Swap:
+    case TurnObligation::EndTurn:
         break;
     }
     return {

@@ -1,24 +1,13 @@
 #pragma once
-// What the local player must settle before his turn can end (a hand above its limit, a
-// redraw ability not yet used, a character to place on an opponent's portal), and the words
-// of the prompt that asks for it. Used by the table's prompt card and countdown and by the
-// main page.
+// The words of the table's end-of-turn prompt for what its press opens first. What must be
+// settled, and in which order, is the rule in logic/turn_obligations.h that the turn flow
+// follows too.
 
 #include "l10n/app_localizations.h"
+#include "logic/turn_obligations.h"
 #include "models/game_models.h"
 
 #include <QString>
-
-// The obligation the prompt stands for, in the order the main page settles them.
-enum class EndOfTurnObligation { none, handLimit, chooseRedraw, redrawAll, portalPlacement };
-
-// Whether `player` must resolve something before the turn in `room` can end.
-bool needsEndOfTurnResolution(const PlayerState& player, const RoomState& room);
-
-// Which obligation the press of the prompt opens first: a hand above its limit, then a
-// redraw that picks pearls, then a redraw of the whole hand, then a portal placement (the
-// main page's resolver settles them in this order). none when nothing needs resolution.
-EndOfTurnObligation firstEndOfTurnObligation(const PlayerState& player, const RoomState& room);
 
 struct EndOfTurnPromptCopy {
     QString title;

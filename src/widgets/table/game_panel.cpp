@@ -136,7 +136,8 @@ void GamePanel::setConfig(GamePanelConfig config)
     if (m_config.room && m_config.room != previous) {
         const std::optional<QString> myId =
             m_config.me ? std::optional<QString>(m_config.me->id) : std::optional<QString>();
-        m_motion->roomChanged(previous, m_config.room, myId, m_config.isSpectator, m_diceValue.has_value());
+        m_motion->roomChanged(previous, m_config.room, myId, m_config.isSpectator, m_diceValue.has_value(),
+                              m_config.logDifference.get());
     }
     handleAutoReady();
     --m_deferRebuilds;

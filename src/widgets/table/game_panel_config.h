@@ -4,6 +4,7 @@
 // table never talks to the server; it only calls these.
 
 #include "logic/activation_payment.h"
+#include "logic/room_log_difference.h"
 #include "models/friend_models.h"
 #include "models/game_models.h"
 #include "services/sound_controller_effects.h"
@@ -32,6 +33,9 @@ struct ActivationRequest {
 
 struct GamePanelConfig {
     RoomPtr room = {};
+    // The log entries `room` brought over the room before it, as the session found them;
+    // the motion planner reads them when they were found between the rooms it plans for.
+    RoomLogDifferencePtr logDifference = {};
     // The local seat; a live host hands a spectator the host's seat (see isSpectator).
     PlayerPtr me = {};
     bool isSpectator = false;

@@ -6,6 +6,7 @@
 // what the server received and what the client shows, saves a picture of every turn, and
 // fails on any warning the program logs or any payload the session could not read.
 
+#include "app/turn_flow/turn_flow.h"
 #include "app/vendral_app.h"
 #include "platform/asset_files.h"
 #include "platform/deep_link_source.h"
@@ -450,7 +451,7 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
     GameResultDialog* result = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((result = game.app->findChild<GameResultDialog*>()) && result->isVisible(),
                              10000);
-    QVERIFY(game.page().state().resultShown);
+    QVERIFY(game.page().turnFlow().resultShown());
     QTRY_VERIFY_WITH_TIMEOUT(result->actionButton()->isEnabled(), 10000);
     QTest::qWait(300);
     game.meter.setRecording(false);
@@ -461,7 +462,7 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
     QTRY_VERIFY_WITH_TIMEOUT(game.client().room() && game.client().room()->inLobby() && game.table() &&
                                  game.table()->lobbyShown(),
                              10000);
-    QTRY_VERIFY(!game.page().state().resultShown);
+    QTRY_VERIFY(!game.page().turnFlow().resultShown());
     QTRY_COMPARE(game.routes(), 0);
     // Back in the lobby the client rolls and gets ready again for the next game.
     QVERIFY(game.received(QStringLiteral("player:roll-dice"), 10000));

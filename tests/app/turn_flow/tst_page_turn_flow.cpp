@@ -110,7 +110,7 @@ void TestPageTurnFlow::handLimitAndTheTablesCountdown()
     QVERIFY(rig.apply(over));
     auto* dialog = rig.top<HandLimitDiscardDialog>();
     QVERIFY(dialog != nullptr);
-    QVERIFY(rig.page->state().handLimitPromptOpen);
+    QVERIFY(rig.page->turnFlow().promptFlags().handLimit);
     QVERIFY(rig.table().suppressEndOfTurnPrompt);
     // The table's countdown reaches 0 while the prompt is open.
     rig.table().onResolveEndOfTurnPrompt();
@@ -181,12 +181,12 @@ void TestPageTurnFlow::resultFromTheFinishedRoom()
     QVERIFY(rig.apply(room));
     auto* dialog = rig.top<GameResultDialog>();
     QVERIFY(dialog != nullptr);
-    QVERIFY(rig.page->state().resultShown);
+    QVERIFY(rig.page->turnFlow().resultShown());
     widgets_test::savePng(rig.page.get(), QStringLiteral("turn_flow"), QStringLiteral("page_result"));
     QTRY_VERIFY(dialog->actionButton()->isEnabled());
     click(dialog->actionButton());
     QVERIFY(rig.request(QStringLiteral("room:return-lobby")));
-    QTRY_VERIFY(!rig.page->state().resultShown);
+    QTRY_VERIFY(!rig.page->turnFlow().resultShown());
 }
 
 QTEST_MAIN(TestPageTurnFlow)

@@ -3,8 +3,8 @@
 // the final-round notice and the result's order.
 
 #include "app/turn_flow/turn_flow_rules.h"
+#include "logic/turn_obligations.h"
 #include "support/room_maps.h"
-#include "widgets/table/end_of_turn_rules.h"
 
 #include <QtTest>
 
@@ -38,19 +38,19 @@ Room swapRoom()
     return room;
 }
 
-QStringList names(const QList<Prompt>& prompts)
+QStringList names(const QList<TurnObligation>& prompts)
 {
     QStringList out;
-    for (Prompt p : prompts)
-        out << QString::fromLatin1(promptName(p));
+    for (TurnObligation p : prompts)
+        out << QString::fromLatin1(turnObligationName(p));
     return out;
 }
 
 PromptFlags flagsFrom(const QStringList& set)
 {
     PromptFlags flags;
-    for (Prompt p : kPromptOrder)
-        flags[p] = set.contains(QString::fromLatin1(promptName(p)));
+    for (TurnObligation p : kPromptOrder)
+        flags[p] = set.contains(QString::fromLatin1(turnObligationName(p)));
     return flags;
 }
 
@@ -63,14 +63,15 @@ private slots:
     void duePrompts_data();
     void duePrompts();
     void handLimitFlagIsLetGoWithinTheLimit();
+    void endOfTurnCardHidden_data();
+    void endOfTurnCardHidden();
     void endOfTurnStep_data();
     void endOfTurnStep();
     void keys();
+    void emptyIdIsNoId();
     void signatureFollowsTheCondition_data();
     void signatureFollowsTheCondition();
     void candidates();
-    void placementRequest_data();
-    void placementRequest();
     void targetDialog_data();
     void targetDialog();
     void targetMaps();
@@ -181,6 +182,26 @@ void TestTurnDecisions::handLimitFlagIsLetGoWithinTheLimit()
     QVERIFY(!releasesHandLimitFlag(*read(myTurn(0, Seat{.hand = handOf(2)}), QStringLiteral("zz"))));
 }
 
+void TestTurnDecisions::endOfTurnCardHidden_data()
+{
+    QTest::addColumn<QStringList>("flags");
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("nothing in progress") << QStringList() << false;
+    QTest::newRow("hand limit") << QStringList{"handLimit"} << true;
+    QTest::newRow("redraw") << QStringList{"redraw"} << true;
+    QTest::newRow("redraw all") << QStringList{"redrawAll"} << true;
+    // The card's own press opens the placement; a swap happens before the turn's end.
+    QTest::newRow("placement") << QStringList{"portalPlacement"} << false;
+    QTest::newRow("swap") << QStringList{"swap"} << false;
+}
+
+void TestTurnDecisions::endOfTurnCardHidden()
+{
+    QFETCH(QStringList, flags);
+    QFETCH(bool, hidden);
+    QCOMPARE(hidesEndOfTurnCard(flagsFrom(flags)), hidden);
+}
+
 void TestTurnDecisions::endOfTurnStep_data()
 {
     QTest::addColumn<Room>("room");
@@ -214,8 +235,8 @@ void TestTurnDecisions::endOfTurnStep()
     QFETCH(Room, room);
     QFETCH(QString, step);
     const RoomPtr r = read(room);
-    const EndOfTurnStep got = turn_flow::endOfTurnStep(*r);
-    QCOMPARE(QString::fromLatin1(endOfTurnStepName(got)), step);
+    const std::optional<TurnObligation> got = turn_flow::endOfTurnStep(*r);
+    QCOMPARE(got ? QString::fromLatin1(turnObligationName(*got)) : QStringLiteral("nothing"), step);
     const bool obligation = step != QLatin1String("nothing") && step != QLatin1String("endTurn");
     QCOMPARE(::needsEndOfTurnResolution(*r->players[0], *r), obligation);
 }
@@ -226,19 +247,38 @@ void TestTurnDecisions::keys()
     const RoomPtr a = read(room);
     room.turn.actionsLeft = 1;
     const RoomPtr b = read(room);
+    QCOMPARE(turnKey(a.get()), QStringLiteral("ROOM1:p1:1:2"));
+    QCOMPARE(autoEndKey(*a), QStringLiteral("ROOM1:p1:1"));
+    // Actions going from 2 to 1 change the turn key but not the automatic-end key.
     QVERIFY(turnKey(a.get()) != turnKey(b.get()));
     QCOMPARE(autoEndKey(*a), autoEndKey(*b));
     QVERIFY(turnKey(nullptr).isEmpty());
     room.turn.round = 2;
     QVERIFY(autoEndKey(*read(room)) != autoEndKey(*b));
     QCOMPARE(swapKey(*read(room)), QStringLiteral("ROOM1:2:p1"));
-    // An absent turn player is one fixed part, never the empty id.
+    // A spectator has no seat: a fixed part stands for it.
+    const QString spectatorSwap = swapKey(*read(room, QStringLiteral("zz")));
+    QVERIFY(spectatorSwap.startsWith(QStringLiteral("ROOM1:2:")));
+    QVERIFY(spectatorSwap != QStringLiteral("ROOM1:2:"));
+}
+
+void TestTurnDecisions::emptyIdIsNoId()
+{
+    // An absent turn player and an empty id both name nobody: the same key, so a server
+    // that sends one and then the other has not moved the turn on (no prompt reopened, no
+    // second automatic end). Neither equals a real id.
     Room noPlayer = myTurn(2);
     noPlayer.turn.playerId.reset();
     Room emptyPlayer = myTurn(2);
     emptyPlayer.turn.playerId = QString();
-    QVERIFY(turnKey(read(noPlayer).get()) != turnKey(read(emptyPlayer).get()));
-    QCOMPARE(turnKey(read(noPlayer).get()), turnKey(read(noPlayer).get()));
+    const RoomPtr none = read(noPlayer);
+    const RoomPtr empty = read(emptyPlayer);
+    QCOMPARE(turnKey(empty.get()), turnKey(none.get()));
+    QCOMPARE(autoEndKey(*empty), autoEndKey(*none));
+    QCOMPARE(obligationSignature(TurnObligation::EndTurn, *empty),
+             obligationSignature(TurnObligation::EndTurn, *none));
+    QVERIFY(turnKey(none.get()) != turnKey(read(myTurn(2)).get()));
+    QVERIFY(!turnKey(none.get()).contains(QStringLiteral("::")));
 }
 
 void TestTurnDecisions::signatureFollowsTheCondition_data()
@@ -249,24 +289,25 @@ void TestTurnDecisions::signatureFollowsTheCondition_data()
     const Room base = myTurn(0, Seat{.hand = handOf(7), .activated = {blue(6, kRedrawAfter)}});
     Room chat = base;
     chat.chat = {QJsonObject{{"playerId", "p2"}, {"name", "Bo"}, {"text", "hi"}}};
-    QTest::newRow("hand limit, a chat line") << int(Obligation::HandLimit) << chat << true;
+    QTest::newRow("hand limit, a chat line") << int(TurnObligation::HandLimit) << chat << true;
     Room fewer = base;
     fewer.seats[0].hand = handOf(6);
-    QTest::newRow("hand limit, a pearl fewer") << int(Obligation::HandLimit) << fewer << false;
-    QTest::newRow("redraw, a chat line") << int(Obligation::Redraw) << chat << true;
+    QTest::newRow("hand limit, a pearl fewer") << int(TurnObligation::HandLimit) << fewer << false;
+    QTest::newRow("redraw, a chat line") << int(TurnObligation::Redraw) << chat << true;
     Room used = base;
     used.seats[0].usedRedraw = true;
-    QTest::newRow("redraw, used") << int(Obligation::Redraw) << used << false;
+    QTest::newRow("redraw, used") << int(TurnObligation::Redraw) << used << false;
     Room nextTurn = chat;
     nextTurn.turn.round = 2;
-    QTest::newRow("end turn, next round") << int(Obligation::EndTurn) << nextTurn << false;
-    QTest::newRow("end turn, a chat line") << int(Obligation::EndTurn) << chat << true;
+    QTest::newRow("end turn, next round") << int(TurnObligation::EndTurn) << nextTurn << false;
+    QTest::newRow("end turn, a chat line") << int(TurnObligation::EndTurn) << chat << true;
     Room portal = base;
     portal.seats[1].portal = {plain(21), plain(22)};
-    QTest::newRow("placement, an opponent's portal") << int(Obligation::PortalPlacement) << portal << false;
+    QTest::newRow("placement, an opponent's portal")
+        << int(TurnObligation::PortalPlacement) << portal << false;
     Room market = base;
     market.market = {plain(8)};
-    QTest::newRow("swap, the market") << int(Obligation::Swap) << market << false;
+    QTest::newRow("swap, the market") << int(TurnObligation::Swap) << market << false;
 }
 
 void TestTurnDecisions::signatureFollowsTheCondition()
@@ -275,7 +316,7 @@ void TestTurnDecisions::signatureFollowsTheCondition()
     QFETCH(Room, changed);
     QFETCH(bool, same);
     const Room base = myTurn(0, Seat{.hand = handOf(7), .activated = {blue(6, kRedrawAfter)}});
-    const auto o = Obligation(obligation);
+    const auto o = TurnObligation(obligation);
     QCOMPARE(obligationSignature(o, *read(base)) == obligationSignature(o, *read(changed)), same);
 }
 
@@ -295,39 +336,6 @@ void TestTurnDecisions::candidates()
     QCOMPARE(ids(placementCandidates(*r)), (QStringList{"p2", "p4"}));
     QCOMPARE(ids(discardCandidates(*r)), (QStringList{"p2", "p3"}));
     QCOMPARE(ids(stealCandidates(*r)), (QStringList{"p2", "p4"}));
-}
-
-void TestTurnDecisions::placementRequest_data()
-{
-    QTest::addColumn<QJsonObject>("choice");
-    QTest::addColumn<QString>("player");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("source");
-    QTest::newRow("pending card") << QJsonObject{{"playerId", "p2"}} << "p2" << -1 << QString();
-    QTest::newRow("deck") << QJsonObject{{"playerId", "p2"}, {"source", "deck"}} << "p2" << -1 << "deck";
-    QTest::newRow("market index truncated")
-        << QJsonObject{{"playerId", "p3"}, {"source", "market"}, {"index", 1.7}} << "p3" << 1 << "market";
-    QTest::newRow("index of the wrong kind")
-        << QJsonObject{{"playerId", "p3"}, {"source", "market"}, {"index", "1"}} << "p3" << -1 << "market";
-    QTest::newRow("no player") << QJsonObject{{"source", "deck"}} << QString() << -1 << QString();
-    QTest::newRow("player of the wrong kind") << QJsonObject{{"playerId", 2}} << QString() << -1 << QString();
-}
-
-void TestTurnDecisions::placementRequest()
-{
-    QFETCH(QJsonObject, choice);
-    QFETCH(QString, player);
-    QFETCH(int, index);
-    QFETCH(QString, source);
-    const auto request = turn_flow::placementRequest(choice);
-    if (player.isEmpty()) {
-        QVERIFY(!request);
-        return;
-    }
-    QVERIFY(request);
-    QCOMPARE(request->playerId, player);
-    QCOMPARE(request->index.value_or(-1), index);
-    QCOMPARE(request->source.value_or(QString()), source);
 }
 
 void TestTurnDecisions::targetDialog_data()
@@ -367,11 +375,15 @@ void TestTurnDecisions::targetDialog()
 
 void TestTurnDecisions::targetMaps()
 {
-    QCOMPARE(giveToPortalTarget(QJsonObject{{"playerId", "p2"}, {"source", "deck"}}),
+    QCOMPARE(discardTarget(PortalDiscardChoice{.playerId = "p3", .portalIndex = 1}),
+             (QJsonObject{{"playerId", "p3"}, {"portalIndex", 1}}));
+    QCOMPARE(giveToPortalTarget(PortalPlacementChoice{.playerId = "p2", .source = "deck"}),
              (QJsonObject{{"source", "deck"}, {"playerId", "p2"}}));
-    QCOMPARE(giveToPortalTarget(QJsonObject{{"playerId", "p2"}, {"source", "market"}, {"index", 1}}),
+    QCOMPARE(giveToPortalTarget(PortalPlacementChoice{.playerId = "p2", .source = "market", .index = 1}),
              (QJsonObject{{"source", "market"}, {"playerId", "p2"}, {"index", 1}}));
-    QCOMPARE(stealTarget(QJsonObject{{"playerId", "p2"}, {"pearlId", 31}, {"extra", true}}),
+    // A slot is sent only with the dialog's choice of one.
+    QVERIFY(!giveToPortalTarget(PortalPlacementChoice{.playerId = "p2", .source = "deck"}).contains("index"));
+    QCOMPARE(stealTarget(PearlStealChoice{.playerId = "p2", .pearlId = 31}),
              (QJsonObject{{"playerId", "p2"}, {"pearlId", 31}}));
 }
 

@@ -155,6 +155,8 @@ private slots:
     void refusedAnswerPutsTheQuestionAgain();
     void resolution_data();
     void resolution();
+    void answerToAGoneFlowIsDropped_data();
+    void answerToAGoneFlowIsDropped();
     void activation_data();
     void activation();
     void activationDragsADiamond();
@@ -423,6 +425,43 @@ void TestTurnFlow::resolution()
     rig.flow->resolveEndOfTurn();
     QTest::qWait(10);
     QCOMPARE(rig.depth(), 0);
+    QVERIFY(!rig.received(request));
+}
+
+void TestTurnFlow::answerToAGoneFlowIsDropped_data()
+{
+    QTest::addColumn<Room>("room");
+    QTest::addColumn<bool>("byTable"); // the table's end-of-turn card, else the prompt itself
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("request");
+    const Seat redrawer{.hand = handOf(3), .activated = {blue(6, kRedrawAfter, "grim-reaper_01")}};
+    QTest::newRow("resolution: redraw declined") << myTurn(0, redrawer) << true << "redraw none"
+                                                 << "turn:end";
+    QTest::newRow("resolution: redraw") << myTurn(0, redrawer) << true << "redraw one"
+                                        << "ability:redraw-hand";
+    QTest::newRow("prompt: redraw declined") << myTurn(0, redrawer) << false << "redraw none"
+                                             << "turn:end";
+    QTest::newRow("prompt: hand limit") << myTurn(0, Seat{.hand = handOf(7)}) << false << "discard two"
+                                        << "turn:discard-hand";
+}
+
+// The flow goes with its page (a sign-out, the window closing) while a dialog of the turn is
+// open: the answer given afterwards answers a question nobody keeps any more, so nothing is sent.
+void TestTurnFlow::answerToAGoneFlowIsDropped()
+{
+    QFETCH(Room, room);
+    QFETCH(bool, byTable);
+    QFETCH(QString, action);
+    QFETCH(QString, request);
+    Rig rig(!byTable);
+    QVERIFY(rig.ok);
+    QVERIFY(rig.apply(room));
+    if (byTable)
+        rig.flow->resolveEndOfTurn();
+    QTRY_COMPARE(rig.depth(), 1);
+    rig.flow.reset();
+    QVERIFY(answer(rig, action));
+    QTRY_COMPARE(rig.depth(), 0);
     QVERIFY(!rig.received(request));
 }
 

@@ -20,6 +20,7 @@ using namespace card_fixtures;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(PortalPlacementChoice)
 
 class TestDialogRules : public QObject {
     Q_OBJECT
@@ -187,18 +188,22 @@ void TestDialogRules::placement_data()
     QTest::addColumn<std::optional<int>>("index");
     QTest::addColumn<bool>("pending");
     QTest::addColumn<bool>("confirm");
-    QTest::addColumn<QJsonObject>("result");
+    QTest::addColumn<PortalPlacementChoice>("result"); // no player: no result
     using S = std::optional<QString>;
     using I = std::optional<int>;
-    QTest::newRow("nothing") << S() << S() << I() << false << false << QJsonObject();
-    QTest::newRow("opponent only") << S("p2") << S() << I() << false << false << QJsonObject();
+    using R = PortalPlacementChoice;
+    QTest::newRow("nothing") << S() << S() << I() << false << false << R();
+    QTest::newRow("opponent only") << S("p2") << S() << I() << false << false << R();
     QTest::newRow("deck") << S("p2") << S("deck") << I() << false << true
-                          << QJsonObject{{"playerId", "p2"}, {"source", "deck"}};
+                          << R{.playerId = "p2", .source = "deck"};
     QTest::newRow("market slot 1") << S("p2") << S("market") << I(1) << false << true
-                                   << QJsonObject{{"playerId", "p2"}, {"source", "market"}, {"index", 1}};
+                                   << R{.playerId = "p2", .source = "market", .index = 1};
     QTest::newRow("pending card: opponent alone")
-        << S("p3") << S() << I() << true << true << QJsonObject{{"playerId", "p3"}};
-    QTest::newRow("pending without opponent") << S() << S() << I() << true << false << QJsonObject();
+        << S("p3") << S() << I() << true << true << R{.playerId = "p3"};
+    // A pending card goes where it is: no source even when one was tapped.
+    QTest::newRow("pending card, a source tapped")
+        << S("p3") << S("deck") << I() << true << true << R{.playerId = "p3"};
+    QTest::newRow("pending without opponent") << S() << S() << I() << true << false << R();
 }
 
 void TestDialogRules::placement()
@@ -208,11 +213,14 @@ void TestDialogRules::placement()
     QFETCH(std::optional<int>, index);
     QFETCH(bool, pending);
     QFETCH(bool, confirm);
-    QFETCH(QJsonObject, result);
+    QFETCH(PortalPlacementChoice, result);
     const PlacementChoices choices{.playerId = player, .source = source, .index = index};
     QCOMPARE(placementCanConfirm(choices, pending), confirm);
     const auto built = placementResult(choices, pending);
-    QCOMPARE(built.value_or(QJsonObject()), result);
+    QCOMPARE(built.has_value(), !result.playerId.isEmpty());
+    if (built) {
+        QCOMPARE(*built, result);
+    }
     if (confirm) {
         QVERIFY(built.has_value());
     }

@@ -306,7 +306,7 @@ void TestDialogs::stealWithOneOpponent()
     QVERIFY(dialog->confirmButton()->isEnabled());
     click(dialog->confirmButton());
     QTRY_VERIFY(outcome->done);
-    QCOMPARE(*outcome->value, (QJsonObject{{"playerId", "p2"}, {"pearlId", 32}}));
+    QCOMPARE(*outcome->value, (PearlStealChoice{.playerId = "p2", .pearlId = 32}));
     QTest::qWait(5);
     QCOMPARE(closes, 1);
     QCOMPARE(selects.size(), 2);
@@ -367,7 +367,7 @@ void TestDialogs::placementFromTheDeck()
     QVERIFY(dialog->confirmButton()->isEnabled());
     click(dialog->confirmButton());
     QTRY_VERIFY(outcome->done);
-    QCOMPARE(*outcome->value, (QJsonObject{{"playerId", "p3"}, {"source", "deck"}}));
+    QCOMPARE(*outcome->value, (PortalPlacementChoice{.playerId = "p3", .source = "deck"}));
 }
 
 void TestDialogs::discardByTappingAPortalCard()
@@ -381,7 +381,7 @@ void TestDialogs::discardByTappingAPortalCard()
     QCOMPARE(tiles.size(), 3);
     click(tiles[2]); // Cy's second card
     QTRY_VERIFY(outcome->done);
-    QCOMPARE(*outcome->value, (QJsonObject{{"playerId", "p3"}, {"portalIndex", 1}}));
+    QCOMPARE(*outcome->value, (PortalDiscardChoice{.playerId = "p3", .portalIndex = 1}));
 }
 
 void TestDialogs::handLimitKeepsTheOrderOfSelection()

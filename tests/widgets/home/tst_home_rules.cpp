@@ -89,28 +89,6 @@ private slots:
         QCOMPARE(c.score, score);
     }
 
-    void roomCode_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("code");
-        QTest::newRow("blanks around") << "  ab12 "
-                                       << "AB12";
-        QTest::newRow("blanks only") << "   "
-                                     << "";
-        QTest::newRow("empty") << ""
-                               << "";
-        QTest::newRow("tab and newline") << "\tx9k\n"
-                                         << "X9K";
-        QTest::newRow("inner blank kept") << "ab 12"
-                                          << "AB 12";
-    }
-    void roomCode()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, code);
-        QCOMPARE(normalizeRoomCode(typed), code);
-    }
-
     void signInButtons_data()
     {
         QTest::addColumn<bool>("checking");

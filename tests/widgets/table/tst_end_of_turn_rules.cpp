@@ -54,7 +54,6 @@ RoomPtr roomFor(const Case& c)
 } // namespace
 
 Q_DECLARE_METATYPE(Case)
-Q_DECLARE_METATYPE(EndOfTurnObligation)
 
 class EndOfTurnRulesTest : public QObject {
     Q_OBJECT
@@ -63,37 +62,37 @@ private slots:
     void obligation_data()
     {
         QTest::addColumn<Case>("c");
-        QTest::addColumn<EndOfTurnObligation>("expected");
-        using O = EndOfTurnObligation;
-        QTest::newRow("actions left, hand over") << Case{.actionsLeft = 1, .hand = 7} << O::none;
-        QTest::newRow("hand 6 of 5") << Case{.hand = 6} << O::handLimit;
-        QTest::newRow("hand at the limit") << Case{.hand = 5} << O::none;
-        QTest::newRow("redraw card, empty hand") << Case{.hand = 0, .blue = {kRedraw}} << O::none;
-        QTest::newRow("redraw already used") << Case{.blue = {kRedraw}, .usedRedraw = true} << O::none;
-        QTest::newRow("redraw card") << Case{.blue = {kRedraw}} << O::chooseRedraw;
-        QTest::newRow("redraw-all card") << Case{.blue = {kRedrawAll}} << O::redrawAll;
-        QTest::newRow("both redraw cards") << Case{.blue = {kRedrawAll, kRedraw}} << O::chooseRedraw;
-        QTest::newRow("pending choice") << Case{.pendingChoice = true} << O::portalPlacement;
-        QTest::newRow("pending card") << Case{.pendingCard = true} << O::portalPlacement;
+        QTest::addColumn<QString>("expected"); // the obligation's name, "none" for none
+        QTest::newRow("actions left, hand over") << Case{.actionsLeft = 1, .hand = 7} << "none";
+        QTest::newRow("hand 6 of 5") << Case{.hand = 6} << "handLimit";
+        QTest::newRow("hand at the limit") << Case{.hand = 5} << "none";
+        QTest::newRow("redraw card, empty hand") << Case{.hand = 0, .blue = {kRedraw}} << "none";
+        QTest::newRow("redraw already used") << Case{.blue = {kRedraw}, .usedRedraw = true} << "none";
+        QTest::newRow("redraw card") << Case{.blue = {kRedraw}} << "redraw";
+        QTest::newRow("redraw-all card") << Case{.blue = {kRedrawAll}} << "redrawAll";
+        QTest::newRow("both redraw cards") << Case{.blue = {kRedrawAll, kRedraw}} << "redraw";
+        QTest::newRow("pending choice") << Case{.pendingChoice = true} << "portalPlacement";
+        QTest::newRow("pending card") << Case{.pendingCard = true} << "portalPlacement";
         // The press opens the redraw first, so the prompt names the redraw.
         QTest::newRow("placement and redraw-all both pending")
-            << Case{.blue = {kRedrawAll}, .pendingCard = true} << O::redrawAll;
+            << Case{.blue = {kRedrawAll}, .pendingCard = true} << "redrawAll";
         QTest::newRow("placement pending, redraw used")
-            << Case{.blue = {kRedrawAll}, .usedRedraw = true, .pendingCard = true} << O::portalPlacement;
+            << Case{.blue = {kRedrawAll}, .usedRedraw = true, .pendingCard = true} << "portalPlacement";
         QTest::newRow("hand over and placement pending")
-            << Case{.hand = 6, .pendingChoice = true} << O::handLimit;
-        QTest::newRow("another player's turn") << Case{.myTurn = false, .hand = 7} << O::none;
-        QTest::newRow("lobby") << Case{.phase = "lobby", .hand = 7} << O::none;
-        QTest::newRow("finished") << Case{.phase = "finished", .hand = 7} << O::none;
+            << Case{.hand = 6, .pendingChoice = true} << "handLimit";
+        QTest::newRow("another player's turn") << Case{.myTurn = false, .hand = 7} << "none";
+        QTest::newRow("lobby") << Case{.phase = "lobby", .hand = 7} << "none";
+        QTest::newRow("finished") << Case{.phase = "finished", .hand = 7} << "none";
     }
     void obligation()
     {
         QFETCH(Case, c);
-        QFETCH(EndOfTurnObligation, expected);
+        QFETCH(QString, expected);
         const RoomPtr room = roomFor(c);
         const PlayerPtr me = seatOf(room, "p1");
-        QCOMPARE(firstEndOfTurnObligation(*me, *room), expected);
-        QCOMPARE(needsEndOfTurnResolution(*me, *room), expected != EndOfTurnObligation::none);
+        const std::optional<TurnObligation> first = firstEndOfTurnObligation(*me, *room);
+        QCOMPARE(first ? QString::fromLatin1(turnObligationName(*first)) : QStringLiteral("none"), expected);
+        QCOMPARE(needsEndOfTurnResolution(*me, *room), expected != QLatin1String("none"));
     }
 
     void copy_data()

@@ -1,5 +1,6 @@
 #include "widgets/table/lobby/lobby_rules.h"
 
+#include "logic/room_code.h"
 #include "widgets/table/lobby/lobby_texts.h"
 
 #include <algorithm>
@@ -53,19 +54,9 @@ bool kickShown(const PlayerPtr& me, const PlayerState& seat)
     return me && me->isHost && seat.id != me->id;
 }
 
-bool isShareableRoomCode(const QString& code)
-{
-    if (code.size() < 4 || code.size() > 12)
-        return false;
-    return std::all_of(code.begin(), code.end(), [](QChar c) {
-        return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-               (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-    });
-}
-
 std::optional<QString> inviteLink(const QUrl& website, const QString& roomCode)
 {
-    if (!isShareableRoomCode(roomCode))
+    if (!isRoomCode(roomCode))
         return std::nullopt;
     const QString scheme = website.scheme().toLower();
     if (!website.isValid() || website.host().isEmpty() ||

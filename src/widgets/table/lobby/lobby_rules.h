@@ -40,9 +40,7 @@ bool botButtonsShown(const PlayerPtr& me, const RoomState& room);
 // The host may remove seat `seat` (every seat but his own).
 bool kickShown(const PlayerPtr& me, const PlayerState& seat);
 
-// A room code that may go into an invitation link: 4 to 12 of A-Z and 0-9.
-bool isShareableRoomCode(const QString& code);
-// The invitation link "<site>/invite/<code>", or none for a code that is not shareable or a
+// The invitation link "<site>/invite/<code>", or none for a text that is no room code or a
 // site address that is not http(s).
 std::optional<QString> inviteLink(const QUrl& website, const QString& roomCode);
 // The invitation: the language's first line followed by the link.

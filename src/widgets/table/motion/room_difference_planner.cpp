@@ -74,7 +74,7 @@ public:
 
     MotionPlan run()
     {
-        newEntries = diffSince(o.log, n.log);
+        newEntries = newLogEntries(d.oldRoom, d.newRoom, d.logDifference);
         viewKeys();
         if (phaseEdges())
             return std::move(plan);

@@ -7,6 +7,7 @@
 // at a stagger offset so that the moves of one difference play one after another in a fixed
 // order. It has no widget, no timer and no memory: the same input gives the same plan.
 
+#include "logic/room_log_difference.h"
 #include "models/game_models.h"
 #include "widgets/table/motion/activation_payments.h"
 #include "widgets/table/motion/motion_plan.h"
@@ -22,6 +23,9 @@ struct RoomDifference {
     bool spectating = false;
     bool diceShown = false; // the lobby's dice overlay is up (rolling or showing a number)
     const ActivationPaymentStore* payments = nullptr;
+    // The new log entries as the session found them; found here when none is given, or
+    // when it was found between other rooms.
+    const RoomLogDifference* logDifference = nullptr;
 };
 
 MotionPlan planRoomDifference(const RoomDifference& difference);

@@ -19,9 +19,11 @@ TableMotion::TableMotion(TableMotionHost& host, QObject* parent)
 TableMotion::~TableMotion() = default;
 
 void TableMotion::roomChanged(const RoomPtr& oldRoom, const RoomPtr& newRoom,
-                              const std::optional<QString>& myId, bool spectating, bool diceShown)
+                              const std::optional<QString>& myId, bool spectating, bool diceShown,
+                              const RoomLogDifference* logDifference)
 {
-    play(planRoomDifference(RoomDifference{oldRoom, newRoom, myId, spectating, diceShown, &m_payments}));
+    play(planRoomDifference(
+        RoomDifference{oldRoom, newRoom, myId, spectating, diceShown, &m_payments, logDifference}));
 }
 
 void TableMotion::activationPearlsUsed(const QJsonObject& payload)

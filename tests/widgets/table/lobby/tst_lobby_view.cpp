@@ -322,7 +322,6 @@ void TestLobbyView::roomCodeCheck()
 {
     QFETCH(QString, code);
     QFETCH(bool, shareable);
-    QCOMPARE(lobby_rules::isShareableRoomCode(code), shareable);
     QCOMPARE(lobby_rules::inviteLink(kSite, code).has_value(), shareable);
 }
 
