@@ -3,6 +3,7 @@
 #include "platform/socket/engine_io_polling_transport.h"
 #include "platform/socket/engine_io_websocket_transport.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -90,10 +91,12 @@ void EngineIoClient::dropTransport(bool sayGoodbye)
     EngineIoTransport* t = m_transport;
     m_transport = nullptr;
     t->disconnect(this);
-    if (sayGoodbye) {
-        // The goodbye outlives this client: the transport deletes itself once the
-        // close packet went out.
-        t->setParent(nullptr);
+    // The goodbye outlives this client, but never the application: the transport
+    // deletes itself once the close packet went out, and an application that ends
+    // first, with no turn of its event loop left for that, takes it along.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (sayGoodbye && app && app->thread() == t->thread()) {
+        t->setParent(app);
         t->closeAndDelete();
     } else {
         t->abortAndDelete();
