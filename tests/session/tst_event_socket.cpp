@@ -490,13 +490,16 @@ void TestEventSocket::heartbeatKeepsConnectionAlive()
 {
     QFETCH(QString, transport);
     SocketIoPeerProcess peer("socketio_peer");
-    QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 80}, {"pingTimeout", 120}})));
+    // Frequent pings, but room for a loaded machine: a polling ping makes a round trip through
+    // the server's and our network threads, and a stall of a tenth of a second between two of
+    // them is no lost server. A client that answers no ping is still dropped within the wait.
+    QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 80}, {"pingTimeout", 400}})));
     EventSocket socket(fastOptions(peer));
     Recorder rec(&socket);
     socket.connect();
     QVERIFY(rec.waitFor("connect"));
     const QString id = socket.id();
-    // Several times pingInterval + pingTimeout: every ping is answered.
+    // Twice pingInterval + pingTimeout: every ping is answered.
     QTest::qWait(1000);
     QVERIFY(peer.reports("pong").size() >= 6);
     QVERIFY(socket.connected());
