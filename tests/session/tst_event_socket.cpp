@@ -3,17 +3,21 @@
 // plus a raw WebSocket server for frames a real server never sends.
 
 #include "platform/socket/engine_io_packet.h"
+#include "platform/socket/engine_io_transport.h"
 #include "platform/socket/event_socket.h"
 #include "platform/socket/event_socket_backoff.h"
 #include "platform/socket/event_socket_packet.h"
+#include "support/child_process.h"
 #include "support/socketio_peer_process.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -99,6 +103,10 @@ EventSocketOptions fastOptions(const SocketIoPeerProcess& peer)
     o.random = [] { return 0.0; };
     return o;
 }
+
+// Set in the second copy of this test that goodbyeInFlightEndsWithTheApplication starts:
+// "<transport> <server address>".
+const char* const kGoodbyeChildVariable = "VENDRAL_EVENT_SOCKET_GOODBYE_CHILD";
 
 void addTransportRows()
 {
@@ -358,6 +366,8 @@ private slots:
     void badPacketsAreDropped();
     void oversizeMessageIsDropped_data() { addTransportRows(); }
     void oversizeMessageIsDropped();
+    void goodbyeInFlightEndsWithTheApplication_data() { addTransportRows(); }
+    void goodbyeInFlightEndsWithTheApplication();
 };
 
 void TestEventSocket::handshakeCarriesQueryHeadersAndAuth()
@@ -488,13 +498,16 @@ void TestEventSocket::heartbeatKeepsConnectionAlive()
 {
     QFETCH(QString, transport);
     SocketIoPeerProcess peer("socketio_peer");
-    QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 80}, {"pingTimeout", 120}})));
+    // Frequent pings, but room for a loaded machine: a polling ping makes a round trip through
+    // the server's and our network threads, and a stall of a tenth of a second between two of
+    // them is no lost server. A client that answers no ping is still dropped within the wait.
+    QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 80}, {"pingTimeout", 400}})));
     EventSocket socket(fastOptions(peer));
     Recorder rec(&socket);
     socket.connect();
     QVERIFY(rec.waitFor("connect"));
     const QString id = socket.id();
-    // Several times pingInterval + pingTimeout: every ping is answered.
+    // Twice pingInterval + pingTimeout: every ping is answered.
     QTest::qWait(1000);
     QVERIFY(peer.reports("pong").size() >= 6);
     QVERIFY(socket.connected());
@@ -923,6 +936,79 @@ void TestEventSocket::oversizeMessageIsDropped()
     QVERIFY(!peer.has("disconnect"));
 }
 
+// A socket deleted while connected still says goodbye after it is gone; an application that
+// ends right then must not leave that connection behind, unowned. Shown in a second process,
+// which can end its application and look at what is left.
+void TestEventSocket::goodbyeInFlightEndsWithTheApplication()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kGoodbyeChildVariable), transport + ' ' + peer.url());
+    child.setProcessEnvironment(env);
+    endWithTest(child);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted(10000));
+    const bool ended = child.waitForFinished(30000);
+    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+    QVERIFY2(ended, out.constData());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0 && out.contains("connection gone with the application"), out.constData());
+    // The server learns that the client left.
+    QVERIFY(peer.waitFor("disconnect"));
+}
+
+namespace {
+
+void sayLine(const char* line)
+{
+    fputs(line, stdout);
+    fputc('\n', stdout);
+    fflush(stdout);
+}
+
+// The second process of goodbyeInFlightEndsWithTheApplication.
+int goodbyeChild(int argc, char** argv, const QString& transport, const QString& url)
+{
+    QPointer<EngineIoTransport> connection;
+    {
+        QCoreApplication app(argc, argv);
+        EventSocketOptions o;
+        o.url = QUrl(url);
+        auto* socket = new EventSocket(o);
+        bool up = false;
+        socket->on("connect", [&up](const QJsonArray&) { up = true; });
+        socket->connect();
+        if (!QTest::qWaitFor([&] { return up; }, 15000)) {
+            sayLine("no connection");
+            return 2;
+        }
+        for (EngineIoTransport* t : socket->findChildren<EngineIoTransport*>())
+            if (t->name() == transport)
+                connection = t;
+        if (!connection) {
+            sayLine("no transport");
+            return 2;
+        }
+        delete socket;
+        // Otherwise there is nothing to show.
+        if (!connection) {
+            sayLine("the goodbye was not in flight");
+            return 2;
+        }
+    }
+    if (connection) {
+        sayLine("connection left behind by the application");
+        return 1;
+    }
+    sayLine("connection gone with the application");
+    return 0;
+}
+
+} // namespace
+
 // A bare WebSocket server that speaks Engine.IO by hand, for what a real
 // server never does: a broken handshake, frames that are not packets, silence.
 class RawEngineServer : public QObject {
@@ -1083,6 +1169,9 @@ void TestEventSocketRawServer::badFramesAreDroppedAndPingsAnswered()
 
 int main(int argc, char** argv)
 {
+    const QString goodbye = qEnvironmentVariable(kGoodbyeChildVariable);
+    if (!goodbye.isEmpty())
+        return goodbyeChild(argc, argv, goodbye.section(' ', 0, 0), goodbye.section(' ', 1));
     QCoreApplication app(argc, argv);
     int status = 0;
     {

@@ -3,6 +3,7 @@
 #include "platform/socket/engine_io_polling_transport.h"
 #include "platform/socket/engine_io_websocket_transport.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +14,34 @@ namespace {
 // A handshake may ask for long heartbeats, but never for a wait so long that
 // a dead server looks alive for hours.
 constexpr int kMaxHeartbeatMs = 5 * 60 * 1000;
+
+// The application that holds the goodbyes still on their way.
+QPointer<QCoreApplication>& goodbyeHolder()
+{
+    static QPointer<QCoreApplication> holder;
+    return holder;
+}
+
+// Runs first when the application ends, while its event loop and the network's request
+// thread are still whole: a network access manager with a request in flight that is left
+// for the application's own teardown leaves that thread's objects behind.
+void endGoodbyesInFlight()
+{
+    if (QCoreApplication* app = goodbyeHolder())
+        qDeleteAll(app->findChildren<EngineIoTransport*>(Qt::FindDirectChildrenOnly));
+}
+
+// The transport goes on saying goodbye after its client is gone, owned by the application
+// until it deletes itself.
+void holdGoodbye(EngineIoTransport* transport, QCoreApplication* app)
+{
+    if (goodbyeHolder() != app) {
+        goodbyeHolder() = app;
+        qAddPostRoutine(endGoodbyesInFlight);
+    }
+    transport->setParent(app);
+}
+
 } // namespace
 
 EngineIoClient::EngineIoClient(const EngineIoClientOptions& options, QObject* parent)
@@ -90,10 +119,12 @@ void EngineIoClient::dropTransport(bool sayGoodbye)
     EngineIoTransport* t = m_transport;
     m_transport = nullptr;
     t->disconnect(this);
-    if (sayGoodbye) {
-        // The goodbye outlives this client: the transport deletes itself once the
-        // close packet went out.
-        t->setParent(nullptr);
+    // The goodbye outlives this client, but never the application: the transport
+    // deletes itself once the close packet went out, and an application that ends
+    // first, with no turn of its event loop left for that, ends it.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (sayGoodbye && app && app->thread() == t->thread()) {
+        holdGoodbye(t, app);
         t->closeAndDelete();
     } else {
         t->abortAndDelete();
