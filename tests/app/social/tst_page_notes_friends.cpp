@@ -12,6 +12,7 @@
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
 #include "support/widgets_test_support.h"
+#include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/bottom_sheet.h"
 #include "widgets/kit/elided_label.h"
@@ -40,7 +41,7 @@ public:
     {
         QStandardPaths::setTestModeEnabled(true);
         GameSpeed::resetForTesting();
-        SnackBarHost::setTransitionMs(0);
+        AnimationDriver::instance().setInstant(true);
         ok = peer.start() && Endpoints::setServiceUrlOverride(peer.url());
         if (!ok)
             return;
