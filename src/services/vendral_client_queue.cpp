@@ -2,6 +2,7 @@
 // animate each difference), the room closing, and the reconnection grace.
 
 #include "logic/game_log.h"
+#include "logic/motion_timings.h"
 #include "platform/clock.h"
 #include "platform/socket/event_socket.h"
 #include "services/game_speed.h"
@@ -13,21 +14,21 @@ namespace {
 
 constexpr qsizetype kQueueCap = 24;
 constexpr qsizetype kBacklog = 16;
-constexpr qint64 kSettleWaitMs = 150;
+constexpr qint64 kSettleWaitMs = motion_timings::kPacingSettleMs;
 constexpr qint64 kWaitStepMs = 50;
 
-// Pacing delays, before the game speed.
-constexpr int kBacklogOutsidePlayMs = 50;
-constexpr int kOutsidePlayMs = 100;
-constexpr int kBacklogQuietMs = 100;
-constexpr int kQuietMs = 400;
-constexpr int kBotSingleStepMs = 1100;
-constexpr int kTurnPassedToHumanMs = 2200;
-constexpr int kBotStepMs = 2200;
-constexpr int kTurnPassedBotMs = 2500;
-constexpr int _pearlMarketRefreshWait = 1780;
-constexpr int kDeckTakeBaseMs = 900;
-constexpr int kDeckTakePerCardMs = 780;
+// Pacing delays, before the game speed: the table's motion has to fit in them.
+constexpr int kBacklogOutsidePlayMs = motion_timings::kPacingBacklogOutsidePlayMs;
+constexpr int kOutsidePlayMs = motion_timings::kPacingOutsidePlayMs;
+constexpr int kBacklogQuietMs = motion_timings::kPacingBacklogQuietMs;
+constexpr int kQuietMs = motion_timings::kPacingQuietMs;
+constexpr int kBotSingleStepMs = motion_timings::kPacingBotSingleStepMs;
+constexpr int kTurnPassedToHumanMs = motion_timings::kPacingTurnPassedToHumanMs;
+constexpr int kBotStepMs = motion_timings::kPacingBotStepMs;
+constexpr int kTurnPassedBotMs = motion_timings::kPacingTurnPassedBotMs;
+constexpr int _pearlMarketRefreshWait = motion_timings::kPacingMarketRefreshMs;
+constexpr int kDeckTakeBaseMs = motion_timings::kPacingDeckTakeBaseMs;
+constexpr int kDeckTakePerCardMs = motion_timings::kPacingDeckTakePerCardMs;
 
 constexpr qint64 kGraceMs = 60000;
 constexpr qint64 kGraceTickMs = 1000;

@@ -1,6 +1,7 @@
 // The room-update queue against a real server pushing bursts of states, with
 // time driven by a manual clock: order, cap, backlog, pacing, game end.
 
+#include "logic/motion_timings.h"
 #include "support/client_session_fixture.h"
 #include "support/room_maps.h"
 
@@ -185,6 +186,8 @@ void TestVendralClientQueue::pacing_data()
     QTest::addColumn<QJsonObject>("next");
     QTest::addColumn<int>("settle");
     QTest::addColumn<int>("delay");
+    using namespace motion_timings;
+    const int settle = kPacingSettleMs;
 
     const QJsonArray oldLog{logEntry("logActionTakePearl", 2), logEntry("logTurnStart", 1)};
     auto withNew = [&](const QStringList& keys) {
@@ -211,49 +214,51 @@ void TestVendralClientQueue::pacing_data()
     const Seat botTurn{.id = "bot", .current = true, .bot = true};
 
     QTest::newRow("lobby to playing") << room({.code = "G", .phase = "lobby", .seats = {meTurn, bot}})
-                                      << playing({meTurn, bot}, 3, oldLog) << 150 << 100;
+                                      << playing({meTurn, bot}, 3, oldLog) << settle << kPacingOutsidePlayMs;
     QTest::newRow("playing to finished")
         << playing({meTurn, bot}, 3, oldLog) << room({.code = "G", .phase = "finished", .seats = {me, bot}})
-        << 150 << 100;
+        << settle << kPacingOutsidePlayMs;
     QTest::newRow("human's turn passes to a bot")
-        << playing({meTurn, bot}, 0, oldLog) << playing({me, botTurn}, 3, withNew({"logTurnStart"})) << 150
-        << 2500;
+        << playing({meTurn, bot}, 0, oldLog) << playing({me, botTurn}, 3, withNew({"logTurnStart"})) << settle
+        << kPacingTurnPassedBotMs;
     QTest::newRow("human's turn passes to a human")
-        << playing({meTurn, bo}, 0, oldLog) << playing({me, boTurn}, 3, withNew({"logTurnStart"})) << 150
-        << 2200;
+        << playing({meTurn, bo}, 0, oldLog) << playing({me, boTurn}, 3, withNew({"logTurnStart"})) << settle
+        << kPacingTurnPassedToHumanMs;
     QTest::newRow("bot's single action")
         << playing({me, botTurn}, 3, oldLog)
         << playing({me, Seat{.id = "bot", .current = true, .handCount = 1, .bot = true}}, 2,
                    withNew({"logActionTakePearl"}))
-        << 150 << 1100;
+        << settle << kPacingBotSingleStepMs;
     QTest::newRow("bot's two actions in one state")
         << playing({me, botTurn}, 3, oldLog) << playing({me, botTurn}, 1, withNew({"logActionTakePearl"}))
-        << 150 << 2200;
+        << settle << kPacingBotStepMs;
     QTest::newRow("bot took two pearls from the deck")
         << playing({me, botTurn}, 3, oldLog)
         << playing({me, Seat{.id = "bot", .current = true, .handCount = 2, .bot = true}}, 1,
                    withNew({"logActionTakeDeck", "logActionTakeDeck"}))
-        << 150 << 2460;
+        << settle << kPacingDeckTakeBaseMs + 2 * kPacingDeckTakePerCardMs;
     QTest::newRow("bot's portal grew")
         << playing({me, botTurn}, 2, oldLog)
         << playing({me, Seat{.id = "bot", .current = true, .portal = characters(100, 1), .bot = true}}, 2,
                    oldLog)
-        << 150 << 2200;
-    QTest::newRow("bot's turn passes") << playing({me, botTurn}, 0, oldLog)
-                                       << playing({meTurn, bot}, 3, withNew({"logTurnStart"})) << 150 << 2500;
+        << settle << kPacingBotStepMs;
+    QTest::newRow("bot's turn passes")
+        << playing({me, botTurn}, 0, oldLog) << playing({meTurn, bot}, 3, withNew({"logTurnStart"})) << settle
+        << kPacingTurnPassedBotMs;
     QTest::newRow("bot refreshed the market")
         << playing({me, botTurn}, 3, oldLog) << playing({me, botTurn}, 2, withNew({"logActionRefreshPearls"}))
-        << 150 << 1780;
+        << settle << kPacingMarketRefreshMs;
     QTest::newRow("human refreshed the market")
         << playing({meTurn, bot}, 3, oldLog) << playing({meTurn, bot}, 2, withNew({"logActionRefreshPearls"}))
-        << 150 << 1780;
+        << settle << kPacingMarketRefreshMs;
     QTest::newRow("human's own action")
         << playing({meTurn, bot}, 3, oldLog) << playing({meTurn, bot}, 2, withNew({"logActionTakePearl"}))
-        << 150 << 400;
+        << settle << kPacingQuietMs;
     QTest::newRow("bot, nothing consumed")
-        << playing({me, botTurn}, 2, oldLog) << playing({me, botTurn}, 2, oldLog) << 150 << 400;
+        << playing({me, botTurn}, 2, oldLog) << playing({me, botTurn}, 2, oldLog) << settle << kPacingQuietMs;
     QTest::newRow("no current player before")
-        << playing({me, bot}, 3, oldLog) << playing({meTurn, bot}, 3, oldLog) << 150 << 2200;
+        << playing({me, bot}, 3, oldLog) << playing({meTurn, bot}, 3, oldLog) << settle
+        << kPacingTurnPassedToHumanMs;
     // The room's factor scales every wait: 150 -> 90, 2200 -> 1320.
     QTest::newRow("scaled by the room's factor 0.6")
         << playing({meTurn, bo}, 0, oldLog) << playing({me, boTurn}, 3, withNew({"logTurnStart"}), 0.6) << 90
@@ -283,12 +288,13 @@ void TestVendralClientQueue::backlogPacingRule_data()
     QTest::addColumn<QString>("nextPhase");
     QTest::addColumn<bool>("turnChanges");
     QTest::addColumn<int>("delay");
+    using namespace motion_timings;
     QTest::newRow("outside play") << "lobby"
-                                  << "playing" << false << 50;
+                                  << "playing" << false << kPacingBacklogOutsidePlayMs;
     QTest::newRow("quiet in play") << "playing"
-                                   << "playing" << false << 100;
+                                   << "playing" << false << kPacingBacklogQuietMs;
     QTest::newRow("turn changes") << "playing"
-                                  << "playing" << true << 2200;
+                                  << "playing" << true << kPacingTurnPassedToHumanMs;
 }
 
 void TestVendralClientQueue::backlogPacingRule()
@@ -304,8 +310,10 @@ void TestVendralClientQueue::backlogPacingRule()
         room({.phase = nextPhase,
               .seats = {{.id = "a", .current = !turnChanges}, {.id = "b", .current = turnChanges}}}));
     QCOMPARE(VendralClientTestAccess::pacingDelayMs(prev, next, true), delay);
-    QCOMPARE(VendralClientTestAccess::pacingDelayMs(nullptr, next, true), 50);
-    QCOMPARE(VendralClientTestAccess::pacingDelayMs(nullptr, next, false), 100);
+    QCOMPARE(VendralClientTestAccess::pacingDelayMs(nullptr, next, true),
+             motion_timings::kPacingBacklogOutsidePlayMs);
+    QCOMPARE(VendralClientTestAccess::pacingDelayMs(nullptr, next, false),
+             motion_timings::kPacingOutsidePlayMs);
 }
 
 void TestVendralClientQueue::gameFinishedOncePerGameAfterNotification()

@@ -17,6 +17,7 @@
 #include "services/vendral_client.h"
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
+#include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/end_drawer.h"
 #include "widgets/kit/modal_route_stack.h"
@@ -70,8 +71,7 @@ public:
         QStandardPaths::setTestModeEnabled(true);
         GameSpeed::resetForTesting();
         if (how.instantTransitions) {
-            SnackBarHost::setTransitionMs(0);
-            EndDrawer::setAnimationMs(0);
+            AnimationDriver::instance().setInstant(true);
         }
         if (!peer.start() || !Endpoints::setServiceUrlOverride(peer.url()))
             return false;

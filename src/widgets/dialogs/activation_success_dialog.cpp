@@ -6,6 +6,7 @@
 #include "services/game_speed.h"
 #include "widgets/dialogs/dialog_icons.h"
 #include "widgets/dialogs/dialog_scale.h"
+#include "widgets/kit/animation_driver.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
@@ -17,7 +18,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -163,15 +163,17 @@ ActivationSuccessDialog::ActivationSuccessDialog(CharacterPtr card, double scale
     m_entryMs = GameSpeed::scaledMs(800);
     m_closeMs = GameSpeed::scaledMs(3500);
 
-    m_entry = new QVariantAnimation(this);
-    m_entry->setStartValue(0.0);
-    m_entry->setEndValue(1.0);
-    m_entry->setDuration(std::max(1, m_entryMs));
-    connect(m_entry, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_progress = value.toDouble();
+    Animation entry;
+    entry.duration = AnimationDuration::plain(m_entryMs); // m_entryMs follows the game speed
+    entry.onFrame = [this](double t) {
+        // The first frame (0) comes while the popup is being built: its route places it once
+        // it has a size.
+        if (t == m_progress)
+            return;
+        m_progress = t;
         place();
-    });
-    m_entry->start();
+    };
+    AnimationDriver::instance().start(this, std::move(entry));
     QPointer<ActivationSuccessDialog> self(this);
     m_closeTimer = Clock::instance().callAfter(m_closeMs, this, [self] {
         if (self) {

@@ -6,8 +6,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-class QVariantAnimation;
-
 // The header and the effect line of the popup that announces a lasting effect: Korean in
 // Korean, English in every other language (the effect is the card's ability text in the
 // active language without its "Blue: "/"Red: " style prefixes).
@@ -41,7 +39,6 @@ private:
 
     CharacterPtr m_card;
     QWidget* m_panel = nullptr;
-    QVariantAnimation* m_entry = nullptr;
     double m_progress = 0;
     bool m_dismissed = false;
     quint64 m_closeTimer = 0;

@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -48,8 +47,6 @@ constexpr int kRowGap = 10;
 // A swipe past this share of the width, or a quick fling, dismisses.
 constexpr double kSwipeThreshold = 0.4;
 constexpr double kFlingSpeed = 0.7; // pixels per millisecond
-
-int g_transitionMs = 250;
 
 QElapsedTimer& swipeClock()
 {
@@ -199,16 +196,6 @@ SnackBarHost* SnackBarHost::of(QWidget* context)
     return nullptr;
 }
 
-void SnackBarHost::setTransitionMs(int ms)
-{
-    g_transitionMs = std::max(0, ms);
-}
-
-int SnackBarHost::transitionMs()
-{
-    return g_transitionMs;
-}
-
 void SnackBarHost::show(const QString& message, AppSnackBarOptions options)
 {
     auto* notice = new SnackBarNotice(message, std::move(options), m_frame);
@@ -354,10 +341,6 @@ SnackBarNotice::SnackBarNotice(const QString& message, AppSnackBarOptions option
     auto* effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(0.0);
     setGraphicsEffect(effect);
-
-    m_fade = new QVariantAnimation(this);
-    connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { setOpacityLevel(v.toDouble()); });
 }
 
 SnackBarNotice::~SnackBarNotice()
@@ -421,27 +404,30 @@ void SnackBarNotice::setOpacityLevel(double opacity)
 void SnackBarNotice::enter()
 {
     m_phase = Phase::Entering;
-    const int ms = SnackBarHost::transitionMs();
-    if (ms == 0) {
-        setOpacityLevel(1.0);
-        m_phase = Phase::Shown;
-        startDurationTimer();
-        return;
-    }
-    m_fade->stop();
-    m_fade->disconnect(this, nullptr);
-    m_fade->setDuration(ms);
-    m_fade->setStartValue(0.0);
-    m_fade->setEndValue(1.0);
-    connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { setOpacityLevel(v.toDouble()); });
-    connect(m_fade, &QVariantAnimation::finished, this, [this] {
+    Animation fade;
+    fade.duration = AnimationDuration::plain(SnackBarHost::kTransitionMs);
+    fade.onFrame = [this](double v) { setOpacityLevel(v); };
+    fade.onEnd = [this] {
         if (m_phase == Phase::Entering) {
             m_phase = Phase::Shown;
             startDurationTimer();
         }
-    });
-    m_fade->start();
+    };
+    startTransition(std::move(fade));
+}
+
+void SnackBarNotice::startTransition(Animation animation)
+{
+    AnimationDriver& driver = AnimationDriver::instance();
+    driver.stop(m_transition);
+    auto onEnd = std::move(animation.onEnd);
+    animation.onEnd = [this, onEnd = std::move(onEnd)] {
+        m_transition = 0;
+        if (onEnd) {
+            onEnd();
+        }
+    };
+    m_transition = driver.start(this, std::move(animation));
 }
 
 void SnackBarNotice::startDurationTimer()
@@ -463,20 +449,16 @@ void SnackBarNotice::leave()
         Clock::instance().cancel(m_timerId);
         m_timerId = 0;
     }
-    const int ms = SnackBarHost::transitionMs();
-    if (ms == 0 || m_swipeDismissed || !isVisible()) {
+    if (m_swipeDismissed || !isVisible()) {
         finish();
         return;
     }
-    m_fade->stop();
-    m_fade->disconnect(this, nullptr);
-    m_fade->setDuration(ms);
-    m_fade->setStartValue(m_opacity);
-    m_fade->setEndValue(0.0);
-    connect(m_fade, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { setOpacityLevel(v.toDouble()); });
-    connect(m_fade, &QVariantAnimation::finished, this, [this] { finish(); });
-    m_fade->start();
+    const double from = m_opacity;
+    Animation fade;
+    fade.duration = AnimationDuration::plain(SnackBarHost::kTransitionMs);
+    fade.onFrame = [this, from](double v) { setOpacityLevel(from * (1.0 - v)); };
+    fade.onEnd = [this] { finish(); };
+    startTransition(std::move(fade));
 }
 
 void SnackBarNotice::finish()
@@ -532,8 +514,17 @@ void SnackBarNotice::mouseReleaseEvent(QMouseEvent* event)
 void SnackBarNotice::animateSwipe(double to, bool dismiss)
 {
     const int baseX = kMarginSide - kShadowMargin;
-    const int ms = SnackBarHost::transitionMs();
-    auto done = [this, dismiss, baseX, to] {
+    const double from = m_swipe;
+    // A slide runs beside the fades (a swipe may start while the notice fades in) and is
+    // dropped with the notice.
+    Animation slide;
+    slide.duration = AnimationDuration::plain(SnackBarHost::kTransitionMs);
+    slide.onFrame = [this, baseX, from, to](double v) {
+        m_swipe = from + (to - from) * v;
+        move(baseX + int(std::lround(m_swipe)), y());
+        setOpacityLevel(std::clamp(1.0 - std::abs(m_swipe) / std::max(1, width()), 0.0, 1.0));
+    };
+    slide.onEnd = [this, dismiss, baseX, to] {
         m_swipe = to;
         move(baseX + int(std::lround(to)), y());
         if (dismiss) {
@@ -543,21 +534,7 @@ void SnackBarNotice::animateSwipe(double to, bool dismiss)
             setOpacityLevel(1.0);
         }
     };
-    if (ms == 0) {
-        done();
-        return;
-    }
-    auto* slide = new QVariantAnimation(this);
-    slide->setDuration(ms);
-    slide->setStartValue(m_swipe);
-    slide->setEndValue(to);
-    connect(slide, &QVariantAnimation::valueChanged, this, [this, baseX](const QVariant& v) {
-        m_swipe = v.toDouble();
-        move(baseX + int(std::lround(m_swipe)), y());
-        setOpacityLevel(std::clamp(1.0 - std::abs(m_swipe) / std::max(1, width()), 0.0, 1.0));
-    });
-    connect(slide, &QVariantAnimation::finished, this, done);
-    slide->start(QAbstractAnimation::DeleteWhenStopped);
+    AnimationDriver::instance().start(this, std::move(slide));
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/kit/animation_driver.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -46,9 +48,8 @@ public:
     SnackBarNotice* current() const { return m_current; }
     bool hasPending() const { return m_pending != nullptr; }
 
-    // Length of the entry and closing fades; 0 makes them immediate (tests).
-    static void setTransitionMs(int ms);
-    static int transitionMs();
+    // Length of the entry and closing fades and of the slide after a swipe.
+    static constexpr int kTransitionMs = 250;
 
 signals:
     void noticeShown(SnackBarNotice* notice);
@@ -147,6 +148,8 @@ private:
     void finish();
     void startDurationTimer();
     void animateSwipe(double to, bool dismiss);
+    // Runs `animation` as the notice's one transition, in place of the one running.
+    void startTransition(Animation animation);
 
     AppSnackBarOptions m_options;
     QWidget* m_card = nullptr;
@@ -160,5 +163,5 @@ private:
     QPointF m_pressPoint;
     qint64 m_pressTime = 0;
     quint64 m_timerId = 0;
-    class QVariantAnimation* m_fade = nullptr;
+    AnimationDriver::Id m_transition = 0;
 };

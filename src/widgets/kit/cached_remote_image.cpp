@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -183,18 +182,21 @@ void CachedRemoteImage::onDownloadFinished(RemoteImageDownload* download)
 void CachedRemoteImage::syncSpinner()
 {
     const bool loading = shown() == Shown::loading;
-    if (loading && !_spinner) {
-        _spinner = new QVariantAnimation(this);
-        _spinner->setStartValue(0.0);
-        _spinner->setEndValue(360.0);
-        _spinner->setDuration(1000);
-        _spinner->setLoopCount(-1);
-        connect(_spinner, &QVariantAnimation::valueChanged, this, [this] { update(); });
-        _spinner->start();
-    } else if (!loading && _spinner) {
-        _spinner->stop();
-        _spinner->deleteLater();
-        _spinner = nullptr;
+    AnimationDriver& driver = AnimationDriver::instance();
+    if (loading && _spinner == 0) {
+        // One turn a second.
+        Animation turn;
+        turn.duration = AnimationDuration::plain(1000);
+        turn.repeat = AnimationRepeat::loop;
+        turn.onFrame = [this](double t) {
+            _spinnerAngle = 360.0 * t;
+            update();
+        };
+        _spinner = driver.start(this, std::move(turn));
+    } else if (!loading && _spinner != 0) {
+        driver.stop(_spinner);
+        _spinner = 0;
+        _spinnerAngle = 0;
     }
 }
 
@@ -243,7 +245,7 @@ void CachedRemoteImage::paintEvent(QPaintEvent*)
         }
     }
     if (waiting() || !_lastResult) {
-        paintRemoteImageLoading(painter, box, _spinner ? _spinner->currentValue().toDouble() : 0.0);
+        paintRemoteImageLoading(painter, box, _spinnerAngle);
         return;
     }
     paintNetworkFallback(painter, box, _imageAsset, _fit, this);

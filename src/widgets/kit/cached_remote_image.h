@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/kit/animation_driver.h"
 #include "widgets/kit/secure_asset_image.h"
 
 #include <QPointer>
@@ -9,7 +10,6 @@
 
 class RemoteImageDownload;
 class NetworkImage;
-class QVariantAnimation;
 
 inline constexpr QRgb kRemoteImagePlaceholderColor = 0xFFE8DED1;
 
@@ -56,5 +56,6 @@ private:
     std::optional<qreal> _height;
     QPointer<RemoteImageDownload> _fileFuture; // the result waited for
     QPointer<RemoteImageDownload> _lastResult; // the last result received
-    QVariantAnimation* _spinner = nullptr;
+    AnimationDriver::Id _spinner = 0;
+    qreal _spinnerAngle = 0;
 };

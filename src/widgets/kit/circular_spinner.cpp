@@ -1,7 +1,6 @@
 #include "widgets/kit/circular_spinner.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -10,14 +9,9 @@ constexpr int kTurnMs = 1333;
 }
 
 CircularSpinner::CircularSpinner(double diameter, double strokeWidth, QWidget* parent)
-    : QWidget(parent), m_diameter(diameter), m_stroke(strokeWidth), m_animation(new QVariantAnimation(this))
+    : QWidget(parent), m_diameter(diameter), m_stroke(strokeWidth)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(kTurnMs);
-    m_animation->setLoopCount(-1);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -36,7 +30,7 @@ void CircularSpinner::setDiameter(double diameter)
 
 bool CircularSpinner::isSpinning() const
 {
-    return m_animation->state() == QAbstractAnimation::Running;
+    return m_animation != 0 && AnimationDriver::instance().isRunning(m_animation);
 }
 
 QSize CircularSpinner::sizeHint() const
@@ -49,7 +43,7 @@ void CircularSpinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double t = m_animation->currentValue().toDouble();
+    const double t = m_t;
     const double side = std::min<double>(std::min(width(), height()), m_diameter);
     const QRectF box((width() - side) / 2.0 + m_stroke / 2.0, (height() - side) / 2.0 + m_stroke / 2.0,
                      side - m_stroke, side - m_stroke);
@@ -65,11 +59,22 @@ void CircularSpinner::paintEvent(QPaintEvent*)
 void CircularSpinner::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_animation->start();
+    AnimationDriver& driver = AnimationDriver::instance();
+    driver.stop(m_animation);
+    Animation turn;
+    turn.duration = AnimationDuration::plain(kTurnMs);
+    turn.repeat = AnimationRepeat::loop;
+    turn.onFrame = [this](double t) {
+        // A cycle ends where the next begins (the rest the global switch parks it at too).
+        m_t = std::fmod(t, 1.0);
+        update();
+    };
+    m_animation = driver.start(this, std::move(turn));
 }
 
 void CircularSpinner::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    m_animation->stop();
+    AnimationDriver::instance().stop(m_animation);
+    m_animation = 0;
 }

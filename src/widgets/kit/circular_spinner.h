@@ -1,12 +1,12 @@
 #pragma once
 
+#include "widgets/kit/animation_driver.h"
+
 #include <QColor>
 #include <QWidget>
 
-class QVariantAnimation;
-
 // An indeterminate circular progress indicator: an arc that turns while the view is
-// shown (the animation stops when it is hidden).
+// shown, one cycle every 1333 ms (the animation stops when it is hidden).
 class CircularSpinner : public QWidget {
     Q_OBJECT
 public:
@@ -27,5 +27,6 @@ private:
     double m_diameter;
     double m_stroke;
     QColor m_color = QColor::fromRgba(0xFF35594A);
-    QVariantAnimation* m_animation;
+    AnimationDriver::Id m_animation = 0;
+    double m_t = 0; // progress through the cycle, 0..1
 };

@@ -7,19 +7,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <cmath>
 
 namespace {
-int g_animationMs = 250;
 constexpr double kScrimOpacity = 0.54;
 } // namespace
-
-void EndDrawer::setAnimationMs(int ms)
-{
-    g_animationMs = qMax(0, ms);
-}
 
 EndDrawer::EndDrawer(QWidget* host) : QWidget(host), m_host(host)
 {
@@ -96,12 +89,13 @@ void EndDrawer::close()
 
 void EndDrawer::animateTo(double target)
 {
-    if (m_animation) {
-        m_animation->stop();
-        m_animation->deleteLater();
-        m_animation = nullptr;
+    AnimationDriver& driver = AnimationDriver::instance();
+    if (m_animation != 0) {
+        driver.stop(m_animation);
+        m_animation = 0;
     }
-    const int duration = int(std::lround(g_animationMs * std::abs(target - m_progress)));
+    const double start = m_progress;
+    const int duration = int(std::lround(kSlideMs * std::abs(target - start)));
     if (duration <= 0) {
         m_progress = target;
         placeContent();
@@ -110,26 +104,20 @@ void EndDrawer::animateTo(double target)
             finishClose();
         return;
     }
-    m_animation = new QVariantAnimation(this);
-    m_animation->setStartValue(m_progress);
-    m_animation->setEndValue(target);
-    m_animation->setDuration(duration);
-    m_animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_progress = value.toDouble();
+    Animation slide;
+    slide.duration = AnimationDuration::plain(duration);
+    slide.easing = QEasingCurve(QEasingCurve::OutCubic);
+    slide.onFrame = [this, start, target](double v) {
+        m_progress = start + (target - start) * v;
         placeContent();
         update();
-    });
-    QVariantAnimation* animation = m_animation;
-    connect(m_animation, &QVariantAnimation::finished, this, [this, animation, target] {
-        if (m_animation == animation) {
-            m_animation->deleteLater();
-            m_animation = nullptr;
-        }
+    };
+    slide.onEnd = [this, target] {
+        m_animation = 0;
         if (target == 0.0 && !m_open)
             finishClose();
-    });
-    m_animation->start();
+    };
+    m_animation = driver.start(this, std::move(slide));
 }
 
 void EndDrawer::finishClose()

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "widgets/kit/animation_driver.h"
+
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
-class QVariantAnimation;
-
 // A panel that slides in from the end (right) edge of a host view over a dimmed scrim:
-// the chat and game-log drawers of a room. Its content exists only while the drawer is
+// the chat and game-log drawers of a room. A whole slide takes 250 ms (ease-out cubic); one
+// that turns round part-way takes its share of that. Its content exists only while the drawer is
 // open or moving: every opening builds it anew with the builder, and it is destroyed
 // once the drawer has closed. A tap on the scrim or Escape closes it.
 class EndDrawer : public QWidget {
@@ -37,8 +38,7 @@ public:
     QRect panelRect() const;
     double progress() const { return m_progress; }
 
-    // Length of the slide; 0 makes it immediate (tests).
-    static void setAnimationMs(int ms);
+    static constexpr int kSlideMs = 250;
 
 signals:
     void openChanged(bool open);
@@ -58,7 +58,7 @@ private:
     QPointer<QWidget> m_host;
     std::function<QWidget*()> m_builder;
     QPointer<QWidget> m_content;
-    QVariantAnimation* m_animation = nullptr;
+    AnimationDriver::Id m_animation = 0;
     double m_progress = 0; // 0 closed, 1 open
     bool m_open = false;
     bool m_pressOnScrim = false;

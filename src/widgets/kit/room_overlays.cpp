@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace {
@@ -18,7 +17,6 @@ constexpr double kCardRadius = 12;
 constexpr double kCardElevation = 12;
 constexpr int kSpinnerGap = 18;
 constexpr int kTitleGap = 8;
-bool g_entryEnabled = true;
 } // namespace
 
 RoomVeilOverlay::RoomVeilOverlay(QWidget* parent) : QWidget(parent)
@@ -119,37 +117,29 @@ void RoomVeilOverlay::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-EntryAnimation::EntryAnimation(QWidget* owner)
-    : QObject(owner), m_owner(owner), m_animation(new QVariantAnimation(this))
+EntryAnimation::EntryAnimation(QWidget* owner) : QObject(owner), m_owner(owner)
 {
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(kDurationMs);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_t = v.toDouble();
-        m_owner->update();
-    });
     owner->installEventFilter(this);
-}
-
-void EntryAnimation::setEnabled(bool enabled)
-{
-    g_entryEnabled = enabled;
 }
 
 bool EntryAnimation::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_owner) {
+        AnimationDriver& driver = AnimationDriver::instance();
         if (event->type() == QEvent::Show) {
-            if (g_entryEnabled) {
-                m_t = 0;
-                m_animation->start();
-            } else {
-                m_t = 1;
-            }
+            driver.stop(m_animation);
+            Animation entry;
+            entry.duration = AnimationDuration::plain(kDurationMs);
+            entry.onFrame = [this](double t) {
+                m_t = t;
+                m_owner->update();
+            };
+            entry.onEnd = [this] { m_animation = 0; };
+            m_animation = driver.start(this, std::move(entry));
         } else if (event->type() == QEvent::Hide) {
-            m_animation->stop();
-            m_t = g_entryEnabled ? 0 : 1;
+            driver.stop(m_animation);
+            m_animation = 0;
+            m_t = 0;
         }
     }
     return QObject::eventFilter(watched, event);

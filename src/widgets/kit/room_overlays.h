@@ -1,13 +1,13 @@
 #pragma once
 
 #include "l10n/app_localizations.h"
+#include "widgets/kit/animation_driver.h"
 
 #include <QString>
 #include <QWidget>
 
 class CircularSpinner;
 class ElidedLabel;
-class QVariantAnimation;
 
 // The frame shared by the reconnecting and the invitation-joining overlays: a veil of
 // black at 54 % over the whole page that takes every pointer event, and in its centre
@@ -60,15 +60,12 @@ public:
     double opacity() const { return m_t; }
     double offsetY() const { return -(1.0 - m_t) * kSlide; }
 
-    // Jumps every entry animation to its end (tests and reduced motion).
-    static void setEnabled(bool enabled);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* m_owner;
-    QVariantAnimation* m_animation;
+    AnimationDriver::Id m_animation = 0;
     double m_t = 0;
 };
 

@@ -4,7 +4,6 @@
 
 #include <QEasingCurve>
 #include <QPainter>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -56,23 +55,11 @@ AnimatedChatBadge::AnimatedChatBadge(QWidget* child, QWidget* parent) : QWidget(
         m_child->setParent(this);
     m_badge = new BadgeDot(this);
     m_badge->resize(30, 30);
-    m_pop = new QVariantAnimation(this);
-    m_pop->setDuration(kPopMs);
-    m_pop->setStartValue(0.0);
-    m_pop->setEndValue(1.0);
-    connect(m_pop, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_scale = chatBadgePopScale(v.toDouble());
-        m_badge->update();
-    });
-    connect(m_pop, &QVariantAnimation::finished, this, [this] {
-        m_scale = 1.0;
-        m_badge->update();
-    });
 }
 
 bool AnimatedChatBadge::popping() const
 {
-    return m_pop->state() == QAbstractAnimation::Running;
+    return m_pop != 0 && AnimationDriver::instance().isRunning(m_pop);
 }
 
 void AnimatedChatBadge::setCount(int count)
@@ -80,8 +67,20 @@ void AnimatedChatBadge::setCount(int count)
     const int old = m_count;
     m_count = count;
     if (count > old && count > 0) {
-        m_pop->stop();
-        m_pop->start();
+        AnimationDriver& driver = AnimationDriver::instance();
+        driver.stop(m_pop);
+        Animation pop;
+        pop.duration = AnimationDuration::plain(kPopMs);
+        pop.onFrame = [this](double t) {
+            m_scale = chatBadgePopScale(t);
+            m_badge->update();
+        };
+        pop.onEnd = [this] {
+            m_pop = 0;
+            m_scale = 1.0;
+            m_badge->update();
+        };
+        m_pop = driver.start(this, std::move(pop));
     }
     m_badge->raise();
     m_badge->update();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/kit/animation_driver.h"
 
-class QVariantAnimation;
+#include <QWidget>
 
 // The pop of the unread badge at a point of its 520 ms run (0..1): 1.0 → 1.35 over the
 // first 35 %, → 0.92 over the next 25 %, → 1.0 over the last 40 %, through an ease-out.
@@ -31,7 +31,7 @@ protected:
 private:
     QWidget* m_child;
     QWidget* m_badge;
-    QVariantAnimation* m_pop;
+    AnimationDriver::Id m_pop = 0;
     int m_count = 0;
     double m_scale = 1.0;
 };

@@ -21,11 +21,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
-int g_scrollMs = 250;
 constexpr int kStripRowHeight = 38;
 
 QWidget* sidewaysStrip(const QList<QWidget*>& items)
@@ -50,11 +48,6 @@ QWidget* sidewaysStrip(const QList<QWidget*>& items)
 }
 
 } // namespace
-
-void ChatPanel::setScrollAnimationMs(int ms)
-{
-    g_scrollMs = qMax(0, ms);
-}
 
 QStringList quickChatPhrases(const AppLocalizations& l10n)
 {
@@ -303,21 +296,16 @@ void ChatPanel::scrollToBottom()
     if (!m_list->isVisible())
         return;
     QScrollBar* bar = m_list->verticalScrollBar();
-    if (m_scroll)
-        m_scroll->stop();
+    AnimationDriver& driver = AnimationDriver::instance();
+    driver.stop(m_scroll);
+    const int from = bar->value();
     const int target = bar->maximum();
-    if (g_scrollMs == 0) {
-        bar->setValue(target);
-        return;
-    }
-    if (!m_scroll) {
-        m_scroll = new QVariantAnimation(this);
-        m_scroll->setEasingCurve(QEasingCurve::OutCubic);
-        connect(m_scroll, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& v) { m_list->verticalScrollBar()->setValue(v.toInt()); });
-    }
-    m_scroll->setDuration(g_scrollMs);
-    m_scroll->setStartValue(bar->value());
-    m_scroll->setEndValue(target);
-    m_scroll->start();
+    Animation scroll;
+    scroll.duration = AnimationDuration::plain(kScrollMs);
+    scroll.easing = QEasingCurve(QEasingCurve::OutCubic);
+    scroll.onFrame = [this, from, target](double v) {
+        m_list->verticalScrollBar()->setValue(int(from + (target - from) * v));
+    };
+    scroll.onEnd = [this] { m_scroll = 0; };
+    m_scroll = driver.start(this, std::move(scroll));
 }

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "models/game_models.h"
+#include "widgets/kit/animation_driver.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -16,7 +17,6 @@ class ElidedLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class QVariantAnimation;
 
 // The six quick phrases of a language and the ten quick emoji, in their order.
 QStringList quickChatPhrases(const AppLocalizations& l10n);
@@ -65,8 +65,8 @@ public:
     QList<QWidget*> phraseChips() const { return m_phraseChips; }
     QList<QWidget*> emojiButtons() const { return m_emojiButtons; }
 
-    // Length of the scroll to the newest line; 0 makes it immediate (tests).
-    static void setScrollAnimationMs(int ms);
+    // Length of the scroll to the newest line.
+    static constexpr int kScrollMs = 250;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +87,6 @@ private:
     class SocialIconButton* m_sendButton = nullptr;
     QList<QWidget*> m_phraseChips;
     QList<QWidget*> m_emojiButtons;
-    QVariantAnimation* m_scroll = nullptr;
+    AnimationDriver::Id m_scroll = 0;
     int m_lastMessageCount = 0;
 };

@@ -1,6 +1,7 @@
 #include "widgets/social/notes_inbox_sheet.h"
 
 #include "l10n/app_localizations.h"
+#include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
@@ -18,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace {
 
@@ -58,16 +58,15 @@ public:
         if (index == m_selected)
             return;
         const double from = m_position;
+        const double to = index;
         m_selected = index;
-        auto* fade = new QVariantAnimation(this);
-        fade->setDuration(150);
-        fade->setStartValue(from);
-        fade->setEndValue(double(index));
-        connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-            m_position = v.toDouble();
+        Animation fade;
+        fade.duration = AnimationDuration::plain(150);
+        fade.onFrame = [this, from, to](double v) {
+            m_position = from + (to - from) * v;
             update();
-        });
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
+        };
+        AnimationDriver::instance().start(this, std::move(fade));
     }
 
 protected:

@@ -7,7 +7,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 namespace {
 const QString kLatinTitle = QStringLiteral("Orvanta");
@@ -21,26 +20,15 @@ QFont spacedFont(double size, int weight, double spacing)
 } // namespace
 
 LottieSplashScreen::LottieSplashScreen(std::function<void()> onFinished, QWidget* parent)
-    : QWidget(parent), m_onFinished(std::move(onFinished)), m_clock(new QVariantAnimation(this))
+    : QWidget(parent), m_onFinished(std::move(onFinished))
 {
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_icon = secureImageBundle().loadImage(QStringLiteral("assets/icon/app_icon.png"));
-    m_clock->setStartValue(0.0);
-    m_clock->setEndValue(1.0);
-    m_clock->setDuration(kDurationMs);
-    connect(m_clock, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_t = v.toDouble();
-        update();
-    });
-    connect(m_clock, &QVariantAnimation::finished, this, &LottieSplashScreen::finish);
     connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, qOverload<>(&QWidget::update));
 }
 
-LottieSplashScreen::~LottieSplashScreen()
-{
-    m_clock->stop();
-}
+LottieSplashScreen::~LottieSplashScreen() = default;
 
 double LottieSplashScreen::opacity() const
 {
@@ -61,21 +49,34 @@ QString LottieSplashScreen::subtitleText()
 void LottieSplashScreen::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The clock runs once, from the first time the splash is on screen.
-    if (m_clock->state() == QAbstractAnimation::Stopped && !m_finished && m_t == 0)
-        m_clock->start();
+    // The run starts once, the first time the splash is on screen, unless a jump has
+    // moved it on already.
+    if (m_started || m_finished || m_t != 0)
+        return;
+    m_started = true;
+    Animation run;
+    run.duration = AnimationDuration::plain(kDurationMs);
+    run.onFrame = [this](double t) {
+        m_t = t;
+        update();
+    };
+    run.onEnd = [this] {
+        m_run = 0;
+        finish();
+    };
+    m_run = AnimationDriver::instance().start(this, std::move(run));
 }
 
 void LottieSplashScreen::jumpTo(double t)
 {
+    AnimationDriver::instance().stop(m_run);
+    m_run = 0;
     if (t >= 1.0) {
-        m_clock->stop();
         m_t = 1.0;
         update();
         finish();
         return;
     }
-    m_clock->pause();
     m_t = std::max(0.0, t);
     update();
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "widgets/kit/animation_driver.h"
+
 #include <QImage>
 #include <QWidget>
 
 #include <functional>
-
-class QVariantAnimation;
 
 // The first screen: the application icon and the title, faded in and out and slowly
 // grown over 2.5 s on the dark page colour; calls `onFinished` once when the run ends.
@@ -44,8 +44,9 @@ private:
     void finish();
 
     std::function<void()> m_onFinished;
-    QVariantAnimation* m_clock;
+    AnimationDriver::Id m_run = 0;
     QImage m_icon;
     double m_t = 0;
+    bool m_started = false;
     bool m_finished = false;
 };

@@ -4,34 +4,13 @@
 #include "widgets/voice/voice_view_rules.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 MicBlinkIcon::MicBlinkIcon(char16_t icon, const QColor& color, bool blinking, double size, QWidget* parent)
-    : QWidget(parent), m_icon(icon), m_color(color), m_blinking(blinking), m_size(size),
-      m_controller(new QVariantAnimation(this))
+    : QWidget(parent), m_icon(icon), m_color(color), m_blinking(blinking), m_size(size)
 {
     loadMaterialIconFont();
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_controller->setDuration(voice_views::kBlinkMs);
-    m_controller->setStartValue(voice_views::kBlinkLowOpacity);
-    m_controller->setEndValue(1.0);
-    QEasingCurve easeInOut(QEasingCurve::BezierSpline);
-    easeInOut.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-    m_controller->setEasingCurve(easeInOut);
-    connect(m_controller, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        m_opacity = v.toDouble();
-        update();
-    });
-    // Forth and back: each run ends by turning round.
-    connect(m_controller, &QVariantAnimation::finished, this, [this] {
-        if (!m_blinking)
-            return;
-        m_controller->setDirection(m_controller->direction() == QAbstractAnimation::Forward
-                                       ? QAbstractAnimation::Backward
-                                       : QAbstractAnimation::Forward);
-        m_controller->start();
-    });
     setFixedSize(sizeHint());
     syncAnimation();
 }
@@ -79,7 +58,7 @@ double MicBlinkIcon::paintedOpacity() const
 
 bool MicBlinkIcon::isAnimating() const
 {
-    return m_controller->state() == QAbstractAnimation::Running;
+    return m_controller != 0 && AnimationDriver::instance().isRunning(m_controller);
 }
 
 QSize MicBlinkIcon::sizeHint() const
@@ -90,14 +69,24 @@ QSize MicBlinkIcon::sizeHint() const
 
 void MicBlinkIcon::syncAnimation()
 {
+    AnimationDriver& driver = AnimationDriver::instance();
     if (m_blinking) {
-        if (m_controller->state() != QAbstractAnimation::Running) {
-            m_controller->setDirection(QAbstractAnimation::Forward);
-            m_controller->start();
+        if (!isAnimating()) {
+            // Forth and back, each way on the curve.
+            Animation blink;
+            blink.duration = AnimationDuration::plain(voice_views::kBlinkMs);
+            blink.easing = Curves::easeInOut();
+            blink.repeat = AnimationRepeat::pingPong;
+            blink.onFrame = [this](double v) {
+                m_opacity = voice_views::kBlinkLowOpacity + (1.0 - voice_views::kBlinkLowOpacity) * v;
+                update();
+            };
+            m_controller = driver.start(this, std::move(blink));
         }
         return;
     }
-    m_controller->stop();
+    driver.stop(m_controller);
+    m_controller = 0;
     m_opacity = 1.0;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "widgets/kit/animation_driver.h"
+
 #include <QColor>
 #include <QWidget>
-
-class QVariantAnimation;
 
 // A microphone (or any) icon that can blink: while blinking its opacity runs from 0.45
 // to 1.0 and back, 900 ms each way, on an ease-in-out curve; otherwise it is steady at
@@ -40,6 +40,6 @@ private:
     QColor m_color;
     bool m_blinking;
     double m_size;
-    QVariantAnimation* m_controller;
+    AnimationDriver::Id m_controller = 0;
     double m_opacity = 1.0;
 };

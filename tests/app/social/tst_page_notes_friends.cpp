@@ -7,6 +7,7 @@
 #include "services/vendral_client.h"
 #include "support/page_rig.h"
 #include "support/widgets_test_support.h"
+#include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/bottom_sheet.h"
 #include "widgets/kit/elided_label.h"

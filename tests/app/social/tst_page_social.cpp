@@ -12,6 +12,7 @@
 #include "widgets/frame/chat_button.h"
 #include "widgets/home/home_controls_panel.h"
 #include "widgets/home/home_screen.h"
+#include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/bottom_sheet.h"
 #include "widgets/kit/elided_label.h"
@@ -323,6 +324,7 @@ private slots:
     {
         PageRig rig;
         QVERIFY(rig.ok);
+        AnimationDriver::instance().setInstant(false); // the badge's pop in its own time
         rig.pushRoom("playing", 3);
         QTRY_VERIFY(rig.page->client().room());
         AnimatedChatBadge* badge = rig.page->chatBadge();
@@ -332,6 +334,7 @@ private slots:
         QCOMPARE(badge->count(), 3);
         QVERIFY(badge->popping());
         QTRY_VERIFY(!badge->popping());
+        AnimationDriver::instance().setInstant(true);
         savePng(badge, "app", "chat_button_badge");
         rig.page->openEndDrawer();
         auto* drawer = rig.waitForChild<GameLogChatDrawerContent>();

@@ -8,6 +8,7 @@
 #include "support/client_session_fixture.h"
 #include "support/room_maps.h"
 #include "support/widgets_test_support.h"
+#include "widgets/kit/animation_driver.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/peek_dialog.h"
 
@@ -34,8 +35,9 @@ public:
         if (!ok)
             return;
         me = *session.client->myPlayerId();
-        // Dialog timers run on a clock of their own; the session keeps its clock.
+        // Dialog timers and animations run on a clock of their own; the session keeps its clock.
         previousClock = Clock::setInstance(&dialogClock);
+        previousDriver = AnimationDriver::setInstance(&dialogDriver);
         TurnFlowHooks hooks;
         hooks.playSound = [this](TurnFlowSound s) { sounds << s; };
         hooks.showActivationPopup = [this] { return popupSetting; };
@@ -52,8 +54,10 @@ public:
             stack->dismissAll();
         QTest::qWait(5);
         flow.reset();
-        if (previousClock != nullptr)
+        if (previousClock != nullptr) {
+            AnimationDriver::setInstance(previousDriver);
             Clock::setInstance(previousClock);
+        }
     }
 
     // The room map with "p1" standing for this client's seat.
@@ -157,7 +161,9 @@ public:
     widgets_test::HostWindow window;
     clientfx::Session session;
     ManualClock dialogClock;
+    AnimationDriver dialogDriver{dialogClock};
     Clock* previousClock = nullptr;
+    AnimationDriver* previousDriver = nullptr;
     std::unique_ptr<TurnFlow> flow;
     QString me;
     bool ok = false;

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "services/game_speed.h"
 #include "services/vendral_client.h"
+#include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/card_fixtures.h"
 #include "support/widgets_test_support.h"
@@ -31,6 +32,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace card_fixtures;
 using widgets_test::start;
@@ -141,12 +143,13 @@ private slots:
     void gallery();
 
 private:
+    // Timers and animations on one manual clock.
+    std::unique_ptr<widgets_test::ManualAnimationTime> m_time;
     ManualClock* m_clock = nullptr;
-    Clock* m_previous = nullptr;
     void useManualClock()
     {
-        m_clock = new ManualClock;
-        m_previous = Clock::setInstance(m_clock);
+        m_time = std::make_unique<widgets_test::ManualAnimationTime>();
+        m_clock = &m_time->clock;
     }
 };
 
@@ -158,11 +161,8 @@ void TestDialogs::initTestCase()
 
 void TestDialogs::cleanup()
 {
-    if (m_clock != nullptr) {
-        Clock::setInstance(m_previous);
-        delete m_clock;
-        m_clock = nullptr;
-    }
+    m_time.reset();
+    m_clock = nullptr;
     GameSpeed::resetForTesting();
 }
 
@@ -500,10 +500,15 @@ void TestDialogs::effectPopupClosesItsOwnRouteOnly()
     auto* popup = waitFor<ActivationSuccessDialog>(&window);
     QCOMPARE(popup->closeDelayMs(), 3500);
     QCOMPARE(popup->entryDurationMs(), 800);
+    // While it bounces in, a picture of the panel stands in for it.
+    m_clock->advance(790);
+    QVERIFY(!popup->panel()->isVisible());
+    m_clock->advance(30);
+    QVERIFY(popup->panel()->isVisible());
     // Something opens above the popup before it closes.
     auto above = start(showHandLimitDiscardDialog(&window, me({pearl(1, 1)})));
     QTRY_COMPARE(ModalRouteStack::of(&window)->depth(), 2);
-    m_clock->advance(3499);
+    m_clock->advance(3499 - 820);
     QVERIFY(!closed);
     m_clock->advance(1);
     QTRY_VERIFY(closed);

@@ -1,6 +1,7 @@
 // Room overlays, banners and shared panels: texts in four languages, measures, input
 // rules and pictures at two window sizes.
 
+#include "support/animation_test_support.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/challenge_banner.h"
 #include "widgets/kit/deep_link_joining_overlay.h"
@@ -20,7 +21,12 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
+
+// The time of every animation here; entries are instant unless a test says not.
+std::unique_ptr<widgets_test::ManualAnimationTime> g_time;
 
 QImage sampleTable()
 {
@@ -33,11 +39,13 @@ QImage sampleTable()
     return image;
 }
 
+// Shows `w` at `geometry`, its entry run to the end.
 void place(QWidget* w, const QRect& geometry)
 {
     w->setGeometry(geometry);
     w->show();
     w->raise();
+    g_time->advance(0);
 }
 
 } // namespace
@@ -47,10 +55,15 @@ class TestOverlays : public QObject {
 private slots:
     void initTestCase()
     {
-        EntryAnimation::setEnabled(false);
+        g_time = std::make_unique<widgets_test::ManualAnimationTime>();
         TableBackground::setImageSource(sampleTable);
     }
-    void init() { widgets_test::setLanguage(QStringLiteral("en")); }
+    void cleanupTestCase() { g_time.reset(); }
+    void init()
+    {
+        g_time->driver().setInstant(true);
+        widgets_test::setLanguage(QStringLiteral("en"));
+    }
 
     void reconnectingTexts_data()
     {
@@ -150,6 +163,32 @@ private slots:
         delete overlay;
         widgets_test::clickAt(&window, QPoint(50, 30));
         QCOMPARE(clicked.count(), 1);
+    }
+
+    // A banner fades in while it slides down by 8, linearly over 220 ms, once per showing.
+    void entryFadesAndSlidesIn()
+    {
+        g_time->driver().setInstant(false);
+        widgets_test::HostWindow window(QSize(800, 600));
+        auto* toast = new SpectatorJoinedToast(QStringLiteral("Mina"), &window);
+        toast->setGeometry(spectatorToastGeometry(window.rect(), QMargins(), toast->sizeHint()));
+        toast->show();
+        EntryAnimation* entry = toast->entry();
+        QCOMPARE(entry->opacity(), 0.0);
+        QCOMPARE(entry->offsetY(), -EntryAnimation::kSlide);
+        g_time->advance(110);
+        QVERIFY2(qAbs(entry->opacity() - 0.5) < 0.05, qPrintable(QString::number(entry->opacity())));
+        QVERIFY(qAbs(entry->offsetY() + 4) < 0.5);
+        widgets_test::savePng(&window, QStringLiteral("overlays"), QStringLiteral("toast_entering_half"));
+        g_time->advance(130);
+        QCOMPARE(entry->opacity(), 1.0);
+        QCOMPARE(entry->offsetY(), 0.0);
+        // A new showing runs it again.
+        toast->hide();
+        toast->show();
+        QCOMPARE(entry->opacity(), 0.0);
+        g_time->advance(240);
+        QCOMPARE(entry->opacity(), 1.0);
     }
 
     void toastLetsTapsThrough()

@@ -1,5 +1,6 @@
 // The shared bottom sheet, end drawer, chip and the drag scrolling of lists.
 
+#include "support/animation_test_support.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/bottom_sheet.h"
 #include "widgets/kit/choice_chip.h"
@@ -14,6 +15,9 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
 
 using namespace widgets_test;
 
@@ -46,8 +50,15 @@ QWidget* labelColumn(int rows, QPushButton** button)
 
 class TestSheetDrawerChip : public QObject {
     Q_OBJECT
+    // The drawer's slides run on this time; instant unless a test says not.
+    std::unique_ptr<ManualAnimationTime> m_time;
+    // Runs the frames due now: an instant slide reaches its end.
+    void settle() { m_time->advance(0); }
+
 private slots:
-    void init() { EndDrawer::setAnimationMs(0); }
+    void initTestCase() { m_time = std::make_unique<ManualAnimationTime>(); }
+    void cleanupTestCase() { m_time.reset(); }
+    void init() { m_time->driver().setInstant(true); }
 
     void sheetPlacement_data()
     {
@@ -205,6 +216,7 @@ private slots:
         drawer->rebuildContent(); // nothing shown: nothing built
         QVERIFY(!drawer->isShown());
         drawer->open();
+        settle();
         QPointer<QWidget> first = drawer->content();
         kind = QStringLiteral("game");
         drawer->rebuildContent();
@@ -228,6 +240,7 @@ private slots:
         });
         QVERIFY(!drawer->isShown());
         drawer->open();
+        settle();
         QVERIFY(drawer->isOpen());
         QCOMPARE(built, 1);
         QPointer<QWidget> first = drawer->content();
@@ -238,6 +251,7 @@ private slots:
         QCOMPARE(built, 1);
         drawer->close();
         QVERIFY(!drawer->isOpen());
+        settle();
         QTRY_VERIFY(first.isNull());
         drawer->open();
         QCOMPARE(built, 2);
@@ -251,6 +265,7 @@ private slots:
         drawer->setContentBuilder([] { return new QLabel(QStringLiteral("panel")); });
         QSignalSpy spy(drawer, &EndDrawer::openChanged);
         drawer->open();
+        settle();
         const QRect panel = drawer->panelRect();
         clickAt(&window, panel.center());
         QVERIFY(drawer->isOpen());
@@ -266,11 +281,57 @@ private slots:
         auto* drawer = new EndDrawer(&window);
         drawer->setContentBuilder([] { return new QLabel(QStringLiteral("panel")); });
         drawer->open();
+        settle();
         window.resize(300, 500);
         QTRY_COMPARE(drawer->size(), QSize(300, 500));
         // At most 85 % of a narrow window.
         QCOMPARE(drawer->panelRect().width(), 255);
         QCOMPARE(drawer->content()->geometry(), drawer->panelRect());
+    }
+
+    // The panel slides in over 250 ms on an ease-out cubic while the scrim darkens; one that
+    // turns round part-way takes its share of the time.
+    void drawerSlides()
+    {
+        m_time->driver().setInstant(false);
+        HostWindow window(QSize(800, 600));
+        auto* drawer = new EndDrawer(&window);
+        drawer->setContentBuilder([] {
+            auto* panel = new QLabel(QStringLiteral("panel"));
+            panel->setAutoFillBackground(true);
+            return panel;
+        });
+        drawer->open();
+        QPointer<QWidget> content = drawer->content();
+        const QRect full = drawer->panelRect();
+        QCOMPARE(content->x(), full.x() + full.width());
+        m_time->advance(125);
+        const double half = 1.0 - std::pow(0.5, 3); // ease-out cubic at half time
+        QVERIFY2(qAbs(drawer->progress() - half) < 0.05, qPrintable(QString::number(drawer->progress())));
+        QVERIFY(qAbs(content->x() - (full.x() + full.width() * (1 - drawer->progress()))) <= 1);
+        savePng(&window, QStringLiteral("kit"), QStringLiteral("end_drawer_sliding_in"));
+        m_time->advance(140);
+        QCOMPARE(drawer->progress(), 1.0);
+        QCOMPARE(content->geometry(), full);
+
+        drawer->close();
+        m_time->advance(300);
+        QCOMPARE(drawer->progress(), 0.0);
+        QTRY_VERIFY(content.isNull());
+        // Closed a quarter of the time into a new opening: the way back takes the share of
+        // 250 ms that the part opened is of the whole.
+        drawer->open();
+        m_time->advance(62);
+        const double opened = drawer->progress();
+        QVERIFY(opened > 0.3 && opened < 0.7);
+        drawer->close();
+        QVERIFY(drawer->isShown());
+        m_time->advance(int(250 * opened) - 20);
+        QVERIFY(drawer->progress() > 0.0);
+        QVERIFY(drawer->isShown());
+        m_time->advance(40);
+        QCOMPARE(drawer->progress(), 0.0);
+        QVERIFY(!drawer->isVisible());
     }
 
     void chipSelectionAndTap()

@@ -1,7 +1,8 @@
-// Snackbars: one notice at a time, durations with and without buttons, the leading
-// view, line limits, swipes and avatar initials.
+// Snackbars: one notice at a time, durations with and without buttons, the fades, the
+// leading view, line limits, swipes and avatar initials.
 
 #include "platform/clock.h"
+#include "support/animation_test_support.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/avatar_view.h"
@@ -10,13 +11,26 @@
 #include "widgets/kit/painters.h"
 
 #include <QAbstractButton>
+#include <QGraphicsOpacityEffect>
 #include <QTest>
+
+#include <memory>
 
 class TestSnackBar : public QObject {
     Q_OBJECT
 private:
-    ManualClock m_clock;
-    Clock* m_previous = nullptr;
+    // Every timer and fade runs on this time; the fades are instant unless a test says not.
+    std::unique_ptr<widgets_test::ManualAnimationTime> m_time;
+
+    // Runs the frames that are due now: with instant fades, a notice that is entering is
+    // shown and one that is leaving is gone.
+    void settle() { m_time->advance(0); }
+
+    static double opacityOf(SnackBarNotice* notice)
+    {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(notice->graphicsEffect());
+        return effect != nullptr ? effect->opacity() : -1.0;
+    }
 
     static int visibleNotices(QWidget* frame)
     {
@@ -32,15 +46,16 @@ private:
 private slots:
     void initTestCase()
     {
-        m_previous = Clock::setInstance(&m_clock);
-        SnackBarHost::setTransitionMs(0);
+        m_time = std::make_unique<widgets_test::ManualAnimationTime>();
+        m_time->driver().setInstant(true);
         widgets_test::setLanguage(QStringLiteral("en"));
     }
-    void cleanupTestCase() { Clock::setInstance(m_previous == &Clock::system() ? nullptr : m_previous); }
+    void cleanupTestCase() { m_time.reset(); }
+    void init() { m_time->driver().setInstant(true); }
 
     void twoQuickShowsLeaveOneNotice()
     {
-        SnackBarHost::setTransitionMs(60);
+        m_time->driver().setInstant(false);
         widgets_test::HostWindow window(QSize(800, 600));
         SnackBarHost* host = SnackBarHost::of(&window);
         AppSnackBar::show(&window, QStringLiteral("first"));
@@ -49,22 +64,54 @@ private slots:
         QCOMPARE(host->current()->phase(), SnackBarNotice::Phase::Leaving);
         QVERIFY(host->hasPending());
         // Never two on screen while the first leaves.
-        QElapsedTimer timer;
-        timer.start();
-        while (host->current() == nullptr || host->current()->message() != QStringLiteral("second")) {
+        for (int step = 0;
+             host->current() == nullptr || host->current()->message() != QStringLiteral("second"); ++step) {
             QCOMPARE(visibleNotices(&window) <= 1, true);
-            QTest::qWait(5);
-            QVERIFY(timer.elapsed() < 3000);
+            QVERIFY(step < 100);
+            m_time->advance(5);
         }
-        QTRY_COMPARE(host->current()->phase(), SnackBarNotice::Phase::Shown);
+        for (int step = 0; host->current()->phase() != SnackBarNotice::Phase::Shown; ++step) {
+            QVERIFY(step < 100);
+            m_time->advance(5);
+        }
         QCOMPARE(visibleNotices(&window), 1);
         // Three in a row: the newest waiting one wins.
         AppSnackBar::show(&window, QStringLiteral("third"));
         AppSnackBar::show(&window, QStringLiteral("fourth"));
-        QTRY_COMPARE(host->current()->message(), QStringLiteral("fourth"));
+        m_time->advance(600);
+        QCOMPARE(host->current()->message(), QStringLiteral("fourth"));
         QCOMPARE(visibleNotices(&window), 1);
         host->clear();
-        SnackBarHost::setTransitionMs(0);
+    }
+
+    // A notice fades in over a quarter of a second, linearly, and only then starts its
+    // duration; it fades out as long.
+    void fadesInAndOutOverAQuarterSecond()
+    {
+        m_time->driver().setInstant(false);
+        widgets_test::HostWindow window(QSize(800, 600));
+        SnackBarHost* host = SnackBarHost::of(&window);
+        AppSnackBar::show(&window, QStringLiteral("Profile saved."),
+                          {.durationMs = 1000, .icon = MaterialIcon::checkCircleOutline});
+        SnackBarNotice* notice = host->current();
+        QCOMPARE(opacityOf(notice), 0.0);
+        m_time->advance(125);
+        QCOMPARE(notice->phase(), SnackBarNotice::Phase::Entering);
+        QVERIFY2(qAbs(opacityOf(notice) - 0.5) < 0.08, qPrintable(QString::number(opacityOf(notice))));
+        widgets_test::savePng(&window, QStringLiteral("snackbar"), QStringLiteral("fading_in_half"));
+        m_time->advance(140);
+        QCOMPARE(notice->phase(), SnackBarNotice::Phase::Shown);
+        QCOMPARE(opacityOf(notice), 1.0);
+        // The duration counts from the end of the fade.
+        m_time->advance(970);
+        QCOMPARE(notice->phase(), SnackBarNotice::Phase::Shown);
+        m_time->advance(30);
+        QCOMPARE(notice->phase(), SnackBarNotice::Phase::Leaving);
+        m_time->advance(110);
+        QVERIFY2(qAbs(opacityOf(notice) - 0.5) < 0.08, qPrintable(QString::number(opacityOf(notice))));
+        QCOMPARE(host->current(), notice);
+        m_time->advance(150);
+        QCOMPARE(host->current(), nullptr);
     }
 
     void closesAtItsDurationEvenWithButtons()
@@ -82,9 +129,9 @@ private slots:
         SnackBarNotice* notice = host->current();
         QVERIFY(notice != nullptr);
         QCOMPARE(notice->durationMs(), 12000);
-        m_clock.advance(11999);
+        m_time->advance(11999);
         QCOMPARE(notice->phase(), SnackBarNotice::Phase::Shown);
-        m_clock.advance(1);
+        m_time->advance(1);
         QCOMPARE(host->current(), nullptr);
         QCOMPARE(pressed, 0);
     }
@@ -95,9 +142,9 @@ private slots:
         SnackBarHost* host = SnackBarHost::of(&window);
         AppSnackBar::show(&window, QStringLiteral("Profile saved."),
                           {.icon = MaterialIcon::checkCircleOutline});
-        m_clock.advance(4999);
+        m_time->advance(4999);
         QVERIFY(host->current() != nullptr);
-        m_clock.advance(1);
+        m_time->advance(1);
         QCOMPARE(host->current(), nullptr);
     }
 
@@ -110,6 +157,7 @@ private slots:
         options.footer = AppSnackBar::alignedEnd(AppSnackBar::filledAction(
             QStringLiteral("Open"), [&] { ++pressed; }, false));
         AppSnackBar::show(&window, QStringLiteral("New note"), options);
+        settle();
         auto* button = host->current()->findChild<QAbstractButton*>();
         QVERIFY(button != nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -179,6 +227,7 @@ private slots:
         QCOMPARE(notice->card()->mapTo(&window, QPoint(0, 0)).x(), 14);
         QCOMPARE(window.height() - notice->card()->mapTo(&window, QPoint(0, notice->card()->height())).y(),
                  22);
+        settle();
         widgets_test::savePng(&window, QStringLiteral("snackbar"), QStringLiteral("long_420"));
         host->clear();
     }
@@ -199,6 +248,7 @@ private slots:
         widgets_test::HostWindow window(QSize(800, 600));
         SnackBarHost* host = SnackBarHost::of(&window);
         AppSnackBar::show(&window, QStringLiteral("swipe me"));
+        settle();
         SnackBarNotice* notice = host->current();
         const QPoint from = notice->mapTo(&window, notice->rect().center());
         // Slow enough not to count as a fling.
@@ -212,6 +262,7 @@ private slots:
         }
         QTest::mouseRelease(notice, Qt::LeftButton, Qt::NoModifier,
                             notice->mapFrom(&window, from + QPoint(dx, 0)));
+        settle();
         QCOMPARE(host->current() == nullptr, dismissed);
         if (!dismissed) {
             QCOMPARE(notice->x(), 14 - SnackBarNotice::kShadowMargin);
@@ -295,6 +346,7 @@ private slots:
                 AppSnackBar::actionRow({AppSnackBar::outlinedAction(QStringLiteral("Decline"), {}),
                                         AppSnackBar::filledAction(QStringLiteral("Accept"), {})});
             AppSnackBar::show(&window, QStringLiteral("민수 sent you a friend request."), friendRequest);
+            settle();
             widgets_test::savePng(
                 &window, QStringLiteral("snackbar"),
                 QStringLiteral("friend_request_%1x%2").arg(size.width()).arg(size.height()));
@@ -305,12 +357,14 @@ private slots:
             invite.footer =
                 AppSnackBar::alignedEnd(AppSnackBar::filledAction(QStringLiteral("Join"), {}, false));
             AppSnackBar::show(&window, QStringLiteral("さくら invited you to room ABCD12."), invite);
+            settle();
             widgets_test::savePng(&window, QStringLiteral("snackbar"),
                                   QStringLiteral("invite_%1x%2").arg(size.width()).arg(size.height()));
             AppSnackBarOptions online;
             online.title = QStringLiteral("Online");
             online.leading = AppSnackBar::avatarLeading(QStringLiteral("über"), std::nullopt, true);
             AppSnackBar::show(&window, QStringLiteral("über 现在在线。"), online);
+            settle();
             widgets_test::savePng(&window, QStringLiteral("snackbar"),
                                   QStringLiteral("online_%1x%2").arg(size.width()).arg(size.height()));
             host->clear();

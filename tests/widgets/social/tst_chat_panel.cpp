@@ -1,5 +1,6 @@
 // The chat panel, its participants bar, the two drawers and the unread badge.
 
+#include "support/animation_test_support.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/end_drawer.h"
@@ -108,8 +109,7 @@ private slots:
     void initTestCase()
     {
         setLanguage("en");
-        ChatPanel::setScrollAnimationMs(0);
-        EndDrawer::setAnimationMs(0);
+        AnimationDriver::instance().setInstant(true);
     }
 
     void sending_data()
@@ -490,6 +490,7 @@ private slots:
 
     void badgePops()
     {
+        widgets_test::ManualAnimationTime time;
         HostWindow window;
         auto* badge = new AnimatedChatBadge(new QPushButton("chat"), &window);
         badge->resize(60, 60);
@@ -497,10 +498,18 @@ private slots:
         QVERIFY(!badge->badgeShown());
         badge->setCount(2);
         QVERIFY(badge->popping());
-        QTRY_VERIFY(!badge->popping());
+        // The peak comes early in the 520 ms (the ease-out reaches 35 % at about 70 ms).
+        time.advance(70);
+        QVERIFY2(badge->scale() > 1.3, qPrintable(QString::number(badge->scale())));
+        time.advance(430);
+        QVERIFY(badge->popping());
+        time.advance(40); // the first frame past 520 ms
+        QVERIFY(!badge->popping());
+        QCOMPARE(badge->scale(), 1.0);
         badge->setCount(3);
         QVERIFY(badge->popping());
-        QTRY_VERIFY(!badge->popping());
+        time.advance(540);
+        QVERIFY(!badge->popping());
         QCOMPARE(badge->scale(), 1.0);
         badge->setCount(0);
         QVERIFY(!badge->popping());

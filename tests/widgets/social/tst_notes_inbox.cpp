@@ -3,6 +3,7 @@
 // and what a change of the lists makes again and what it keeps.
 
 #include "support/widgets_test_support.h"
+#include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/bottom_sheet.h"
@@ -124,7 +125,7 @@ private slots:
     void initTestCase()
     {
         setLanguage("en");
-        SnackBarHost::setTransitionMs(0);
+        AnimationDriver::instance().setInstant(true);
         AvatarView::setPhotoProvider(
             [](const QString&, QObject*, std::function<void()>) { return QImage(); });
     }

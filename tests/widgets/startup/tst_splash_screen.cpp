@@ -2,6 +2,7 @@
 #include "widgets/startup/splash_curves.h"
 
 #include "l10n/app_localizations.h"
+#include "support/animation_test_support.h"
 
 #include <QDir>
 #include <QtTest>
@@ -66,16 +67,25 @@ void TestSplashScreen::scale()
 
 void TestSplashScreen::runsOnceAndFinishes()
 {
+    widgets_test::ManualAnimationTime time;
     int finished = 0;
     LottieSplashScreen splash([&finished] { ++finished; });
     splash.resize(800, 600);
+    // Nothing runs before the splash is on screen.
+    time.advance(500);
+    QCOMPARE(splash.progress(), 0.0);
     splash.show();
-    QTRY_VERIFY_WITH_TIMEOUT(splash.progress() > 0.05, 2000);
+    time.advance(1250);
+    QVERIFY2(qAbs(splash.progress() - 0.5) < 0.01, qPrintable(QString::number(splash.progress())));
     QCOMPARE(finished, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(finished, 1, LottieSplashScreen::kDurationMs + 2000);
+    time.advance(1230);
+    QCOMPARE(finished, 0);
+    time.advance(40);
+    QCOMPARE(finished, 1);
+    QCOMPARE(splash.progress(), 1.0);
     splash.hide();
     splash.show();
-    QTest::qWait(100);
+    time.advance(3000);
     QCOMPARE(finished, 1);
     QVERIFY(splash.iconLoaded());
 }

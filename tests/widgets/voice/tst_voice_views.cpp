@@ -2,9 +2,11 @@
 // behaviour over a real controller (a session client that never connects, as in the
 // practice game, and the GStreamer stack with a test tone), and pictures of each.
 
+#include "support/animation_test_support.h"
 #include "support/voice_test_support.h"
 #include "support/widgets_test_support.h"
 
+#include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/voice/mic_blink_icon.h"
@@ -51,7 +53,7 @@ private slots:
     {
         QStandardPaths::setTestModeEnabled(true);
         installAppFonts();
-        SnackBarHost::setTransitionMs(0);
+        AnimationDriver::instance().setInstant(true);
     }
     void init() { widgets_test::setLanguage(QStringLiteral("en")); }
 
@@ -197,31 +199,38 @@ private slots:
         QCOMPARE(large.button, 21.0);
     }
 
-    // Blinking runs forth and back between 0.45 and 1; stopping jumps to full opacity.
+    // Blinking runs forth and back between 0.45 and 1, 900 ms each way; stopping jumps to
+    // full opacity, and the global switch parks it at full opacity.
     void blinkingIcon()
     {
+        widgets_test::ManualAnimationTime time;
         MicBlinkIcon icon(kMicIcon, kLiveGreen, true, 22);
         QVERIFY(icon.isAnimating());
+        QCOMPARE(icon.paintedOpacity(), kBlinkLowOpacity);
         double lowest = 1.0;
         double highest = 0.0;
-        // Watches one whole cycle (the wait itself always runs out).
-        const bool never = QTest::qWaitFor(
-            [&] {
-                lowest = qMin(lowest, icon.paintedOpacity());
-                highest = qMax(highest, icon.paintedOpacity());
-                return false;
-            },
-            2000);
-        QVERIFY(!never);
-        QVERIFY(lowest < 0.6);
-        QVERIFY(highest > 0.9);
+        double atTurn = 0.0;
+        for (int ms = 0; ms < 1800; ms += 20) {
+            time.advance(20);
+            lowest = qMin(lowest, icon.paintedOpacity());
+            highest = qMax(highest, icon.paintedOpacity());
+            if (ms + 20 == 900)
+                atTurn = icon.paintedOpacity();
+        }
         QVERIFY(lowest >= kBlinkLowOpacity - 1e-6);
+        QVERIFY(lowest < 0.5);
+        QVERIFY(highest > 0.99);
+        QVERIFY2(atTurn > 0.98, qPrintable(QString::number(atTurn)));
+        // Back at the low end after both ways.
+        QVERIFY2(icon.paintedOpacity() < 0.5, qPrintable(QString::number(icon.paintedOpacity())));
         QVERIFY(icon.isAnimating());
         icon.setBlinking(false);
         QVERIFY(!icon.isAnimating());
         QCOMPARE(icon.paintedOpacity(), 1.0);
         icon.setBlinking(true);
         QVERIFY(icon.isAnimating());
+        time.driver().setInstant(true);
+        QCOMPARE(icon.paintedOpacity(), 1.0);
     }
 
     // The practice game: nobody to ask, so a press captures and goes live at once.

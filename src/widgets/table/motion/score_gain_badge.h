@@ -2,6 +2,7 @@
 // "+points" rising over a player's cards when his score grows: it pops in, settles, rises
 // 80 pixels and fades, in 1.4 s at the normal game speed.
 
+#include "logic/motion_timings.h"
 #include "widgets/table/motion/motion_layer.h"
 
 #include <QPixmap>
@@ -13,7 +14,7 @@ struct ScoreBadgePose {
     double rise = 0; // 0 down to -80
 };
 
-inline constexpr int kScoreBadgeMs = 1400; // follows the game speed
+inline constexpr int kScoreBadgeMs = motion_timings::kScoreBadgeMs; // follows the game speed
 inline constexpr double kScoreBadgeWidth = 88;
 
 // The badge at progress t (0..1 of its run).

@@ -3,6 +3,7 @@
 // cannot be measured is no error: the routine undoes its marks at once and the card simply
 // shows where it now lies.
 
+#include "logic/motion_timings.h"
 #include "services/asset_service.h"
 #include "widgets/table/motion/motion_layer.h"
 #include "widgets/table/motion/opponent_activation_replay.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using Kind = TableKey::Kind;
+using namespace motion_timings;
 
 template <class Card> int indexOfId(const QList<std::shared_ptr<const Card>>& cards, int id)
 {
@@ -78,12 +80,12 @@ TableMotion::Flight characterFlight(const QRectF& from, const QRectF& to, int ms
     return f;
 }
 
-void showcase(TableMotion::Flight& f, int ms, int holdMs, double scale, double lift)
+void showcase(TableMotion::Flight& f, const Showcase& s)
 {
-    f.showcaseMs = ms;
-    f.showcaseHoldMs = holdMs;
-    f.showcaseScale = scale;
-    f.showcaseLift = lift;
+    f.showcaseMs = s.ms;
+    f.showcaseHoldMs = s.holdMs;
+    f.showcaseScale = s.scale;
+    f.showcaseLift = s.lift;
 }
 
 } // namespace
@@ -113,9 +115,10 @@ void TableMotion::pearlTake(const PearlTakeStep& s)
         return;
     }
     m_host.playSound(SoundEffect::Flip);
-    Flight f = pearlFlight(*from, *to, s.takerIsMe ? 480 : 380, pearlFace(s.pearl));
+    Flight f =
+        pearlFlight(*from, *to, s.takerIsMe ? kMyPearlTakeMs : kOpponentPearlTakeMs, pearlFace(s.pearl));
     if (!s.takerIsMe)
-        showcase(f, 180, 500, 2.2, 70);
+        showcase(f, kOpponentPearlTakeShowcase);
     fly(f, land);
 }
 
@@ -132,7 +135,7 @@ void TableMotion::pearlRefill(const PearlRefillStep& s)
         return;
     }
     m_host.playSound(SoundEffect::Flip);
-    Flight f = pearlFlight(*from, *to, 580, pearlFace(s.pearl));
+    Flight f = pearlFlight(*from, *to, kPearlRefillMs, pearlFace(s.pearl));
     f.flipFromBack = true;
     fly(f, land);
 }
@@ -157,7 +160,7 @@ void TableMotion::characterTake(const CharacterTakeStep& s)
         return;
     }
     m_host.playSound(SoundEffect::Flip);
-    fly(characterFlight(*from, *to, 520, s.card), land);
+    fly(characterFlight(*from, *to, kCharacterTakeMs, s.card), land);
 }
 
 void TableMotion::characterRefill(const CharacterRefillStep& s)
@@ -173,7 +176,7 @@ void TableMotion::characterRefill(const CharacterRefillStep& s)
         return;
     }
     m_host.playSound(SoundEffect::Flip);
-    Flight f = characterFlight(*from, *to, 620, s.card);
+    Flight f = characterFlight(*from, *to, kCharacterRefillMs, s.card);
     f.flipFromBack = true;
     fly(f, land);
 }
@@ -193,7 +196,7 @@ void TableMotion::portalMarketSwap(const PortalMarketSwapStep& s)
         land();
         return;
     }
-    fly(characterFlight(*from, *to, 620, s.card), land);
+    fly(characterFlight(*from, *to, kPortalMarketSwapMs, s.card), land);
 }
 
 void TableMotion::pearlDeckDraw(const PearlDeckDrawStep& s)
@@ -221,10 +224,11 @@ void TableMotion::runPearlDeckDraw(const PearlDeckDrawStep& s, int retries)
         to = pearlDeckDrawFallbackTarget(m_host.windowSize());
     m_host.playSound(SoundEffect::Flip);
     const bool showFace = s.isMe && s.pearl && s.pearl->value > 0;
-    Flight f = pearlFlight(*from, *to, 640, showFace ? pearlFace(s.pearl) : AssetService::kPearlBack);
+    Flight f =
+        pearlFlight(*from, *to, kPearlDeckDrawMs, showFace ? pearlFace(s.pearl) : AssetService::kPearlBack);
     f.flipFromBack = showFace;
     if (!s.isMe)
-        showcase(f, 140, 320, 1.9, 58);
+        showcase(f, kOpponentPearlDeckDrawShowcase);
     const int id = s.pearl ? s.pearl->id : 0;
     fly(f, [this, id, mine = s.isMe] {
         if (mine) {
@@ -249,7 +253,7 @@ void TableMotion::handToDiscard(const HandToDiscardStep& s)
         land();
         return;
     }
-    fly(pearlFlight(*from, *to, 380, AssetService::kPearlBack), land);
+    fly(pearlFlight(*from, *to, kHandToDiscardMs, AssetService::kPearlBack), land);
 }
 
 void TableMotion::characterDeckDraw(const CharacterDeckDrawStep& s)
@@ -268,7 +272,7 @@ void TableMotion::characterDeckDraw(const CharacterDeckDrawStep& s)
         return;
     }
     m_host.playSound(SoundEffect::Flip);
-    Flight f = characterFlight(*from, *to, 520, s.card);
+    Flight f = characterFlight(*from, *to, kCharacterDeckDrawMs, s.card);
     f.flipFromBack = true;
     fly(f, land);
 }
@@ -328,7 +332,7 @@ void TableMotion::activation(const ActivationStep& s)
         return;
     }
     fly(
-        characterFlight(*from, *to, 520, s.card),
+        characterFlight(*from, *to, kActivationMs, s.card),
         [this, id] {
             marks().hiddenActivatedCardIds.remove(id);
             changed();
@@ -352,8 +356,8 @@ void TableMotion::portalDiscard(const PortalDiscardStep& s)
     m_host.playSound(SoundEffect::Popup);
     if (s.isMe)
         m_host.playSound(SoundEffect::Sad);
-    Flight f = characterFlight(*from, *to, 580, s.card);
-    showcase(f, 300, 700, 2.2, 90);
+    Flight f = characterFlight(*from, *to, kPortalDiscardMs, s.card);
+    showcase(f, kPortalDiscardShowcase);
     fly(f, {});
 }
 
@@ -371,7 +375,7 @@ void TableMotion::diamondCard(const DiamondCardStep& s)
                 reveal();
             return;
         }
-        Flight f = characterFlight(*from, *to, 500, nullptr);
+        Flight f = characterFlight(*from, *to, kDiamondCardMs, nullptr);
         f.frontAsset = AssetService::kCharacterBack;
         f.aspect = kPearlBackRatio;
         fly(f, s.isMe ? std::function<void()>(reveal) : std::function<void()>());
@@ -397,8 +401,8 @@ void TableMotion::pearlToDiscard(const PearlToDiscardStep& s)
     const auto to = place(Kind::pearlDeck);
     if (!from || !to)
         return;
-    Flight f = pearlFlight(*from, *to, 400, pearlFace(s.pearl));
-    showcase(f, 100, 200, 1.4, 40);
+    Flight f = pearlFlight(*from, *to, kPearlToDiscardMs, pearlFace(s.pearl));
+    showcase(f, kPearlToDiscardShowcase);
     fly(f, {});
 }
 
@@ -410,8 +414,8 @@ void TableMotion::pearlStolenFromMe(const PearlStolenFromMeStep& s)
     if (!from || !to)
         return;
     m_host.playSound(SoundEffect::Sad);
-    Flight f = pearlFlight(*from, *to, 480, pearlFace(s.pearl));
-    showcase(f, 180, 500, 2.2, 70);
+    Flight f = pearlFlight(*from, *to, kPearlStolenFromMeMs, pearlFace(s.pearl));
+    showcase(f, kPearlStolenFromMeShowcase);
     fly(f, {});
 }
 
@@ -428,9 +432,9 @@ void TableMotion::pearlStolenToMe(const PearlStolenToMeStep& s)
         return;
     }
     m_host.playSound(SoundEffect::Flip);
-    Flight f = pearlFlight(*from, *to, 480, pearlFace(s.pearl));
+    Flight f = pearlFlight(*from, *to, kPearlStolenToMeMs, pearlFace(s.pearl));
     f.flipFromBack = true;
-    showcase(f, 160, 400, 2.0, 60);
+    showcase(f, kPearlStolenToMeShowcase);
     fly(f, land);
 }
 
@@ -450,7 +454,7 @@ void TableMotion::pearlStolenObserver(const PearlStolenObserverStep& s)
         return;
     }
     m_host.playSound(SoundEffect::Flip);
-    Flight f = pearlFlight(*from, *to, 450, AssetService::kPearlBack);
-    showcase(f, 120, 280, 1.6, 40);
+    Flight f = pearlFlight(*from, *to, kPearlStolenObserverMs, AssetService::kPearlBack);
+    showcase(f, kPearlStolenObserverShowcase);
     fly(f, land);
 }

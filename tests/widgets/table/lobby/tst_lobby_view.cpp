@@ -10,6 +10,7 @@
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
+#include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/elided_label.h"
@@ -66,7 +67,7 @@ private slots:
         QStandardPaths::setTestModeEnabled(true);
         AssetFiles::setRootFolder(sourceAssetRoot());
         installAppFonts();
-        SnackBarHost::setTransitionMs(0);
+        AnimationDriver::instance().setInstant(true);
     }
     void init() { widgets_test::setLanguage(QStringLiteral("en")); }
 

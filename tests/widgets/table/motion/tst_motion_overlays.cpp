@@ -139,8 +139,8 @@ private slots:
         QTest::addColumn<int>("ms");
         QTest::newRow("replay at 0.4") << 0.4 << true << 680;
         QTest::newRow("replay at 1.0") << 1.0 << true << 1700;
-        QTest::newRow("badge at 0.4") << 0.4 << false << 560;
-        QTest::newRow("badge at 1.0") << 1.0 << false << 1400;
+        QTest::newRow("badge at 0.4") << 0.4 << false << qRound(0.4 * kScoreBadgeMs);
+        QTest::newRow("badge at 1.0") << 1.0 << false << kScoreBadgeMs;
     }
     void durationsFollowTheGameSpeed()
     {

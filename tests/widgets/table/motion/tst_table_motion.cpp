@@ -1,4 +1,5 @@
 #include "fake_table_host.h"
+#include "logic/motion_timings.h"
 #include "motion_fixtures.h"
 #include "services/game_speed.h"
 #include "support/animation_test_support.h"
@@ -105,7 +106,7 @@ private slots:
         // My hand slot of the pearl's place (the third pearl), narrow board: a third apart.
         const double h = 60 * 69.0 / 43.0;
         QCOMPARE(take.to, f.local(QRectF(650, 520 + 2 * 0.33 * h, 60, h)));
-        QCOMPARE(take.durationMs, 480);
+        QCOMPARE(take.durationMs, motion_timings::kMyPearlTakeMs);
         QCOMPARE(f.host.sounds, (QStringList{"flip", "flip"}));
 
         f.time.advance(500);
@@ -398,7 +399,7 @@ private slots:
         f.time.advance(32);
         QCOMPARE(f.flights().size(), 1);
         QVERIFY(!f.flights().first()->setup().flipFromBack);
-        QCOMPARE(f.flights().first()->setup().showcaseMs, 140);
+        QCOMPARE(f.flights().first()->setup().showcaseMs, motion_timings::kOpponentPearlDeckDrawShowcase.ms);
     }
 
     // With its payment known the card stays hidden in the activated row for the whole replay;
