@@ -6,8 +6,8 @@
 
 #include "logic/game_log.h"
 #include "platform/clock.h"
-#include "services/game_speed.h"
-#include "services/vendral_client.h"
+#include "services/session/vendral_client.h"
+#include "services/settings/game_speed.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

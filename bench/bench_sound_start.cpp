@@ -9,7 +9,7 @@
 #include "platform/asset_files.h"
 #include "platform/audio/sdl_audio_engine.h"
 #include "platform/clock.h"
-#include "services/sound_controller.h"
+#include "services/sound/sound_controller.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,8 +8,8 @@
 //   bench_game_memory --heaptrack FILE    the same game with the program under heaptrack,
 //                                         its record written to FILE (.zst added by heaptrack)
 
-#include "services/signed_in_user.h"
-#include "services/web_storage_impl.h"
+#include "services/account/signed_in_user.h"
+#include "services/settings/web_storage_impl.h"
 #include "support/socketio_peer_process.h"
 
 #include <QCoreApplication>

@@ -5,10 +5,10 @@
 // nothing about time. The last line is the headline.
 
 #include "app/vendral_page.h"
-#include "services/endpoints.h"
-#include "services/public_rooms.h"
-#include "services/signed_in_user.h"
-#include "services/vendral_client.h"
+#include "services/account/signed_in_user.h"
+#include "services/session/endpoints.h"
+#include "services/session/public_rooms.h"
+#include "services/session/vendral_client.h"
 #include "support/settings_test_store.h"
 #include "widgets/social/public_rooms_section.h"
 

@@ -16,7 +16,7 @@
 #include "models/game_models.h"
 #include "platform/clock.h"
 #include "platform/socket/event_socket.h"
-#include "services/vendral_client.h"
+#include "services/session/vendral_client.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "app/vendral_app.h"
 #include "app/vendral_page.h"
-#include "services/vendral_client.h"
+#include "services/session/vendral_client.h"
 #include "widgets/home/home_button.h"
 #include "widgets/home/home_controls_panel.h"
 #include "widgets/home/home_screen.h"

@@ -8,10 +8,10 @@
 #include "platform/deep_link_source.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
-#include "services/app_settings.h"
-#include "services/endpoints.h"
-#include "services/game_speed.h"
-#include "services/sound_controller.h"
+#include "services/session/endpoints.h"
+#include "services/settings/app_settings.h"
+#include "services/settings/game_speed.h"
+#include "services/sound/sound_controller.h"
 #include "widgets/kit/fonts.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "app/vendral_app.h"
 #include "models/game_models.h"
-#include "services/vendral_client.h"
-#include "services/voice_controller.h"
+#include "services/session/vendral_client.h"
+#include "services/voice/voice_controller.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/social/confirm_dialog.h"
 

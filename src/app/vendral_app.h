@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/vendral_page.h"
-#include "services/update_service.h"
+#include "services/session/update_service.h"
 
 #include "widgets/startup/lottie_splash_screen.h"
 

@@ -3,8 +3,8 @@
 #include "app/page_rules.h"
 #include "app/vendral_page_state.h"
 #include "models/friend_models.h"
-#include "services/server_player_info.h"
-#include "services/voice_controller.h"
+#include "services/session/server_player_info.h"
+#include "services/voice/voice_controller.h"
 #include "widgets/table/game_panel_config.h"
 
 #include <QCoroTask>

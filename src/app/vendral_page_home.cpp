@@ -3,8 +3,8 @@
 
 #include "logic/room_code.h"
 #include "models/server_text.h"
-#include "services/endpoints.h"
-#include "services/vendral_client.h"
+#include "services/session/endpoints.h"
+#include "services/session/vendral_client.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
 #include "widgets/home/home_screen.h"
 #include "widgets/home/home_texts.h"

@@ -5,8 +5,8 @@
 #include "app/invite_link.h"
 #include "app/vendral_page_texts.h"
 #include "platform/deep_link_source.h"
-#include "services/endpoints.h"
-#include "services/vendral_client.h"
+#include "services/session/endpoints.h"
+#include "services/session/vendral_client.h"
 
 #include <QDebug>
 

@@ -5,9 +5,9 @@
 
 #include "l10n/app_localizations.h"
 #include "platform/socket/event_socket.h"
-#include "services/auth_service.h"
-#include "services/sound_controller.h"
-#include "services/vendral_client.h"
+#include "services/account/auth_service.h"
+#include "services/session/vendral_client.h"
+#include "services/sound/sound_controller.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/bottom_sheet.h"
 #include "widgets/kit/icons.h"

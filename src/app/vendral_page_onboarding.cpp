@@ -2,7 +2,7 @@
 #include "app/vendral_page.h"
 
 #include "app/vendral_page_texts.h"
-#include "services/web_storage_impl.h"
+#include "services/settings/web_storage_impl.h"
 #include "widgets/guide/tutorial_screen.h"
 #include "widgets/kit/modal_route_stack.h"
 

@@ -4,9 +4,9 @@
 #include "app/turn_flow/turn_flow.h"
 #include "app/vendral_page.h"
 
-#include "services/auth_service.h"
-#include "services/sound_controller.h"
-#include "services/vendral_client.h"
+#include "services/account/auth_service.h"
+#include "services/session/vendral_client.h"
+#include "services/sound/sound_controller.h"
 #include "widgets/dialogs/portal_swap_dialogs.h"
 
 #include <QDebug>

@@ -3,8 +3,8 @@
 #include "app/vendral_page.h"
 
 #include "app/vendral_page_texts.h"
-#include "services/auth_service.h"
-#include "services/vendral_client.h"
+#include "services/account/auth_service.h"
+#include "services/session/vendral_client.h"
 
 #include <QDebug>
 

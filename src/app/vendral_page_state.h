@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/game_models.h"
-#include "services/signed_in_user.h"
-#include "services/vendral_client_streams.h"
+#include "services/account/signed_in_user.h"
+#include "services/session/vendral_client_streams.h"
 
 #include <QJsonObject>
 #include <QList>

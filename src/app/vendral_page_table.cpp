@@ -3,7 +3,7 @@
 #include "app/vendral_page.h"
 
 #include "models/server_text.h"
-#include "services/vendral_client.h"
+#include "services/session/vendral_client.h"
 #include "widgets/table/game_panel.h"
 
 QWidget* VendralPage::buildGameTable()

@@ -6,10 +6,10 @@
 #include "app/turn_flow/turn_flow.h"
 #include "app/vendral_page.h"
 
-#include "services/app_settings.h"
-#include "services/auth_service.h"
-#include "services/sound_controller.h"
-#include "services/vendral_client.h"
+#include "services/account/auth_service.h"
+#include "services/session/vendral_client.h"
+#include "services/settings/app_settings.h"
+#include "services/sound/sound_controller.h"
 
 #include <QTimer>
 

@@ -2,8 +2,8 @@
 // they connect, and the Google button shows the logo from the configured address (a local
 // web server here), the letter G when none is configured.
 
-#include "services/vendral_client.h"
-#include "services/web_storage_impl.h"
+#include "services/session/vendral_client.h"
+#include "services/settings/web_storage_impl.h"
 #include "support/page_rig.h"
 #include "support/widgets_test_support.h"
 #include "widgets/home/home_button.h"

@@ -7,8 +7,8 @@
 // loopback interface, so the program's voice stack can gather on 127.0.0.1 alone and nothing
 // leaves the machine. Where the system allows no such namespace the voice partner is left
 // out: the microphone still goes live (nobody is left to ask), the peer connection is not made.
-#include "services/signed_in_user.h"
-#include "services/web_storage_impl.h"
+#include "services/account/signed_in_user.h"
+#include "services/settings/web_storage_impl.h"
 #include "support/voice_test_support.h"
 
 #include <QElapsedTimer>

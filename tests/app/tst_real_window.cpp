@@ -4,8 +4,8 @@
 // at each. A view grabbed alone hides what shows through it from the page behind; the
 // screen's picture does not: no flat area of the page's own background may show anywhere.
 
-#include "services/signed_in_user.h"
-#include "services/web_storage_impl.h"
+#include "services/account/signed_in_user.h"
+#include "services/settings/web_storage_impl.h"
 #include "support/socketio_peer_process.h"
 
 #include <QDir>

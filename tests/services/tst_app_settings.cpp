@@ -1,6 +1,6 @@
-#include "services/app_settings.h"
-#include "services/endpoints.h"
-#include "services/web_storage_impl.h"
+#include "services/session/endpoints.h"
+#include "services/settings/app_settings.h"
+#include "services/settings/web_storage_impl.h"
 #include "support/settings_test_store.h"
 
 #include <QFile>

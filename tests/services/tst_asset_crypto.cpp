@@ -1,6 +1,6 @@
 #include "platform/asset_files.h"
-#include "services/asset_crypto.h"
-#include "services/secure_asset_bundle.h"
+#include "services/assets/asset_crypto.h"
+#include "services/assets/secure_asset_bundle.h"
 #include "support/assets_fixture.h"
 
 #include <vendral/asset_settings.h>

@@ -1,6 +1,6 @@
 #include "platform/asset_files.h"
-#include "services/asset_service.h"
-#include "services/remote_image_cache.h"
+#include "services/assets/asset_service.h"
+#include "services/assets/remote_image_cache.h"
 
 #include <QCryptographicHash>
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "platform/clock.h"
-#include "services/auth_service.h"
-#include "services/endpoints.h"
-#include "services/server_player_info.h"
-#include "services/web_storage_impl.h"
+#include "services/account/auth_service.h"
+#include "services/session/endpoints.h"
+#include "services/session/server_player_info.h"
+#include "services/settings/web_storage_impl.h"
 #include "support/settings_fake_browser.h"
 #include "support/settings_test_store.h"
 

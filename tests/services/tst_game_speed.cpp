@@ -1,5 +1,5 @@
-#include "services/game_speed.h"
-#include "services/web_storage_impl.h"
+#include "services/settings/game_speed.h"
+#include "services/settings/web_storage_impl.h"
 #include "support/settings_test_store.h"
 
 #include <QTest>

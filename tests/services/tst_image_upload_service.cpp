@@ -1,7 +1,7 @@
 // The profile picture upload against a local web service whose multipart parser (busboy)
 // takes the request apart, and the reading of its answers.
 
-#include "services/image_upload_service.h"
+#include "services/assets/image_upload_service.h"
 #include "support/socketio_peer_process.h"
 
 #include <QCryptographicHash>

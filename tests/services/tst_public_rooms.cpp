@@ -1,6 +1,6 @@
 // The public rooms list: reading the answer, and fetching it from a local web service.
 
-#include "services/public_rooms.h"
+#include "services/session/public_rooms.h"
 #include "support/socketio_peer_process.h"
 
 #include <QJsonArray>

@@ -1,4 +1,4 @@
-#include "services/remote_image_cache.h"
+#include "services/assets/remote_image_cache.h"
 #include "support/assets_fixture.h"
 #include "widgets/kit/cached_remote_image.h"
 

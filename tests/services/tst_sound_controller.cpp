@@ -1,6 +1,6 @@
 #include "platform/asset_files.h"
 #include "platform/clock.h"
-#include "services/sound_controller.h"
+#include "services/sound/sound_controller.h"
 #include "support/assets_fixture.h"
 #include "tst_sound_controller_engine.h"
 

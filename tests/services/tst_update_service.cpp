@@ -1,5 +1,5 @@
-#include "services/endpoints.h"
-#include "services/update_service.h"
+#include "services/session/endpoints.h"
+#include "services/session/update_service.h"
 #include "support/settings_test_store.h"
 
 #include <QCoroTask>

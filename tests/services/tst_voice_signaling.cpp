@@ -1,7 +1,7 @@
 // The voice chat's pure rules: reading envelopes and candidates, who offers and who
 // gives way, the capped queues, the request's answers and the count of rebuilds.
 
-#include "services/voice_signaling.h"
+#include "services/voice/voice_signaling.h"
 
 #include <QJsonArray>
 #include <QTest>

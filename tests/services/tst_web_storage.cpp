@@ -1,4 +1,4 @@
-#include "services/web_storage_impl.h"
+#include "services/settings/web_storage_impl.h"
 #include "support/settings_test_store.h"
 
 #include <QDir>

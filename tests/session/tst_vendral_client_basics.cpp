@@ -2,9 +2,9 @@
 // address, the clock that drives every wait, and the broadcast streams.
 
 #include "platform/clock.h"
-#include "services/endpoints.h"
-#include "services/vendral_client.h"
-#include "services/vendral_client_messages.h"
+#include "services/session/endpoints.h"
+#include "services/session/vendral_client.h"
+#include "services/session/vendral_client_messages.h"
 
 #include <QStandardPaths>
 #include <QTest>

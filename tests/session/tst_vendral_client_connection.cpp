@@ -4,7 +4,7 @@
 #include "support/client_session_fixture.h"
 #include "support/room_maps.h"
 
-#include "services/vendral_client_messages.h"
+#include "services/session/vendral_client_messages.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>

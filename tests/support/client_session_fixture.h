@@ -5,9 +5,9 @@
 
 #include "platform/clock.h"
 #include "platform/socket/event_socket.h"
-#include "services/endpoints.h"
-#include "services/game_speed.h"
-#include "services/vendral_client.h"
+#include "services/session/endpoints.h"
+#include "services/session/vendral_client.h"
+#include "services/settings/game_speed.h"
 #include "support/socketio_peer_process.h"
 
 #include <QJsonArray>

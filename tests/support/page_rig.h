@@ -11,10 +11,10 @@
 // Header only: the app tests link the page, the support library does not.
 
 #include "app/vendral_page.h"
-#include "services/endpoints.h"
-#include "services/game_speed.h"
-#include "services/signed_in_user.h"
-#include "services/vendral_client.h"
+#include "services/account/signed_in_user.h"
+#include "services/session/endpoints.h"
+#include "services/session/vendral_client.h"
+#include "services/settings/game_speed.h"
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
 #include "widgets/kit/animation_driver.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/web_storage_impl.h"
+#include "services/settings/web_storage_impl.h"
 
 #include <QDir>
 #include <QStandardPaths>

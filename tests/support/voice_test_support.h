@@ -5,10 +5,10 @@
 
 #include "platform/clock.h"
 #include "platform/webrtc/gst_peer_connection_factory.h"
-#include "services/endpoints.h"
-#include "services/game_speed.h"
-#include "services/vendral_client.h"
-#include "services/voice_controller.h"
+#include "services/session/endpoints.h"
+#include "services/session/vendral_client.h"
+#include "services/settings/game_speed.h"
+#include "services/voice/voice_controller.h"
 #include "support/socketio_peer_process.h"
 
 #include <QJsonArray>

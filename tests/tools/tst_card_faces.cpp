@@ -3,7 +3,7 @@
 #include "catalogue.h"
 
 #include "l10n/app_localizations.h"
-#include "services/asset_crypto.h"
+#include "services/assets/asset_crypto.h"
 #include "widgets/guide/tutorial_layout.h"
 #include "widgets/practice/tutorial_script.h"
 #include "widgets/table/motion/coach_layout.h"

@@ -12,7 +12,7 @@
 #include "art.h"
 #include "sounds.h"
 
-#include "services/asset_crypto.h"
+#include "services/assets/asset_crypto.h"
 
 #include <QBuffer>
 #include <QDir>

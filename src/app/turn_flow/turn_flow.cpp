@@ -1,7 +1,7 @@
 #include "app/turn_flow/turn_flow.h"
 
 #include "logic/activation_payment.h"
-#include "services/vendral_client.h"
+#include "services/session/vendral_client.h"
 #include "widgets/dialogs/activation_dialog.h"
 #include "widgets/dialogs/activation_success_dialog.h"
 #include "widgets/dialogs/final_round_notice.h"

@@ -1,6 +1,6 @@
 #include "widgets/cards/card_geometry.h"
 
-#include "services/asset_service.h"
+#include "services/assets/asset_service.h"
 
 #include <QJsonArray>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "widgets/cards/card_painters.h"
 
-#include "services/asset_service.h"
-#include "services/secure_asset_bundle.h"
+#include "services/assets/asset_service.h"
+#include "services/assets/secure_asset_bundle.h"
 #include "widgets/kit/art_cache.h"
 #include "widgets/kit/character_image.h"
 #include "widgets/kit/painters.h"

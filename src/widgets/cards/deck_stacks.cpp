@@ -1,6 +1,6 @@
 #include "widgets/cards/deck_stacks.h"
 
-#include "services/asset_service.h"
+#include "services/assets/asset_service.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/card_painters.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/cards/hand_pearl_layout.h"
 
-#include "services/asset_service.h"
+#include "services/assets/asset_service.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/card_painters.h"
 #include "widgets/cards/pearl_tiles.h"

@@ -1,6 +1,6 @@
 #include "widgets/cards/portal_board.h"
 
-#include "services/asset_service.h"
+#include "services/assets/asset_service.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/card_painters.h"
 #include "widgets/kit/painters.h"

@@ -5,7 +5,7 @@
 #include "l10n/app_localizations.h"
 #include "logic/abilities.h"
 #include "logic/payment_check.h"
-#include "services/asset_service.h"
+#include "services/assets/asset_service.h"
 #include "widgets/cards/back_stacks.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/card_painters.h"

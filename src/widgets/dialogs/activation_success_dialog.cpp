@@ -3,7 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "logic/abilities.h"
 #include "platform/clock.h"
-#include "services/game_speed.h"
+#include "services/settings/game_speed.h"
 #include "widgets/dialogs/dialog_icons.h"
 #include "widgets/dialogs/dialog_scale.h"
 #include "widgets/kit/animation_driver.h"

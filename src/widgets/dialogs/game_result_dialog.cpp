@@ -2,7 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "platform/clock.h"
-#include "services/vendral_client.h"
+#include "services/session/vendral_client.h"
 #include "widgets/dialogs/dialog_buttons.h"
 #include "widgets/dialogs/dialog_icons.h"
 #include "widgets/dialogs/dialog_scale.h"

@@ -1,6 +1,6 @@
 #include "widgets/home/home_web_image.h"
 
-#include "services/remote_image_cache.h"
+#include "services/assets/remote_image_cache.h"
 #include "widgets/home/home_screen_rules.h"
 
 namespace {

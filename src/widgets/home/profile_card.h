@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/signed_in_user.h"
+#include "services/account/signed_in_user.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "widgets/kit/animation_driver.h"
 
-#include "services/game_speed.h"
+#include "services/settings/game_speed.h"
 
 #include <QGuiApplication>
 #include <QScreen>

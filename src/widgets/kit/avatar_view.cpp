@@ -1,6 +1,6 @@
 #include "widgets/kit/avatar_view.h"
 
-#include "services/remote_image_cache.h"
+#include "services/assets/remote_image_cache.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/kit/cached_remote_image.h"
 
-#include "services/remote_image_cache.h"
+#include "services/assets/remote_image_cache.h"
 
 #include <QCache>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "widgets/kit/character_image.h"
 
-#include "services/asset_service.h"
+#include "services/assets/asset_service.h"
 
 #include <QDebug>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "widgets/kit/secure_asset_image.h"
 
-#include "services/secure_asset_bundle.h"
+#include "services/assets/secure_asset_bundle.h"
 #include "widgets/kit/art_cache.h"
 
 #include <QPaintEvent>

@@ -1,7 +1,7 @@
 #include "widgets/kit/table_background.h"
 
-#include "services/asset_service.h"
-#include "services/secure_asset_bundle.h"
+#include "services/assets/asset_service.h"
+#include "services/assets/secure_asset_bundle.h"
 #include "widgets/kit/painters.h"
 
 #include <QCache>

@@ -1,8 +1,8 @@
 #include "widgets/practice/tutorial_play_screen.h"
 
 #include "l10n/app_localizations.h"
-#include "services/vendral_client.h"
-#include "services/voice_controller.h"
+#include "services/session/vendral_client.h"
+#include "services/voice/voice_controller.h"
 #include "widgets/kit/modal_route.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/table/game_panel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/vendral_client_streams.h"
+#include "services/session/vendral_client_streams.h"
 #include "widgets/practice/practice_game.h"
 #include "widgets/table/game_panel_config.h"
 

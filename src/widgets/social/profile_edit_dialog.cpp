@@ -1,7 +1,7 @@
 #include "widgets/social/profile_edit_dialog.h"
 
 #include "l10n/app_localizations.h"
-#include "services/image_upload_service.h"
+#include "services/assets/image_upload_service.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/circular_spinner.h"

@@ -1,7 +1,7 @@
 #include "widgets/social/settings_menu.h"
 
-#include "services/app_settings.h"
-#include "services/game_speed.h"
+#include "services/settings/app_settings.h"
+#include "services/settings/game_speed.h"
 #include "widgets/dialogs/flow_layout.h"
 #include "widgets/kit/choice_chip.h"
 #include "widgets/kit/elided_label.h"

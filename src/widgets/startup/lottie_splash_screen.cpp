@@ -1,7 +1,7 @@
 #include "widgets/startup/lottie_splash_screen.h"
 
 #include "l10n/app_localizations.h"
-#include "services/secure_asset_bundle.h"
+#include "services/assets/secure_asset_bundle.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/startup/splash_curves.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/update_service.h"
+#include "services/session/update_service.h"
 
 #include <QWidget>
 

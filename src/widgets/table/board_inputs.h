@@ -5,7 +5,7 @@
 // measure.
 
 #include "models/game_models.h"
-#include "services/voice_controller.h"
+#include "services/voice/voice_controller.h"
 #include "widgets/cards/character_tile.h"
 #include "widgets/table/motion/table_key.h"
 #include "widgets/table/motion/table_marks.h"

@@ -2,7 +2,7 @@
 #include "widgets/kit/window_pause.h"
 
 #include "platform/clock.h"
-#include "services/sound_controller.h"
+#include "services/sound/sound_controller.h"
 #include "widgets/cards/character_tile.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
 #include "widgets/dialogs/activation_dialog.h"

@@ -7,9 +7,9 @@
 #include "logic/room_log_difference.h"
 #include "models/friend_models.h"
 #include "models/game_models.h"
-#include "services/sound_controller_effects.h"
-#include "services/vendral_client_streams.h"
-#include "services/voice_controller.h"
+#include "services/session/vendral_client_streams.h"
+#include "services/sound/sound_controller_effects.h"
+#include "services/voice/voice_controller.h"
 #include "widgets/table/motion/game_coach_step.h"
 
 #include <QJsonObject>

@@ -5,7 +5,7 @@
 // buttons) on the other. The band keeps its tiles for its lifetime and only updates them.
 
 #include "models/game_models.h"
-#include "services/voice_controller.h"
+#include "services/voice/voice_controller.h"
 #include "widgets/cards/character_tile.h"
 #include "widgets/table/board_inputs.h"
 #include "widgets/table/table_layout_rules.h"

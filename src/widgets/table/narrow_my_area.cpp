@@ -1,6 +1,6 @@
 #include "widgets/table/narrow_my_area.h"
 
-#include "services/voice_controller.h"
+#include "services/voice/voice_controller.h"
 #include "widgets/cards/activated_character_stack.h"
 #include "widgets/cards/back_stacks.h"
 #include "widgets/cards/card_geometry.h"

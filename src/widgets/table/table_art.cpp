@@ -1,6 +1,6 @@
 #include "widgets/table/table_art.h"
 
-#include "services/secure_asset_bundle.h"
+#include "services/assets/secure_asset_bundle.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/kit/painters.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/voice/voice_controls.h"
 
-#include "services/voice_controller.h"
+#include "services/voice/voice_controller.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/voice/mic_blink_icon.h"
 #include "widgets/voice/voice_texts.h"

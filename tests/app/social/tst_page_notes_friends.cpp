@@ -4,7 +4,7 @@
 // and open sheets left alone by changes that do not concern them.
 
 #include "platform/socket/event_socket.h"
-#include "services/vendral_client.h"
+#include "services/session/vendral_client.h"
 #include "support/page_rig.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/animation_driver.h"

@@ -4,8 +4,8 @@
 
 #include "app/vendral_page.h"
 #include "models/server_text.h"
-#include "services/endpoints.h"
-#include "services/vendral_client.h"
+#include "services/session/endpoints.h"
+#include "services/session/vendral_client.h"
 #include "support/page_rig.h"
 #include "support/socketio_peer_process.h"
 #include "support/widgets_test_support.h"

@@ -6,7 +6,7 @@
 #include "tst_turn_flow_rig.h"
 
 #include "platform/asset_files.h"
-#include "services/game_speed.h"
+#include "services/settings/game_speed.h"
 #include "support/assets_fixture.h"
 #include "widgets/cards/character_tile.h"
 #include "widgets/cards/pearl_tiles.h"

@@ -4,8 +4,8 @@
 
 #include "platform/asset_files.h"
 #include "platform/clock.h"
-#include "services/game_speed.h"
-#include "services/vendral_client.h"
+#include "services/session/vendral_client.h"
+#include "services/settings/game_speed.h"
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/card_fixtures.h"

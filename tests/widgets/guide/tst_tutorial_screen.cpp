@@ -3,7 +3,7 @@
 // under a fixed footer, and pictures at several widths.
 
 #include "platform/asset_files.h"
-#include "services/secure_asset_bundle.h"
+#include "services/assets/secure_asset_bundle.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/guide/tutorial_card_guide.h"

@@ -4,7 +4,7 @@
 // pictures at three window sizes.
 
 #include "platform/asset_files.h"
-#include "services/remote_image_cache.h"
+#include "services/assets/remote_image_cache.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/catalogue/character_catalogue_columns.h"

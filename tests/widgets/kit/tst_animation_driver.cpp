@@ -1,4 +1,4 @@
-#include "services/game_speed.h"
+#include "services/settings/game_speed.h"
 #include "support/animation_test_support.h"
 #include "widgets/kit/animation_driver.h"
 

@@ -2,8 +2,8 @@
 // budget, and the painters that draw through it.
 
 #include "platform/asset_files.h"
-#include "services/asset_service.h"
-#include "services/secure_asset_bundle.h"
+#include "services/assets/asset_service.h"
+#include "services/assets/secure_asset_bundle.h"
 #include "support/assets_fixture.h"
 #include "widgets/cards/card_painters.h"
 #include "widgets/kit/art_cache.h"

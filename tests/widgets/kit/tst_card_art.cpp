@@ -1,6 +1,6 @@
 #include "platform/asset_files.h"
-#include "services/asset_service.h"
-#include "services/secure_asset_bundle.h"
+#include "services/assets/asset_service.h"
+#include "services/assets/secure_asset_bundle.h"
 #include "support/assets_fixture.h"
 #include "widgets/kit/character_image.h"
 #include "widgets/kit/secure_asset_image.h"

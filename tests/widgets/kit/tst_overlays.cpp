@@ -3,13 +3,13 @@
 
 #include "support/animation_test_support.h"
 #include "support/widgets_test_support.h"
-#include "widgets/kit/challenge_banner.h"
-#include "widgets/kit/deep_link_joining_overlay.h"
+#include "widgets/frame/challenge_banner.h"
+#include "widgets/frame/deep_link_joining_overlay.h"
+#include "widgets/frame/reconnecting_overlay.h"
+#include "widgets/frame/spectator_banner.h"
+#include "widgets/frame/spectator_toast.h"
 #include "widgets/kit/elided_label.h"
-#include "widgets/kit/reconnecting_overlay.h"
 #include "widgets/kit/section_panel.h"
-#include "widgets/kit/spectator_banner.h"
-#include "widgets/kit/spectator_toast.h"
 #include "widgets/kit/table_background.h"
 
 #include <QAbstractButton>

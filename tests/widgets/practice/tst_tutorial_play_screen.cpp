@@ -3,8 +3,8 @@
 // window and on the narrow board of a tall one; a picture of every step.
 
 #include "platform/asset_files.h"
-#include "services/vendral_client.h"
-#include "services/voice_controller.h"
+#include "services/session/vendral_client.h"
+#include "services/voice/voice_controller.h"
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"

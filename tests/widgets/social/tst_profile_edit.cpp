@@ -3,7 +3,7 @@
 // the busy state, and the crop rule.
 
 #include "platform/image_crop.h"
-#include "services/image_upload_service.h"
+#include "services/assets/image_upload_service.h"
 #include "support/socketio_peer_process.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/avatar_view.h"

@@ -1,7 +1,7 @@
 // The rankings: which rows each tab shows in which order, the badges, the photos, the
 // size on large windows, and the screen.
 
-#include "services/remote_image_cache.h"
+#include "services/assets/remote_image_cache.h"
 #include "support/widgets_test_support.h"
 #include "widgets/social/ranking_screen.h"
 

@@ -1,7 +1,7 @@
 // The settings menu, the about dialog and the yes/no dialog of account deletion.
 
-#include "services/app_settings.h"
-#include "services/game_speed.h"
+#include "services/settings/app_settings.h"
+#include "services/settings/game_speed.h"
 #include "support/settings_test_store.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/bottom_sheet.h"

@@ -2,7 +2,7 @@
 // countdown's pulses, the counters' pulse, the lamps and the deck buttons.
 
 #include "platform/asset_files.h"
-#include "services/game_speed.h"
+#include "services/settings/game_speed.h"
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"

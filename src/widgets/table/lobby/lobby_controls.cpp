@@ -1,7 +1,7 @@
 #include "widgets/table/lobby/lobby_controls.h"
 
 #include "l10n/app_localizations.h"
-#include "services/asset_service.h"
+#include "services/assets/asset_service.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"

@@ -1,6 +1,6 @@
 #include "widgets/table/lobby/lobby_panel.h"
 
-#include "services/voice_controller.h"
+#include "services/voice/voice_controller.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"

@@ -1,7 +1,7 @@
 #include "widgets/table/lobby/lobby_view.h"
 
-#include "services/endpoints.h"
-#include "services/voice_controller.h"
+#include "services/session/endpoints.h"
+#include "services/voice/voice_controller.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/scroll_bar_style.h"
 #include "widgets/kit/section_panel.h"

@@ -1,6 +1,6 @@
 #include "widgets/table/motion/flying_card.h"
 
-#include "services/asset_service.h"
+#include "services/assets/asset_service.h"
 #include "widgets/kit/animation_driver.h"
 #include "widgets/kit/art_cache.h"
 #include "widgets/kit/character_image.h"

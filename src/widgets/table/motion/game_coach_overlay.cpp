@@ -1,6 +1,6 @@
 #include "widgets/table/motion/game_coach_overlay.h"
 
-#include "services/secure_asset_bundle.h"
+#include "services/assets/secure_asset_bundle.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"

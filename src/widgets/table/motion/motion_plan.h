@@ -3,7 +3,7 @@
 // once, and the moves to play, each at an offset from the moment the new room arrived.
 
 #include "models/game_models.h"
-#include "services/sound_controller_effects.h"
+#include "services/sound/sound_controller_effects.h"
 #include "widgets/kit/animation_driver.h"
 
 #include <QList>

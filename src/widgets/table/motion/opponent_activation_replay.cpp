@@ -1,6 +1,6 @@
 #include "widgets/table/motion/opponent_activation_replay.h"
 
-#include "services/asset_service.h"
+#include "services/assets/asset_service.h"
 #include "widgets/kit/animation_driver.h"
 #include "widgets/kit/character_image.h"
 #include "widgets/kit/icons.h"

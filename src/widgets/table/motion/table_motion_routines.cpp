@@ -4,7 +4,7 @@
 // shows where it now lies.
 
 #include "logic/motion_timings.h"
-#include "services/asset_service.h"
+#include "services/assets/asset_service.h"
 #include "widgets/table/motion/motion_layer.h"
 #include "widgets/table/motion/opponent_activation_replay.h"
 #include "widgets/table/motion/score_gain_badge.h"

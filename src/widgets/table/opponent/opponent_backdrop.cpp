@@ -1,6 +1,6 @@
 #include "widgets/table/opponent/opponent_backdrop.h"
 
-#include "services/secure_asset_bundle.h"
+#include "services/assets/secure_asset_bundle.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/kit/art_cache.h"
 #include "widgets/kit/painters.h"

@@ -1,7 +1,7 @@
 #include "widgets/table/opponent/opponent_view.h"
 
 #include "l10n/app_localizations.h"
-#include "services/voice_controller.h"
+#include "services/voice/voice_controller.h"
 #include "widgets/cards/activated_character_stack.h"
 #include "widgets/cards/back_stacks.h"
 #include "widgets/cards/card_geometry.h"

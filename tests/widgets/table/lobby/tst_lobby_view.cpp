@@ -5,8 +5,8 @@
 #include "tst_lobby_view_fixtures.h"
 
 #include "platform/asset_files.h"
-#include "services/vendral_client.h"
-#include "services/voice_controller.h"
+#include "services/session/vendral_client.h"
+#include "services/voice/voice_controller.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/catalogue/character_catalogue_columns.h"

@@ -1,7 +1,7 @@
 #include "fake_table_host.h"
 #include "logic/motion_timings.h"
 #include "motion_fixtures.h"
-#include "services/game_speed.h"
+#include "services/settings/game_speed.h"
 #include "support/animation_test_support.h"
 #include "widgets/table/motion/flying_card.h"
 #include "widgets/table/motion/opponent_activation_replay.h"

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "services/account/signed_in_user.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QUrlQuery>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class Browser;
+class Clock;
+struct ServerPlayerInfo;
+
+// Browser sign-in (Google through the maker's web service, Apple through the provider and
+// the game web site), the saved user, and the edits that the game and the server make to
+// it. It keeps no current user: the page passes the user in and keeps the one it gets back.
+// Every operation that gives a new user has saved it first (settings key
+// "saved_signed_in_user").
+class AuthService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kSignInTimeoutMs = 300'000;
+
+    // `browser` and `clock` default to the system's (Browser::instance(), Clock::instance()
+    // at construction).
+    explicit AuthService(QObject* parent = nullptr);
+    AuthService(Browser* browser, Clock* clock, QObject* parent = nullptr);
+
+    // The longest wait between opening the browser and the answer (300 s).
+    void setSignInTimeoutMs(qint64 ms) { m_timeoutMs = ms; }
+    qint64 signInTimeoutMs() const { return m_timeoutMs; }
+
+    // Both give the new user, already saved. They fail with AuthException (the messages
+    // the page shows as they are) or with a std::runtime_error for the listener that
+    // cannot be bound or a Google answer that cannot be decoded. A failure leaves the saved
+    // user as it was.
+    QCoro::Task<SignedInUserPtr> signInWithGoogle();
+    QCoro::Task<SignedInUserPtr> signInWithApple();
+
+    // The saved user, or null.
+    SignedInUserPtr restoreSavedUser();
+    void clearSavedUser();
+    // This platform has no Google account client, and the browser flow never signs one
+    // in, so there is nothing to sign out: this always succeeds.
+    void signOutGoogle();
+
+    // A new name (trimmed; an empty result keeps the old one) and picture (none when
+    // `removePhoto`, else `photoUrl`, else the old one).
+    SignedInUserPtr updateProfile(const SignedInUserPtr& user, bool removePhoto, const QString& name,
+                                  const std::optional<QString>& photoUrl);
+    // One more finished game at the end of the history, at the current local time.
+    SignedInUserPtr updatePoints(const SignedInUserPtr& user, int scoreDifference,
+                                 const QString& opponentName);
+    // Null when the points are the user's already.
+    SignedInUserPtr syncServerPoints(const SignedInUserPtr& user, int points);
+    // What "player:info" reported; null when nothing differs (and nothing is saved).
+    SignedInUserPtr syncServerProfile(const SignedInUserPtr& user, const std::optional<QString>& name,
+                                      const std::optional<QString>& photoUrl, std::optional<int> points,
+                                      bool hasPhotoUrl);
+    SignedInUserPtr syncServerProfile(const SignedInUserPtr& user, const ServerPlayerInfo& info);
+
+    // The trimmed name when not empty; else the e-mail's part before the first "@" (when
+    // the "@" is not its first character), else the whole trimmed e-mail, else "Anonymous".
+    static QString _bestName(const std::optional<QString>& name, const std::optional<QString>& email);
+    // The claims of a three-part token, or an empty map.
+    static QJsonObject _parseJwtPayload(const QString& token);
+    // 32 lower-case hexadecimal digits from the system's secure random source.
+    static QString _randomHex();
+    // Base64url with or without padding to bytes; nullopt when it is not base64url.
+    static std::optional<QByteArray> _decodeBase64Url(const QString& text);
+
+    // The address the Google flow opens for the listener on `port` with `state`.
+    static QUrl googleStartUrl(quint16 port, const QString& state);
+    // The provider's authorisation address for `state`, form-encoded ("+" for a blank).
+    static QUrl appleAuthorizeUrl(const QString& state);
+
+    // The HTML page answered to the browser when the sign-in took its answer.
+    static QByteArray completedPage();
+    // The page answered to a request that does not belong to the running sign-in.
+    static QByteArray rejectedPage();
+
+    // The saved user; a text that is not JSON or holds a wrong type is removed, a JSON
+    // value that is not an object (or lacks provider or id) is left as it is.
+    static SignedInUserPtr _loadSavedUser();
+    // Failures of the store are ignored (the user holds for this run).
+    static void _saveUser(const SignedInUser& user);
+
+    // The users the two flows build from the listener's accepted answer.
+    static SignedInUserPtr _googleUserFrom(const QUrlQuery& answer);
+    static SignedInUserPtr _appleUserFrom(const QUrlQuery& answer);
+
+private:
+    enum class Flow { Google, Apple };
+    // Binds the listener, opens the browser and waits for the one request that carries
+    // this sign-in's state, or for the time to run out.
+    QCoro::Task<QUrlQuery> _awaitCallback(Flow flow);
+
+    Browser* m_browser;
+    Clock* m_clock;
+    qint64 m_timeoutMs = kSignInTimeoutMs;
+};

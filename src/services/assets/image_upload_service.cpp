@@ -1,0 +1,164 @@
+#include "services/assets/image_upload_service.h"
+
+#include "services/session/endpoints.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTimer>
+
+#include <QCoroTimer>
+
+namespace {
+
+QNetworkAccessManager& network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return *manager;
+}
+
+// A file name as it may stand inside a quoted header parameter.
+QString quotedFileName(const QString& name)
+{
+    QString out;
+    for (QChar c : name) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\') || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\n'))
+            out += QLatin1Char('_');
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QUrl ImageUploadService::uploadUrl()
+{
+    return Endpoints::join(Endpoints::websiteUrl(), QStringLiteral("/img/upload/profile"));
+}
+
+QString ImageUploadService::_contentTypeForPath(const QString& path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString ext = (dot < 0 ? path : path.mid(dot + 1)).toLower();
+    if (ext == QLatin1String("png"))
+        return QStringLiteral("image/png");
+    if (ext == QLatin1String("webp"))
+        return QStringLiteral("image/webp");
+    if (ext == QLatin1String("gif"))
+        return QStringLiteral("image/gif");
+    return QStringLiteral("image/jpeg");
+}
+
+QString ImageUploadService::_readAnswer(int status, const QByteArray& body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonObject map = doc.isObject() ? doc.object() : QJsonObject();
+    const QJsonValue url = map.value(QStringLiteral("url"));
+    if (status == 200 && !url.isUndefined() && !url.isNull()) {
+        if (!url.isString())
+            throw std::runtime_error("the answer's url is not text");
+        const QString address = url.toString();
+        // The address becomes the user's picture everywhere: only a web address is taken.
+        const QUrl parsed(address, QUrl::StrictMode);
+        const QString scheme = parsed.scheme().toLower();
+        if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+            parsed.host().isEmpty())
+            throw ImageUploadException(QStringLiteral("upload_failed (invalid url)"));
+        return address;
+    }
+    const QJsonValue error = map.value(QStringLiteral("error"));
+    if (!error.isUndefined() && !error.isNull()) {
+        if (!error.isString())
+            throw std::runtime_error("the answer's error is not text");
+        throw ImageUploadException(error.toString());
+    }
+    throw ImageUploadException(QStringLiteral("upload_failed (") + QString::number(status) +
+                               QStringLiteral(")"));
+}
+
+QCoro::Task<QString> ImageUploadService::uploadProfileImage(QString filePath, QString userId)
+{
+    co_return co_await upload(uploadUrl(), filePath, userId, kHeadLimitMs);
+}
+
+QCoro::Task<QString> ImageUploadService::upload(QUrl url, QString filePath, QString userId, int headLimitMs)
+{
+    auto* file = new QFile(filePath);
+    if (!file->open(QIODevice::ReadOnly)) {
+        const QString why = file->errorString();
+        delete file;
+        throw std::runtime_error(("cannot read the picture: " + why).toStdString());
+    }
+
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart idPart;
+    idPart.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"userId\""));
+    idPart.setBody(userId.toUtf8());
+    multipart->append(idPart);
+
+    QHttpPart imagePart;
+    const QString fileName = quotedFileName(QFileInfo(filePath).fileName());
+    imagePart.setHeader(QNetworkRequest::ContentDispositionHeader,
+                        QStringLiteral("form-data; name=\"image\"; filename=\"%1\"").arg(fileName));
+    imagePart.setHeader(QNetworkRequest::ContentTypeHeader, _contentTypeForPath(filePath));
+    // Streamed from disk; the multipart owns the file from here on.
+    imagePart.setBodyDevice(file);
+    file->setParent(multipart);
+    multipart->append(imagePart);
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setHeader(QNetworkRequest::UserAgentHeader, Endpoints::userAgent());
+    QPointer<QNetworkReply> reply = network().post(request, multipart);
+    multipart->setParent(reply);
+
+    bool timedOut = false;
+    QTimer headTimer;
+    headTimer.setSingleShot(true);
+    QObject::connect(&headTimer, &QTimer::timeout, [&timedOut, reply] {
+        if (reply && !reply->isFinished()) {
+            timedOut = true;
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &headTimer, [&headTimer] { headTimer.stop(); });
+    headTimer.start(headLimitMs);
+
+    // The body after the head has no limit of its own here; a generous bound keeps a
+    // never-ending answer from holding the dialog forever. The wait is on a timer this frame
+    // owns, never on the reply: a reply deleted with its manager at shutdown would leave the
+    // frame suspended for good, while here it ends the wait like its finishing does.
+    QTimer relay;
+    relay.setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::finished, &relay, [&relay] { relay.start(0); });
+    QObject::connect(reply, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
+    if (!reply->isFinished()) {
+        relay.start(headLimitMs * 4);
+        co_await relay;
+    }
+    headTimer.stop();
+    if (!reply)
+        throw std::runtime_error("the upload request went away");
+    reply->deleteLater();
+    if (timedOut)
+        throw std::runtime_error(
+            QStringLiteral("no answer within %1 s").arg(headLimitMs / 1000.0).toStdString());
+    if (!reply->isFinished()) {
+        reply->abort();
+        throw std::runtime_error("the answer did not complete");
+    }
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isNull())
+        throw std::runtime_error(reply->errorString().toStdString());
+    co_return _readAnswer(status.toInt(), reply->readAll());
+}

@@ -1,0 +1,373 @@
+#include "services/assets/remote_image_cache.h"
+
+#include "platform/settings_folder.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// Server-given picture addresses are fetched only from the web: a "file:" or "qrc:" address
+// from a server must never read the user's own files.
+bool isWebAddress(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QHash<QString, NetworkImage*>& networkImages()
+{
+    static QHash<QString, NetworkImage*> images;
+    return images;
+}
+
+QHash<QString, CappedDownload*>& fetches()
+{
+    static QHash<QString, CappedDownload*> running;
+    return running;
+}
+
+// The cache folder exists as a real folder of this user, readable by nobody else. A folder
+// that is a link or belongs to someone else is not used at all.
+bool prepareCacheFolder(const QString& folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
+        return false;
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 07777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+// A finished file of an earlier run: a non-empty regular file, never a link.
+bool isCachedFile(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+bool decodes(const QByteArray& bytes)
+{
+    return !QImage::fromData(bytes).isNull();
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- RemoteImageDownload ----
+
+RemoteImageDownload::RemoteImageDownload(QString address, QObject* parent)
+    : QObject(parent), _address(std::move(address))
+{
+}
+
+void RemoteImageDownload::finish(std::optional<QString> file)
+{
+    if (_finished)
+        return;
+    _finished = true;
+    _file = std::move(file);
+    emit finished();
+}
+
+void RemoteImageDownload::finishLater()
+{
+    // Finished after the caller has recorded and connected to this download.
+    QTimer::singleShot(0, this, [this] { finish(std::nullopt); });
+}
+
+void RemoteImageDownload::start()
+{
+    const QUrl url(_address, QUrl::TolerantMode);
+    if (!isWebAddress(url)) {
+        qWarning().noquote() << "RemoteImageCache: not a web address, not fetched:" << url.scheme();
+        finishLater();
+        return;
+    }
+    if (RemoteImageCache::_refused().contains(_address)) {
+        finishLater();
+        return;
+    }
+    _folder = RemoteImageCache::cacheFolder();
+    if (_folder.isEmpty() || !prepareCacheFolder(_folder)) {
+        finishLater();
+        return;
+    }
+    const QString target = QDir(_folder).filePath(RemoteImageCache::cacheFileName(_address));
+    if (isCachedFile(target)) {
+        _finished = true;
+        _file = target;
+        return;
+    }
+    CappedDownload* fetch = RemoteImageCache::fetch(_address, kCardArtDownloadCap);
+    connect(fetch, &CappedDownload::finished, this, [this, fetch] { onFetched(fetch); });
+}
+
+void RemoteImageDownload::onFetched(CappedDownload* fetch)
+{
+    const bool complete = fetch->outcome() == CappedDownload::Outcome::complete;
+    if (fetch->outcome() == CappedDownload::Outcome::tooLarge ||
+        (complete && fetch->body().size() > kCardArtDownloadCap)) {
+        qWarning().noquote() << "RemoteImageCache: picture over" << kCardArtDownloadCap << "bytes, not kept";
+        RemoteImageCache::_refused().insert(_address);
+        finish(std::nullopt);
+        return;
+    }
+    if (!complete) {
+        finish(std::nullopt);
+        return;
+    }
+    // Only a picture is kept: a body that does not decode is neither stored nor fetched again.
+    if (!decodes(fetch->body())) {
+        qWarning().noquote() << "RemoteImageCache: answer is not a picture, not kept";
+        RemoteImageCache::_refused().insert(_address);
+        finish(std::nullopt);
+        return;
+    }
+    const QString name = RemoteImageCache::cacheFileName(_address);
+    if (!RemoteImageCache::writeCacheFile(_folder, name, fetch->body())) {
+        finish(std::nullopt);
+        return;
+    }
+    RemoteImageCache::trimToBudget(_folder, RemoteImageCache::budget(), name);
+    finish(QDir(_folder).filePath(name));
+}
+
+// ---- NetworkImage ----
+
+NetworkImage::NetworkImage(QString address, QObject* parent) : QObject(parent), _address(std::move(address))
+{
+}
+
+void NetworkImage::fail()
+{
+    _state = State::failed;
+    emit finished();
+}
+
+void NetworkImage::onFetched(CappedDownload* fetch)
+{
+    const bool complete = fetch->outcome() == CappedDownload::Outcome::complete;
+    if (fetch->outcome() == CappedDownload::Outcome::tooLarge || (complete && fetch->body().size() > _cap)) {
+        qWarning().noquote() << "RemoteImageCache: picture over" << _cap << "bytes, not shown";
+        RemoteImageCache::_refused().insert(_address);
+        fail();
+        return;
+    }
+    if (!complete) {
+        fail();
+        return;
+    }
+    _image = QImage::fromData(fetch->body());
+    if (_image.isNull()) {
+        RemoteImageCache::_refused().insert(_address);
+        fail();
+        return;
+    }
+    _state = State::loaded;
+    emit finished();
+}
+
+// ---- RemoteImageCache ----
+
+QNetworkAccessManager& RemoteImageCache::network()
+{
+    // One long-lived manager for every download of the run.
+    static QNetworkAccessManager* manager = new QNetworkAccessManager();
+    return *manager;
+}
+
+QHash<QString, RemoteImageDownload*>& RemoteImageCache::_inFlight()
+{
+    static QHash<QString, RemoteImageDownload*> map;
+    return map;
+}
+
+QSet<QString>& RemoteImageCache::_refused()
+{
+    static QSet<QString> addresses;
+    return addresses;
+}
+
+qint64& RemoteImageCache::budget()
+{
+    static qint64 bytes = kCacheBudgetBytes;
+    return bytes;
+}
+
+CappedDownload* RemoteImageCache::fetch(const QString& address, qint64 cap)
+{
+    auto& running = fetches();
+    if (CappedDownload* known = running.value(address)) {
+        known->raiseCap(cap);
+        return known;
+    }
+    auto* download = new CappedDownload(network(), QUrl(address, QUrl::TolerantMode), cap);
+    running.insert(address, download);
+    // The registry is the only owner: it lets go once every follower has had the result.
+    QObject::connect(download, &CappedDownload::finished, download, [address, download] {
+        if (fetches().value(address) == download)
+            fetches().remove(address);
+        download->deleteLater();
+    });
+    return download;
+}
+
+QString RemoteImageCache::cacheFolder()
+{
+    const QString support = applicationSupportFolder();
+    if (support.isEmpty())
+        return {};
+    return QDir(support).filePath(QStringLiteral("vendral_card_cache"));
+}
+
+QString RemoteImageCache::_safeExtension(const QString& path)
+{
+    const QString lower = path.toLower();
+    for (const char* ext : {".webp", ".png", ".jpg", ".jpeg"}) {
+        if (lower.endsWith(QLatin1String(ext)))
+            return QString::fromLatin1(ext);
+    }
+    return QStringLiteral(".img");
+}
+
+QString RemoteImageCache::cacheFileName(const QString& address)
+{
+    const QUrl url(address);
+    const QByteArray digest = QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QString::fromLatin1(digest) + _safeExtension(url.path());
+}
+
+bool RemoteImageCache::writeCacheFile(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    const int dir =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return false;
+    const QByteArray finalName = QFile::encodeName(name);
+    QByteArray partName;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        partName = ".part-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        // O_EXCL: a new file or nothing; whatever already sits at the name is never opened.
+        fd = ::openat(dir, partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        ::close(dir);
+        return false;
+    }
+    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes);
+    ok = ::close(fd) == 0 && ok;
+    // rename replaces a link planted at the final name; it never follows it.
+    ok = ok && ::renameat(dir, partName.constData(), dir, finalName.constData()) == 0;
+    if (!ok)
+        ::unlinkat(dir, partName.constData(), 0);
+    ::close(dir);
+    return ok;
+}
+
+void RemoteImageCache::trimToBudget(const QString& folder, qint64 budget, const QString& keep)
+{
+    QFileInfoList files = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::NoSort);
+    qint64 total = 0;
+    for (const QFileInfo& file : std::as_const(files))
+        total += file.size();
+    std::sort(files.begin(), files.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
+    for (const QFileInfo& file : std::as_const(files)) {
+        if (total <= budget)
+            break;
+        if (file.fileName() == keep)
+            continue;
+        if (::unlink(QFile::encodeName(file.filePath()).constData()) == 0)
+            total -= file.size();
+    }
+}
+
+RemoteImageDownload* RemoteImageCache::get(const QString& address)
+{
+    auto& map = _inFlight();
+    if (RemoteImageDownload* known = map.value(address))
+        return known;
+    auto* download = new RemoteImageDownload(address);
+    map.insert(address, download);
+    download->start();
+    return download;
+}
+
+NetworkImage* RemoteImageCache::networkImage(const QString& address, qint64 cap)
+{
+    auto& map = networkImages();
+    if (NetworkImage* known = map.value(address))
+        return known;
+    auto* image = new NetworkImage(address);
+    image->_cap = cap;
+    map.insert(address, image);
+    const QUrl url(address, QUrl::TolerantMode);
+    if (!isWebAddress(url) || _refused().contains(address)) {
+        QTimer::singleShot(0, image, [image] { image->fail(); });
+        return image;
+    }
+    CappedDownload* download = fetch(address, cap);
+    QObject::connect(download, &CappedDownload::finished, image,
+                     [image, download] { image->onFetched(download); });
+    return image;
+}
+
+void RemoteImageCache::_setBudgetForTesting(qint64 bytes)
+{
+    budget() = bytes;
+}
+
+void RemoteImageCache::_resetForTesting()
+{
+    for (RemoteImageDownload* download : std::as_const(_inFlight()))
+        download->deleteLater();
+    _inFlight().clear();
+    for (NetworkImage* image : std::as_const(networkImages()))
+        image->deleteLater();
+    networkImages().clear();
+    // Sole owner of the running transfers: dropping them aborts their connections.
+    const QList<CappedDownload*> running = fetches().values();
+    fetches().clear();
+    qDeleteAll(running);
+    _refused().clear();
+    budget() = kCacheBudgetBytes;
+}

@@ -1,0 +1,264 @@
+// The room-update queue (applied one state at a time, paced so the table can
+// animate each difference), the room closing, and the reconnection grace.
+
+#include "logic/game_log.h"
+#include "logic/motion_timings.h"
+#include "platform/clock.h"
+#include "platform/socket/event_socket.h"
+#include "services/session/vendral_client.h"
+#include "services/settings/game_speed.h"
+
+#include <QDebug>
+
+namespace {
+
+constexpr qsizetype kQueueCap = 24;
+constexpr qsizetype kBacklog = 16;
+constexpr qint64 kSettleWaitMs = motion_timings::kPacingSettleMs;
+constexpr qint64 kWaitStepMs = 50;
+
+// Pacing delays, before the game speed: the table's motion has to fit in them.
+constexpr int kBacklogOutsidePlayMs = motion_timings::kPacingBacklogOutsidePlayMs;
+constexpr int kOutsidePlayMs = motion_timings::kPacingOutsidePlayMs;
+constexpr int kBacklogQuietMs = motion_timings::kPacingBacklogQuietMs;
+constexpr int kQuietMs = motion_timings::kPacingQuietMs;
+constexpr int kBotSingleStepMs = motion_timings::kPacingBotSingleStepMs;
+constexpr int kTurnPassedToHumanMs = motion_timings::kPacingTurnPassedToHumanMs;
+constexpr int kBotStepMs = motion_timings::kPacingBotStepMs;
+constexpr int kTurnPassedBotMs = motion_timings::kPacingTurnPassedBotMs;
+constexpr int _pearlMarketRefreshWait = motion_timings::kPacingMarketRefreshMs;
+constexpr int kDeckTakeBaseMs = motion_timings::kPacingDeckTakeBaseMs;
+constexpr int kDeckTakePerCardMs = motion_timings::kPacingDeckTakePerCardMs;
+
+constexpr qint64 kGraceMs = 60000;
+constexpr qint64 kGraceTickMs = 1000;
+constexpr int kGraceSeconds = 60;
+
+int botCount(const RoomState& room)
+{
+    int n = 0;
+    for (const auto& p : room.players)
+        if (p && p->isBot)
+            ++n;
+    return n;
+}
+
+std::optional<QString> idOf(const PlayerPtr& p)
+{
+    if (!p)
+        return std::nullopt;
+    return p->id;
+}
+
+} // namespace
+
+void VendralClient::_handleRoomUpdate(const QJsonObject& payload)
+{
+    if (m_socket && !m_socket->id().isEmpty())
+        m_myPlayerId = m_socket->id();
+    // A map that cannot be read throws here: nothing is queued, the room stays.
+    RoomPtr next = RoomState::fromMap(payload, m_myPlayerId);
+    m_roomQueue.append(next);
+    if (m_roomQueue.size() > kQueueCap) {
+        m_roomQueue.clear();
+        m_roomQueue.append(next);
+    }
+    _processQueue();
+}
+
+QCoro::Task<> VendralClient::_processQueue()
+{
+    if (m_processingQueue)
+        co_return;
+    m_processingQueue = true;
+    QPointer<VendralClient> self(this);
+    while (!m_roomQueue.isEmpty()) {
+        const RoomPtr next = m_roomQueue.takeFirst();
+        const RoomPtr prev = m_room;
+        m_room = next;
+        m_logDifference = roomLogDifference(prev, next);
+        const RoomLogDifferencePtr difference = m_logDifference;
+        m_errorMessage.reset();
+
+        const QString finished = QStringLiteral("finished");
+        if ((!prev || prev->phase != finished) && next->phase == finished)
+            m_gameFinished.add(next);
+
+        GameSpeed::setRoomSpeedActive(true);
+        GameSpeed::setRoom(GameSpeed::snap(next->speedFactor));
+
+        if (infoIs(QStringLiteral("addingBot")) && m_expectedBotCount &&
+            botCount(*next) >= *m_expectedBotCount) {
+            m_infoMessage.reset();
+            m_expectedBotCount.reset();
+        }
+        if (infoIs(QStringLiteral("lobbyGuidance")) && next->players.size() >= 2)
+            m_infoMessage.reset();
+
+        notify();
+        if (!self)
+            co_return;
+
+        co_await _waitForAnimationOrBacklog(kSettleWaitMs);
+        if (!self)
+            co_return;
+        const bool backlog = m_roomQueue.size() >= kBacklog;
+        co_await _waitForAnimationOrBacklog(pacingDelayMs(prev, next, difference->entries, backlog));
+        if (!self)
+            co_return;
+    }
+    m_processingQueue = false;
+}
+
+QCoro::Task<> VendralClient::_waitForAnimationOrBacklog(qint64 durationMs)
+{
+    QPointer<VendralClient> self(this);
+    Clock* clock = m_clock;
+    qint64 remaining = GameSpeed::scaledMs(durationMs);
+    while (remaining > 0 && m_roomQueue.size() < kBacklog) {
+        const qint64 step = remaining < kWaitStepMs ? remaining : kWaitStepMs;
+        co_await clock->sleep(step);
+        if (!self)
+            co_return;
+        remaining -= step;
+    }
+}
+
+int VendralClient::pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, bool backlog)
+{
+    return pacingDelayMs(prev, next, newLogEntries(prev, next, nullptr), backlog);
+}
+
+int VendralClient::pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, const GameLog& fresh, bool backlog)
+{
+    const QString playing = QStringLiteral("playing");
+    if (!prev || prev->phase != playing || next->phase != playing)
+        return backlog ? kBacklogOutsidePlayMs : kOutsidePlayMs;
+
+    const PlayerPtr a = prev->activeTurnPlayer();
+    const PlayerPtr b = next->activeTurnPlayer();
+    const bool turnChanged = idOf(a) != idOf(b);
+    const int prevActions = prev->turn ? prev->turn->actionsLeft : 0;
+    const int nextActions = next->turn ? next->turn->actionsLeft : 0;
+    const bool consumed = !turnChanged && a && b &&
+                          (nextActions < prevActions || b->handCount > a->handCount ||
+                           b->portal.size() > a->portal.size() || b->activated.size() > a->activated.size());
+    const bool singleBotStep = consumed && a->isBot && a->id == b->id && prevActions - nextActions == 1;
+
+    int deckTakes = 0;
+    bool refreshed = false;
+    for (const auto& entry : fresh) {
+        if (!entry)
+            continue;
+        if (entry->key == QLatin1String("logActionTakeDeck"))
+            ++deckTakes;
+        if (entry->key == QLatin1String("logActionRefreshPearls"))
+            refreshed = true;
+    }
+    const bool tookDeck = deckTakes > 0;
+
+    if (backlog && !consumed && !turnChanged && !tookDeck && !refreshed)
+        return kBacklogQuietMs;
+
+    if (a && a->isBot) {
+        if (turnChanged)
+            return kTurnPassedBotMs;
+        if (refreshed)
+            return _pearlMarketRefreshWait;
+        if (consumed || tookDeck) {
+            if (tookDeck)
+                return kDeckTakeBaseMs + kDeckTakePerCardMs * std::max(1, deckTakes);
+            if (singleBotStep)
+                return kBotSingleStepMs;
+            return kBotStepMs;
+        }
+        return kQuietMs;
+    }
+    if (b && b->isBot && turnChanged)
+        return kTurnPassedBotMs;
+    if (refreshed)
+        return _pearlMarketRefreshWait;
+    if (turnChanged)
+        return kTurnPassedToHumanMs;
+    return kQuietMs;
+}
+
+void VendralClient::_handleRoomClosed()
+{
+    m_isReconnecting = false;
+    _stopReconnectCountdown();
+    m_roomQueue.clear();
+    m_room.reset();
+    GameSpeed::setRoomSpeedActive(false);
+    m_infoMessage = text(QStringLiteral("roomClosed"));
+    m_errorMessage.reset();
+    notify();
+}
+
+void VendralClient::_startReconnectCountdown()
+{
+    if (!m_reconnectDeadline)
+        m_reconnectDeadline = m_clock->nowMs() + kGraceMs;
+    _updateReconnectSeconds();
+    // Giving up inside that update leaves nothing to count down.
+    if (!m_reconnectDeadline || m_reconnectTimer)
+        return;
+    m_reconnectTimer = new ClockTimer(*m_clock, this);
+    m_reconnectTimer->setSingleShot(false);
+    m_reconnectTimer->setInterval(kGraceTickMs);
+    QObject::connect(m_reconnectTimer, &ClockTimer::timeout, this, [this] {
+        if (_updateReconnectSeconds())
+            notify();
+    });
+    m_reconnectTimer->start();
+}
+
+bool VendralClient::_updateReconnectSeconds()
+{
+    if (!m_reconnectDeadline) {
+        m_reconnectSecondsLeft = kGraceSeconds;
+        return true;
+    }
+    // Whole seconds left, the fraction dropped toward zero, plus one. The time is
+    // read as at the end of the current millisecond, as a tick is always seen
+    // just after its instant: 60 at the drop, 59 a second later, 1 on the 59th
+    // and the 60th tick, 0 (given up) on the 61st.
+    const qint64 left = *m_reconnectDeadline - m_clock->nowMs() - 1;
+    const int seconds = std::clamp<qint64>(left / 1000 + 1, 0, kGraceSeconds);
+    if (seconds == 0) {
+        _expireReconnectGrace();
+        return true;
+    }
+    if (seconds == m_reconnectSecondsLeft)
+        return false;
+    m_reconnectSecondsLeft = seconds;
+    return true;
+}
+
+void VendralClient::_stopReconnectCountdown()
+{
+    if (m_reconnectTimer) {
+        m_reconnectTimer->stop();
+        // It may be its own tick that stops it.
+        m_reconnectTimer->deleteLater();
+        m_reconnectTimer = nullptr;
+    }
+    m_reconnectDeadline.reset();
+    m_reconnectSecondsLeft = kGraceSeconds;
+}
+
+void VendralClient::_expireReconnectGrace()
+{
+    m_isConnecting = false;
+    m_isReconnecting = false;
+    _stopReconnectCountdown();
+    m_roomQueue.clear();
+    m_room.reset();
+    GameSpeed::setRoomSpeedActive(false);
+    m_myPlayerId.reset();
+    if (m_socket)
+        m_socket->disconnect();
+    m_infoMessage = text(QStringLiteral("reconnectTimedOut"));
+    m_errorMessage = text(QStringLiteral("leftDueToTimeout"));
+    notify();
+}

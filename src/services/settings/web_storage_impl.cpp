@@ -1,0 +1,203 @@
+#include "services/settings/web_storage_impl.h"
+
+#include "platform/settings_folder.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace {
+
+constexpr auto kFileName = "settings.json";
+
+// The one store of the process: the path in use and the values last read or written.
+struct Store {
+    QString testPath;
+    bool loaded = false;
+    QJsonObject values;
+};
+
+Store& store()
+{
+    static Store instance;
+    return instance;
+}
+
+// A settings file that cannot be read is moved aside rather than overwritten, so the user
+// (or a bug report) still has it; the application goes on with defaults.
+void keepAside(const QString& path, const QString& why)
+{
+    const QString aside = path + QStringLiteral(".broken-") +
+                          QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    if (QFile::rename(path, aside)) {
+        qWarning().noquote() << "WebStorage: settings file" << path << why << "- kept aside as" << aside
+                             << "and starting with defaults";
+    } else if (QFile::copy(path, aside)) {
+        qWarning().noquote() << "WebStorage: settings file" << path << why << "- copied aside as" << aside
+                             << "and starting with defaults";
+    } else {
+        qWarning().noquote() << "WebStorage: settings file" << path << why
+                             << "- it could not be kept aside; starting with defaults";
+    }
+}
+
+QJsonObject readFile(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        keepAside(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    if (bytes.trimmed().isEmpty())
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        keepAside(
+            path,
+            QStringLiteral("is not valid JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
+        return {};
+    }
+    if (!document.isObject()) {
+        keepAside(path, QStringLiteral("does not hold a JSON object"));
+        return {};
+    }
+    return document.object();
+}
+
+const QJsonObject& values()
+{
+    Store& s = store();
+    if (!s.loaded) {
+        s.values = readFile(WebStorage::filePath());
+        s.loaded = true;
+    }
+    return s.values;
+}
+
+// Writes the whole object atomically; the file stays readable by its owner only since it
+// holds the saved sign-in. On failure nothing in memory changes.
+bool writeFile(const QJsonObject& next)
+{
+    const QString path = WebStorage::filePath();
+    if (path.isEmpty()) {
+        qWarning() << "WebStorage: no application-support folder; the setting is not saved";
+        return false;
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        qWarning().noquote() << "WebStorage: cannot make the folder" << folder
+                             << "; the setting is not saved";
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qWarning().noquote() << "WebStorage: cannot write" << path
+                             << "(" + file.errorString() + "); the setting is not saved";
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(next).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        qWarning().noquote() << "WebStorage: cannot write" << path
+                             << "(" + file.errorString() + "); the setting is not saved";
+        return false;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return true;
+}
+
+void put(const QString& key, const QJsonValue& value)
+{
+    QJsonObject next = values();
+    if (value.isUndefined()) {
+        if (!next.contains(key))
+            return;
+        next.remove(key);
+    } else {
+        next.insert(key, value);
+    }
+    if (writeFile(next))
+        store().values = next;
+}
+
+} // namespace
+
+std::optional<QString> WebStorage::getString(const QString& key)
+{
+    const QJsonValue value = values().value(key);
+    if (!value.isString())
+        return std::nullopt;
+    return value.toString();
+}
+
+std::optional<bool> WebStorage::getBool(const QString& key)
+{
+    const QJsonValue value = values().value(key);
+    if (!value.isBool())
+        return std::nullopt;
+    return value.toBool();
+}
+
+std::optional<double> WebStorage::getDouble(const QString& key)
+{
+    const QJsonValue value = values().value(key);
+    if (!value.isDouble())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+void WebStorage::setString(const QString& key, const QString& value)
+{
+    put(key, QJsonValue(value));
+}
+
+void WebStorage::setBool(const QString& key, bool value)
+{
+    put(key, QJsonValue(value));
+}
+
+void WebStorage::setDouble(const QString& key, double value)
+{
+    if (!std::isfinite(value)) {
+        qWarning().noquote() << "WebStorage: a real that is not finite cannot be stored under" << key;
+        return;
+    }
+    put(key, QJsonValue(value));
+}
+
+void WebStorage::remove(const QString& key)
+{
+    put(key, QJsonValue(QJsonValue::Undefined));
+}
+
+QString WebStorage::filePath()
+{
+    const Store& s = store();
+    if (!s.testPath.isEmpty())
+        return s.testPath;
+    const QString folder = applicationSupportFolder();
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(QString::fromLatin1(kFileName));
+}
+
+void WebStorage::setFilePathForTesting(const QString& path)
+{
+    Store& s = store();
+    s.testPath = path;
+    s.loaded = false;
+    s.values = {};
+}

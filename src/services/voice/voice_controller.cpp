@@ -1,0 +1,219 @@
+#include "services/voice/voice_controller.h"
+
+#include "platform/clock.h"
+#include "platform/webrtc/gst_peer_connection_factory.h"
+#include "services/session/endpoints.h"
+#include "services/session/vendral_client.h"
+#include "services/voice/voice_capture_start.h"
+
+#include <QDebug>
+
+VoiceController::VoiceController(VendralClient& client, QObject* parent)
+    : VoiceController(client, Options{}, parent)
+{
+}
+
+VoiceController::VoiceController(VendralClient& client, Options options, QObject* parent)
+    : QObject(parent), m_client(client), m_factory(options.factory),
+      m_clock(options.clock ? options.clock : &Clock::instance())
+{
+    if (!m_factory) {
+        m_ownedFactory = std::make_unique<GstPeerConnectionFactory>();
+        m_factory = m_ownedFactory.get();
+    }
+    m_iceConfiguration.stunServers = options.stunServers ? *options.stunServers : Endpoints::stunServers();
+    m_iceConfiguration.offerToReceiveAudio = true;
+    m_iceConfiguration.offerToReceiveVideo = false;
+}
+
+VoiceController::~VoiceController()
+{
+    dispose();
+}
+
+bool VoiceController::initialize()
+{
+    if (m_initialized || m_disposed)
+        return true;
+    QPointer<VoiceController> self(this);
+    m_signalingSubscription = std::make_unique<StreamSubscription>(
+        m_client.signalingStream().listen(this, [self](const QJsonObject& payload) {
+            if (self)
+                self->_handleSignaling(payload);
+        }));
+    m_initialized = true;
+    notify();
+    return true;
+}
+
+void VoiceController::syncPeers(const QStringList& ids)
+{
+    if (m_disposed)
+        return;
+    const std::optional<QString> local = _localId();
+    OrderedIdSet next;
+    for (const QString& id : ids)
+        if (!id.isEmpty() && (!local || id != *local))
+            next.insert(id);
+
+    QStringList gone;
+    for (const auto& [id, connection] : m_peerConnections)
+        if (!next.contains(id))
+            gone.append(id);
+    for (const QString& id : gone)
+        _dropPeer(id);
+
+    for (const QString& id : m_roomPeers.ids()) {
+        if (next.contains(id))
+            continue;
+        m_sessionPeers.remove(id);
+        m_talkingPeers.remove(id);
+        m_earlySignals.remove(id);
+        m_recoveryAttempts.reset(id);
+    }
+    m_roomPeers = next;
+
+    if (m_roomPeers.isEmpty()) {
+        // Nobody left to hear or answer: the request ends quietly and the microphone goes off,
+        // and the buttons hear of it.
+        const bool wasOn = m_requestPending || !m_muted;
+        _cancelPendingRequest();
+        m_muted = true;
+        _applyLocalTrackState();
+        if (wasOn)
+            notify();
+    }
+}
+
+QCoro::Task<> VoiceController::toggleMute()
+{
+    if (m_disposed || m_requestPending)
+        co_return;
+    QPointer<VoiceController> self(this);
+    if (!m_muted) {
+        m_muted = true;
+        _applyLocalTrackState();
+        _broadcastMute();
+        notify();
+        co_return;
+    }
+    if (!m_initialized)
+        initialize();
+    if (!m_localStream) {
+        const bool ok = co_await _ensureLocalStream();
+        if (!self || !ok || m_disposed)
+            co_return;
+        // Another press may have started a request while the capture opened.
+        if (m_requestPending || !m_muted)
+            co_return;
+    }
+    QStringList toAsk;
+    for (const QString& id : m_roomPeers.ids())
+        if (!m_sessionPeers.contains(id))
+            toAsk.append(id);
+    if (!toAsk.isEmpty()) {
+        _beginVoiceRequest(toAsk);
+        co_return;
+    }
+    _setLocalMuted(false);
+    if (!m_sessionPeers.isEmpty()) {
+        _announceSession();
+        for (const QString& id : m_sessionPeers.ids())
+            _ensureMeshConnection(id);
+    }
+}
+
+void VoiceController::toggleOutputMute()
+{
+    if (m_disposed)
+        return;
+    m_outputMuted = !m_outputMuted;
+    _updateRemoteVolume();
+    notify();
+}
+
+void VoiceController::dispose()
+{
+    if (m_disposed)
+        return;
+    m_disposed = true;
+    if (m_requestTimer) {
+        m_requestTimer->stop();
+        m_requestTimer->deleteLater();
+        m_requestTimer = nullptr;
+    }
+    m_requestPending = false;
+    m_requestId.reset();
+    m_requestAnswers.clear();
+    if (m_signalingSubscription) {
+        m_signalingSubscription->cancel();
+        m_signalingSubscription.reset();
+    }
+    if (m_localStream) {
+        m_localStream->release();
+        m_localStream.reset();
+    }
+    auto connections = std::move(m_peerConnections);
+    m_peerConnections.clear();
+    for (auto& [id, connection] : connections)
+        if (connection)
+            connection->close();
+    connections.clear();
+    m_remoteTracks.clear();
+    m_pendingCandidates.clear();
+    m_earlySignals.clear();
+    m_recoveryAttempts.clear();
+    m_sessionPeers.clear();
+    m_makingOffer.clear();
+    m_onlinePeers.clear();
+    m_talkingPeers.clear();
+}
+
+void VoiceController::notify()
+{
+    if (!m_disposed)
+        emit changed();
+}
+
+void VoiceController::_setLocalMuted(bool muted)
+{
+    m_muted = muted;
+    _applyLocalTrackState();
+    _broadcastMute();
+    notify();
+}
+
+void VoiceController::_applyLocalTrackState()
+{
+    if (!m_localStream)
+        return;
+    for (AudioTrack* track : m_localStream->tracks())
+        track->setEnabled(!m_muted);
+}
+
+void VoiceController::_broadcastMute()
+{
+    for (const QString& id : m_sessionPeers.ids())
+        _sendMute(id);
+}
+
+void VoiceController::_sendMute(const QString& id)
+{
+    _send(id, voice::mute(m_muted));
+}
+
+void VoiceController::_send(const QString& targetId, const QJsonObject& data)
+{
+    if (!m_disposed)
+        m_client.sendSignaling(targetId, data);
+}
+
+std::optional<QString> VoiceController::_localId() const
+{
+    return m_client.myPlayerId();
+}
+
+bool VoiceController::_isRoomPeer(const QString& id) const
+{
+    return m_roomPeers.contains(id);
+}

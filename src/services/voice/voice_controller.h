@@ -1,0 +1,208 @@
+#pragma once
+// The voice chat of the room the user is in.
+//
+// A change notifier: `changed()` follows every change a view shows. It owns the audio
+// capture, one peer connection per voice partner (a full mesh, signalled through the
+// session client's "voice:signaling" event) and the consent protocol: the user's own
+// press of the microphone button asks every room peer outside the voice session, and
+// the microphone goes live only once one of them accepted or when nobody is left to ask.
+// Accepting somebody else's request lets the user hear that player; the user is heard
+// only after pressing the button.
+//
+// Only messages from the room's players are taken: requests, answers and session
+// announcements from anybody else are dropped, and the request dialog is given the
+// sender's seat name, never a name the message carries.
+//
+// Source files by concern: voice_controller.cpp (public operations, mute state,
+// lifecycle), voice_controller_consent.cpp (requests and answers, the session),
+// voice_controller_dispatch.cpp (received messages), voice_controller_mesh.cpp
+// (capture, connections, negotiation, recovery), voice_controller_early.cpp (the queue
+// of early signals); voice_signaling.h holds the pure rules they share.
+
+#include "platform/webrtc/peer_connection.h"
+#include "services/voice/voice_signaling.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class Clock;
+class ClockTimer;
+class VendralClient;
+class StreamSubscription;
+class VoiceCaptureStart;
+
+// What the incoming-request callback receives.
+struct VoiceRequestInfo {
+    // The requester's display name: the name of the requester's seat in the room.
+    QString name;
+};
+
+class VoiceController : public QObject {
+    Q_OBJECT
+public:
+    // Resolves to true when the user accepts.
+    using IncomingRequestHandler = std::function<QCoro::Task<bool>(VoiceRequestInfo)>;
+    // Given the display names of the players who declined.
+    using RejectedHandler = std::function<void(QStringList)>;
+
+    // How the controller reaches the outside; every field has a default.
+    struct Options {
+        // The peer-connection stack; the GStreamer one when none is given. Must outlive
+        // the controller.
+        PeerConnectionFactory* factory = nullptr;
+        // "stun:host:port" servers for new connections; the configured ones when unset.
+        std::optional<QStringList> stunServers;
+        // The clock of the request timeout; Clock::instance() when none is given.
+        Clock* clock = nullptr;
+    };
+
+    explicit VoiceController(VendralClient& client, QObject* parent = nullptr);
+    VoiceController(VendralClient& client, Options options, QObject* parent = nullptr);
+    ~VoiceController() override;
+
+    // --- Callbacks set by the owner ----------------------------------------------
+    void setOnIncomingVoiceRequest(IncomingRequestHandler handler)
+    {
+        m_onIncomingVoiceRequest = std::move(handler);
+    }
+    void setOnVoiceRejected(RejectedHandler handler) { m_onVoiceRejected = std::move(handler); }
+    const IncomingRequestHandler& onIncomingVoiceRequest() const { return m_onIncomingVoiceRequest; }
+    const RejectedHandler& onVoiceRejected() const { return m_onVoiceRejected; }
+
+    // --- Operations (UI thread) --------------------------------------------------
+    // Once: listens to the session's signalling and sets `initialized`. Always true.
+    bool initialize();
+    // The other human, connected players of the room; partners who left are dropped.
+    void syncPeers(const QStringList& ids);
+    // The microphone button: asks the room peers outside the session, or switches the
+    // microphone on or off.
+    QCoro::Task<> toggleMute();
+    // Stops or resumes playing every received track.
+    void toggleOutputMute();
+    // Releases the capture and every connection; sends nothing. The controller stays
+    // readable but does nothing more.
+    void dispose();
+
+    // --- What the views read -----------------------------------------------------
+    bool muted() const { return m_muted; }
+    bool outputMuted() const { return m_outputMuted; }
+    bool initialized() const { return m_initialized; }
+    bool requestPending() const { return m_requestPending; }
+    // The partner's last mute message said its microphone is on.
+    bool isTalking(const QString& id) const { return m_talkingPeers.contains(id); }
+    // The partner's connection is established or its audio has arrived.
+    bool isOnline(const QString& id) const { return m_onlinePeers.contains(id); }
+    bool anyRemoteTalking() const { return !m_talkingPeers.isEmpty(); }
+
+signals:
+    void changed();
+
+private:
+    friend class VoiceControllerTestAccess;
+    using Task = QCoro::Task<>;
+
+    // voice_controller.cpp
+    void notify();
+    void _setLocalMuted(bool muted);
+    void _applyLocalTrackState();
+    void _broadcastMute();
+    void _sendMute(const QString& id);
+    void _send(const QString& targetId, const QJsonObject& data);
+    std::optional<QString> _localId() const;
+    bool _isRoomPeer(const QString& id) const;
+
+    // voice_controller_consent.cpp
+    void _beginVoiceRequest(const QStringList& ids);
+    void _cancelPendingRequest();
+    void _finalizePendingVoiceRequest();
+    Task _handleVoiceRequest(QString senderId, QJsonObject data);
+    void _handleVoiceResponse(const QString& senderId, const QJsonObject& data);
+    Task _joinVoicePeer(QString id);
+    void _announceSession();
+    Task _handleVoiceSession(QString senderId, QJsonObject data);
+    void _handleMuteMessage(const QString& senderId, const QJsonObject& data);
+    QString _displayNameOf(const QString& id) const;
+    QStringList _namesForPeers(const QStringList& ids) const;
+    QString _myDisplayName() const;
+    static QString _newRequestId();
+
+    // voice_controller_dispatch.cpp
+    Task _handleSignaling(QJsonObject payload);
+    Task _dispatch(QString senderId, QJsonObject data);
+
+    // voice_controller_early.cpp
+    void _queueEarlySignaling(const QString& id, const QJsonObject& data);
+    Task _flushEarlySignaling(QString id);
+
+    // voice_controller_mesh.cpp
+    QCoro::Task<bool> _ensureLocalStream();
+    QCoro::Task<bool> _startLocalStream();
+    Task _ensureMeshConnection(QString id);
+    // `trackAdded` tells whether a local track was attached now.
+    PeerConnectionPtr _getOrCreateConnection(const QString& id, bool* trackAdded = nullptr);
+    bool _attachLocalTracks(const PeerConnectionPtr& connection);
+    Task _createOffer(QString id);
+    Task _handleOffer(QString id, QString sdp);
+    Task _handleAnswer(QString id, QString sdp);
+    Task _handleCandidate(QString id, QJsonValue value);
+    Task _addCandidate(QString id, PeerConnectionPtr connection, IceCandidate candidate);
+    Task _flushPendingCandidates(QString id);
+    void _onTrack(const QString& id, PeerConnection* connection, const std::shared_ptr<AudioTrack>& track);
+    void _onConnectionState(const QString& id, PeerConnection* connection, PeerConnectionState state);
+    void _dropPeer(const QString& id);
+    Task _recoverPeer(QString id);
+    bool _shouldCreateOffer(const QString& id) const;
+    bool _isPolitePeer(const QString& id) const;
+    void _updateRemoteVolume();
+    bool _isCurrent(const QString& id, const PeerConnection* connection) const;
+
+    VendralClient& m_client;
+    PeerConnectionFactory* m_factory;
+    std::unique_ptr<PeerConnectionFactory> m_ownedFactory;
+    Clock* m_clock;
+
+    // Fields in the order the voice chat keeps them.
+    LocalAudioStreamPtr m_localStream;
+    // The capture start in progress; its waiters share it.
+    std::shared_ptr<VoiceCaptureStart> m_localStreamStart;
+    std::map<QString, PeerConnectionPtr> m_peerConnections;
+    QHash<QString, QList<std::shared_ptr<AudioTrack>>> m_remoteTracks;
+    QHash<QString, QList<IceCandidate>> m_pendingCandidates;
+    EarlySignalQueue m_earlySignals;
+    OrderedIdSet m_roomPeers;
+    // Partner -> the offer attempt under way, so a finished attempt unmarks only itself.
+    QHash<QString, quint64> m_makingOffer;
+    quint64 m_nextOfferAttempt = 1;
+    OrderedIdSet m_sessionPeers;
+    bool m_muted = true;
+    bool m_outputMuted = false;
+    bool m_initialized = false;
+    bool m_requestPending = false;
+    QSet<QString> m_talkingPeers;
+    QSet<QString> m_onlinePeers;
+    RecoveryCounter m_recoveryAttempts;
+    std::unique_ptr<StreamSubscription> m_signalingSubscription;
+    std::optional<QString> m_requestId;
+    RequestAnswers m_requestAnswers;
+    ClockTimer* m_requestTimer = nullptr;
+    IncomingRequestHandler m_onIncomingVoiceRequest;
+    QSet<QString> m_peersBeingAsked; // peers whose request question is open
+    RejectedHandler m_onVoiceRejected;
+    PeerConnectionConfig m_iceConfiguration;
+
+    bool m_disposed = false;
+    bool m_toldNoInput = false;
+};

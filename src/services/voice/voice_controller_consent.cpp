@@ -1,0 +1,247 @@
+// Requests, answers and the voice session's membership.
+
+#include "services/voice/voice_controller.h"
+
+#include "models/game_models.h"
+#include "platform/clock.h"
+#include "services/session/vendral_client.h"
+
+#include <QDebug>
+
+#include <chrono>
+#include <exception>
+#include <random>
+
+namespace {
+const QString kPlayer = QStringLiteral("Player");
+}
+
+void VoiceController::_beginVoiceRequest(const QStringList& ids)
+{
+    _cancelPendingRequest();
+    m_requestPending = true;
+    const QString requestId = _newRequestId();
+    m_requestId = requestId;
+    m_requestAnswers.ask(ids);
+    notify();
+
+    const QString name = _myDisplayName();
+    for (const QString& id : ids)
+        _send(id, voice::voiceRequest(requestId, name));
+
+    m_requestTimer = new ClockTimer(*m_clock, this);
+    m_requestTimer->setSingleShot(true);
+    connect(m_requestTimer, &ClockTimer::timeout, this, [this, requestId] {
+        if (m_requestPending && m_requestId == requestId)
+            _finalizePendingVoiceRequest();
+    });
+    m_requestTimer->start(voice::kRequestTimeoutMs);
+}
+
+void VoiceController::_cancelPendingRequest()
+{
+    if (m_requestTimer) {
+        m_requestTimer->stop();
+        m_requestTimer->deleteLater();
+        m_requestTimer = nullptr;
+    }
+    m_requestPending = false;
+    m_requestId.reset();
+    m_requestAnswers.clear();
+}
+
+void VoiceController::_finalizePendingVoiceRequest()
+{
+    if (!m_requestPending)
+        return;
+    const QStringList accepted = m_requestAnswers.accepted();
+    const QStringList declined = m_requestAnswers.declined();
+    _cancelPendingRequest();
+    _setLocalMuted(accepted.isEmpty());
+    if (!declined.isEmpty() && m_onVoiceRejected)
+        m_onVoiceRejected(_namesForPeers(declined));
+    notify();
+}
+
+QCoro::Task<> VoiceController::_handleVoiceRequest(QString senderId, QJsonObject data)
+{
+    const QJsonValue requestIdValue = data.value(QStringLiteral("requestId"));
+    if (!requestIdValue.isString())
+        co_return;
+    const QString requestId = requestIdValue.toString();
+    QPointer<VoiceController> self(this);
+
+    if (m_sessionPeers.contains(senderId)) {
+        _send(senderId, voice::voiceResponse(requestId, true, _myDisplayName()));
+        _joinVoicePeer(senderId);
+        co_return;
+    }
+
+    bool accept = false;
+    if (m_onIncomingVoiceRequest) {
+        // One question per peer at a time: repeats while it is open are dropped, so a burst
+        // of requests never stacks dialogs.
+        if (m_peersBeingAsked.contains(senderId))
+            co_return;
+        m_peersBeingAsked.insert(senderId);
+        // The name on the dialog is the seat's, not what the message claims.
+        const VoiceRequestInfo info{_displayNameOf(senderId)};
+        try {
+            accept = co_await m_onIncomingVoiceRequest(info);
+        } catch (const std::exception& e) {
+            if (self)
+                qWarning().noquote() << QStringLiteral("VoiceController: voice request prompt failed: ") +
+                                            QString::fromUtf8(e.what());
+            accept = false;
+        }
+        if (!self)
+            co_return;
+        m_peersBeingAsked.remove(senderId);
+        if (m_disposed)
+            co_return;
+    }
+
+    if (accept) {
+        if (!m_initialized)
+            initialize();
+        if (!m_localStream) {
+            const bool ok = co_await _ensureLocalStream();
+            if (!self || m_disposed)
+                co_return;
+            if (!ok) {
+                _send(senderId, voice::voiceResponse(requestId, false, _myDisplayName()));
+                co_return;
+            }
+        }
+    }
+    _send(senderId, voice::voiceResponse(requestId, accept, _myDisplayName()));
+    // A requester who left the room while the user decided is not joined.
+    if (accept && _isRoomPeer(senderId))
+        co_await _joinVoicePeer(senderId);
+}
+
+void VoiceController::_handleVoiceResponse(const QString& senderId, const QJsonObject& data)
+{
+    const QJsonValue requestId = data.value(QStringLiteral("requestId"));
+    if (!requestId.isString() || !m_requestPending || !m_requestId || requestId.toString() != *m_requestId)
+        return;
+    if (!m_requestAnswers.isAsked(senderId) || m_requestAnswers.hasAnswered(senderId))
+        return;
+    const QJsonValue acceptedValue = data.value(QStringLiteral("accepted"));
+    const bool accepted = acceptedValue.isBool() && acceptedValue.toBool();
+    m_requestAnswers.record(senderId, accepted);
+    if (accepted)
+        _joinVoicePeer(senderId);
+    if (m_requestAnswers.allAnswered())
+        _finalizePendingVoiceRequest();
+}
+
+QCoro::Task<> VoiceController::_joinVoicePeer(QString id)
+{
+    if (m_disposed)
+        co_return;
+    QPointer<VoiceController> self(this);
+    const bool isNew = m_sessionPeers.insert(id);
+    co_await _ensureLocalStream();
+    if (!self || m_disposed)
+        co_return;
+    co_await _ensureMeshConnection(id);
+    if (!self || m_disposed)
+        co_return;
+    co_await _flushEarlySignaling(id);
+    if (!self || m_disposed)
+        co_return;
+    if (isNew)
+        _announceSession();
+}
+
+void VoiceController::_announceSession()
+{
+    const std::optional<QString> local = _localId();
+    if (!local || m_sessionPeers.isEmpty())
+        return;
+    QStringList members{*local};
+    members.append(m_sessionPeers.ids());
+    const QJsonObject message = voice::voiceSession(members);
+    for (const QString& id : m_sessionPeers.ids())
+        _send(id, message);
+}
+
+QCoro::Task<> VoiceController::_handleVoiceSession(QString senderId, QJsonObject data)
+{
+    Q_UNUSED(senderId);
+    const std::optional<QStringList> members =
+        voice::readMembers(data.value(QStringLiteral("members")), _localId());
+    if (!members)
+        co_return;
+    QPointer<VoiceController> self(this);
+    bool added = false;
+    for (const QString& id : *members) {
+        // A session only grows by players of this room.
+        if (!_isRoomPeer(id))
+            continue;
+        if (!m_sessionPeers.contains(id)) {
+            m_sessionPeers.insert(id);
+            added = true;
+            co_await _ensureLocalStream();
+            if (!self || m_disposed)
+                co_return;
+            co_await _ensureMeshConnection(id);
+            if (!self || m_disposed)
+                co_return;
+            co_await _flushEarlySignaling(id);
+            if (!self || m_disposed)
+                co_return;
+        } else {
+            _ensureMeshConnection(id);
+        }
+    }
+    if (added)
+        _announceSession();
+}
+
+void VoiceController::_handleMuteMessage(const QString& senderId, const QJsonObject& data)
+{
+    const QJsonValue muted = data.value(QStringLiteral("muted"));
+    if (muted.isBool() && muted.toBool())
+        m_talkingPeers.remove(senderId);
+    else
+        m_talkingPeers.insert(senderId);
+    notify();
+}
+
+QString VoiceController::_displayNameOf(const QString& id) const
+{
+    const RoomPtr& room = m_client.room();
+    if (!room)
+        return kPlayer;
+    for (const PlayerPtr& player : room->players)
+        if (player && player->id == id)
+            return player->name;
+    return kPlayer;
+}
+
+QStringList VoiceController::_namesForPeers(const QStringList& ids) const
+{
+    QStringList out;
+    for (const QString& id : ids)
+        out.append(_displayNameOf(id));
+    return out;
+}
+
+QString VoiceController::_myDisplayName() const
+{
+    const std::optional<QString> local = _localId();
+    return local ? _displayNameOf(*local) : kPlayer;
+}
+
+QString VoiceController::_newRequestId()
+{
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    std::random_device seed;
+    std::mt19937 generator(seed());
+    std::uniform_int_distribution<quint32> draw(0, 4294967295u);
+    return QString::number(micros) + QLatin1Char('-') + QString::number(draw(generator));
+}

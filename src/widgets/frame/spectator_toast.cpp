@@ -1,0 +1,79 @@
+#include "widgets/frame/spectator_toast.h"
+
+#include "l10n/app_localizations.h"
+#include "widgets/frame/room_overlays.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/icons.h"
+#include "widgets/kit/painters.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr double kPadH = 14;
+constexpr double kPadV = 9;
+constexpr double kIcon = 16;
+constexpr double kGap = 6;
+constexpr double kRadius = 16;
+const QColor kFill = QColor::fromRgba(0xF24A5A6B);
+const BoxShadow kShadow{QColor::fromRgba(0x55000000), QPointF(0, 2), 8, 0};
+} // namespace
+
+SpectatorJoinedToast::SpectatorJoinedToast(const QString& name, QWidget* parent)
+    : QWidget(parent), m_name(name), m_entry(new EntryAnimation(this))
+{
+    setObjectName(QStringLiteral("SpectatorJoinedToast"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+void SpectatorJoinedToast::setName(const QString& name)
+{
+    m_name = name;
+    updateGeometry();
+    update();
+}
+
+QString SpectatorJoinedToast::lineText() const
+{
+    return pickText(AppLocalizations::of(), m_name + QStringLiteral(" 님이 구경 중"),
+                    m_name + QStringLiteral(" is watching"), m_name + QStringLiteral("が観戦中"),
+                    m_name + QStringLiteral("正在观战"));
+}
+
+QSize SpectatorJoinedToast::sizeHint() const
+{
+    const QFontMetricsF metrics(appFont(13, 600));
+    const double width = kPadH * 2 + kIcon + kGap + metrics.horizontalAdvance(lineText());
+    const double height = kPadV * 2 + std::max(kIcon, metrics.height());
+    return QSize(int(std::ceil(width)) + 2 * kShadowMargin, int(std::ceil(height)) + 2 * kShadowMargin);
+}
+
+void SpectatorJoinedToast::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setOpacity(m_entry->opacity());
+    painter.translate(0, m_entry->offsetY());
+    const QRectF box = QRectF(rect()).adjusted(kShadowMargin, kShadowMargin, -kShadowMargin, -kShadowMargin);
+    PanelStyle style;
+    style.fill = kFill;
+    style.radius = kRadius;
+    style.shadows = {kShadow};
+    paintPanel(painter, box, style);
+    const QRectF content = box.adjusted(kPadH, kPadV, -kPadH, -kPadV);
+    paintMaterialIcon(painter, QRectF(content.left(), content.center().y() - kIcon / 2, kIcon, kIcon),
+                      MaterialIcon::visibility, Qt::white, kIcon);
+    painter.setFont(appFont(13, 600));
+    painter.setPen(Qt::white);
+    // A spectator's name: drawn as plain text.
+    const QRectF textBox = content.adjusted(kIcon + kGap, 0, 0, 0);
+    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(painter.font()).elidedText(lineText(), Qt::ElideRight, textBox.width()));
+}
