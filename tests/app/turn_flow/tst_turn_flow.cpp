@@ -817,7 +817,10 @@ void TestTurnFlow::gallery()
         QTest::qWait(30);
         widgets_test::savePng(&rig.window, QStringLiteral("turn_flow"), name + QLatin1Char('_') + suffix);
         ModalRouteStack::of(&rig.window)->dismissAll();
-        QTest::qWait(10);
+        // A dismissed dialog hands its answer back on a later turn of the event loop; until
+        // then the flow still counts it as open and ignores the next activation.
+        QTRY_COMPARE(rig.depth(), 0);
+        QTRY_VERIFY(!rig.flow->busy());
     };
     Room room = myTurn(0, Seat{.hand = handOf(7)});
     QVERIFY(rig.apply(room));
