@@ -4,6 +4,7 @@
 #include "widgets/cards/card_painters.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,7 +27,7 @@ void paintActivatedCharacterCard(QPainter& painter, const QRectF& box, const Cha
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(shape, kCardCornerRadius, kCardCornerRadius);
-        painter.setPen(QColor::fromRgba(0xFF2B2118));
+        painter.setPen(QColor::fromRgba(Palette::ink));
         painter.setFont(appFont(std::max(8.0, shape.width() * 0.3), 900));
         painter.drawText(shape, Qt::AlignCenter, QString::number(card.points));
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/kit/palette.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -26,6 +28,6 @@ protected:
 private:
     double m_diameter;
     double m_stroke;
-    QColor m_color = QColor::fromRgba(0xFF35594A);
+    QColor m_color = QColor::fromRgba(Palette::green);
     QVariantAnimation* m_animation;
 };
