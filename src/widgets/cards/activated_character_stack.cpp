@@ -19,7 +19,8 @@ void paintActivatedCharacterCard(QPainter& painter, const QRectF& box, const Cha
                        std::min(box.height(), cardHeightFor(box.width(), kCharacterTileRatio)));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    paintBoxShadow(painter, shape, kCardCornerRadius, BoxShadow{QColor(0, 0, 0, 66), QPointF(0, 4), 8, 0});
+    paintBoxShadow(painter, shape, kCardCornerRadius,
+                   BoxShadow{QColor::fromRgba(Palette::cardShadow), QPointF(0, 4), 8, 0});
     const bool hasPicture = card.imageAsset.has_value() && !card.imageAsset->isEmpty();
     if (hasPicture) {
         paintCharacterFace(painter, shape, card.imageAsset, kCardCornerRadius, ImageFit::fill, repaintTarget);

@@ -65,6 +65,7 @@ inline constexpr QRgb chipBorderOnDark = 0x3CFFFFFF;   // white at 24 %
 inline constexpr QRgb chipTextOnDark = 0xC8FFFFFF;     // white at 78 %
 inline constexpr QRgb textShadow = 0xCC000000;         // behind numbers that fly over the table
 inline constexpr QRgb bannerShadow = 0x55000000;       // under the banners over the table
+inline constexpr QRgb cardShadow = 0x42000000;         // under cards lying on the table
 
 // `colour` with its alpha replaced by `alpha` (0..255), exactly: no rounding through a fraction.
 constexpr QRgb withAlpha(QRgb colour, int alpha)
