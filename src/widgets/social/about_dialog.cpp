@@ -21,6 +21,8 @@
 namespace {
 
 const QColor kText = QColor::fromRgba(Palette::ink);
+// The divider is darkest in its middle and fades to clear tan at both ends.
+constexpr QRgb kDividerMiddle = 0xFFAA8C64;
 
 // The icon, 100 × 100 with rounded corners, covering its square.
 class AppIconView : public QWidget {
@@ -52,7 +54,7 @@ protected:
         QPainter painter(this);
         QLinearGradient gradient(0, 0, width(), 0);
         gradient.setColorAt(0, QColor::fromRgba(Palette::withAlpha(Palette::tan, 0)));
-        gradient.setColorAt(0.5, QColor(170, 140, 100, 255));
+        gradient.setColorAt(0.5, QColor::fromRgba(kDividerMiddle));
         gradient.setColorAt(1, QColor::fromRgba(Palette::withAlpha(Palette::tan, 0)));
         painter.fillRect(QRectF(0, 4, width(), 1), gradient);
     }
