@@ -2,6 +2,7 @@
 
 #include "app/startup_timing.h"
 #include "app/vendral_page_texts.h"
+#include "widgets/kit/palette.h"
 
 #include "l10n/app_localizations.h"
 #include "platform/deep_link_source.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+constexpr QRgb kFieldBase = 0xFFFFF9F1;
+
 // The practice game against its local opponent, whose session is never connected: it opens
 // no socket and sends nothing, and the voice controller over it stays idle.
 QCoro::Task<> playPracticeGame(QWidget* context)
@@ -41,9 +44,9 @@ VendralApp::VendralApp(VendralAppOptions options, QWidget* parent)
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor::fromRgba(kPageBackground));
-    palette.setColor(QPalette::Button, QColor::fromRgba(0xFF181E2B));
-    palette.setColor(QPalette::Highlight, QColor::fromRgba(0xFF35594A));
-    palette.setColor(QPalette::Base, QColor::fromRgba(0xFFFFF9F1));
+    palette.setColor(QPalette::Button, QColor::fromRgba(Palette::navy));
+    palette.setColor(QPalette::Highlight, QColor::fromRgba(Palette::green));
+    palette.setColor(QPalette::Base, QColor::fromRgba(kFieldBase));
     setPalette(palette);
     setMinimumSize(kLeastWindowSize);
     resize(1280, 800);

@@ -2,6 +2,7 @@
 
 #include "app/vendral_page.h"
 #include "services/session/update_service.h"
+#include "widgets/kit/palette.h"
 
 #include "widgets/startup/lottie_splash_screen.h"
 
@@ -32,7 +33,7 @@ struct VendralAppOptions {
 class VendralApp : public QWidget {
     Q_OBJECT
 public:
-    static constexpr QRgb kPageBackground = 0xFF11141D;
+    static constexpr QRgb kPageBackground = Palette::pageBackground;
 
     explicit VendralApp(VendralAppOptions options = {}, QWidget* parent = nullptr);
     ~VendralApp() override;

@@ -1,6 +1,7 @@
 // The frame around what the user does: the body (home screen or game table), the chat
 // button and the end drawer, the room overlays above them, back requests and leaving.
 #include "app/vendral_page.h"
+#include "widgets/kit/palette.h"
 
 #include "app/vendral_page_texts.h"
 #include "services/session/vendral_client.h"
@@ -23,7 +24,7 @@
 namespace {
 constexpr QRgb kScaffoldColour = 0xFF1A1A1A;
 constexpr int kFabMargin = 16;
-constexpr QRgb kExitConfirmColour = 0xFF8A4B2D;
+constexpr QRgb kExitConfirmColour = Palette::brown;
 } // namespace
 
 void VendralPage::buildFrame()

@@ -2,6 +2,7 @@
 // requests, writing a note, and the notices of arriving notes, friend requests,
 // invitations and friends coming online.
 #include "app/vendral_page.h"
+#include "widgets/kit/palette.h"
 
 #include "l10n/app_localizations.h"
 #include "platform/socket/event_socket.h"
@@ -43,7 +44,7 @@ void showRequestNotSent(QWidget* context)
         return;
     AppSnackBarOptions options;
     options.icon = MaterialIcon::wifiOff;
-    options.iconColor = QColor::fromRgba(0xFFD64545);
+    options.iconColor = QColor::fromRgba(Palette::badgeRed);
     AppSnackBar::show(context, requestNotSentLine(AppLocalizations::of()), options);
 }
 

@@ -4,6 +4,7 @@
 #include "widgets/cards/card_painters.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +19,8 @@ void paintActivatedCharacterCard(QPainter& painter, const QRectF& box, const Cha
                        std::min(box.height(), cardHeightFor(box.width(), kCharacterTileRatio)));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    paintBoxShadow(painter, shape, kCardCornerRadius, BoxShadow{QColor(0, 0, 0, 66), QPointF(0, 4), 8, 0});
+    paintBoxShadow(painter, shape, kCardCornerRadius,
+                   BoxShadow{QColor::fromRgba(Palette::cardShadow), QPointF(0, 4), 8, 0});
     const bool hasPicture = card.imageAsset.has_value() && !card.imageAsset->isEmpty();
     if (hasPicture) {
         paintCharacterFace(painter, shape, card.imageAsset, kCardCornerRadius, ImageFit::fill, repaintTarget);
@@ -26,7 +28,7 @@ void paintActivatedCharacterCard(QPainter& painter, const QRectF& box, const Cha
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(shape, kCardCornerRadius, kCardCornerRadius);
-        painter.setPen(QColor::fromRgba(0xFF2B2118));
+        painter.setPen(QColor::fromRgba(Palette::ink));
         painter.setFont(appFont(std::max(8.0, shape.width() * 0.3), 900));
         painter.drawText(shape, Qt::AlignCenter, QString::number(card.points));
     }

@@ -5,6 +5,7 @@
 #include "widgets/kit/art_cache.h"
 #include "widgets/kit/character_image.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -190,8 +191,8 @@ void paintBubbleOutline(QPainter& painter, const QSizeF& box, double tailOffset,
         return gaussianBlurred(mask, blur / 2 * dpr);
     });
     painter.drawPixmap(QPointF(bounds.left() - pad, bounds.top() - pad + blur / 2), shadow);
-    painter.fillPath(path, QColor::fromRgba(0xFFFFFBF5));
-    painter.setPen(QPen(QColor::fromRgba(0xFFD6BE97), 1.5 * scale));
+    painter.fillPath(path, QColor::fromRgba(Palette::paper));
+    painter.setPen(QPen(QColor::fromRgba(Palette::tan), 1.5 * scale));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
     painter.restore();

@@ -7,6 +7,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -18,7 +19,10 @@
 
 namespace {
 
-const QColor kSelectedBrown = QColor::fromRgba(0xFF8A4B2D);
+constexpr QRgb kBubbleText = 0xFF4A3B2F;
+constexpr QRgb kNoFaceFill = 0xFFE0E0E0;
+
+const QColor kSelectedBrown = QColor::fromRgba(Palette::brown);
 constexpr double kCardWidth = 76;
 constexpr double kBubbleWidth = 240;
 constexpr double kShadowRoom = 12; // around the outline, for its shadow (× scale)
@@ -52,16 +56,16 @@ public:
         column->setContentsMargins(int(room + 16 * s), int(room + 16 * s), int(room + 16 * s),
                                    int(room + 24 * s + 12 * s));
         column->setSpacing(0);
-        column->addWidget(bubbleLine(card.name, 18 * s, 900, 0xFF2B2118, this));
+        column->addWidget(bubbleLine(card.name, 18 * s, 900, Palette::ink, this));
         column->addSpacing(int(8 * s));
         column->addWidget(bubbleLine(pickText(l10n, kCost) + QStringLiteral(": ") + costLabel(card, l10n),
-                                     14 * s, 700, 0xFF8A4B2D, this));
+                                     14 * s, 700, Palette::brown, this));
         column->addSpacing(int(2 * s));
         column->addWidget(bubbleLine(pickText(l10n, kPoints) + QLatin1Char(' ') +
                                          QString::number(card.points) + QStringLiteral(" · ") +
                                          pickText(l10n, kDiamonds) + QLatin1Char(' ') +
                                          QString::number(card.diamonds),
-                                     13 * s, 400, 0xFF4A3B2F, this));
+                                     13 * s, 400, kBubbleText, this));
         const QString ability = abilityLabel(card, l10n);
         if (!ability.isEmpty()) {
             column->addSpacing(int(8 * s));
@@ -70,11 +74,11 @@ public:
             divider->setFixedHeight(std::max(1, int(std::lround(s))));
             divider->setAutoFillBackground(true);
             QPalette p = divider->palette();
-            p.setColor(QPalette::Window, QColor::fromRgba(0xFFD6BE97));
+            p.setColor(QPalette::Window, QColor::fromRgba(Palette::tan));
             divider->setPalette(p);
             column->addWidget(divider);
             column->addSpacing(int(8 * s));
-            auto* label = bubbleLine(ability, 13 * s, 500, 0xFF4A3B2F, this);
+            auto* label = bubbleLine(ability, 13 * s, 500, kBubbleText, this);
             label->setLineHeight(1.4);
             column->addWidget(label);
         }
@@ -185,7 +189,7 @@ void CharacterCardWithBubble::paintEvent(QPaintEvent*)
         paintCharacterFace(painter, inner, m_props.card->imageAsset, 6 * s, ImageFit::cover, this);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(0xFFE0E0E0));
+        painter.setBrush(QColor::fromRgba(kNoFaceFill));
         painter.drawRoundedRect(inner, 6 * s, 6 * s);
     }
     painter.setBrush(Qt::NoBrush);

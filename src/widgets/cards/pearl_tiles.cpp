@@ -3,12 +3,15 @@
 #include "widgets/cards/card_painters.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QPainter>
 
 #include <cmath>
 
 namespace {
+
+constexpr QRgb kBonusText = 0xFF17465C;
 
 QSize ceilSize(const QSizeF& size)
 {
@@ -21,8 +24,8 @@ std::function<void()> liveAction(const std::function<void()>& action, double opa
     return opacity > 0 ? action : std::function<void()>();
 }
 
-const QColor kSelectedFill = QColor::fromRgba(0xFFFFE3B0);
-const QColor kSelectedBorder = QColor::fromRgba(0xFF8A4B2D);
+const QColor kSelectedFill = QColor::fromRgba(Palette::selectedFill);
+const QColor kSelectedBorder = QColor::fromRgba(Palette::brown);
 
 } // namespace
 
@@ -141,12 +144,12 @@ void BonusPearlTile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
-    style.fill = QColor::fromRgba(0xFFEAF5FF);
-    style.border = QColor::fromRgba(0xFF35594A);
+    style.fill = QColor::fromRgba(Palette::iceBlue);
+    style.border = QColor::fromRgba(Palette::green);
     style.borderWidth = 2 * s;
     style.radius = kCardCornerRadius;
     style.shadows = elevationShadows(1);
     paintPanel(painter, g.card, style);
     paintFittedText(painter, g.card.adjusted(4 * s, 0, -4 * s, 0), label(), appFont(42 * s, 900),
-                    QColor::fromRgba(0xFF17465C));
+                    QColor::fromRgba(kBonusText));
 }

@@ -4,6 +4,7 @@
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/card_painters.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QPainter>
 
@@ -118,7 +119,8 @@ void PortalBoard::paintEvent(QPaintEvent*)
     if (m_props.highlighted) {
         paintBoxShadow(painter, mat, radius, BoxShadow{withOpacity(kGlowGreen, 0.5), QPointF(0, 0), 12, 4});
     }
-    paintBoxShadow(painter, mat, radius, BoxShadow{QColor(0, 0, 0, 66), QPointF(0, 8), 14, 0});
+    paintBoxShadow(painter, mat, radius,
+                   BoxShadow{QColor::fromRgba(Palette::cardShadow), QPointF(0, 8), 14, 0});
     paintPortalArt(painter, mat, m_props.portalArt, radius);
     if (m_props.startingPlayer) {
         paintRoundedAsset(painter, layout.marker.translated(mat.topLeft()), AssetService::kFirstPlayerMarker,

@@ -2,6 +2,7 @@
 
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
+#include "widgets/kit/palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -55,11 +56,11 @@ void StatItem::paintEvent(QPaintEvent*)
     double y = 28 * s;
     const QFontMetricsF label(labelFont(s));
     painter.setFont(labelFont(s));
-    painter.setPen(QColor(0, 0, 0, 138));
+    painter.setPen(QColor::fromRgba(Palette::softText));
     painter.drawText(QRectF(0, y, w, label.height()), Qt::AlignHCenter | Qt::AlignTop, m_props.label);
     y += label.height();
     const QFontMetricsF value(valueFont(s));
     painter.setFont(valueFont(s));
-    painter.setPen(QColor::fromRgba(0xFF2B2118));
+    painter.setPen(QColor::fromRgba(Palette::ink));
     painter.drawText(QRectF(0, y, w, value.height()), Qt::AlignHCenter | Qt::AlignTop, m_props.value);
 }

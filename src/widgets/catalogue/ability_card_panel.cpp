@@ -10,6 +10,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -19,7 +20,9 @@
 
 namespace {
 
-const QColor kInk = QColor::fromRgba(0xFF2B2118);
+constexpr QRgb kPanelFill = 0xFFFFFDF8;
+
+const QColor kInk = QColor::fromRgba(Palette::ink);
 constexpr double kPictureRatio = 9.0 / 14.0;
 constexpr double kPictureCorner = 8;
 
@@ -141,7 +144,7 @@ void AbilityCardPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
-    style.fill = QColor::fromRgba(0xFFFFFDF8);
+    style.fill = QColor::fromRgba(kPanelFill);
     style.border = withOpacity(kInk, 0.14);
     style.borderWidth = 1;
     style.radius = kRadius;

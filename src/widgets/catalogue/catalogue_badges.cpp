@@ -2,6 +2,7 @@
 
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -10,7 +11,7 @@
 
 namespace {
 
-const QColor kInk = QColor::fromRgba(0xFF2B2118);
+const QColor kInk = QColor::fromRgba(Palette::ink);
 
 QStringList linesOf(const QString& text)
 {

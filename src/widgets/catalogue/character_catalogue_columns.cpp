@@ -7,6 +7,7 @@
 #include "widgets/catalogue/drag_scroll_area.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/scale.h"
 
 #include <QEvent>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QColor kInk = QColor::fromRgba(0xFF2B2118);
+const QColor kInk = QColor::fromRgba(Palette::ink);
 
 void clearLayout(QLayout* layout)
 {

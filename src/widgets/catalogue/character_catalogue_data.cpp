@@ -1,5 +1,14 @@
 #include "widgets/catalogue/character_catalogue_data.h"
 
+namespace {
+
+constexpr QRgb kBlueAbility = 0xFF2E67B1;
+constexpr QRgb kRedAbility = 0xFFB13B2E;
+constexpr QRgb kScoreAbility = 0xFF6B5A2E;
+constexpr QRgb kNoAbility = 0xFF7A7A7A;
+
+} // namespace
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -261,15 +270,15 @@ QColor abilityTypeColor(AbilityType type)
 {
     switch (type) {
     case AbilityType::blue:
-        return QColor::fromRgba(0xFF2E67B1);
+        return QColor::fromRgba(kBlueAbility);
     case AbilityType::red:
-        return QColor::fromRgba(0xFFB13B2E);
+        return QColor::fromRgba(kRedAbility);
     case AbilityType::score:
-        return QColor::fromRgba(0xFF6B5A2E);
+        return QColor::fromRgba(kScoreAbility);
     case AbilityType::none:
         break;
     }
-    return QColor::fromRgba(0xFF7A7A7A);
+    return QColor::fromRgba(kNoAbility);
 }
 
 const QList<AbilityCardData>& abilityCatalogue()

@@ -1,5 +1,6 @@
 #include "widgets/catalogue/drag_scroll_area.h"
 
+#include "widgets/kit/palette.h"
 #include "widgets/kit/scroll_bar_style.h"
 
 #include <QMouseEvent>
@@ -16,7 +17,7 @@ DragScrollArea::DragScrollArea(QWidget* parent) : QScrollArea(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    applyThinScrollBar(verticalScrollBar(), QColor(0, 0, 0, 60));
+    applyThinScrollBar(verticalScrollBar(), QColor::fromRgba(Palette::scrollThumbOnLight));
     // Presses on the content that nothing inside takes reach the viewport; the filter reads
     // them there.
     viewport()->installEventFilter(this);

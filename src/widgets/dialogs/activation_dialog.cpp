@@ -1,6 +1,7 @@
 #include "widgets/dialogs/activation_dialog.h"
 
 #include "widgets/dialogs/activation_rules.h"
+#include "widgets/kit/palette.h"
 
 #include "l10n/app_localizations.h"
 #include "logic/abilities.h"
@@ -34,9 +35,11 @@
 
 namespace {
 
-const QColor kOkGreen = QColor::fromRgba(0xFF2E7D32);
+constexpr QRgb kBadgeText = 0xFFFFE9A8;
+
+const QColor kOkGreen = QColor::fromRgba(Palette::successGreen);
 const QColor kNotOkRed = QColor::fromRgba(0xFF9A2E2E);
-const QColor kInk = QColor::fromRgba(0xFF2B2118);
+const QColor kInk = QColor::fromRgba(Palette::ink);
 const QColor kBadgeBrown = QColor::fromRgba(0xFF4A2A18);
 const QColor kBadgeGold = QColor::fromRgba(0xFFE8C36A);
 
@@ -101,7 +104,7 @@ public:
         layout->setContentsMargins(px(10 * s), px(10 * s), px(10 * s), px(10 * s));
         auto* label = new ElidedLabel(text, this);
         label->setTextFont(appFont(14 * s, 800));
-        label->setColor(QColor::fromRgba(0xFFC62828));
+        label->setColor(QColor::fromRgba(Palette::errorRed));
         label->setMaxLines(0);
         label->setLineHeight(1.25);
         layout->addWidget(label);
@@ -173,7 +176,7 @@ protected:
             painter.setBrush(kBadgeBrown);
             painter.drawRoundedRect(pillBox, pill.height() / 2, pill.height() / 2);
             painter.setFont(font);
-            painter.setPen(QColor::fromRgba(0xFFFFE9A8));
+            painter.setPen(QColor::fromRgba(kBadgeText));
             painter.drawText(pillBox, Qt::AlignCenter, text);
             painter.restore();
         }
@@ -199,7 +202,7 @@ private:
         painter.setBrush(kBadgeBrown);
         painter.drawEllipse(circle);
         painter.setFont(font);
-        painter.setPen(QColor::fromRgba(0xFFFFE9A8));
+        painter.setPen(QColor::fromRgba(kBadgeText));
         painter.drawText(circle, Qt::AlignCenter, text);
     }
 

@@ -12,6 +12,7 @@
 #include "widgets/kit/icons.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -86,7 +87,7 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(24 * s, 24 * s, -24 * s, -24 * s);
         paintPanel(painter, box, inner);
         paintMaterialIcon(painter, QRectF(box.left(), box.top() + 20 * s, box.width(), 36 * s), m_icon,
-                          QColor::fromRgba(0xFFFFC107), 36 * s);
+                          QColor::fromRgba(Palette::amber), 36 * s);
         paintEffectShadow(painter);
     }
 

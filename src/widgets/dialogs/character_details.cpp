@@ -11,6 +11,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/peek_dialog.h"
 
 #include <QCoroTask>
@@ -22,6 +23,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr QRgb kBoxBorder = 0xFFE5D8C6;
 
 const LocalizedText kCaption{QStringLiteral("캐릭터 카드"), QStringLiteral("Character Card"),
                              QStringLiteral("キャラクターカード"), QStringLiteral("角色卡")};
@@ -79,7 +82,7 @@ public:
         top->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         auto* bottom = new ElidedLabel(value, this);
         bottom->setTextFont(appFont(14 * s, 900));
-        bottom->setColor(QColor::fromRgba(0xFF2B2118));
+        bottom->setColor(QColor::fromRgba(Palette::ink));
         bottom->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         bottom->setMaxLines(2);
         column->addWidget(top);
@@ -93,7 +96,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         PanelStyle style;
         style.fill = Qt::white;
-        style.border = QColor::fromRgba(0xFFE5D8C6);
+        style.border = QColor::fromRgba(kBoxBorder);
         style.borderWidth = 1;
         style.radius = 12 * m_s;
         paintPanel(painter, QRectF(rect()), style);
@@ -113,7 +116,7 @@ public:
         layout->setContentsMargins(pad, pad, pad, pad);
         auto* label = new ElidedLabel(text, this);
         label->setTextFont(appFont(13 * s, 600));
-        label->setColor(QColor::fromRgba(0xFF2B2118));
+        label->setColor(QColor::fromRgba(Palette::ink));
         label->setMaxLines(0);
         label->setLineHeight(1.4);
         layout->addWidget(label);
@@ -127,7 +130,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         PanelStyle style;
         style.fill = withOpacity(Qt::white, 0.6);
-        style.border = QColor::fromRgba(0xFFD6BE97);
+        style.border = QColor::fromRgba(Palette::tan);
         style.borderWidth = 1;
         style.radius = 8 * m_s;
         paintPanel(painter, QRectF(rect()), style);
@@ -169,7 +172,7 @@ DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const
     auto* name = new ElidedLabel(card ? card->name : QString(), title);
     name->setObjectName(QStringLiteral("CharacterDetailsName"));
     name->setTextFont(appFont(layout.nameSize, 900));
-    name->setColor(QColor::fromRgba(0xFF2B2118));
+    name->setColor(QColor::fromRgba(Palette::ink));
     name->setMaxLines(2);
     titleColumn->addWidget(caption);
     titleColumn->addWidget(name);
@@ -186,14 +189,14 @@ DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const
     items->setSpacing(int(std::lround(6 * s)));
     if (card) {
         items->addWidget(new CompactDetailRow(dialogText(DialogText::CostLabel), costLabel(*card, l10n),
-                                              QColor::fromRgba(0xFF8A4B2D), s, info),
+                                              QColor::fromRgba(Palette::brown), s, info),
                          3);
         items->addWidget(new CompactDetailRow(pickText(l10n, kPointsLabel), QString::number(card->points),
-                                              QColor::fromRgba(0xFFC19A6B), s, info),
+                                              QColor::fromRgba(Palette::caramel), s, info),
                          2);
         items->addWidget(new CompactDetailRow(dialogText(DialogText::DiaLabel),
-                                              QString::number(card->diamonds), QColor::fromRgba(0xFF4A90E2),
-                                              s, info),
+                                              QString::number(card->diamonds),
+                                              QColor::fromRgba(Palette::diamondBlue), s, info),
                          2);
     }
     infoColumn->addLayout(items);

@@ -1,10 +1,16 @@
 #include "widgets/dialogs/dialog_buttons.h"
 
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/palette.h"
 
 #include <cmath>
 
 namespace {
+
+// The filled button's text and its hover and pressed shades of the accent brown.
+constexpr QRgb kFilledText = 0xFFFFF8EF;
+constexpr QRgb kFilledHover = 0xFF9C5A39;
+constexpr QRgb kFilledPressed = 0xFF6F3A22;
 
 QPushButton* makeButton(const QString& text, double pixelSize, const QString& style, QWidget* parent)
 {
@@ -28,15 +34,18 @@ QPushButton* makeFilledDialogButton(const QString& text, double pixelSize, QWidg
     const int padH = int(std::lround(pixelSize * 1.4));
     const int radius = int(std::lround(pixelSize * 1.5));
     return makeButton(text, pixelSize,
-                      QStringLiteral("QPushButton { color: #FFF8EF; background: #8A4B2D; border: none; "
+                      QStringLiteral("QPushButton { color: %4; background: %5; border: none; "
                                      "border-radius: %1px; padding: %2px %3px; }"
-                                     "QPushButton:hover { background: #9C5A39; }"
-                                     "QPushButton:pressed { background: #6F3A22; }"
+                                     "QPushButton:hover { background: %6; }"
+                                     "QPushButton:pressed { background: %7; }"
                                      "QPushButton:disabled { color: rgba(43,33,24,97); "
                                      "background: rgba(43,33,24,30); }")
                           .arg(radius)
                           .arg(padV)
-                          .arg(padH),
+                          .arg(padH)
+                          .arg(QColor::fromRgba(kFilledText).name(), QColor::fromRgba(Palette::brown).name(),
+                               QColor::fromRgba(kFilledHover).name(),
+                               QColor::fromRgba(kFilledPressed).name()),
                       parent);
 }
 
@@ -63,16 +72,18 @@ QPushButton* makeChoiceChip(const QString& text, double pixelSize, QWidget* pare
     const int padV = int(std::lround(pixelSize * 0.5));
     const int padH = int(std::lround(pixelSize * 0.9));
     const int radius = int(std::lround(pixelSize * 0.8));
-    auto* chip =
-        makeButton(text, pixelSize,
-                   QStringLiteral("QPushButton { color: #2B2118; background: rgba(255,255,255,150); "
-                                  "border: 1px solid #D7CCC8; border-radius: %1px; padding: %2px %3px; }"
-                                  "QPushButton:checked { background: #FFE3B0; border: 2px solid #8A4B2D; }"
-                                  "QPushButton:hover { border-color: #8A4B2D; }")
-                       .arg(radius)
-                       .arg(padV)
-                       .arg(padH),
-                   parent);
+    auto* chip = makeButton(
+        text, pixelSize,
+        QStringLiteral("QPushButton { color: %4; background: rgba(255,255,255,150); "
+                       "border: 1px solid %5; border-radius: %1px; padding: %2px %3px; }"
+                       "QPushButton:checked { background: %6; border: 2px solid %7; }"
+                       "QPushButton:hover { border-color: %7; }")
+            .arg(radius)
+            .arg(padV)
+            .arg(padH)
+            .arg(QColor::fromRgba(Palette::ink).name(), QColor::fromRgba(Palette::paleBorder).name(),
+                 QColor::fromRgba(Palette::selectedFill).name(), QColor::fromRgba(Palette::brown).name()),
+        parent);
     chip->setCheckable(true);
     chip->setFont(appFont(pixelSize, 600));
     return chip;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/kit/palette.h"
+
 #include <QColor>
 #include <QPushButton>
 
@@ -7,11 +9,11 @@
 // choice that decides, a text button for the quiet one. Texts are plain.
 QPushButton* makeFilledDialogButton(const QString& text, double pixelSize, QWidget* parent = nullptr);
 QPushButton* makeTextDialogButton(const QString& text, double pixelSize,
-                                  const QColor& color = QColor::fromRgba(0xFF8A6D52),
+                                  const QColor& color = QColor::fromRgba(Palette::mutedBrown),
                                   QWidget* parent = nullptr);
 
 // The muted brown of the decline buttons and the idle counter lines.
-inline constexpr QRgb kDialogMutedBrown = 0xFF8A6D52;
+inline constexpr QRgb kDialogMutedBrown = Palette::mutedBrown;
 
 // A choice chip: a rounded checkable pill; checked, it is filled in light gold with a brown
 // frame. A tap on a checked chip leaves it checked (the dialog decides what a tap does).

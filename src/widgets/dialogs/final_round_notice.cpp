@@ -9,6 +9,7 @@
 #include "widgets/kit/icons.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,8 +50,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         PanelStyle style;
-        style.fill = withOpacity(QColor::fromRgba(0xFFC62828), 0.08);
-        style.border = withOpacity(QColor::fromRgba(0xFFC62828), 0.45);
+        style.fill = withOpacity(QColor::fromRgba(Palette::errorRed), 0.08);
+        style.border = withOpacity(QColor::fromRgba(Palette::errorRed), 0.45);
         style.borderWidth = m_s;
         style.radius = 10 * m_s;
         paintPanel(painter, QRectF(rect()), style);
@@ -111,15 +112,15 @@ FinalRoundNotice::FinalRoundNotice(const std::optional<QString>& name, std::opti
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(px(8 * s));
     auto* icon = new QLabel(this);
-    icon->setPixmap(
-        materialIconPixmap(DialogIcon::trophy(), QColor::fromRgba(0xFFFFA000), 28 * s, devicePixelRatioF()));
+    icon->setPixmap(materialIconPixmap(DialogIcon::trophy(), QColor::fromRgba(Palette::deepAmber), 28 * s,
+                                       devicePixelRatioF()));
     titleRow->addWidget(icon, 0, Qt::AlignVCenter);
-    auto* title = line(finalRoundTitle(), 19 * s, 900, QColor::fromRgba(0xFF8A4B2D), this);
+    auto* title = line(finalRoundTitle(), 19 * s, 900, QColor::fromRgba(Palette::brown), this);
     title->setObjectName(QStringLiteral("FinalRoundTitle"));
     titleRow->addWidget(title, 1, Qt::AlignVCenter);
     column->addLayout(titleRow);
 
-    m_nameLine = line(finalRoundNameLine(name), 15 * s, 700, QColor::fromRgba(0xFF2B2118), this);
+    m_nameLine = line(finalRoundNameLine(name), 15 * s, 700, QColor::fromRgba(Palette::ink), this);
     m_nameLine->setObjectName(QStringLiteral("FinalRoundNameLine"));
     column->addWidget(m_nameLine);
     column->addWidget(line(finalRoundLine(), 14 * s, 500, QColor(0, 0, 0, 180), this));
@@ -129,7 +130,7 @@ FinalRoundNotice::FinalRoundNotice(const std::optional<QString>& name, std::opti
         auto* boxLayout = new QHBoxLayout(box);
         boxLayout->setContentsMargins(px(12 * s), px(8 * s), px(12 * s), px(8 * s));
         m_turnsLeft =
-            line(finalRoundTurnsLeftLine(*turnsLeft), 15 * s, 800, QColor::fromRgba(0xFFC62828), box);
+            line(finalRoundTurnsLeftLine(*turnsLeft), 15 * s, 800, QColor::fromRgba(Palette::errorRed), box);
         m_turnsLeft->setObjectName(QStringLiteral("FinalRoundTurnsLeft"));
         boxLayout->addWidget(m_turnsLeft);
         column->addWidget(box);
@@ -184,7 +185,7 @@ void FinalRoundNotice::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
-    style.fill = QColor::fromRgba(0xFFFFFBF5);
+    style.fill = QColor::fromRgba(Palette::paper);
     style.radius = 20 * m_s;
     paintPanel(painter, QRectF(rect()), style);
 }

@@ -13,6 +13,7 @@
 #include "widgets/kit/icons.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,6 +24,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr QRgb kDimTrophy = 0xFF607D8B;
 
 int px(double v)
 {
@@ -42,7 +45,7 @@ class VenChip : public QWidget {
 public:
     VenChip(int change, double s, QWidget* parent) : QWidget(parent), m_s(s)
     {
-        m_color = QColor::fromRgba(change < 0 ? 0xFFC62828 : 0xFF2E7D32);
+        m_color = QColor::fromRgba(change < 0 ? Palette::errorRed : Palette::successGreen);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(px(6 * s), px(2 * s), px(6 * s), px(2 * s));
         auto* label = text(resultVenText(change), 12 * s, 700, m_color, this);
@@ -91,13 +94,16 @@ GameResultDialog::GameResultDialog(RoomPtr room, VendralClient* client, std::fun
     // Title.
     const bool bright = summary.spectator || summary.localPlayerWon;
     auto* icon = new QLabel(this);
-    icon->setPixmap(materialIconPixmap(bright ? DialogIcon::trophy() : DialogIcon::disappointed(),
-                                       bright ? QColor::fromRgba(0xFFFFA000) : QColor::fromRgba(0xFF607D8B),
-                                       64 * s, devicePixelRatioF()));
+    icon->setPixmap(
+        materialIconPixmap(bright ? DialogIcon::trophy() : DialogIcon::disappointed(),
+                           bright ? QColor::fromRgba(Palette::deepAmber) : QColor::fromRgba(kDimTrophy),
+                           64 * s, devicePixelRatioF()));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(px(8 * s));
     auto* headline = text(resultHeadline(summary), (summary.spectator ? 18 : 24) * s, 900,
-                          summary.localPlayerWon ? QColor::fromRgba(0xFF8A4B2D) : QColor(0, 0, 0, 222), this);
+                          summary.localPlayerWon ? QColor::fromRgba(Palette::brown)
+                                                 : QColor::fromRgba(Palette::strongText),
+                          this);
     headline->setObjectName(QStringLiteral("ResultHeadline"));
     headline->setMaxLines(3);
     headline->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -125,22 +131,23 @@ GameResultDialog::GameResultDialog(RoomPtr room, VendralClient* client, std::fun
         lineColumn->setSpacing(px(2 * s));
         auto* top = new QHBoxLayout;
         top->setSpacing(0);
-        top->addWidget(text(resultRankLabel(row.rank), 14 * s, 700, QColor::fromRgba(0xFF2B2118), line));
+        top->addWidget(text(resultRankLabel(row.rank), 14 * s, 700, QColor::fromRgba(Palette::ink), line));
         top->addSpacing(px(12 * s));
         auto* name = text(row.player->name + (row.isMe ? resultOwnSuffix() : QString()), 14 * s,
-                          row.isMe ? 700 : 400, QColor::fromRgba(0xFF2B2118), line);
+                          row.isMe ? 700 : 400, QColor::fromRgba(Palette::ink), line);
         name->setMaxLines(1);
         name->setWordWrap(false);
         top->addWidget(name, 1);
         top->addWidget(
-            text(resultScoreText(row.player->score), 14 * s, 900, QColor::fromRgba(0xFF2B2118), line));
+            text(resultScoreText(row.player->score), 14 * s, 900, QColor::fromRgba(Palette::ink), line));
         if (row.showsVen) {
             top->addSpacing(px(8 * s));
             top->addWidget(new VenChip(row.venChange, s, line));
         }
         lineColumn->addLayout(top);
         if (row.showsVen && row.player->points) {
-            auto* total = text(resultTotalLine(*row.player->points), 11 * s, 400, QColor(0, 0, 0, 115), line);
+            auto* total = text(resultTotalLine(*row.player->points), 11 * s, 400,
+                               QColor::fromRgba(Palette::faintText), line);
             total->setObjectName(QStringLiteral("ResultTotal"));
             // The label paints from its own left edge, so the indent is a gap in the row.
             auto* indented = new QHBoxLayout;
@@ -204,7 +211,7 @@ void GameResultDialog::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
-    style.fill = QColor::fromRgba(0xFFFFFBF5);
+    style.fill = QColor::fromRgba(Palette::paper);
     style.radius = 28 * m_s;
     paintPanel(painter, QRectF(rect()), style);
 }
@@ -233,9 +240,9 @@ PlayerChoosingOverlay::PlayerChoosingOverlay(const QString& message, QWidget* pa
     column->setContentsMargins(px(24 * s), px(18 * s), px(24 * s), px(18 * s));
     column->setSpacing(px(12 * s));
     m_spinner = new CircularSpinner(26 * s, 3, m_panel);
-    m_spinner->setColor(QColor::fromRgba(0xFF8A4B2D));
+    m_spinner->setColor(QColor::fromRgba(Palette::brown));
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    m_label = text(message, 15 * s, 800, QColor::fromRgba(0xFF2B2118), m_panel);
+    m_label = text(message, 15 * s, 800, QColor::fromRgba(Palette::ink), m_panel);
     m_label->setMaxLines(0);
     m_label->setLineHeight(1.3);
     m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -273,8 +280,8 @@ void PlayerChoosingOverlay::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), withOpacity(Qt::black, 0.14));
     PanelStyle style;
-    style.fill = withOpacity(QColor::fromRgba(0xFFF8EFE8), 0.78);
-    style.border = withOpacity(QColor::fromRgba(0xFFD6BE97), 0.85);
+    style.fill = withOpacity(QColor::fromRgba(Palette::frost), 0.78);
+    style.border = withOpacity(QColor::fromRgba(Palette::tan), 0.85);
     style.borderWidth = 1;
     style.radius = 16 * m_s;
     style.shadows = elevationShadows(10, withOpacity(Qt::black, 0.38));

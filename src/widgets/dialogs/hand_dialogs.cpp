@@ -9,6 +9,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/peek_dialog.h"
 
 #include <QPainter>
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QColor kGreen = QColor::fromRgba(0xFF35594A);
+const QColor kGreen = QColor::fromRgba(Palette::green);
 const QColor kRed = QColor::fromRgba(0xFF8B2E2E);
 const QColor kMuted = QColor::fromRgba(kDialogMutedBrown);
 constexpr int kGap = 4; // between tiles and lines, not scaled
@@ -196,7 +197,7 @@ void SelectableHandPearlGrid::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
     style.fill = withOpacity(Qt::white, 0.45);
-    style.border = withOpacity(QColor::fromRgba(0xFFD6BE97), 0.9);
+    style.border = withOpacity(QColor::fromRgba(Palette::tan), 0.9);
     style.borderWidth = 1;
     style.radius = 10 * m_s;
     paintPanel(painter, QRectF(rect()), style);
@@ -248,7 +249,7 @@ HandLimitDiscardDialog::HandLimitDiscardDialog(PlayerPtr player, const QSize& wi
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(column(s,
                              textLine(handLimitMessage(int(m_player->hand.size()), m_player->handLimit),
-                                      12 * s, 400, QColor(0, 0, 0, 222)),
+                                      12 * s, 400, QColor::fromRgba(Palette::strongText)),
                              m_grid, m_counter));
     m_button = makeFilledDialogButton(
         tr4(QStringLiteral("선택 카드 버리고 턴 종료"), QStringLiteral("Discard & End Turn"),
@@ -303,7 +304,7 @@ GrimReaperRedrawDialog::GrimReaperRedrawDialog(PlayerPtr player, const QSize& wi
                                           QStringLiteral("Please select pearl cards to replace."),
                                           QStringLiteral("交換する真珠カードを選択してください。"),
                                           QStringLiteral("请选择要替换的珍珠卡。")),
-                                      12 * s, 400, QColor(0, 0, 0, 222)),
+                                      12 * s, 400, QColor::fromRgba(Palette::strongText)),
                              m_grid, m_counter));
     m_decline = makeTextDialogButton(declineText(), 13 * s, kMuted);
     m_decline->setObjectName(QStringLiteral("RedrawDecline"));
@@ -388,7 +389,7 @@ QCoro::Task<std::optional<bool>> showRedrawAllConfirmDialog(QWidget* context)
                                      QStringLiteral("Replace all cards in your hand?"),
                                      QStringLiteral("手札をすべて交換しますか？"),
                                      QStringLiteral("要替换手中所有卡吗？")),
-                                 12 * s, 400, QColor(0, 0, 0, 222));
+                                 12 * s, 400, QColor::fromRgba(Palette::strongText));
         auto* decline = makeTextDialogButton(declineText(), 13 * s, kMuted);
         decline->setObjectName(QStringLiteral("RedrawAllDecline"));
         auto* replace = makeFilledDialogButton(tr4(QStringLiteral("모두 교체"), QStringLiteral("Replace All"),

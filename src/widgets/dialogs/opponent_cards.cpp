@@ -8,6 +8,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/peek_dialog.h"
 
 #include <QHBoxLayout>
@@ -18,6 +19,10 @@
 #include <cmath>
 
 namespace {
+
+constexpr QRgb kSelectedFill = 0xFFFFF3E0;
+constexpr QRgb kCardFill = 0xFFF5F0EA;
+constexpr QRgb kEmptyBorder = 0xFFE0D3C0;
 int px(double v)
 {
     return int(std::lround(v));
@@ -38,7 +43,7 @@ CompactOpponentCharacters::CompactOpponentCharacters(Props props, double width, 
     column->setSpacing(px(4 * s));
     auto* line = new ElidedLabel(opponentCardLine(*m_props.player), this);
     line->setTextFont(appFont(11 * s, 700));
-    line->setColor(QColor::fromRgba(0xFF2B2118));
+    line->setColor(QColor::fromRgba(Palette::ink));
     line->setMaxLines(1);
     line->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(line);
@@ -78,8 +83,8 @@ void CompactOpponentCharacters::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
-    style.fill = QColor::fromRgba(m_props.selected ? 0xFFFFF3E0 : 0xFFF5F0EA);
-    style.border = QColor::fromRgba(m_props.selected ? 0xFF8A4B2D : 0xFFD7CCC8);
+    style.fill = QColor::fromRgba(m_props.selected ? kSelectedFill : kCardFill);
+    style.border = QColor::fromRgba(m_props.selected ? Palette::brown : Palette::paleBorder);
     style.borderWidth = m_props.selected ? 1.6 : 1.0;
     style.radius = 8 * s;
     paintPanel(painter, QRectF(rect()), style);
@@ -142,8 +147,8 @@ void OpponentHandPearlPicker::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
-    style.fill = QColor::fromRgba(0xFFF5F0EA);
-    style.border = QColor::fromRgba(0xFFE0D3C0);
+    style.fill = QColor::fromRgba(kCardFill);
+    style.border = QColor::fromRgba(kEmptyBorder);
     style.borderWidth = 1;
     style.radius = 10 * m_props.scale;
     paintPanel(painter, QRectF(rect()), style);

@@ -12,6 +12,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/peek_dialog.h"
 
 #include <QEvent>
@@ -26,8 +27,8 @@
 
 namespace {
 
-const QColor kInk = QColor::fromRgba(0xFF2B2118);
-const QColor kDim = QColor(0, 0, 0, 138);
+const QColor kInk = QColor::fromRgba(Palette::ink);
+const QColor kDim = QColor::fromRgba(Palette::softText);
 
 int px(double v)
 {
@@ -204,7 +205,7 @@ void StealOpponentPearlDialog::rebuild()
                                    QStringLiteral("No opponent hands available to take from."),
                                    QStringLiteral("取れる相手の手札がありません。"),
                                    QStringLiteral("没有可夺取的对手手牌。")),
-                               13 * s, 600, QColor::fromRgba(0xFFC62828), m_content));
+                               13 * s, 600, QColor::fromRgba(Palette::errorRed), m_content));
     } else {
         auto* cards = new QWidget(m_content);
         new FlowLayout(cards, px(8 * s), px(8 * s));

@@ -13,6 +13,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/peek_dialog.h"
 
 #include <QHBoxLayout>
@@ -48,12 +49,12 @@ public:
         };
         add(tr4(QStringLiteral("점수"), QStringLiteral("Score"), QStringLiteral("得点"),
                 QStringLiteral("分数")),
-            player.score, DialogIcon::star(), 0xFFC19A6B);
+            player.score, DialogIcon::star(), Palette::caramel);
         add(tr4(QStringLiteral("손패"), QStringLiteral("Hand"), QStringLiteral("手札"),
                 QStringLiteral("手牌")),
-            player.handCount, DialogIcon::cardStack(), 0xFF8A4B2D);
+            player.handCount, DialogIcon::cardStack(), Palette::brown);
         add(dialogText(DialogText::DiaLabel), int(player.diamondCards.size()), DialogIcon::diamond(),
-            0xFF4A90E2);
+            Palette::diamondBlue);
     }
 
 protected:
@@ -93,7 +94,7 @@ PlayerDetailsDialog::PlayerDetailsDialog(PlayerPtr player, const QSize& window, 
                             QStringLiteral("発動済みキャラクター"), QStringLiteral("已激活角色")),
                         this);
     heading->setTextFont(appFont(16 * s, 700));
-    heading->setColor(QColor::fromRgba(0xFF2B2118));
+    heading->setColor(QColor::fromRgba(Palette::ink));
     column->addWidget(heading);
     column->addSpacing(px(12 * s));
     if (!m_player->activated.isEmpty()) {
@@ -119,7 +120,7 @@ PlayerDetailsDialog::PlayerDetailsDialog(PlayerPtr player, const QSize& window, 
             this);
         none->setObjectName(QStringLiteral("NoActivatedCharacters"));
         none->setTextFont(appFont(14 * s));
-        none->setColor(QColor(0, 0, 0, 115));
+        none->setColor(QColor::fromRgba(Palette::faintText));
         column->addWidget(none);
         column->addSpacing(px(8 * s));
     }
@@ -145,19 +146,20 @@ DraggablePeekDialog* buildPlayerDetailsDialog(const PlayerPtr& player, const QSi
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(px(8 * s));
     auto* icon = new QLabel(title);
-    icon->setPixmap(materialIconPixmap(DialogIcon::person(), QColor::fromRgba(0xFF8A4B2D), 20 * s));
+    icon->setPixmap(materialIconPixmap(DialogIcon::person(), QColor::fromRgba(Palette::brown), 20 * s));
     row->addWidget(icon);
     const QString name = player->name;
     auto* text = new ElidedLabel(tr4(name + QStringLiteral(" 정보"), name + QStringLiteral("'s Info"),
                                      name + QStringLiteral("の情報"), name + QStringLiteral("的信息")),
                                  title);
     text->setTextFont(appFont(15 * s, 800));
-    text->setColor(QColor::fromRgba(0xFF2B2118));
+    text->setColor(QColor::fromRgba(Palette::ink));
     text->setMaxLines(1);
     text->setWordWrap(false);
     row->addWidget(text, 1);
     auto* body = new PlayerDetailsDialog(player, window);
-    auto* ok = makeTextDialogButton(dialogText(DialogText::ConfirmOk), 13 * s, QColor::fromRgba(0xFF8A4B2D));
+    auto* ok =
+        makeTextDialogButton(dialogText(DialogText::ConfirmOk), 13 * s, QColor::fromRgba(Palette::brown));
     ok->setObjectName(QStringLiteral("PlayerDetailsOk"));
     auto* dialog = new DraggablePeekDialog(title, body, {ok});
     dialog->setObjectName(QStringLiteral("PlayerDetailsPanel"));

@@ -12,6 +12,7 @@
 #include "widgets/dialogs/selectable_character_tile.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/peek_dialog.h"
 
 #include <QPainter>
@@ -135,7 +136,7 @@ void MadHatterSwapDialog::rebuild()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     const QColor message(0, 0, 0, 222);
-    const QColor ink = QColor::fromRgba(0xFF2B2118);
+    const QColor ink = QColor::fromRgba(Palette::ink);
     column->addWidget(textLine(
         tr4(QStringLiteral("교체할 내 포털 카드와 공개 Character 카드를 선택해 주세요."),
             QStringLiteral("Select a card from your portal and a character from the market to swap."),
@@ -219,12 +220,12 @@ QCoro::Task<> showPeekCharacterDialog(QWidget* context, CharacterPtr card)
         if (card->imageAsset && !card->imageAsset->isEmpty()) {
             column->addWidget(new PeekPicture(card, 200 * s, s, body), 0, Qt::AlignHCenter);
         }
-        auto* name = textLine(card->name, 16 * s, 700, QColor::fromRgba(0xFF2B2118), body);
+        auto* name = textLine(card->name, 16 * s, 700, QColor::fromRgba(Palette::ink), body);
         name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         column->addWidget(name);
         auto* cost =
             textLine(dialogText(DialogText::CostLabel) + QStringLiteral(": ") + costLabel(*card, l10n),
-                     14 * s, 400, QColor(0, 0, 0, 222), body);
+                     14 * s, 400, QColor::fromRgba(Palette::strongText), body);
         cost->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         cost->setObjectName(QStringLiteral("PeekCostLine"));
         column->addWidget(cost);

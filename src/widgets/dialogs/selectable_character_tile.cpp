@@ -6,6 +6,7 @@
 #include "widgets/dialogs/dialog_texts.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QPainter>
 
@@ -40,8 +41,8 @@ void SelectableCharacterTile::paintEvent(QPaintEvent*)
     QRectF picture = box;
     if (m_props.selected) {
         PanelStyle style;
-        style.fill = QColor::fromRgba(0xFFFFE3B0);
-        style.border = QColor::fromRgba(0xFF8A4B2D);
+        style.fill = QColor::fromRgba(Palette::selectedFill);
+        style.border = QColor::fromRgba(Palette::brown);
         style.borderWidth = 3 * s;
         style.radius = 10 * s;
         style.shadows = elevationShadows(4);

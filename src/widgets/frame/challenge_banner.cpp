@@ -5,6 +5,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -19,7 +20,7 @@ constexpr double kIcon = 18;
 constexpr double kGap = 8;
 constexpr double kRadius = 20;
 const QColor kFill = QColor::fromRgba(0xB88A4B2D);
-const BoxShadow kShadow{QColor::fromRgba(0x55000000), QPointF(0, 2), 8, 0};
+const BoxShadow kShadow{QColor::fromRgba(Palette::bannerShadow), QPointF(0, 2), 8, 0};
 const LocalizedText kLabel{QStringLiteral("관전자와 대결"), QStringLiteral("Battle spectator"),
                            QStringLiteral("観戦者と対戦"), QStringLiteral("与观战者对战")};
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/kit/palette.h"
+
 #include <QAbstractButton>
 
 // The page's small floating chat button: a chat bubble in the lobby, a menu symbol during
@@ -8,7 +10,7 @@ class ChatButton : public QAbstractButton {
     Q_OBJECT
 public:
     static constexpr int kSize = 40;
-    static constexpr QRgb kForeground = 0xFFFFE0A6;
+    static constexpr QRgb kForeground = Palette::gold;
     static constexpr QRgb kBackground = 0x8C2B2118; // 0xFF2B2118 at 55 %
 
     explicit ChatButton(QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -12,9 +13,9 @@
 #include <QPainter>
 
 namespace {
-const QColor kFill = withOpacity(QColor::fromRgba(0xFF263340), 0.92);
+const QColor kFill = withOpacity(QColor::fromRgba(Palette::slate), 0.92);
 const QColor kBorderAbandoned = withOpacity(QColor::fromRgba(0xFFE8A85C), 0.85);
-const QColor kBorderWatching = withOpacity(QColor::fromRgba(0xFF6FA8C7), 0.65);
+const QColor kBorderWatching = withOpacity(QColor::fromRgba(Palette::skyBlue), 0.65);
 const QColor kIconAbandoned = QColor::fromRgba(0xFFE8A85C);
 const QColor kIconWatching = QColor::fromRgba(0xFF9FD0E6);
 constexpr double kRadius = 16;

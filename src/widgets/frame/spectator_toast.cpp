@@ -5,6 +5,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -18,7 +19,7 @@ constexpr double kIcon = 16;
 constexpr double kGap = 6;
 constexpr double kRadius = 16;
 const QColor kFill = QColor::fromRgba(0xF24A5A6B);
-const BoxShadow kShadow{QColor::fromRgba(0x55000000), QPointF(0, 2), 8, 0};
+const BoxShadow kShadow{QColor::fromRgba(Palette::bannerShadow), QPointF(0, 2), 8, 0};
 } // namespace
 
 SpectatorJoinedToast::SpectatorJoinedToast(const QString& name, QWidget* parent)

@@ -5,6 +5,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/secure_asset_image.h"
 
 #include <QBoxLayout>
@@ -15,6 +16,9 @@
 #include <cmath>
 
 namespace {
+
+constexpr QRgb kExamineColour = 0xFF76542F;
+constexpr QRgb kArtErrorFill = 0xFF3B2F25;
 constexpr double kCardRadius = 10;
 constexpr double kCardInset = 14;
 constexpr double kMarkerRadius = 8;
@@ -59,16 +63,16 @@ LegendSpec legendSpec(TutorialLegendItem item)
 {
     switch (item) {
     case TutorialLegendItem::topNumbers:
-        return {QStringLiteral("looks_one"), 0xFF7B2E35, &TutorialTexts::legendTopTitle,
+        return {QStringLiteral("looks_one"), Palette::markerCost, &TutorialTexts::legendTopTitle,
                 &TutorialTexts::legendTopText};
     case TutorialLegendItem::centerEffect:
-        return {QStringLiteral("auto_awesome"), 0xFF2E5E8C, &TutorialTexts::legendCenterTitle,
+        return {QStringLiteral("auto_awesome"), Palette::markerEffect, &TutorialTexts::legendCenterTitle,
                 &TutorialTexts::legendCenterText};
     case TutorialLegendItem::bottomRewards:
-        return {QStringLiteral("diamond"), 0xFF2F6A57, &TutorialTexts::legendBottomTitle,
+        return {QStringLiteral("diamond"), Palette::markerScore, &TutorialTexts::legendBottomTitle,
                 &TutorialTexts::legendBottomText};
     case TutorialLegendItem::examineCard:
-        return {QStringLiteral("touch_app"), 0xFF76542F, &TutorialTexts::legendExamineTitle,
+        return {QStringLiteral("touch_app"), kExamineColour, &TutorialTexts::legendExamineTitle,
                 &TutorialTexts::legendExamineText};
     }
     return {};
@@ -180,7 +184,7 @@ void TutorialCardSpotlight::paintEvent(QPaintEvent*)
     painter.setClipPath(clip);
     m_cardPainted =
         paintSecureAssetImage(painter, card, QString::fromLatin1(kCardAsset), ImageFit::cover,
-                              FilterQuality::high, solidErrorPainter(QColor::fromRgba(0xFF3B2F25)));
+                              FilterQuality::high, solidErrorPainter(QColor::fromRgba(kArtErrorFill)));
     painter.restore();
     for (const TutorialMarkerSpec& spec : tutorialMarkers()) {
         paintMarker(painter, spec);

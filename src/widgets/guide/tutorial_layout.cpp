@@ -1,5 +1,7 @@
 #include "widgets/guide/tutorial_layout.h"
 
+#include "widgets/kit/palette.h"
+
 #include <algorithm>
 
 TutorialMetrics tutorialMetricsFor(double windowWidth)
@@ -36,9 +38,9 @@ QSizeF tutorialSpotlightSize(double cardWidth)
 const QList<TutorialMarkerSpec>& tutorialMarkers()
 {
     static const QList<TutorialMarkerSpec> markers{
-        {TutorialMarker::cost, 0.05, 0xFF7B2E35},
-        {TutorialMarker::effect, 0.74, 0xFF2E5E8C},
-        {TutorialMarker::score, 0.93, 0xFF2F6A57},
+        {TutorialMarker::cost, 0.05, Palette::markerCost},
+        {TutorialMarker::effect, 0.74, Palette::markerEffect},
+        {TutorialMarker::score, 0.93, Palette::markerScore},
     };
     return markers;
 }

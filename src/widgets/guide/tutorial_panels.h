@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QGradient>
 #include <QRectF>
@@ -26,8 +27,8 @@ inline constexpr QRgb darkGreen = 0xFF234A3C;
 inline constexpr QRgb gold = 0xFFD9A441;
 inline constexpr QRgb iconGold = 0xFFFFD27A;
 inline constexpr QRgb bronze = 0xFFA8743F;
-inline constexpr QRgb ink = 0xFF2B2118;
-inline constexpr QRgb brown = 0xFF5B4737;
+inline constexpr QRgb ink = Palette::ink;
+inline constexpr QRgb brown = Palette::midBrown;
 inline constexpr QRgb creamLight = 0xFFFFF8EA;
 inline constexpr QRgb creamDeep = 0xFFF1DFBE;
 inline constexpr QRgb veil = 0xA6140D08;

@@ -4,6 +4,7 @@
 #include "widgets/guide/tutorial_texts.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/palette.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -84,7 +85,7 @@ void TutorialRuleCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     TutorialBoxStyle style;
     style.fillTop = withOpacity(QColor::fromRgba(TutorialColours::creamLight), 0.94);
-    style.border = withOpacity(QColor::fromRgba(0xFF2F6A57), 1.0 / 3.0);
+    style.border = withOpacity(QColor::fromRgba(Palette::markerScore), 1.0 / 3.0);
     style.borderWidth = 1;
     style.radius = 12;
     paintTutorialBox(painter, QRectF(rect()), style);

@@ -5,6 +5,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,8 +14,8 @@
 #include <cmath>
 
 namespace {
-const QColor kInk = QColor::fromRgba(0xFF2B2118);
-const QColor kThumbOn = QColor::fromRgba(0xFF181E2B);
+const QColor kInk = QColor::fromRgba(Palette::ink);
+const QColor kThumbOn = QColor::fromRgba(Palette::navy);
 const QColor kTrackOff = QColor::fromRgba(0xFFE9E1D6);
 const QColor kOutlineOff = QColor::fromRgba(0xFF7D7468);
 constexpr double kTitleSize = 16;

@@ -10,6 +10,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/styled_text_field.h"
 
 #include <QHBoxLayout>
@@ -23,10 +24,10 @@
 #include <cmath>
 
 namespace {
-const QColor kInk = QColor::fromRgba(0xFF2B2118);
-const QColor kNavy = QColor::fromRgba(0xFF181E2B);
-const QColor kGold = QColor::fromRgba(0xFFFFE0A6);
-const QColor kError = QColor::fromRgba(0xFFB3261E);
+const QColor kInk = QColor::fromRgba(Palette::ink);
+const QColor kNavy = QColor::fromRgba(Palette::navy);
+const QColor kGold = QColor::fromRgba(Palette::gold);
+const QColor kError = QColor::fromRgba(Palette::alertRed);
 const QColor kSignInContent = QColor::fromRgba(0xFF1F1F1F);
 const QColor kSignInBorder = QColor::fromRgba(0xFF747775);
 const QColor kGoogleBlue = QColor::fromRgba(0xFF4285F4);

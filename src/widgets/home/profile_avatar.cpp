@@ -5,6 +5,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -16,10 +17,10 @@
 namespace {
 constexpr double kRadius = 20;
 constexpr double kSide = 40;
-const QColor kDisc = QColor::fromRgba(0xFFD6BE97);
-const QColor kInitial = QColor::fromRgba(0xFF2B2118);
-const QColor kMailFill = QColor::fromRgba(0xFF5B4737);
-const QColor kPillFill = QColor::fromRgba(0xFFB3261E);
+const QColor kDisc = QColor::fromRgba(Palette::tan);
+const QColor kInitial = QColor::fromRgba(Palette::ink);
+const QColor kMailFill = QColor::fromRgba(Palette::midBrown);
+const QColor kPillFill = QColor::fromRgba(Palette::alertRed);
 constexpr double kMailPadding = 3;
 constexpr double kMailIcon = 11;
 constexpr double kMailBorder = 1.5;

@@ -7,6 +7,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -17,9 +18,9 @@
 #include <cmath>
 
 namespace {
-const QColor kInk = QColor::fromRgba(0xFF2B2118);
-const QColor kTan = QColor::fromRgba(0xFFD6BE97);
-const QColor kLogout = QColor::fromRgba(0xFF181E2B);
+const QColor kInk = QColor::fromRgba(Palette::ink);
+const QColor kTan = QColor::fromRgba(Palette::tan);
+const QColor kLogout = QColor::fromRgba(Palette::navy);
 constexpr double kPadding = 12;
 constexpr double kRadius = 16;
 constexpr double kGap = 12;

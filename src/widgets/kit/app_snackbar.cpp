@@ -7,6 +7,7 @@
 #include "widgets/kit/icons.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -75,7 +76,7 @@ protected:
         QPainter painter(this);
         PanelStyle style;
         style.fill = withOpacity(m_color, 0.12);
-        style.border = AppSnackBar::tan();
+        style.border = QColor::fromRgba(Palette::tan);
         style.borderWidth = 1;
         style.radius = kBadgeRadius;
         paintPanel(painter, QRectF(rect()), style);
@@ -114,7 +115,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         if (m_filled) {
-            QColor fill = AppSnackBar::green();
+            QColor fill = QColor::fromRgba(Palette::green);
             if (isDown()) {
                 fill = fill.darker(115);
             } else if (underMouse()) {
@@ -125,12 +126,12 @@ protected:
             painter.drawRoundedRect(box, kButtonRadius, kButtonRadius);
             painter.setPen(Qt::white);
         } else {
-            painter.setPen(QPen(AppSnackBar::tan(), 1.2));
-            painter.setBrush(
-                isDown() ? withOpacity(AppSnackBar::brown(), 0.10)
-                         : (underMouse() ? withOpacity(AppSnackBar::brown(), 0.05) : Qt::transparent));
+            painter.setPen(QPen(QColor::fromRgba(Palette::tan), 1.2));
+            painter.setBrush(isDown() ? withOpacity(QColor::fromRgba(Palette::brown), 0.10)
+                                      : (underMouse() ? withOpacity(QColor::fromRgba(Palette::brown), 0.05)
+                                                      : Qt::transparent));
             painter.drawRoundedRect(box, kButtonRadius, kButtonRadius);
-            painter.setPen(AppSnackBar::brown());
+            painter.setPen(QColor::fromRgba(Palette::brown));
         }
         painter.setFont(font());
         const QFontMetrics metrics(font());
@@ -299,7 +300,8 @@ SnackBarNotice::SnackBarNotice(const QString& message, AppSnackBarOptions option
     if (m_options.leading != nullptr) {
         m_leading = m_options.leading;
     } else if (m_options.icon.has_value()) {
-        m_leading = new IconBadge(*m_options.icon, m_options.iconColor.value_or(AppSnackBar::green()));
+        m_leading =
+            new IconBadge(*m_options.icon, m_options.iconColor.value_or(QColor::fromRgba(Palette::green)));
     }
 
     auto* column = new QVBoxLayout(m_card);
@@ -316,7 +318,7 @@ SnackBarNotice::SnackBarNotice(const QString& message, AppSnackBarOptions option
         auto* title = new ElidedLabel(*m_options.title);
         title->setObjectName(QStringLiteral("SnackBarTitle"));
         title->setTextFont(appFont(kTitleSize, 700));
-        title->setColor(AppSnackBar::darkBrown());
+        title->setColor(QColor::fromRgba(Palette::ink));
         title->setMaxLines(1);
         title->setWordWrap(false);
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -325,7 +327,7 @@ SnackBarNotice::SnackBarNotice(const QString& message, AppSnackBarOptions option
     m_message = new ElidedLabel(message);
     m_message->setObjectName(QStringLiteral("SnackBarMessage"));
     m_message->setTextFont(appFont(kMessageSize, 500));
-    m_message->setColor(AppSnackBar::darkBrown());
+    m_message->setColor(QColor::fromRgba(Palette::ink));
     m_message->setMaxLines(kMessageLines);
     m_message->setLineHeight(1.3);
     QSizePolicy messagePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -385,8 +387,8 @@ void SnackBarNotice::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     PanelStyle style;
-    style.fill = AppSnackBar::cream();
-    style.border = withOpacity(AppSnackBar::tan(), 0.9);
+    style.fill = QColor::fromRgba(Palette::cream);
+    style.border = withOpacity(QColor::fromRgba(Palette::tan), 0.9);
     style.borderWidth = 1;
     style.radius = kCardRadius;
     style.shadows = {BoxShadow{QColor(0, 0, 0, 60), QPointF(0, 4), 14, 0}};
@@ -594,10 +596,10 @@ QWidget* AppSnackBar::avatarLeading(const QString& name, const std::optional<QSt
     props.photoUrl = photoUrl.value_or(QString());
     props.online = online;
     props.radius = 22;
-    props.discColor = tan();
-    props.textColor = darkBrown();
-    props.dotColor = green();
-    props.dotRingColor = cream();
+    props.discColor = QColor::fromRgba(Palette::tan);
+    props.textColor = QColor::fromRgba(Palette::ink);
+    props.dotColor = QColor::fromRgba(Palette::green);
+    props.dotRingColor = QColor::fromRgba(Palette::cream);
     return new AvatarView(props);
 }
 

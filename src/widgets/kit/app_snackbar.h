@@ -95,13 +95,6 @@ public:
     static QWidget* actionRow(const QList<QWidget*>& actions);
     // A footer holding `action` at the end (right) of the card.
     static QWidget* alignedEnd(QWidget* action);
-
-    // The palette shared by notices and the notes and friends sheets.
-    static QColor cream() { return QColor::fromRgba(0xFFFFF7E8); }
-    static QColor tan() { return QColor::fromRgba(0xFFD6BE97); }
-    static QColor darkBrown() { return QColor::fromRgba(0xFF2B2118); }
-    static QColor green() { return QColor::fromRgba(0xFF35594A); }
-    static QColor brown() { return QColor::fromRgba(0xFF8A4B2D); }
 };
 
 // One notice on screen: its card, the swipe, the fades and the duration.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/kit/palette.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointer>
@@ -27,10 +29,10 @@ public:
         bool online = false;
         double radius = 22;
         InitialRule initialRule = InitialRule::FirstCodeUnitUpper;
-        QColor discColor = QColor::fromRgba(0xFFD6BE97);
-        QColor textColor = QColor::fromRgba(0xFF2B2118);
-        QColor dotColor = QColor::fromRgba(0xFF35594A);
-        QColor dotRingColor = QColor::fromRgba(0xFFFFF7E8);
+        QColor discColor = QColor::fromRgba(Palette::tan);
+        QColor textColor = QColor::fromRgba(Palette::ink);
+        QColor dotColor = QColor::fromRgba(Palette::green);
+        QColor dotRingColor = QColor::fromRgba(Palette::cream);
     };
 
     explicit AvatarView(Props props, QWidget* parent = nullptr);

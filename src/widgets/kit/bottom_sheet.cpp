@@ -3,6 +3,7 @@
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -109,13 +110,13 @@ void BottomSheet::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, kRadius);
     QPainterPath path;
     path.addRoundedRect(box, kRadius, kRadius);
-    painter.setPen(QPen(AppSnackBar::tan(), 1));
-    painter.setBrush(AppSnackBar::cream());
+    painter.setPen(QPen(QColor::fromRgba(Palette::tan), 1));
+    painter.setBrush(QColor::fromRgba(Palette::cream));
     painter.drawPath(path);
     // The grip that says the sheet can be pulled down.
     const QRectF grip(width() / 2.0 - 20, 8, 40, 5);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(AppSnackBar::darkBrown(), 0.25));
+    painter.setBrush(withOpacity(QColor::fromRgba(Palette::ink), 0.25));
     painter.drawRoundedRect(grip, 2.5, 2.5);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/kit/palette.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QString>
@@ -10,12 +12,12 @@ class QPainter;
 
 // The colours of a pill-shaped chip, for its resting and its selected look.
 struct ChipStyle {
-    QColor fill = QColor::fromRgba(0xFFFFFFFF);
-    QColor border = QColor::fromRgba(0xFFD6BE97);
-    QColor text = QColor::fromRgba(0xFF2B2118);
-    QColor selectedFill = QColor::fromRgba(0xFF35594A);
-    QColor selectedBorder = QColor::fromRgba(0xFF35594A);
-    QColor selectedText = QColor::fromRgba(0xFFFFFFFF);
+    QColor fill = Qt::white;
+    QColor border = QColor::fromRgba(Palette::tan);
+    QColor text = QColor::fromRgba(Palette::ink);
+    QColor selectedFill = QColor::fromRgba(Palette::green);
+    QColor selectedBorder = QColor::fromRgba(Palette::green);
+    QColor selectedText = Qt::white;
     double borderWidth = 1.2;
 };
 

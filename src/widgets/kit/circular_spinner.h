@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/kit/animation_driver.h"
+#include "widgets/kit/palette.h"
 
 #include <QColor>
 #include <QWidget>
@@ -26,7 +27,7 @@ protected:
 private:
     double m_diameter;
     double m_stroke;
-    QColor m_color = QColor::fromRgba(0xFF35594A);
+    QColor m_color = QColor::fromRgba(Palette::green);
     AnimationDriver::Id m_animation = 0;
     double m_t = 0; // progress through the cycle, 0..1
 };

@@ -1,6 +1,7 @@
 #include "widgets/kit/painters.h"
 
 #include "widgets/kit/art_cache.h"
+#include "widgets/kit/palette.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -237,6 +238,12 @@ void paintPanel(QPainter& painter, const QRectF& box, const PanelStyle& style)
         painter.drawRoundedRect(inner, r, r);
     }
     painter.restore();
+}
+
+void paintCreamPanel(QPainter& painter, const QRectF& box, double radius)
+{
+    paintPanel(painter, box,
+               PanelStyle{QColor::fromRgba(Palette::cream), QColor::fromRgba(Palette::tan), 1, radius, {}});
 }
 
 QString avatarInitial(const QString& name)

@@ -42,6 +42,10 @@ struct PanelStyle {
 // Paints the shadows, the fill and the border (drawn inside the box).
 void paintPanel(QPainter& painter, const QRectF& box, const PanelStyle& style);
 
+// The card of a dialog: cream with a one-pixel tan border, no shadow (the modal barrier
+// behind it does the lifting).
+void paintCreamPanel(QPainter& painter, const QRectF& box, double radius);
+
 // A colour with its opacity replaced by `opacity` (0..1), as in "white at 70 %".
 QColor withOpacity(const QColor& color, double opacity);
 // A colour from a 32-bit ARGB value such as 0xEEFFFBF5.

@@ -5,6 +5,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/scale.h"
 
 #include <QAbstractButton>
@@ -37,10 +38,10 @@ constexpr double kActionsGap = 12;
 constexpr double kActionSpacing = 8;
 constexpr double kElevation = 10;
 
-const QColor kPanelFill = withOpacity(QColor::fromRgba(0xFFF8EFE8), 0.78);
-const QColor kPanelBorder = withOpacity(QColor::fromRgba(0xFFD6BE97), 0.85);
-const QColor kHandleColor = QColor::fromRgba(0xFF8A6D52);
-const QColor kNoteColor = withOpacity(QColor::fromRgba(0xFF8A6D52), 0.70);
+const QColor kPanelFill = withOpacity(QColor::fromRgba(Palette::frost), 0.78);
+const QColor kPanelBorder = withOpacity(QColor::fromRgba(Palette::tan), 0.85);
+const QColor kHandleColor = QColor::fromRgba(Palette::mutedBrown);
+const QColor kNoteColor = withOpacity(QColor::fromRgba(Palette::mutedBrown), 0.70);
 const QColor kShadowColor = withOpacity(Qt::black, 0.38);
 
 const char* const kNoDragProperty = "vendralPeekNoDrag";

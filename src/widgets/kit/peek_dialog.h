@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/palette.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -60,7 +61,7 @@ public:
 
     // A title line for the header (plain text, wraps onto at most two lines).
     static QWidget* makeTitle(const QString& text, double pixelSize, int weight = 800,
-                              const QColor& color = QColor::fromRgba(0xFF2B2118));
+                              const QColor& color = QColor::fromRgba(Palette::ink));
 
     QSize sizeHint() const override;
 

@@ -1,6 +1,7 @@
 #include "widgets/kit/section_panel.h"
 
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -9,8 +10,8 @@
 
 namespace {
 const QColor kFill = QColor::fromRgba(0xEEFFFBF5);
-const QColor kBorder = QColor::fromRgba(0xFF181E2B);
-const QColor kText = QColor::fromRgba(0xFF2B2118);
+const QColor kBorder = QColor::fromRgba(Palette::navy);
+const QColor kText = QColor::fromRgba(Palette::ink);
 } // namespace
 
 SectionPanel::SectionPanel(QWidget* child, double padding, double scale, QWidget* parent)

@@ -2,6 +2,7 @@
 
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -11,7 +12,7 @@
 #include <cmath>
 
 namespace {
-const QColor kInk = QColor::fromRgba(0xFF181E2B);
+const QColor kInk = QColor::fromRgba(Palette::navy);
 const QColor kFill = withOpacity(Qt::white, 0.70);
 constexpr double kTextSize = 14;
 constexpr double kLabelSize = 13;

@@ -1,6 +1,14 @@
 #include "widgets/kit/toggle_switch.h"
 
+#include "widgets/kit/palette.h"
+
 #include <QPainter>
+
+namespace {
+
+constexpr QRgb kTrackOff = 0xFFCDBFA8;
+
+} // namespace
 
 ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent)
 {
@@ -16,7 +24,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
     const bool on = isChecked();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(on ? QColor::fromRgba(0xFF35594A) : QColor::fromRgba(0xFFCDBFA8));
+    painter.setBrush(on ? QColor::fromRgba(Palette::green) : QColor::fromRgba(kTrackOff));
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const double knob = height() - 4.0;
     const double x = on ? width() - knob - 2 : 2;

@@ -6,6 +6,7 @@
 #include "widgets/kit/icons.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/secure_asset_image.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_icons.h"
@@ -19,7 +20,9 @@
 
 namespace {
 
-const QColor kText = QColor::fromRgba(0xFF2B2118);
+const QColor kText = QColor::fromRgba(Palette::ink);
+// The divider is darkest in its middle and fades to clear tan at both ends.
+constexpr QRgb kDividerMiddle = 0xFFAA8C64;
 
 // The icon, 100 × 100 with rounded corners, covering its square.
 class AppIconView : public QWidget {
@@ -35,7 +38,8 @@ protected:
         clip.addRoundedRect(QRectF(rect()), 22, 22);
         painter.setClipPath(clip);
         paintSecureAssetImage(painter, QRectF(rect()), QStringLiteral("assets/icon/app_icon.png"),
-                              ImageFit::cover, FilterQuality::high, solidErrorPainter(AppSnackBar::tan()));
+                              ImageFit::cover, FilterQuality::high,
+                              solidErrorPainter(QColor::fromRgba(Palette::tan)));
     }
 };
 
@@ -49,9 +53,9 @@ protected:
     {
         QPainter painter(this);
         QLinearGradient gradient(0, 0, width(), 0);
-        gradient.setColorAt(0, QColor(214, 190, 151, 0));
-        gradient.setColorAt(0.5, QColor(170, 140, 100, 255));
-        gradient.setColorAt(1, QColor(214, 190, 151, 0));
+        gradient.setColorAt(0, QColor::fromRgba(Palette::withAlpha(Palette::tan, 0)));
+        gradient.setColorAt(0.5, QColor::fromRgba(kDividerMiddle));
+        gradient.setColorAt(1, QColor::fromRgba(Palette::withAlpha(Palette::tan, 0)));
         painter.fillRect(QRectF(0, 4, width(), 1), gradient);
     }
 };
@@ -64,7 +68,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        paintMaterialIcon(painter, QRectF(rect()), m_icon, QColor::fromRgba(0xFF8A7B6A), 16);
+        paintMaterialIcon(painter, QRectF(rect()), m_icon, QColor::fromRgba(Palette::mutedText), 16);
     }
 
 private:
@@ -103,7 +107,8 @@ AboutDialog::AboutDialog(const QString& version, const QString& diagnostics, QWi
     QFont title = appFont(30, 800);
     title.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     layout->addWidget(centred(QStringLiteral("Orvanta"), title, kText));
-    layout->addWidget(centred(QStringLiteral("Orvanta"), appFont(15, 400), QColor::fromRgba(0xFF8A7B6A)));
+    layout->addWidget(
+        centred(QStringLiteral("Orvanta"), appFont(15, 400), QColor::fromRgba(Palette::mutedText)));
     layout->addWidget(new FadingRule);
 
     auto* versionRow = new QHBoxLayout;
@@ -119,7 +124,7 @@ AboutDialog::AboutDialog(const QString& version, const QString& diagnostics, QWi
     QFont mono(QStringLiteral("DejaVu Sans Mono"));
     mono.setStyleHint(QFont::Monospace);
     setLogicalPixelSize(mono, 11);
-    m_diagnostics = centred(diagnostics, mono, QColor::fromRgba(0xFF6B5D4F));
+    m_diagnostics = centred(diagnostics, mono, QColor::fromRgba(Palette::subtitle));
     layout->addWidget(m_diagnostics);
 
     m_close = makeSocialFilledButton(pickText(l10n, QStringLiteral("닫기"), QStringLiteral("Close"),
@@ -149,12 +154,7 @@ void AboutDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    PanelStyle style;
-    style.fill = AppSnackBar::cream();
-    style.border = AppSnackBar::tan();
-    style.borderWidth = 1;
-    style.radius = 24;
-    paintPanel(painter, QRectF(rect()), style);
+    paintCreamPanel(painter, QRectF(rect()), 24);
 }
 
 QCoro::Task<> showAboutDialog(QWidget* context, QString version, QString diagnostics)

@@ -1,6 +1,7 @@
 #include "widgets/social/animated_chat_badge.h"
 
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/palette.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -26,7 +27,7 @@ protected:
         painter.scale(m_owner->scale(), m_owner->scale());
         const QRectF dot(-10, -10, 20, 20);
         painter.setPen(QPen(Qt::white, 1.5));
-        painter.setBrush(QColor::fromRgba(0xFFD64545));
+        painter.setBrush(QColor::fromRgba(Palette::badgeRed));
         painter.drawEllipse(dot);
         painter.setFont(appFont(11, 800));
         painter.setPen(Qt::white);

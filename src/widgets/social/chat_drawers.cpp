@@ -6,6 +6,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/scroll_bar_style.h"
 #include "widgets/social/social_icons.h"
 
@@ -22,6 +23,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr QRgb kSelectedChipBorder = 0xFF6F9A82;
 
 const QColor kDrawer = QColor::fromRgba(0xFF24382D);
 const QColor kHeader = QColor::fromRgba(0xFF18261E);
@@ -172,10 +175,10 @@ GameLogChatDrawerContent::GameLogChatDrawerContent(Props props, QWidget* parent)
                                   QStringLiteral("ゲームログ"), QStringLiteral("游戏日志"))}};
     ChipStyle style;
     style.fill = Qt::transparent;
-    style.border = QColor(255, 255, 255, 60);
-    style.text = QColor(255, 255, 255, 200);
-    style.selectedFill = QColor::fromRgba(0xFF35594A);
-    style.selectedBorder = QColor::fromRgba(0xFF6F9A82);
+    style.border = QColor::fromRgba(Palette::chipBorderOnDark);
+    style.text = QColor::fromRgba(Palette::chipTextOnDark);
+    style.selectedFill = QColor::fromRgba(Palette::green);
+    style.selectedBorder = QColor::fromRgba(kSelectedChipBorder);
     for (int i = 0; i < labels.size(); ++i) {
         auto* tab = new ChoiceChip(labels[i].second);
         tab->setLeadingIcon(labels[i].first);
@@ -204,7 +207,7 @@ GameLogChatDrawerContent::GameLogChatDrawerContent(Props props, QWidget* parent)
     m_log->setItemDelegate(new GameLogDelegate(m_log, m_log));
     m_log->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_log->viewport()->setAutoFillBackground(false);
-    applyThinScrollBar(m_log->verticalScrollBar(), QColor(255, 255, 255, 70));
+    applyThinScrollBar(m_log->verticalScrollBar(), QColor::fromRgba(Palette::scrollThumbOnDark));
     enableDragScroll(m_log);
     m_pages->addWidget(m_log);
     layout->addWidget(m_pages, 1);

@@ -1,6 +1,7 @@
 #include "widgets/social/chat_messages_model.h"
 
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -19,7 +20,7 @@ constexpr double kNameSize = 11;
 constexpr double kTextSize = 14;
 const QColor kOwnFill = QColor::fromRgba(0xFF4C6A59);
 const QColor kOtherFill = QColor::fromRgba(0xFFFFFFFF);
-const QColor kDark = QColor::fromRgba(0xFF2B2118);
+const QColor kDark = QColor::fromRgba(Palette::ink);
 
 // Height of `text` wrapped at `width` (plain text, never markup).
 QSizeF wrappedSize(const QString& text, const QFont& font, double width)
@@ -166,7 +167,7 @@ void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const Layout l = layoutFor(option.rect, name, text, own);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(own ? Qt::NoPen : QPen(QColor(214, 190, 151, 160), 1));
+    painter->setPen(own ? Qt::NoPen : QPen(QColor::fromRgba(Palette::withAlpha(Palette::tan, 160)), 1));
     painter->setBrush(own ? kOwnFill : kOtherFill);
     painter->drawRoundedRect(l.bubble, kRadius, kRadius);
     if (!own) {

@@ -5,6 +5,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/scroll_bar_style.h"
 #include "widgets/social/chat_messages_model.h"
 #include "widgets/social/chat_participants.h"
@@ -24,6 +25,7 @@
 
 namespace {
 
+constexpr QRgb kErrorText = 0xFFFF8A80; // a light red that reads on the dark panel
 constexpr int kStripRowHeight = 38;
 
 QWidget* sidewaysStrip(const QList<QWidget*>& items)
@@ -115,13 +117,13 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
     m_list->setResizeMode(QListView::Adjust);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
-    applyThinScrollBar(m_list->verticalScrollBar(), QColor(255, 255, 255, 70));
+    applyThinScrollBar(m_list->verticalScrollBar(), QColor::fromRgba(Palette::scrollThumbOnDark));
     enableDragScroll(m_list);
     layout->addWidget(m_list, 1);
 
     m_empty = new ElidedLabel(emptyText());
     m_empty->setTextFont(appFont(14, 500));
-    m_empty->setColor(QColor::fromRgba(0xFFE8DCC6));
+    m_empty->setColor(QColor::fromRgba(Palette::chatMuted));
     m_empty->setMaxLines(0);
     m_empty->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_empty, 1);
@@ -147,7 +149,7 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
     m_error = new ElidedLabel(QString());
     m_error->setObjectName(QStringLiteral("chatNotSent"));
     m_error->setTextFont(appFont(12, 600));
-    m_error->setColor(QColor::fromRgba(0xFFFF8A80));
+    m_error->setColor(QColor::fromRgba(kErrorText));
     m_error->setMaxLines(2);
     m_error->hide();
     auto* errorRow = new QHBoxLayout;
@@ -164,11 +166,13 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
         pickText(l10n, QStringLiteral("메시지 입력..."), QStringLiteral("Type a message..."),
                  QStringLiteral("メッセージを入力..."), QStringLiteral("输入消息...")));
     m_input->setFont(appFont(14));
-    m_input->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: #2B2118; border: 1px solid "
-                                          "#D6BE97; border-radius: 18px; padding: 7px 14px; }"));
+    m_input->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; color: %1; border: 1px solid "
+                       "%2; border-radius: 18px; padding: 7px 14px; }")
+            .arg(QColor::fromRgba(Palette::ink).name(), QColor::fromRgba(Palette::tan).name()));
     inputRow->addWidget(m_input, 1);
     m_sendButton = new SocialIconButton(SocialIcon::send, QString(), Qt::white);
-    m_sendButton->setDisc(QColor::fromRgba(0xFF35594A));
+    m_sendButton->setDisc(QColor::fromRgba(Palette::green));
     inputRow->addWidget(m_sendButton);
     layout->addLayout(inputRow);
     m_input->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
+#include "widgets/kit/palette.h"
 #include "widgets/social/social_formats.h"
 #include "widgets/social/social_icons.h"
 
@@ -21,7 +22,7 @@
 namespace {
 constexpr int kChipHeight = 32;
 constexpr double kAvatarRadius = 12;
-const QColor kDark = QColor::fromRgba(0xFF2B2118);
+const QColor kDark = QColor::fromRgba(Palette::ink);
 } // namespace
 
 QString participantTag(const ChatParticipantChip::Props& p)
@@ -75,7 +76,7 @@ void ChatParticipantChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor border = m_props.isMe ? QColor::fromRgba(0xFF35594A) : QColor::fromRgba(0xFFD6BE97);
+    const QColor border = m_props.isMe ? QColor::fromRgba(Palette::green) : QColor::fromRgba(Palette::tan);
     const QColor fill = m_props.isMe ? QColor::fromRgba(0xFFE3F0E8) : QColor(Qt::white);
     paintChipPill(painter, QRectF(rect()), fill, border, m_props.isMe ? 1.6 : 1.0);
     double x = 4 + 2 * kAvatarRadius + 6;
@@ -96,16 +97,16 @@ void ChatParticipantChip::paintEvent(QPaintEvent*)
     if (!shownTag.isEmpty()) {
         const QRectF pill(x, height() / 2.0 - 8, tagMetrics.horizontalAdvance(shownTag) + 12, 16);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(0xFFF0E2C6));
+        painter.setBrush(QColor::fromRgba(Palette::sand));
         painter.drawRoundedRect(pill, 8, 8);
-        painter.setPen(QColor::fromRgba(0xFF8A4B2D));
+        painter.setPen(QColor::fromRgba(Palette::brown));
         painter.setFont(appFont(10, 700));
         painter.drawText(pill, Qt::AlignCenter, shownTag);
         x = pill.right() + 4;
     }
     if (!m_props.online)
         paintMaterialIcon(painter, QRectF(width() - 26, 0, 16, height()), SocialIcon::wifiOff,
-                          QColor::fromRgba(0xFF8A7B6A), 15);
+                          QColor::fromRgba(Palette::mutedText), 15);
 }
 
 ChatParticipantsBar::ChatParticipantsBar(QWidget* parent) : QWidget(parent)
@@ -142,7 +143,7 @@ ElidedLabel* header(const QString& text)
 {
     auto* label = new ElidedLabel(text);
     label->setTextFont(appFont(11, 700));
-    label->setColor(QColor::fromRgba(0xFFE8DCC6));
+    label->setColor(QColor::fromRgba(Palette::chatMuted));
     return label;
 }
 

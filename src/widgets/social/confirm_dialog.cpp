@@ -5,6 +5,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/social/social_buttons.h"
 
 #include <QHBoxLayout>
@@ -21,21 +22,21 @@ ConfirmDialog::ConfirmDialog(Props props, QWidget* parent) : QWidget(parent)
     auto* title = new ElidedLabel(props.title);
     m_title = title;
     title->setTextFont(appFont(18, props.titleWeight));
-    title->setColor(AppSnackBar::darkBrown());
+    title->setColor(QColor::fromRgba(Palette::ink));
     title->setMaxLines(2);
     layout->addWidget(title);
     auto* message = new ElidedLabel(props.message);
     message->setTextFont(appFont(14, 400));
-    message->setColor(AppSnackBar::darkBrown());
+    message->setColor(QColor::fromRgba(Palette::ink));
     message->setMaxLines(0);
     layout->addWidget(message);
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
-    m_cancel = makeSocialTextButton(props.cancelLabel, AppSnackBar::brown());
+    m_cancel = makeSocialTextButton(props.cancelLabel, QColor::fromRgba(Palette::brown));
     if (props.confirmColor.isValid())
         m_confirm = makeSocialFilledButton(props.confirmLabel, props.confirmColor);
     else if (props.destructive)
-        m_confirm = makeSocialFilledButton(props.confirmLabel, QColor::fromRgba(0xFFC62828));
+        m_confirm = makeSocialFilledButton(props.confirmLabel, QColor::fromRgba(Palette::errorRed));
     else
         m_confirm = makeSocialFilledButton(props.confirmLabel);
     actions->addWidget(m_cancel);
@@ -54,12 +55,7 @@ void ConfirmDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    PanelStyle style;
-    style.fill = AppSnackBar::cream();
-    style.border = AppSnackBar::tan();
-    style.borderWidth = 1;
-    style.radius = 20;
-    paintPanel(painter, QRectF(rect()), style);
+    paintCreamPanel(painter, QRectF(rect()), 20);
 }
 
 QCoro::Task<bool> showConfirmDialog(QWidget* context, ConfirmDialog::Props props)

@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/palette.h"
 #include "widgets/social/notes_formats.h"
 #include "widgets/social/social_formats.h"
 #include "widgets/social/social_icons.h"
@@ -56,7 +57,7 @@ void showFriendInviteSnackBar(QWidget* context, const FriendInvitePtr& invite, s
     options.title = pickText(l10n, QStringLiteral("초대"), QStringLiteral("Invite"), QStringLiteral("招待"),
                              QStringLiteral("邀请"));
     options.icon = SocialIcon::mailOutline;
-    options.iconColor = QColor::fromRgba(0xFF8A4B2D);
+    options.iconColor = QColor::fromRgba(Palette::brown);
     options.footer = AppSnackBar::alignedEnd(AppSnackBar::filledAction(
         friendInviteButtonLabel(l10n, invite->canJoin), dismissThen(host, std::move(onJoin)), false));
     options.durationMs = 12000;

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/palette.h"
 #include "widgets/social/notes_formats.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_icons.h"
@@ -16,10 +17,10 @@
 
 namespace {
 
-const QColor kText = QColor::fromRgba(0xFF2B2118);
-const QColor kMuted = QColor::fromRgba(0xFF8A7B6A);
-const QColor kGreen = QColor::fromRgba(0xFF35594A);
-const QColor kBrown = QColor::fromRgba(0xFF8A4B2D);
+const QColor kText = QColor::fromRgba(Palette::ink);
+const QColor kMuted = QColor::fromRgba(Palette::mutedText);
+const QColor kGreen = QColor::fromRgba(Palette::green);
+const QColor kBrown = QColor::fromRgba(Palette::brown);
 
 QString t(const QString& ko, const QString& en, const QString& ja, const QString& zh)
 {
@@ -53,7 +54,7 @@ QWidget* nameAndState(const FriendProfile& profile)
     name->setObjectName(QStringLiteral("friendName"));
     column->addWidget(name);
     auto* state = textLine(friendOnlineStateText(AppLocalizations::of(), profile.online), 12, 600,
-                           profile.online ? QColor::fromRgba(0xFF2E7D58) : kMuted);
+                           profile.online ? QColor::fromRgba(Palette::onlineGreen) : kMuted);
     state->setObjectName(QStringLiteral("onlineState"));
     column->addWidget(state);
     return content;

@@ -6,6 +6,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/social/notes_formats.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_formats.h"
@@ -54,7 +55,7 @@ NoteComposeDialog::NoteComposeDialog(Props props, QWidget* parent)
     auto* title = new ElidedLabel(t(QStringLiteral("쪽지 쓰기"), QStringLiteral("Write a note"),
                                     QStringLiteral("メッセージを書く"), QStringLiteral("写留言")));
     title->setTextFont(appFont(18, 800));
-    title->setColor(AppSnackBar::darkBrown());
+    title->setColor(QColor::fromRgba(Palette::ink));
     layout->addWidget(title);
 
     if (m_props.preselected) {
@@ -64,10 +65,10 @@ NoteComposeDialog::NoteComposeDialog(Props props, QWidget* parent)
         auto* prefix = new QLabel(toLabel() + QStringLiteral(": "));
         prefix->setTextFormat(Qt::PlainText);
         prefix->setFont(appFont(14, 700));
-        prefix->setStyleSheet(QStringLiteral("color: #8A7B6A;"));
+        prefix->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(Palette::mutedText).name()));
         auto* name = new ElidedLabel(m_props.preselected->name);
         name->setTextFont(appFont(14, 700));
-        name->setColor(AppSnackBar::darkBrown());
+        name->setColor(QColor::fromRgba(Palette::ink));
         name->setMaxLines(1);
         row->addWidget(prefix);
         row->addWidget(name, 1);
@@ -77,7 +78,7 @@ NoteComposeDialog::NoteComposeDialog(Props props, QWidget* parent)
         auto* label = new QLabel(toLabel());
         label->setTextFormat(Qt::PlainText);
         label->setFont(appFont(13, 700));
-        label->setStyleSheet(QStringLiteral("color: #8A7B6A;"));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(Palette::mutedText).name()));
         m_recipientBox = new QComboBox;
         m_recipientBox->setFont(appFont(14));
         m_recipientBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -100,20 +101,22 @@ NoteComposeDialog::NoteComposeDialog(Props props, QWidget* parent)
     m_body->setTabChangesFocus(true);
     const int lineHeight = m_body->fontMetrics().lineSpacing();
     m_body->setFixedHeight(lineHeight * 4 + 18);
-    m_body->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: #2B2118;"
-                                         " border: 1px solid #D6BE97; border-radius: 10px; padding: 4px; }"));
+    m_body->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: white; color: %1;"
+                       " border: 1px solid %2; border-radius: 10px; padding: 4px; }")
+            .arg(QColor::fromRgba(Palette::ink).name(), QColor::fromRgba(Palette::tan).name()));
     connect(m_body, &QPlainTextEdit::textChanged, this, [this] { limitBody(); });
     layout->addWidget(m_body);
 
     m_counter = new QLabel(noteBodyCounterText(0, kMaxBodyLength));
     m_counter->setTextFormat(Qt::PlainText);
     m_counter->setFont(appFont(11));
-    m_counter->setStyleSheet(QStringLiteral("color: #8A7B6A;"));
+    m_counter->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(Palette::mutedText).name()));
     layout->addWidget(m_counter, 0, Qt::AlignRight);
 
     m_errorLine = new ElidedLabel;
     m_errorLine->setTextFont(appFont(13, 600));
-    m_errorLine->setColor(QColor::fromRgba(0xFFC62828));
+    m_errorLine->setColor(QColor::fromRgba(Palette::errorRed));
     m_errorLine->setMaxLines(3);
     m_errorLine->hide();
     layout->addWidget(m_errorLine);
@@ -177,12 +180,7 @@ void NoteComposeDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    PanelStyle style;
-    style.fill = AppSnackBar::cream();
-    style.border = AppSnackBar::tan();
-    style.borderWidth = 1;
-    style.radius = 22;
-    paintPanel(painter, QRectF(rect()), style);
+    paintCreamPanel(painter, QRectF(rect()), 22);
 }
 
 QCoro::Task<std::optional<NoteDraft>> showNoteComposeDialog(QWidget* context, QList<FriendProfilePtr> friends,

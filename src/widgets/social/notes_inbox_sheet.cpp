@@ -6,6 +6,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/social/notes_formats.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_formats.h"
@@ -22,10 +23,13 @@
 
 namespace {
 
-const QColor kText = QColor::fromRgba(0xFF2B2118);
-const QColor kMuted = QColor::fromRgba(0xFF8A7B6A);
-const QColor kGreen = QColor::fromRgba(0xFF35594A);
-const QColor kBrown = QColor::fromRgba(0xFF8A4B2D);
+constexpr QRgb kUnreadFill = 0xFFFBEFD3;
+constexpr QRgb kUnreadBorder = 0xFFCB8A14;
+
+const QColor kText = QColor::fromRgba(Palette::ink);
+const QColor kMuted = QColor::fromRgba(Palette::mutedText);
+const QColor kGreen = QColor::fromRgba(Palette::green);
+const QColor kBrown = QColor::fromRgba(Palette::brown);
 
 QString t(const QString& ko, const QString& en, const QString& ja, const QString& zh)
 {
@@ -75,7 +79,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         PanelStyle frame;
-        frame.fill = QColor::fromRgba(0xFFF0E2C6);
+        frame.fill = QColor::fromRgba(Palette::sand);
         frame.radius = height() / 2.0;
         paintPanel(painter, QRectF(rect()), frame);
         const double half = width() / 2.0;
@@ -119,8 +123,8 @@ QWidget* readStatusBadge(bool isRead)
 {
     auto* pill = new QWidget;
     pill->setObjectName(isRead ? QStringLiteral("readBadge") : QStringLiteral("unreadBadge"));
-    const QColor fg = isRead ? QColor::fromRgba(0xFF2E7D58) : kMuted;
-    const QColor bg = isRead ? QColor::fromRgba(0xFFDDEEE4) : QColor::fromRgba(0xFFF0E2C6);
+    const QColor fg = isRead ? QColor::fromRgba(Palette::onlineGreen) : kMuted;
+    const QColor bg = isRead ? QColor::fromRgba(0xFFDDEEE4) : QColor::fromRgba(Palette::sand);
     pill->setStyleSheet(
         QStringLiteral("#%1 { background: %2; border-radius: 10px; }").arg(pill->objectName(), bg.name()));
     pill->setAttribute(Qt::WA_StyledBackground);
@@ -147,7 +151,8 @@ QWidget* noteContent(const QString& prefix, const QString& name, bool unread, co
         dot->setObjectName(QStringLiteral("unreadDot"));
         dot->setFixedSize(8, 8);
         dot->setAttribute(Qt::WA_StyledBackground);
-        dot->setStyleSheet(QStringLiteral("#unreadDot { background: #B3261E; border-radius: 4px; }"));
+        dot->setStyleSheet(QStringLiteral("#unreadDot { background: %1; border-radius: 4px; }")
+                               .arg(QColor::fromRgba(Palette::alertRed).name()));
         line->addWidget(dot, 0, Qt::AlignVCenter);
     }
     if (!prefix.isEmpty()) {
@@ -295,8 +300,8 @@ QWidget* NotesInboxSheet::makeNoteRow(const NotePtr& note)
     props.photoUrl = note->fromPhotoUrl;
     props.tappable = unread;
     if (unread) {
-        props.fill = QColor::fromRgba(0xFFFBEFD3);
-        props.border = QColor::fromRgba(0xFFCB8A14);
+        props.fill = QColor::fromRgba(kUnreadFill);
+        props.border = QColor::fromRgba(kUnreadBorder);
     }
     auto* row = new SocialPersonRow(
         props, noteContent({}, note->fromName, unread, noteTimeText(note->createdAt), note->body, nullptr),

@@ -9,6 +9,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/styled_text_field.h"
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/social/social_buttons.h"
@@ -83,7 +84,7 @@ ProfileEditDialog::ProfileEditDialog(Props props, QWidget* parent)
 
     auto* title = new ElidedLabel(editProfileTitle());
     title->setTextFont(appFont(18, 800));
-    title->setColor(AppSnackBar::darkBrown());
+    title->setColor(QColor::fromRgba(Palette::ink));
     layout->addWidget(title);
 
     AvatarView::Props avatar;
@@ -103,10 +104,10 @@ ProfileEditDialog::ProfileEditDialog(Props props, QWidget* parent)
     imageRow->addStretch(1);
     m_change = makeSocialTextButton(t(QStringLiteral("이미지 변경"), QStringLiteral("Change Image"),
                                       QStringLiteral("画像を変更"), QStringLiteral("更换图片")),
-                                    AppSnackBar::green(), SocialIcon::image);
+                                    QColor::fromRgba(Palette::green), SocialIcon::image);
     m_remove = makeSocialTextButton(t(QStringLiteral("이미지 제거"), QStringLiteral("Remove Image"),
                                       QStringLiteral("画像を削除"), QStringLiteral("移除图片")),
-                                    AppSnackBar::brown(), SocialIcon::deleteIcon);
+                                    QColor::fromRgba(Palette::brown), SocialIcon::deleteIcon);
     imageRow->addWidget(m_change);
     imageRow->addWidget(m_remove);
     imageRow->addStretch(1);
@@ -120,11 +121,11 @@ ProfileEditDialog::ProfileEditDialog(Props props, QWidget* parent)
     m_counter = new QLabel;
     m_counter->setTextFormat(Qt::PlainText);
     m_counter->setFont(appFont(11));
-    m_counter->setStyleSheet(QStringLiteral("color: #8A7B6A;"));
+    m_counter->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(Palette::mutedText).name()));
     layout->addWidget(m_counter, 0, Qt::AlignRight);
     m_errorLine = new ElidedLabel;
     m_errorLine->setTextFont(appFont(13, 600));
-    m_errorLine->setColor(QColor::fromRgba(0xFFC62828));
+    m_errorLine->setColor(QColor::fromRgba(Palette::errorRed));
     m_errorLine->setMaxLines(3);
     layout->addWidget(m_errorLine);
 
@@ -271,12 +272,7 @@ void ProfileEditDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    PanelStyle style;
-    style.fill = AppSnackBar::cream();
-    style.border = AppSnackBar::tan();
-    style.borderWidth = 1;
-    style.radius = 22;
-    paintPanel(painter, QRectF(rect()), style);
+    paintCreamPanel(painter, QRectF(rect()), 22);
 }
 
 QCoro::Task<std::optional<ProfileEditResult>> showProfileEditDialog(QWidget* context,

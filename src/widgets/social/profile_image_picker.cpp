@@ -6,6 +6,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/social/social_buttons.h"
 
 #include <QFileDialog>
@@ -107,7 +108,7 @@ ImageCropDialog::ImageCropDialog(const QImage& image, const QString& title, QWid
     layout->setSpacing(12);
     auto* heading = new ElidedLabel(title);
     heading->setTextFont(appFont(18, 800));
-    heading->setColor(AppSnackBar::darkBrown());
+    heading->setColor(QColor::fromRgba(Palette::ink));
     layout->addWidget(heading);
     m_viewport = new CropViewport(image);
     layout->addWidget(m_viewport, 0, Qt::AlignHCenter);
@@ -161,12 +162,7 @@ void ImageCropDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    PanelStyle style;
-    style.fill = AppSnackBar::cream();
-    style.border = AppSnackBar::tan();
-    style.borderWidth = 1;
-    style.radius = 20;
-    paintPanel(painter, QRectF(rect()), style);
+    paintCreamPanel(painter, QRectF(rect()), 20);
 }
 
 namespace {

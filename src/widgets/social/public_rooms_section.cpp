@@ -8,6 +8,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_formats.h"
 #include "widgets/social/social_icons.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+constexpr QRgb kRoomsPanelFill = 0xF2FFF7E8; // cream at 95 %
+
 constexpr double kPadding = 14;
 constexpr double kSpacing = 8;
 constexpr double kHeaderSize = 16;
@@ -29,10 +32,10 @@ constexpr double kEmptySize = 13;
 constexpr double kPanelRadius = 20;
 constexpr double kRefreshBox = 36;
 constexpr double kRefreshGlyph = 22;
-const QColor kJoinColor = QColor::fromRgba(0xFF35594A);
-const QColor kWatchColor = QColor::fromRgba(0xFF4A5A6B);
-const QColor kSubtitleColor = QColor::fromRgba(0xFF6B5D4F);
-const QColor kDisabledFill = QColor(43, 33, 24, 60);
+const QColor kJoinColor = QColor::fromRgba(Palette::green);
+const QColor kWatchColor = QColor::fromRgba(Palette::watchBlue);
+const QColor kSubtitleColor = QColor::fromRgba(Palette::subtitle);
+const QColor kDisabledFill = QColor::fromRgba(Palette::withAlpha(Palette::ink, 60));
 const QColor kDisabledText = QColor(255, 255, 255, 150);
 
 int number(const QJsonValue& v, int fallback)
@@ -207,7 +210,7 @@ void PublicRoomDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const double textsHeight = titleMetrics.lineSpacing() + subtitleMetrics.lineSpacing();
     double y = row.top() + (content - textsHeight) / 2.0;
     painter->setFont(titleFont);
-    painter->setPen(AppSnackBar::darkBrown());
+    painter->setPen(QColor::fromRgba(Palette::ink));
     painter->drawText(
         QPointF(row.left(), y + titleMetrics.ascent()),
         titleMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textWidth));
@@ -251,9 +254,9 @@ PublicRoomsSection::PublicRoomsSection(Props props, QWidget* parent)
     m_layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     m_title = new ElidedLabel;
-    m_title->setColor(AppSnackBar::darkBrown());
+    m_title->setColor(QColor::fromRgba(Palette::ink));
     header->addWidget(m_title, 1);
-    m_refresh = new SocialIconButton(SocialIcon::refresh, QString(), AppSnackBar::green());
+    m_refresh = new SocialIconButton(SocialIcon::refresh, QString(), QColor::fromRgba(Palette::green));
     connect(m_refresh, &QAbstractButton::clicked, this, [this] {
         if (m_props.onRefresh)
             m_props.onRefresh();
@@ -440,8 +443,8 @@ void PublicRoomsSection::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
-    style.fill = QColor::fromRgba(0xF2FFF7E8);
-    style.border = AppSnackBar::tan();
+    style.fill = QColor::fromRgba(kRoomsPanelFill);
+    style.border = QColor::fromRgba(Palette::tan);
     style.borderWidth = 1;
     style.radius = kPanelRadius * m_props.scale;
     paintPanel(painter, QRectF(rect()), style);

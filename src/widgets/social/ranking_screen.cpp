@@ -7,6 +7,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/scale.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_icons.h"
@@ -24,6 +25,11 @@
 #include <utility>
 
 namespace {
+
+constexpr QRgb kGoldMedal = 0xFFFFD700;
+constexpr QRgb kSilverMedal = 0xFFC0C0C0;
+constexpr QRgb kBronzeMedal = 0xFFCD7F32;
+constexpr QRgb kScreenBackground = 0xFF1B2A22;
 
 const QList<RankingCriterion> kTabs{RankingCriterion::HighScore, RankingCriterion::GamePoints,
                                     RankingCriterion::GamesPlayed, RankingCriterion::WinRate};
@@ -66,7 +72,9 @@ public:
         const QRectF row = QRectF(option.rect).adjusted(8 * s, 4 * s, -8 * s, -4 * s);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(top ? QColor(255, 224, 166, 120) : QColor(255, 255, 255, 30), (top ? 2 : 1) * s));
+        p->setPen(
+            QPen(top ? QColor::fromRgba(Palette::withAlpha(Palette::gold, 120)) : QColor(255, 255, 255, 30),
+                 (top ? 2 : 1) * s));
         p->setBrush(QColor(255, 255, 255, 14));
         p->drawRoundedRect(row, 12 * s, 12 * s);
         // Place badge.
@@ -116,7 +124,7 @@ public:
         p->setFont(appFont(11 * s));
         p->drawText(textBox, Qt::AlignLeft | Qt::AlignBottom,
                     rankingSubtitle(l10n, m_model->criterion(), *e));
-        p->setPen(top ? QColor::fromRgba(0xFFFFE0A6) : QColor(Qt::white));
+        p->setPen(top ? QColor::fromRgba(Palette::gold) : QColor(Qt::white));
         p->setFont(mainFont);
         const QRectF mainBox(right - mainWidth, row.top() + 6 * s, mainWidth, 26 * s);
         p->drawText(mainBox, Qt::AlignRight | Qt::AlignVCenter, main);
@@ -164,11 +172,11 @@ QColor rankingBadgeColor(int place)
 {
     switch (place) {
     case 1:
-        return QColor::fromRgba(0xFFFFD700);
+        return QColor::fromRgba(kGoldMedal);
     case 2:
-        return QColor::fromRgba(0xFFC0C0C0);
+        return QColor::fromRgba(kSilverMedal);
     case 3:
-        return QColor::fromRgba(0xFFCD7F32);
+        return QColor::fromRgba(kBronzeMedal);
     default:
         return QColor(255, 255, 255, 61);
     }
@@ -232,8 +240,8 @@ RankingScreen::RankingScreen(Props props, QWidget* parent) : QWidget(parent), m_
                                       QStringLiteral("勝率"), QStringLiteral("胜率"))};
     ChipStyle style;
     style.fill = Qt::transparent;
-    style.border = QColor(255, 255, 255, 60);
-    style.text = QColor(255, 255, 255, 200);
+    style.border = QColor::fromRgba(Palette::chipBorderOnDark);
+    style.text = QColor::fromRgba(Palette::chipTextOnDark);
     for (int i = 0; i < labels.size(); ++i) {
         auto* chip = new ChoiceChip(labels[i]);
         chip->setChipStyle(style);
@@ -357,5 +365,5 @@ bool RankingScreen::showsNoRows(int tab) const
 
 void RankingScreen::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), QColor::fromRgba(0xFF1B2A22));
+    QPainter(this).fillRect(rect(), QColor::fromRgba(kScreenBackground));
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
+#include "widgets/kit/palette.h"
 #include "widgets/social/social_formats.h"
 #include "widgets/social/social_icons.h"
 
@@ -16,9 +17,9 @@ constexpr double kCompactPad = 10;
 constexpr double kGap = 14;
 constexpr double kCompactGap = 8;
 constexpr double kLabelSize = 15;
-const QColor kText = QColor::fromRgba(0xFF2B2118);
-const QColor kIcon = QColor::fromRgba(0xFF35594A);
-const QColor kRed = QColor::fromRgba(0xFFC62828);
+const QColor kText = QColor::fromRgba(Palette::ink);
+const QColor kIcon = QColor::fromRgba(Palette::green);
+const QColor kRed = QColor::fromRgba(Palette::errorRed);
 } // namespace
 
 SettingsActionTile::SettingsActionTile(Props props, QWidget* parent) : QAbstractButton(parent), m_props(props)
@@ -61,7 +62,7 @@ void SettingsActionTile::paintEvent(QPaintEvent*)
     double right = width() - pad;
     if (hasChevron()) {
         paintMaterialIcon(painter, QRectF(right - 20, 0, 20, height()), SocialIcon::chevronRight,
-                          QColor::fromRgba(0xFF8A7B6A), 20);
+                          QColor::fromRgba(Palette::mutedText), 20);
         right -= 24;
     }
     const QString badge = badgeText();
@@ -79,7 +80,7 @@ void SettingsActionTile::paintEvent(QPaintEvent*)
         const double bx = x + metrics.horizontalAdvance(shown) + 8;
         const QRectF pill(bx, height() / 2.0 - 10, badgeWidth, 20);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(0xFFD64545));
+        painter.setBrush(QColor::fromRgba(Palette::badgeRed));
         painter.drawRoundedRect(pill, 10, 10);
         painter.setFont(badgeFont);
         painter.setPen(Qt::white);

@@ -8,6 +8,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/modal_route.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/toggle_switch.h"
 #include "widgets/social/settings_action_tile.h"
 #include "widgets/social/social_formats.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-const QColor kText = QColor::fromRgba(0xFF2B2118);
-const QColor kMuted = QColor::fromRgba(0xFF8A7B6A);
-const QColor kGreen = QColor::fromRgba(0xFF35594A);
+const QColor kText = QColor::fromRgba(Palette::ink);
+const QColor kMuted = QColor::fromRgba(Palette::mutedText);
+const QColor kGreen = QColor::fromRgba(Palette::green);
 
 QFrame* divider()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/kit/palette.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QPushButton>
@@ -10,10 +12,11 @@
 // The buttons of the social sheets and dialogs: one look for all of them.
 
 // A filled button (green unless told); white bold label, optional leading glyph.
-QPushButton* makeSocialFilledButton(const QString& text, const QColor& color = QColor::fromRgba(0xFF35594A),
+QPushButton* makeSocialFilledButton(const QString& text,
+                                    const QColor& color = QColor::fromRgba(Palette::green),
                                     std::optional<char16_t> icon = std::nullopt, QWidget* parent = nullptr);
 // A quiet text button in `color`, optional leading glyph.
-QPushButton* makeSocialTextButton(const QString& text, const QColor& color = QColor::fromRgba(0xFF8A4B2D),
+QPushButton* makeSocialTextButton(const QString& text, const QColor& color = QColor::fromRgba(Palette::brown),
                                   std::optional<char16_t> icon = std::nullopt, QWidget* parent = nullptr);
 
 // A round icon button with a tooltip; `disc` fills a circle behind the glyph.

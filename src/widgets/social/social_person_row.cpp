@@ -5,6 +5,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -27,10 +28,10 @@ SocialSheetHeader::SocialSheetHeader(char16_t icon, const QString& title, QWidge
     m_layout = new QHBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(8);
-    m_layout->addWidget(new SocialGlyph(icon, QColor::fromRgba(0xFF35594A), 24));
+    m_layout->addWidget(new SocialGlyph(icon, QColor::fromRgba(Palette::green), 24));
     auto* label = new ElidedLabel(title);
     label->setTextFont(appFont(19, 800));
-    label->setColor(QColor::fromRgba(0xFF2B2118));
+    label->setColor(QColor::fromRgba(Palette::ink));
     label->setMaxLines(1);
     m_layout->addWidget(label, 1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/kit/palette.h"
+
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -46,7 +48,7 @@ public:
         QString name;
         std::optional<QString> photoUrl;
         QColor fill = QColor::fromRgba(0xFFFFFCF5);
-        QColor border = QColor::fromRgba(0xFFD6BE97);
+        QColor border = QColor::fromRgba(Palette::tan);
         bool tappable = false;
     };
 

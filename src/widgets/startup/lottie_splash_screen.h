@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/kit/animation_driver.h"
+#include "widgets/kit/palette.h"
 
 #include <QImage>
 #include <QWidget>
@@ -18,8 +19,8 @@ public:
     static constexpr int kTitleGap = 8;
     static constexpr double kTitleSize = 32;
     static constexpr double kSubtitleSize = 16;
-    static constexpr QRgb kBackground = 0xFF11141D;
-    static constexpr QRgb kTitleColour = 0xFFFFE0A6;
+    static constexpr QRgb kBackground = Palette::pageBackground;
+    static constexpr QRgb kTitleColour = Palette::gold;
 
     explicit LottieSplashScreen(std::function<void()> onFinished, QWidget* parent = nullptr);
     ~LottieSplashScreen() override;

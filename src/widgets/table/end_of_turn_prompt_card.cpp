@@ -2,6 +2,7 @@
 
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/table/table_controls.h"
 
 #include <QMouseEvent>
@@ -10,6 +11,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr QRgb kButtonText = 0xFF10202C;
 
 constexpr double kPadX = 20;
 constexpr double kPadY = 14;
@@ -41,8 +44,8 @@ EndOfTurnPromptCard::EndOfTurnPromptCard(QWidget* parent) : QWidget(parent)
     // A painted button: the label is plain text (an "&" in it is no shortcut mark).
     m_button = new TableFilledButton(this);
     TableFilledButton::Look look;
-    look.background = argb(0xFF6FA8C7);
-    look.foreground = argb(0xFF10202C);
+    look.background = argb(Palette::skyBlue);
+    look.foreground = argb(kButtonText);
     look.elevation = 1;
     look.radius = kButtonHeight / 2;
     look.horizontalPadding = 18;
@@ -94,7 +97,8 @@ void EndOfTurnPromptCard::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = cardRect();
-    paintPanel(p, box, PanelStyle{argb(0xFF263340), argb(0xFF6FA8C7), 1.5, 16, elevationShadows(8)});
+    paintPanel(p, box,
+               PanelStyle{argb(Palette::slate), argb(Palette::skyBlue), 1.5, 16, elevationShadows(8)});
     const double inner = box.width() - 2 * kPadX;
     const double titleH = textHeight(titleFont(), m_copy.title, inner);
     p.setPen(Qt::white);

@@ -3,6 +3,7 @@
 // it, the info column (diamond cards, name, counters, room line), the portal, the hand and
 // the band of activated characters floating above the portal.
 
+#include "widgets/kit/palette.h"
 #include "widgets/table/board_inputs.h"
 #include "widgets/table/table_layout_rules.h"
 
@@ -63,9 +64,9 @@ private:
 // The three counters of a player (score, diamonds, hand over its limit), shared by both
 // boards.
 struct PlayerCounters {
-    static constexpr QRgb kScoreColor = 0xFFC19A6B;
-    static constexpr QRgb kDiamondColor = 0xFF4A90E2;
-    static constexpr QRgb kHandColor = 0xFF8A4B2D;
+    static constexpr QRgb kScoreColor = Palette::caramel;
+    static constexpr QRgb kDiamondColor = Palette::diamondBlue;
+    static constexpr QRgb kHandColor = Palette::brown;
     static void apply(const PlayerState& player, double scale, StatIconText* score, StatIconText* diamonds,
                       StatIconText* hand);
 };

@@ -5,6 +5,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/table/table_icons.h"
 
 #include <QEvent>
@@ -14,10 +15,13 @@
 
 namespace {
 
-constexpr QRgb kLampLit = 0xFF4CAF50;
+constexpr QRgb kPeekFill = 0xBB8A4B2D;    // the accent brown at 73 %
+constexpr QRgb kRefreshFill = 0x9F35594A; // the table green at 62 %
+
+constexpr QRgb kLampLit = Palette::liveGreen;
 constexpr QRgb kLampUnlit = 0xFF2E4032;
-constexpr QRgb kGreenAccent = 0xFF69F0AE;
-constexpr QRgb kGold = 0xFFFFE0A6;
+constexpr QRgb kGreenAccent = Palette::greenAccent;
+constexpr QRgb kGold = Palette::gold;
 
 } // namespace
 
@@ -249,7 +253,7 @@ QString refreshButtonText()
 TableFilledButton::Look peekButtonLook(double scale)
 {
     TableFilledButton::Look look;
-    look.background = argb(0xBB8A4B2D);
+    look.background = argb(kPeekFill);
     look.foreground = argb(kGold);
     look.elevation = 4;
     look.radius = 5 * scale;
@@ -262,8 +266,8 @@ TableFilledButton::Look peekButtonLook(double scale)
 TableFilledButton::Look refreshButtonLook(double width, double scale)
 {
     TableFilledButton::Look look;
-    look.background = argb(0x9F35594A);
-    look.foreground = argb(0xFFEAF5FF);
+    look.background = argb(kRefreshFill);
+    look.foreground = argb(Palette::iceBlue);
     look.elevation = 3;
     look.radius = 4 * scale;
     look.horizontalPadding = 4 * scale;

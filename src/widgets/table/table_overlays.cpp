@@ -5,6 +5,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/table/table_icons.h"
 
 #include <QMouseEvent>
@@ -14,7 +15,10 @@
 
 namespace {
 
-constexpr QRgb kBrown = 0xFF8A4B2D;
+constexpr QRgb kCountdownRed = 0xFFFF6B6B;
+constexpr QRgb kWaitingFill = 0xFF1A1410;
+
+constexpr QRgb kBrown = Palette::brown;
 constexpr double kPi = 3.14159265358979323846;
 
 } // namespace
@@ -246,7 +250,7 @@ void CountdownOverlay::paintEvent(QPaintEvent*)
             mask.fill(Qt::transparent);
             QPainter sp(&mask);
             sp.setFont(font);
-            sp.setPen(argb(0xCC000000));
+            sp.setPen(argb(Palette::textShadow));
             sp.drawText(QRectF(QPointF(0, 0), box.size()), Qt::AlignCenter, text);
             sp.end();
             return gaussianBlurred(mask, blur / 2);
@@ -254,7 +258,7 @@ void CountdownOverlay::paintEvent(QPaintEvent*)
         p.drawPixmap(box.topLeft(), shadow);
     }
     p.setFont(font);
-    p.setPen(argb(0xFFFF6B6B));
+    p.setPen(argb(kCountdownRed));
     p.drawText(box, Qt::AlignCenter, text);
 }
 
@@ -376,10 +380,10 @@ void TurnBannerOverlay::paintEvent(QPaintEvent*)
     p.scale(scale, scale);
     p.translate(-box.center());
     paintPanel(p, box,
-               PanelStyle{withOpacity(argb(0xFF1A1410), 0.82), withOpacity(Qt::white, 0.12), 1, 20, {}});
+               PanelStyle{withOpacity(argb(kWaitingFill), 0.82), withOpacity(Qt::white, 0.12), 1, 20, {}});
     const QRectF disc(box.center().x() - 36, box.top() + 24, 72, 72);
     if (!m_photo || !m_photo->isVisible())
-        paintAvatar(p, disc, argb(0xFFD6BE97), QImage(), m_initial, argb(0xFF2B2118), appFont(30, 700));
+        paintAvatar(p, disc, argb(Palette::tan), QImage(), m_initial, argb(Palette::ink), appFont(30, 700));
     const QFont font = appFont(32, 700);
     p.setFont(font);
     p.setPen(Qt::white);

@@ -4,6 +4,7 @@
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/scale.h"
 
 #include <QEvent>
@@ -63,7 +64,7 @@ void VoiceAlertDialog::applyScale()
     m_scale = sizes.title / 18.0;
     m_title->setFont(appFont(sizes.title, 700));
     m_body->setFont(appFont(sizes.body, 400));
-    const QString ink = AppSnackBar::darkBrown().name();
+    const QString ink = QColor::fromRgba(Palette::ink).name();
     m_title->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink));
     m_body->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink));
     for (int i = 0; i < m_buttons.size(); ++i) {
@@ -73,8 +74,8 @@ void VoiceAlertDialog::applyScale()
         button->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: %3px;"
                            " padding: %4px %5px; }")
-                .arg(filled ? QStringLiteral("white") : AppSnackBar::brown().name())
-                .arg(filled ? AppSnackBar::green().name() : QStringLiteral("transparent"))
+                .arg(filled ? QStringLiteral("white") : QColor::fromRgba(Palette::brown).name())
+                .arg(filled ? QColor::fromRgba(Palette::green).name() : QStringLiteral("transparent"))
                 .arg(qRound(12 * m_scale))
                 .arg(qRound(9 * m_scale))
                 .arg(qRound(18 * m_scale)));
@@ -91,8 +92,7 @@ void VoiceAlertDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintPanel(painter, QRectF(rect()),
-               PanelStyle{AppSnackBar::cream(), AppSnackBar::tan(), 1.0, kRadius * m_scale, {}});
+    paintCreamPanel(painter, QRectF(rect()), kRadius * m_scale);
 }
 
 void VoiceAlertDialog::changeEvent(QEvent* event)

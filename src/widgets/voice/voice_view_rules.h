@@ -1,4 +1,6 @@
 #pragma once
+
+#include "widgets/kit/palette.h"
 // What the voice views show, as plain rules over the controller's state: the
 // microphone button's state and look, the received-audio button, the microphone marks
 // beside player names, and the dialogs' sizes.
@@ -16,13 +18,13 @@ inline constexpr char16_t kVolumeUpIcon = 0xe050;  // volume_up
 inline constexpr char16_t kVolumeOffIcon = 0xe04f; // volume_off
 
 // Colours named as the design names them.
-inline const QColor kLiveGreen = QColor::fromRgba(0xFF4CAF50);
-inline const QColor kAmber = QColor::fromRgba(0xFFFFC107);
+inline const QColor kLiveGreen = QColor::fromRgba(Palette::liveGreen);
+inline const QColor kAmber = QColor::fromRgba(Palette::amber);
 inline const QColor kOrangeAccent = QColor::fromRgba(0xFFFFAB40);
 inline const QColor kRedAccent = QColor::fromRgba(0xFFFF5252);
-inline const QColor kOutputOn = QColor::fromRgba(0xFFC19A6B);
-inline const QColor kGreenAccent = QColor::fromRgba(0xFF69F0AE);
-inline const QColor kGrey = QColor::fromRgba(0xFF9E9E9E);
+inline const QColor kOutputOn = QColor::fromRgba(Palette::caramel);
+inline const QColor kGreenAccent = QColor::fromRgba(Palette::greenAccent);
+inline const QColor kGrey = QColor::fromRgba(Palette::grey);
 inline const QColor kDimWhite = QColor::fromRgba(0x61FFFFFF);  // white at 38 %
 inline const QColor kSoftWhite = QColor::fromRgba(0x8AFFFFFF); // white at 54 %
 

@@ -4,6 +4,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/scale.h"
 #include "widgets/kit/styled_text_field.h"
 
@@ -57,6 +58,26 @@ private slots:
         QCOMPARE(qRed(spread.pixel(30 - 6, 30)), qRed(spread.pixel(30 + 6, 30)));
         QCOMPARE(qRed(spread.pixel(30, 30 - 6)), qRed(spread.pixel(30, 30 + 6)));
         QVERIFY(qRed(spread.pixel(30 + 6, 30)) > 0);
+    }
+
+    // The dialogs' card: cream inside, a tan line along the straight edges, and the rounded
+    // corners left clear so the barrier shows through.
+    void creamPanel()
+    {
+        QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            paintCreamPanel(painter, QRectF(image.rect()), 20);
+        }
+        QCOMPARE(image.pixel(60, 40), Palette::cream);
+        QCOMPARE(image.pixel(60, 0), Palette::tan);
+        QCOMPARE(image.pixel(0, 40), Palette::tan);
+        QCOMPARE(image.pixel(119, 40), Palette::tan);
+        QCOMPARE(image.pixel(60, 79), Palette::tan);
+        QCOMPARE(image.pixel(60, 1), Palette::cream);
+        QCOMPARE(qAlpha(image.pixel(1, 1)), 0);
+        QCOMPARE(qAlpha(image.pixel(118, 78)), 0);
     }
 
     void coverScaling()

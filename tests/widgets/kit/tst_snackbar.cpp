@@ -9,6 +9,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QAbstractButton>
 #include <QGraphicsOpacityEffect>
@@ -201,7 +202,7 @@ private slots:
         host->clear();
 
         AppSnackBar::show(&window, QStringLiteral("invite"),
-                          {.icon = MaterialIcon::mailOutline, .iconColor = AppSnackBar::brown()});
+                          {.icon = MaterialIcon::mailOutline, .iconColor = QColor::fromRgba(Palette::brown)});
         QVERIFY(host->current()->findChild<QWidget*>(QStringLiteral("SnackBarIconBadge")) != nullptr);
         host->clear();
     }
@@ -353,7 +354,7 @@ private slots:
             AppSnackBarOptions invite;
             invite.title = QStringLiteral("Invite");
             invite.icon = MaterialIcon::mailOutline;
-            invite.iconColor = AppSnackBar::brown();
+            invite.iconColor = QColor::fromRgba(Palette::brown);
             invite.footer =
                 AppSnackBar::alignedEnd(AppSnackBar::filledAction(QStringLiteral("Join"), {}, false));
             AppSnackBar::show(&window, QStringLiteral("さくら invited you to room ABCD12."), invite);

@@ -5,6 +5,7 @@
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/secure_asset_image.h"
 #include "widgets/table/lobby/lobby_icons.h"
 #include "widgets/table/lobby/lobby_texts.h"
@@ -15,6 +16,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr QRgb kNotReady = 0xFFFF9800;
 
 constexpr double kBoxWidth = 42;
 constexpr double kBoxHeight = 38;
@@ -47,7 +50,7 @@ void LobbyPlayerAvatar::setProps(Props props)
         ap.name = m_props.player->name;
         ap.photoUrl = *m_props.player->photoUrl;
         ap.radius = 16 * s;
-        ap.discColor = argb(0xFFD6BE97);
+        ap.discColor = argb(Palette::tan);
         if (!photo) {
             photo = new AvatarView(ap, this);
             photo->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -86,9 +89,9 @@ void LobbyPlayerAvatar::paintEvent(QPaintEvent*)
     const QRectF disc(2 * s, 3 * s, 32 * s, 32 * s);
     if (const char16_t icon = fallbackIcon()) {
         p.setPen(Qt::NoPen);
-        p.setBrush(argb(0xFFD6BE97));
+        p.setBrush(argb(Palette::tan));
         p.drawEllipse(disc);
-        paintMaterialIcon(p, disc, icon, argb(0xFF2B2118), 18 * s);
+        paintMaterialIcon(p, disc, icon, argb(Palette::ink), 18 * s);
     }
     // Ready badge: a white circle with 1.5 of inner space at the lower right.
     const double badge = 13 * s + 3 * s;
@@ -98,13 +101,13 @@ void LobbyPlayerAvatar::paintEvent(QPaintEvent*)
     p.drawEllipse(badgeBox);
     const bool ready = m_props.player->isReady;
     paintMaterialIcon(p, badgeBox, ready ? lobby_icons::kReady : lobby_icons::kNotReady,
-                      ready ? argb(0xFF4CAF50) : argb(0xFFFF9800), 13 * s);
+                      ready ? argb(Palette::liveGreen) : argb(kNotReady), 13 * s);
     if (m_props.isFirstPlayer)
         paintSecureAssetImage(p, QRectF(-2 * s, -3 * s, 16 * s, 16 * s), kFirstPlayerMarker,
                               ImageFit::contain);
     if (m_props.onTap) {
         const QRectF mark(kBoxWidth * s - 12 * s, 0, 12 * s, 12 * s);
-        paintMaterialIcon(p, mark, lobby_icons::kEditNote, argb(0xFF35594A), 12 * s);
+        paintMaterialIcon(p, mark, lobby_icons::kEditNote, argb(Palette::green), 12 * s);
     }
 }
 
@@ -134,18 +137,18 @@ FriendButtonLook friendButtonLook(FriendRelation relation)
     const AppLocalizations& l10n = AppLocalizations::of();
     switch (relation) {
     case FriendRelation::Friend:
-        return {lobby_icons::kPeople, withOpacity(argb(0xFF35594A), 0.7), false,
+        return {lobby_icons::kPeople, withOpacity(argb(Palette::green), 0.7), false,
                 pickText(l10n, lobby_texts::kFriendFriend)};
     case FriendRelation::Outgoing:
-        return {lobby_icons::kHourglassTop, argb(0xFF8A4B2D), true,
+        return {lobby_icons::kHourglassTop, argb(Palette::brown), true,
                 pickText(l10n, lobby_texts::kFriendOutgoing)};
     case FriendRelation::Incoming:
-        return {lobby_icons::kAddPersonFilled, argb(0xFF35594A), true,
+        return {lobby_icons::kAddPersonFilled, argb(Palette::green), true,
                 pickText(l10n, lobby_texts::kFriendIncoming)};
     case FriendRelation::None:
         break;
     }
-    return {lobby_icons::kAddPerson, argb(0xFF5B4737), true, pickText(l10n, lobby_texts::kFriendNone)};
+    return {lobby_icons::kAddPerson, argb(Palette::midBrown), true, pickText(l10n, lobby_texts::kFriendNone)};
 }
 
 LobbyFriendButton::LobbyFriendButton(double scale, FriendRelation relation, std::function<void()> onPressed,
@@ -177,10 +180,10 @@ StartGameButton::StartGameButton(QWidget* parent) : LobbyButton(lobby_icons::kPl
 void StartGameButton::apply(bool enabled, const QString& label, std::function<void()> onPressed, double scale)
 {
     LobbyButtonStyle style;
-    style.fill = argb(0xFF2B2118);
-    style.text = argb(0xFFFFE0A6);
-    style.disabledFill = withOpacity(argb(0xFF2B2118), 0.35);
-    style.disabledText = withOpacity(argb(0xFFFFE0A6), 0.4);
+    style.fill = argb(Palette::ink);
+    style.text = argb(Palette::gold);
+    style.disabledFill = withOpacity(argb(Palette::ink), 0.35);
+    style.disabledText = withOpacity(argb(Palette::gold), 0.4);
     style.radius = 12;
     style.iconSize = 24 * scale;
     style.fontSize = 16 * scale;

@@ -4,6 +4,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/table/lobby/lobby_button.h"
 #include "widgets/table/lobby/lobby_controls.h"
 #include "widgets/table/lobby/lobby_icons.h"
@@ -18,13 +19,15 @@
 
 namespace {
 
-const QColor kInk = argb(0xFF2B2118);
+constexpr QRgb kBotBorder = 0xFFC9AE84;
+
+const QColor kInk = argb(Palette::ink);
 
 LobbyButtonStyle tonalIconStyle(double s)
 {
     LobbyButtonStyle style;
-    style.fill = withOpacity(argb(0xFF8A4B2D), 0.14);
-    style.text = argb(0xFF5B4737);
+    style.fill = withOpacity(argb(Palette::brown), 0.14);
+    style.text = argb(Palette::midBrown);
     style.iconSize = 22 * s;
     style.minHeight = 36 * s;
     style.padding = 0;
@@ -35,7 +38,7 @@ LobbyButtonStyle tonalIconStyle(double s)
 LobbyButtonStyle shareStyle(double s)
 {
     LobbyButtonStyle style;
-    style.fill = argb(0xFF35594A);
+    style.fill = argb(Palette::green);
     style.text = Qt::white;
     style.iconSize = 20 * s;
     style.fontSize = 14 * s;
@@ -46,9 +49,9 @@ LobbyButtonStyle shareStyle(double s)
 LobbyButtonStyle botStyle(double s)
 {
     LobbyButtonStyle style;
-    style.fill = argb(0xFFEBD9B8);
+    style.fill = argb(Palette::lobbySand);
     style.text = kInk;
-    style.border = argb(0xFFC9AE84);
+    style.border = argb(kBotBorder);
     style.borderWidth = 1;
     style.iconSize = 18 * s;
     style.fontSize = 13 * s;
@@ -61,8 +64,8 @@ LobbyButtonStyle leaveStyle(double s)
 {
     LobbyButtonStyle style;
     style.fill = Qt::transparent;
-    style.text = argb(0xFF8A4B2D);
-    style.border = argb(0xFF8A4B2D);
+    style.text = argb(Palette::brown);
+    style.border = argb(Palette::brown);
     style.borderWidth = 1.5;
     style.iconSize = 20 * s;
     style.fontSize = 14 * s;
@@ -199,7 +202,7 @@ void LobbyPanel::setProps(const LobbyViewProps& props, const std::optional<QStri
         lobby_rules::messageLine(props.errorMessage, props.infoMessage);
     m_messageIsError = line && line->isError;
     m_message->setTextFont(appFont(13 * s, 700));
-    m_message->setColor(m_messageIsError ? argb(0xFFC62828) : argb(0xFF2E7D32));
+    m_message->setColor(m_messageIsError ? argb(Palette::errorRed) : argb(Palette::successGreen));
     m_message->setText(line ? line->text : QString());
     m_message->setVisible(line.has_value());
 

@@ -5,6 +5,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/table/lobby/lobby_controls.h"
 #include "widgets/table/lobby/lobby_icons.h"
 #include "widgets/table/lobby/lobby_texts.h"
@@ -18,10 +19,13 @@
 
 namespace {
 
+constexpr QRgb kKickText = 0xFFE53935;
+constexpr QRgb kCardBorder = 0xFFD8C3A0;
+
 // The kick icon stands this far (× scale) outside the card's top right corner.
 constexpr double kKickOverhang = 8;
 constexpr double kKickSize = 26;
-const QColor kInk = argb(0xFF2B2118);
+const QColor kInk = argb(Palette::ink);
 const QColor kMutedInk = argb(0xFF6F5B49);
 
 // One icon glyph as a fixed-size view.
@@ -95,11 +99,11 @@ void LobbyChip::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(argb(0xFFEBD9B8));
+    p.setBrush(argb(Palette::lobbySand));
     const QRectF box(rect());
     p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
     p.setFont(appFont(10 * m_scale, 700));
-    p.setPen(argb(0xFF5B4737));
+    p.setPen(argb(Palette::midBrown));
     const QFontMetricsF fm(p.font());
     p.drawText(box, Qt::AlignCenter, fm.elidedText(m_text, Qt::ElideRight, box.width() - 8 * m_scale));
 }
@@ -121,7 +125,7 @@ LobbySeatCard::LobbySeatCard(QWidget* parent) : QWidget(parent)
     m_dice = new IconGlyph(lobby_icons::kDice, kInk, this);
     m_friend = new LobbyFriendButton(1.0, FriendRelation::None, {}, this);
     LobbyButtonStyle kickStyle;
-    kickStyle.text = argb(0xFFE53935);
+    kickStyle.text = argb(kKickText);
     kickStyle.disabledText = kickStyle.text;
     kickStyle.fill = Qt::white;
     kickStyle.disabledFill = Qt::white;
@@ -200,7 +204,7 @@ void LobbySeatCard::setProps(Props props)
         m_dice->show();
     } else {
         m_trailing->setTextFont(appFont(14 * s, 400));
-        m_trailing->setColor(argb(0xFF9E9E9E));
+        m_trailing->setColor(argb(Palette::grey));
         m_trailing->setText(tr4(lobby_texts::kWaiting));
         m_dice->hide();
     }
@@ -293,7 +297,7 @@ void LobbySeatCard::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
     style.fill = withOpacity(Qt::white, 0.55);
-    style.border = argb(0xFFD8C3A0);
+    style.border = argb(kCardBorder);
     style.borderWidth = 1;
     style.radius = 14 * m_props.scale;
     paintPanel(p, cardRect(), style);

@@ -3,6 +3,7 @@
 #include "services/session/endpoints.h"
 #include "services/voice/voice_controller.h"
 #include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/scroll_bar_style.h"
 #include "widgets/kit/section_panel.h"
 #include "widgets/table/lobby/lobby_panel.h"
@@ -39,7 +40,7 @@ LobbyView::LobbyView(LobbyViewProps props, QWidget* parent) : QWidget(parent)
     QScroller::grabGesture(m_side->viewport(), QScroller::TouchGesture);
     m_side->viewport()->installEventFilter(this);
     // A thin bar over the column's edge, so the panel keeps the column's width.
-    applyThinScrollBar(m_side->verticalScrollBar(), QColor(0, 0, 0, 60));
+    applyThinScrollBar(m_side->verticalScrollBar(), QColor::fromRgba(Palette::scrollThumbOnLight));
 
     m_sideContent = new QWidget;
     auto* column = new QVBoxLayout(m_sideContent);

@@ -16,6 +16,9 @@
 
 namespace {
 
+constexpr QRgb kLiftedShadow = 0x88000000;
+constexpr QRgb kFlyingShadow = 0x66000000;
+
 QRectF lerp(const QRectF& a, const QRectF& b, double t)
 {
     return QRectF(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t,
@@ -33,8 +36,8 @@ BoxShadow shadowFor(bool showcase, double width, double drawnWidth)
 {
     const double k = drawnWidth > 0 ? width / drawnWidth : 1.0;
     if (showcase)
-        return BoxShadow{argb(0x88000000), QPointF(0, 12 * k), 24 * k, 0};
-    return BoxShadow{argb(0x66000000), QPointF(0, 10 * k), 18 * k, 0};
+        return BoxShadow{argb(kLiftedShadow), QPointF(0, 12 * k), 24 * k, 0};
+    return BoxShadow{argb(kFlyingShadow), QPointF(0, 10 * k), 18 * k, 0};
 }
 
 double shadowPad(const BoxShadow& s)

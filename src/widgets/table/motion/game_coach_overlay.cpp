@@ -4,6 +4,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,11 +15,11 @@
 
 namespace {
 
-const QColor kCream = argb(0xFFFFF7E8);
+const QColor kCream = argb(Palette::cream);
 const QColor kGold = argb(0xFFFFD986);
 const QColor kTitleBrown = argb(0xFF3B2314);
 const QColor kBodyBrown = argb(0xFF6B4A33);
-const QColor kButtonBrown = argb(0xFF8A4B2D);
+const QColor kButtonBrown = argb(Palette::brown);
 const QColor kZoomGreen = argb(0xFF1F3A2E);
 const QColor kBronze = argb(0xFFB08D57);
 constexpr double kButtonHeight = 40;

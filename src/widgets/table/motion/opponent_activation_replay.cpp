@@ -14,6 +14,9 @@
 
 namespace {
 
+constexpr QRgb kDiamondLight = 0xFF90CAF9;
+constexpr QRgb kDiamondDisc = 0xFF1A237E;
+
 // Phase lengths in milliseconds of the 1700 ms run; at another speed all scale together.
 constexpr double kArrive = 350;
 constexpr double kShowPayment = 200;
@@ -148,11 +151,11 @@ void OpponentActivationReplay::paint(QPainter& painter)
                                   ImageFit::contain, FilterQuality::medium);
         }
         for (const QRectF& r : f.diamonds) {
-            painter.setPen(QPen(argb(0xFF90CAF9), 1.5));
-            painter.setBrush(withOpacity(argb(0xFF1A237E), 0.75));
+            painter.setPen(QPen(argb(kDiamondLight), 1.5));
+            painter.setBrush(withOpacity(argb(kDiamondDisc), 0.75));
             painter.drawEllipse(r.adjusted(0.75, 0.75, -0.75, -0.75));
-            paintMaterialIcon(painter, r, materialIconCodepoint(QStringLiteral("diamond")), argb(0xFF90CAF9),
-                              20);
+            paintMaterialIcon(painter, r, materialIconCodepoint(QStringLiteral("diamond")),
+                              argb(kDiamondLight), 20);
         }
     }
     if (f.cardOpacity > 0 && m_setup.card) {

@@ -4,6 +4,7 @@
 #include "widgets/kit/art_cache.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -84,7 +85,7 @@ const QPixmap& ScoreGainBadge::sprite()
         {
             QPainter p(&mask);
             p.setFont(badgeFont());
-            p.setPen(argb(0xCC000000));
+            p.setPen(argb(Palette::textShadow));
             p.drawText(textBox, Qt::AlignCenter, text);
         }
         QImage out((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
@@ -98,7 +99,7 @@ const QPixmap& ScoreGainBadge::sprite()
                 p.drawImage(QPointF(0, 0), shadow);
             }
             p.setFont(badgeFont());
-            p.setPen(argb(0xFFFFE0A6));
+            p.setPen(argb(Palette::gold));
             p.drawText(textBox, Qt::AlignCenter, text);
         }
         return out;

@@ -9,6 +9,7 @@
 #include "widgets/dialogs/player_details.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/table/opponent/opponent_backdrop.h"
 #include "widgets/table/opponent/opponent_rules.h"
 #include "widgets/table/opponent/opponent_stat_text.h"
@@ -30,9 +31,9 @@ namespace {
 constexpr char16_t kTrophyIcon = 0xea23;  // emoji_events
 constexpr char16_t kDiamondIcon = 0xead5; // diamond
 constexpr char16_t kCardsIcon = 0xe41d;   // style: a stack of cards
-const QColor kScoreColor = argb(0xFFC19A6B);
-const QColor kDiamondColor = argb(0xFF4A90E2);
-const QColor kHandColor = argb(0xFF8A4B2D);
+const QColor kScoreColor = argb(Palette::caramel);
+const QColor kDiamondColor = argb(Palette::diamondBlue);
+const QColor kHandColor = argb(Palette::brown);
 
 } // namespace
 
