@@ -26,6 +26,7 @@ class DeepLinkJoiningOverlay;
 class DeepLinkSource;
 class DisplayWake;
 class EndDrawer;
+class PageLinks;
 class PlayerChoosingOverlay;
 class QMetaObject;
 class ReconnectingOverlay;
@@ -110,10 +111,8 @@ public:
     QCoro::Task<> signInWithApple();
     QCoro::Task<> signOut();
 
-    // --- Links (vendral_page_links.cpp) ------------------------------------------
-    QCoro::Task<> initInviteLinks();
-    void handleInviteUri(const QUrl& link);
-    QCoro::Task<> joinPendingInvite();
+    // --- Links --------------------------------------------------------------------
+    PageLinks& links() { return *m_linksCtl; }
 
     // --- Home (vendral_page_home.cpp) ----------------------------------------------
     QCoro::Task<> createRoom();
@@ -186,7 +185,6 @@ private:
     void refreshPeekedCharacter();
     void refreshRankingPoints(const PlayerPtr& me);
     void refreshTurnFlow();
-    void refreshDeepLinkJoining(const RoomPtr& room);
     void refreshLastPhase(const RoomPtr& room);
     void refreshPopupQueue();
     void rebuild();
@@ -249,8 +247,7 @@ private:
     AuthService* m_auth = nullptr;
     VoiceController* m_voice = nullptr;
     DisplayWake* m_wake = nullptr;
-    DeepLinkSource* m_links = nullptr;
-    QMetaObject::Connection m_linkSub;
+    PageLinks* m_linksCtl = nullptr;
     QList<StreamSubscription> m_subscriptions;
     ClockTimer* m_roomsTimer = nullptr;
     ClockTimer* m_toastTimer = nullptr;

@@ -2,6 +2,7 @@
 // button and the end drawer, the room overlays above them, back requests and leaving.
 #include "app/vendral_page.h"
 
+#include "app/page/page_links.h"
 #include "app/vendral_page_texts.h"
 #include "services/vendral_client.h"
 #include "widgets/dialogs/game_result_dialog.h"
@@ -128,9 +129,9 @@ void VendralPage::updateFrame()
     m_choosing->setVisible(choosing.has_value());
 
     // 4. Joining from a link.
-    const bool joining = m_s.deepLinkJoining && !room;
+    const bool joining = m_linksCtl->joining() && !room;
     if (joining)
-        m_joining->setRoomCode(m_s.deepLinkCode.value_or(QString()));
+        m_joining->setRoomCode(m_linksCtl->joiningCode());
     m_joining->setVisible(joining);
 
     // 5. Spectator banner.

@@ -2,6 +2,7 @@
 // one-off event streams of the session.
 #include "app/vendral_page.h"
 
+#include "app/page/page_links.h"
 #include "app/vendral_page_texts.h"
 #include "platform/clock.h"
 #include "platform/deep_link_source.h"
@@ -48,8 +49,15 @@ void VendralPage::setUp()
         QTimer::singleShot(0, this, [this] { runOnboarding(); });
     }
     // 3. The links source, taken once.
-    m_links = m_options.links ? m_options.links : &DeepLinkSource::instance();
-    m_links->take();
+    DeepLinkSource* links = m_options.links ? m_options.links : &DeepLinkSource::instance();
+    links->take();
+    PageLinksHooks linkHooks;
+    linkHooks.setRoomCodeField = [this](const QString& code) { setRoomCodeField(code); };
+    linkHooks.rebuild = [this] { rebuild(); };
+    linkHooks.signInPending = [this] { return m_s.checkingSavedLogin || m_s.signingIn; };
+    linkHooks.signedIn = [this] { return m_s.user != nullptr; };
+    linkHooks.connectSignedInUser = [this] { return connectSignedInUser(); };
+    m_linksCtl = new PageLinks(m_client, links, m_options.websiteHost, std::move(linkHooks), this);
     // 4. A fresh start of the sound engine; not waited for.
     VendralSoundController::instance().initialize(true);
     // 5. The page's only listener on the session.
@@ -103,7 +111,7 @@ void VendralPage::onFirstDependencies()
     if (m_s.depsDone)
         return;
     m_s.depsDone = true;
-    initInviteLinks();
+    m_linksCtl->start();
     restoreSavedSignIn();
 }
 
@@ -118,7 +126,7 @@ void VendralPage::release()
     m_subscriptions.clear();
     if (m_toastTimer)
         m_toastTimer->stop();
-    QObject::disconnect(m_linkSub);
+    m_linksCtl->release();
     if (m_roomsTimer)
         m_roomsTimer->stop();
     m_voice->dispose();

@@ -4,6 +4,7 @@
 #include "app/turn_flow/turn_flow.h"
 #include "app/vendral_page.h"
 
+#include "app/page/page_links.h"
 #include "services/auth_service.h"
 #include "services/sound_controller.h"
 #include "services/vendral_client.h"
@@ -19,22 +20,22 @@ void VendralPage::refresh()
     const RoomPtr room = m_client->room();
     const PlayerPtr me = room ? room->currentPlayer() : nullptr;
 
-    refreshRoomCodeField(room);   // 1
-    refreshDisplayWake(room);     // 2
-    refreshKeepAliveSound(room);  // 3
-    refreshLeftRoom(room);        // 4
-    refreshChatCounters(room);    // 5
-    refreshLastRoom(room);        // 6
-    refreshOwnLobby(room);        // 7
-    refreshGameStart(room);       // 8
-    refreshVoice(room);           // 9
-    refreshPeekedCharacter();     // 10
-    refreshRankingPoints(me);     // 11
-    refreshTurnFlow();            // 12
-    refreshDeepLinkJoining(room); // 13
-    refreshLastPhase(room);       // 14
-    refreshPopupQueue();          // 15
-    rebuild();                    // 16
+    refreshRoomCodeField(room);  // 1
+    refreshDisplayWake(room);    // 2
+    refreshKeepAliveSound(room); // 3
+    refreshLeftRoom(room);       // 4
+    refreshChatCounters(room);   // 5
+    refreshLastRoom(room);       // 6
+    refreshOwnLobby(room);       // 7
+    refreshGameStart(room);      // 8
+    refreshVoice(room);          // 9
+    refreshPeekedCharacter();    // 10
+    refreshRankingPoints(me);    // 11
+    refreshTurnFlow();           // 12
+    m_linksCtl->refresh();       // 13
+    refreshLastPhase(room);      // 14
+    refreshPopupQueue();         // 15
+    rebuild();                   // 16
 }
 
 void VendralPage::refreshRoomCodeField(const RoomPtr& room)
@@ -167,15 +168,6 @@ void VendralPage::refreshRankingPoints(const PlayerPtr& me)
 void VendralPage::refreshTurnFlow()
 {
     turnFlow().refresh();
-}
-
-void VendralPage::refreshDeepLinkJoining(const RoomPtr& room)
-{
-    if (!m_s.deepLinkJoining)
-        return;
-    const std::optional<QString>& error = m_client->errorMessage();
-    if (room || (error && !error->isEmpty()))
-        m_s.deepLinkJoining = false;
 }
 
 void VendralPage::refreshLastPhase(const RoomPtr& room)

@@ -2,6 +2,7 @@
 // action goes through, and the sign-out.
 #include "app/vendral_page.h"
 
+#include "app/page/page_links.h"
 #include "app/vendral_page_texts.h"
 #include "services/auth_service.h"
 #include "services/vendral_client.h"
@@ -66,7 +67,7 @@ QCoro::Task<> VendralPage::restoreSavedSignIn()
         co_return;
     m_s.checkingSavedLogin = false;
     rebuild();
-    co_await joinPendingInvite();
+    co_await m_linksCtl->joinPendingInvite();
 }
 
 QCoro::Task<> VendralPage::signIn(SignInProvider provider)
@@ -107,7 +108,7 @@ QCoro::Task<> VendralPage::signIn(SignInProvider provider)
     m_s.signingIn = false;
     rebuild();
     if (user)
-        co_await joinPendingInvite();
+        co_await m_linksCtl->joinPendingInvite();
 }
 
 QCoro::Task<> VendralPage::signInWithGoogle()

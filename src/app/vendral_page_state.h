@@ -47,11 +47,6 @@ struct VendralPageState {
     // Display wake last requested
     bool wakelockOn = false;
 
-    // Invitation links
-    std::optional<QString> pendingInvite;
-    bool deepLinkJoining = false;
-    std::optional<QString> deepLinkCode;
-
     // Spectator-joined toast
     std::optional<QString> spectatorToast;
 

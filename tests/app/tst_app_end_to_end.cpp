@@ -1,6 +1,7 @@
 // The whole application against a scripted game server (the npm socket.io peer) and a
 // local web service: start, splash, update dialog, home, browser sign-in, a room with a
 // bot, the lobby automation, the table, leaving, and a link handed over by a second start.
+#include "app/page/page_links.h"
 #include "app/start_up.h"
 #include "app/vendral_app.h"
 #include "l10n/app_localizations.h"
@@ -319,14 +320,14 @@ void TestAppEndToEnd::wholeSession()
     QVERIFY(join);
     QCOMPARE(join->value("args").toArray().at(0).toObject().value("roomCode").toString(),
              QStringLiteral("JOIN42"));
-    QVERIFY(page->state().deepLinkJoining);
+    QVERIFY(page->links().joining());
     shot(QStringLiteral("joining_from_link"));
     QJsonObject joined = lobbyRoom(QStringLiteral("JOIN42"), QJsonArray{seat(QStringLiteral("host-9"), "Jun"),
                                                                         seat(m_myId, "Mina Park")});
     joined.insert("hostId", "host-9");
     QVERIFY(emitRoom(joined));
     WAIT_FOR(page->client().room() && page->client().room()->roomCode == QLatin1String("JOIN42"));
-    WAIT_FOR(!page->state().deepLinkJoining);
+    WAIT_FOR(!page->links().joining());
     shot(QStringLiteral("joined_from_link"));
 
     // A link that is no invitation joins nothing.
