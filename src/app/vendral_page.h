@@ -27,6 +27,7 @@ class DeepLinkSource;
 class DisplayWake;
 class EndDrawer;
 class PageLinks;
+class PageSession;
 class PlayerChoosingOverlay;
 class QMetaObject;
 class ReconnectingOverlay;
@@ -102,14 +103,9 @@ public:
     bool paused() const { return m_paused; }
     void setWakelock(bool on);
 
-    // --- Sign-in (vendral_page_sign_in.cpp) ------------------------------------------
-    QCoro::Task<bool> connectSignedInUser();
-    QCoro::Task<> restoreSavedSignIn();
-    using SignInProvider = std::function<QCoro::Task<SignedInUserPtr>()>;
-    QCoro::Task<> signIn(SignInProvider provider);
-    QCoro::Task<> signInWithGoogle();
-    QCoro::Task<> signInWithApple();
-    QCoro::Task<> signOut();
+    // --- Sign-in and the session it opens ---------------------------------------------
+    PageSession& session() { return *m_session; }
+    const PageSession& session() const { return *m_session; }
 
     // --- Links --------------------------------------------------------------------
     PageLinks& links() { return *m_linksCtl; }
@@ -248,6 +244,7 @@ private:
     VoiceController* m_voice = nullptr;
     DisplayWake* m_wake = nullptr;
     PageLinks* m_linksCtl = nullptr;
+    PageSession* m_session = nullptr;
     QList<StreamSubscription> m_subscriptions;
     ClockTimer* m_roomsTimer = nullptr;
     ClockTimer* m_toastTimer = nullptr;

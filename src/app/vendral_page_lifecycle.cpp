@@ -3,6 +3,7 @@
 #include "app/vendral_page.h"
 
 #include "app/page/page_links.h"
+#include "app/page/page_session.h"
 #include "app/vendral_page_texts.h"
 #include "platform/clock.h"
 #include "platform/deep_link_source.h"
@@ -31,6 +32,11 @@ VendralPage::VendralPage(VendralPageOptions options, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     m_client = new VendralClient(this);
     m_auth = new AuthService(this);
+    PageSessionHooks sessionHooks;
+    sessionHooks.rebuild = [this] { rebuild(); };
+    sessionHooks.refreshPublicRooms = [this] { refreshPublicRooms(); };
+    sessionHooks.joinPendingInvite = [this] { return m_linksCtl->joinPendingInvite(); };
+    m_session = new PageSession(m_client, m_auth, std::move(sessionHooks), this);
     m_wake = m_options.wake ? m_options.wake : new DisplayWake(this);
     buildFrame();
     setUp();
@@ -54,9 +60,9 @@ void VendralPage::setUp()
     PageLinksHooks linkHooks;
     linkHooks.setRoomCodeField = [this](const QString& code) { setRoomCodeField(code); };
     linkHooks.rebuild = [this] { rebuild(); };
-    linkHooks.signInPending = [this] { return m_s.checkingSavedLogin || m_s.signingIn; };
-    linkHooks.signedIn = [this] { return m_s.user != nullptr; };
-    linkHooks.connectSignedInUser = [this] { return connectSignedInUser(); };
+    linkHooks.signInPending = [this] { return m_session->pending(); };
+    linkHooks.signedIn = [this] { return m_session->signedIn(); };
+    linkHooks.connectSignedInUser = [this] { return m_session->connectSignedInUser(); };
     m_linksCtl = new PageLinks(m_client, links, m_options.websiteHost, std::move(linkHooks), this);
     // 4. A fresh start of the sound engine; not waited for.
     VendralSoundController::instance().initialize(true);
@@ -112,7 +118,7 @@ void VendralPage::onFirstDependencies()
         return;
     m_s.depsDone = true;
     m_linksCtl->start();
-    restoreSavedSignIn();
+    m_session->restoreSavedSignIn();
 }
 
 void VendralPage::release()
@@ -120,6 +126,7 @@ void VendralPage::release()
     if (m_released)
         return;
     m_released = true;
+    m_session->release();
     disconnect(m_client, &VendralClient::changed, this, &VendralPage::refresh);
     for (StreamSubscription& sub : m_subscriptions)
         sub.cancel();
@@ -137,7 +144,7 @@ void VendralPage::release()
 
 void VendralPage::onRoomsTick()
 {
-    if (roomsPollShouldFetch(m_s.user != nullptr, m_client->room().get()))
+    if (roomsPollShouldFetch(m_session->signedIn(), m_client->room().get()))
         refreshPublicRooms();
 }
 
@@ -156,8 +163,8 @@ void VendralPage::onApplicationResumed()
         return;
     m_paused = false;
     VendralSoundController::instance().initialize(true);
-    if (!m_client->myPlayerId() && m_s.user) {
-        connectSignedInUser();
+    if (!m_client->myPlayerId() && m_session->user()) {
+        m_session->connectSignedInUser();
     } else if (m_client->room()) {
         m_client->syncRoom();
     }
@@ -189,27 +196,19 @@ void VendralPage::onAccountDeleted()
     AppSnackBarOptions options;
     options.icon = MaterialIcon::checkCircleOutline;
     AppSnackBar::show(this, tr4(PageTexts::accountDeleted), options);
-    signOut();
+    m_session->signOut();
 }
 
 void VendralPage::onServerPoints(int points)
 {
-    if (!m_s.user)
-        return;
-    if (SignedInUserPtr updated = m_auth->syncServerPoints(m_s.user, points)) {
-        m_s.user = updated;
+    if (m_session->syncServerPoints(points))
         rebuild();
-    }
 }
 
 void VendralPage::onServerPlayerInfo(const ServerPlayerInfo& info)
 {
-    if (!m_s.user)
-        return;
-    if (SignedInUserPtr updated = m_auth->syncServerProfile(m_s.user, info)) {
-        m_s.user = updated;
+    if (m_session->syncServerProfile(info))
         rebuild();
-    }
 }
 
 void VendralPage::onSpectatorJoined(const QString& name)

@@ -5,6 +5,7 @@
 #include "app/vendral_page.h"
 
 #include "app/page/page_links.h"
+#include "app/page/page_session.h"
 #include "services/auth_service.h"
 #include "services/sound_controller.h"
 #include "services/vendral_client.h"
@@ -93,7 +94,7 @@ void VendralPage::refreshLastRoom(const RoomPtr& room)
 
 void VendralPage::refreshOwnLobby(const RoomPtr& room)
 {
-    if (m_s.user && room && room->inLobby() && !room->isSpectator) {
+    if (m_session->user() && room && room->inLobby() && !room->isSpectator) {
         if (m_s.roomsRefreshedFor != room->roomCode) {
             m_s.roomsRefreshedFor = room->roomCode;
             refreshPublicRooms();
@@ -157,10 +158,9 @@ QCoro::Task<> VendralPage::showPeekDialog(CharacterPtr card)
 
 void VendralPage::refreshRankingPoints(const PlayerPtr& me)
 {
-    if (!me || !me->points || !m_s.user || m_s.user->points() == *me->points)
+    if (!me || !me->points || !m_session->user() || m_session->user()->points() == *me->points)
         return;
-    if (SignedInUserPtr updated = m_auth->syncServerPoints(m_s.user, *me->points))
-        m_s.user = updated; // the rebuild at the end of this refresh shows it
+    m_session->syncServerPoints(*me->points); // the rebuild at the end of this refresh shows it
 }
 
 // The turn key, the automatic end, the effect popups, the final-round rise and the

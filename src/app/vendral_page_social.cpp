@@ -2,6 +2,7 @@
 // menu with the profile editor, the about dialog, account deletion and the guide.
 #include "app/vendral_page.h"
 
+#include "app/page/page_session.h"
 #include "platform/app_version.h"
 #include "platform/socket/event_socket.h"
 #include "services/auth_service.h"
@@ -152,7 +153,7 @@ QCoro::Task<> VendralPage::runSettings()
     QPointer<VendralPage> self(this);
     QPointer<VendralClient> client(m_client);
     SettingsMenu::Props props;
-    props.signedIn = m_s.user != nullptr;
+    props.signedIn = m_session->signedIn();
     props.unreadCount = m_client->unreadCount();
     props.readSpeed = [client]() {
         SpeedSectionState state;
@@ -218,10 +219,10 @@ QCoro::Task<> VendralPage::openGuideAgain()
 
 QCoro::Task<> VendralPage::editProfile()
 {
-    if (!m_s.user)
+    if (!m_session->user())
         co_return;
     QPointer<VendralPage> self(this);
-    const SignedInUserPtr user = m_s.user;
+    const SignedInUserPtr user = m_session->user();
     auto uploader = std::make_shared<ImageUploadService>();
     const QString userId = user->id();
     ProfileEditDialog::Props props;
@@ -232,11 +233,11 @@ QCoro::Task<> VendralPage::editProfile()
     // Saved without a connection too: the saved user keeps the change, and the next
     // handshake carries the new name and picture.
     const std::optional<ProfileEditResult> result = co_await showProfileEditDialog(this, props);
-    if (!self || !result || !m_s.user)
+    if (!self || !result || !m_session->user())
         co_return;
     const SignedInUserPtr updated =
-        m_auth->updateProfile(m_s.user, result->removePhoto, result->name, result->photoUrl);
-    m_s.user = updated;
+        m_auth->updateProfile(m_session->user(), result->removePhoto, result->name, result->photoUrl);
+    m_session->setUser(updated);
     rebuild();
     m_client->updateProfile(updated->playerName(), updated->photoUrl());
     AppSnackBarOptions options;
@@ -264,7 +265,7 @@ QCoro::Task<> VendralPage::confirmDeleteAccount()
     if (!self || !yes)
         co_return;
     if (!m_client->myPlayerId()) {
-        co_await connectSignedInUser();
+        co_await m_session->connectSignedInUser();
         if (!self)
             co_return;
     }
@@ -347,7 +348,7 @@ QCoro::Task<> VendralPage::joinPublicRoom(QString roomCode)
 {
     QPointer<VendralPage> self(this);
     m_client->clearLocalError();
-    const bool connected = co_await connectSignedInUser();
+    const bool connected = co_await m_session->connectSignedInUser();
     if (!self || !connected)
         co_return;
     m_client->joinRoom(roomCode);
@@ -443,12 +444,12 @@ QCoro::Task<> VendralPage::openRankings()
         co_return;
     QPointer<VendralPage> self(this);
     if (!m_client->myPlayerId()) {
-        if (!m_s.user) {
+        if (!m_session->user()) {
             const QString locale = AppLocalizations::of().localeName();
             const QString guest = rankingGuestName(AppLocalizations::of());
             co_await m_client->connect(locale, guest);
         } else {
-            co_await connectSignedInUser();
+            co_await m_session->connectSignedInUser();
         }
         if (!self)
             co_return;

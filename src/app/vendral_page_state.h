@@ -14,11 +14,6 @@
 // starting value. Kept apart from the page so that each file of the page (and its tests)
 // can reach the fields without one long class.
 struct VendralPageState {
-    // Sign-in
-    SignedInUserPtr user;
-    bool signingIn = false;
-    bool checkingSavedLogin = true;
-
     // The room code last written into the home screen's field (from a room or a link);
     // what the user types there is read with VendralPage::roomCodeField().
     QString roomCodeText;

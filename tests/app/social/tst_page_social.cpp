@@ -96,11 +96,11 @@ private slots:
         if (confirm) {
             QVERIFY(rig.request("account:delete"));
             rig.emitEvent("account:deleted", QJsonValue());
-            QTRY_COMPARE(rig.page->state().user, SignedInUserPtr());
+            QTRY_COMPARE(rig.page->session().user(), SignedInUserPtr());
         } else {
             QTest::qWait(200);
             QVERIFY(!rig.sawRequest("account:delete"));
-            QVERIFY(rig.page->state().user);
+            QVERIFY(rig.page->session().user());
         }
     }
 
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(update);
         QCOMPARE(update->value("name").toString(), QStringLiteral("Anabel"));
         QVERIFY(update->value("photoUrl").isNull());
-        QCOMPARE(rig.page->state().user->playerName(), QStringLiteral("Anabel"));
+        QCOMPARE(rig.page->session().user()->playerName(), QStringLiteral("Anabel"));
         QTRY_COMPARE(rig.noticeMessage(), QStringLiteral("Profile saved."));
     }
 
@@ -135,9 +135,9 @@ private slots:
         dialog->nameField()->lineEdit()->setText(QStringLiteral("Newname"));
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(rig.noticeMessage(), QStringLiteral("Profile saved."));
-        QCOMPARE(rig.page->state().user->playerName(), QStringLiteral("Newname"));
+        QCOMPARE(rig.page->session().user()->playerName(), QStringLiteral("Newname"));
         QVERIFY(!rig.request("profile:update", 200));
-        auto connected = rig.page->connectSignedInUser();
+        auto connected = rig.page->session().connectSignedInUser();
         const auto connection = rig.peer.waitFor(QStringLiteral("connection"));
         QVERIFY(connection);
         QCOMPARE(connection->value("query").toObject().value("name").toString(), QStringLiteral("Newname"));
@@ -235,7 +235,7 @@ private slots:
     {
         PageRig rig(false);
         QVERIFY(rig.ok);
-        rig.page->state().user.reset();
+        rig.page->session().setUser(nullptr);
         rig.page->showRankings();
         const auto connection = rig.peer.waitFor(QStringLiteral("connection"));
         QVERIFY(connection);
