@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/page/page_onboarding.h"
 #include "app/page_rules.h"
 #include "app/vendral_page_state.h"
 #include "models/friend_models.h"
@@ -117,11 +118,13 @@ public:
     void setRoomCodeField(const QString& code);
     QString roomCodeField() const;
 
-    // --- Onboarding (vendral_page_onboarding.cpp) ------------------------------------
-    QCoro::Task<> runOnboarding();
+    // --- Onboarding -----------------------------------------------------------------
+    PageOnboarding& onboarding() { return *m_onboarding; }
     // The practice game; none until it exists (the onboarding then ends after the guide).
-    using PracticeGame = std::function<QCoro::Task<>(QWidget* context)>;
-    void setPracticeGame(PracticeGame game) { m_practiceGame = std::move(game); }
+    void setPracticeGame(PageOnboarding::PracticeGame game)
+    {
+        m_onboarding->setPracticeGame(std::move(game));
+    }
 
     // --- Social screens, drawers and the turn flow's entries --------------------------
     void refreshPublicRooms();
@@ -245,10 +248,10 @@ private:
     DisplayWake* m_wake = nullptr;
     PageLinks* m_linksCtl = nullptr;
     PageSession* m_session = nullptr;
+    PageOnboarding* m_onboarding = nullptr;
     QList<StreamSubscription> m_subscriptions;
     ClockTimer* m_roomsTimer = nullptr;
     ClockTimer* m_toastTimer = nullptr;
-    PracticeGame m_practiceGame;
     std::function<void()> m_closeApplication;
     bool m_paused = false;
     bool m_released = false;

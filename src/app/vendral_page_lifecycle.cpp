@@ -51,8 +51,9 @@ void VendralPage::setUp()
 {
     // 1. Lifecycle and metrics come from the root view (paused/resumed, resize).
     // 2. Onboarding after the first frame.
+    m_onboarding = new PageOnboarding(this, this);
     if (m_options.showOnboarding) {
-        QTimer::singleShot(0, this, [this] { runOnboarding(); });
+        QTimer::singleShot(0, this, [this] { m_onboarding->run(); });
     }
     // 3. The links source, taken once.
     DeepLinkSource* links = m_options.links ? m_options.links : &DeepLinkSource::instance();
@@ -127,6 +128,7 @@ void VendralPage::release()
         return;
     m_released = true;
     m_session->release();
+    m_onboarding->release();
     disconnect(m_client, &VendralClient::changed, this, &VendralPage::refresh);
     for (StreamSubscription& sub : m_subscriptions)
         sub.cancel();

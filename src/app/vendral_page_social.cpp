@@ -190,8 +190,7 @@ QCoro::Task<> VendralPage::runSettings()
         QCoro::connect(openGuideAgain(), this, [] {});
         break;
     case SettingsMenuAction::PracticeGame:
-        if (m_practiceGame)
-            QCoro::connect(m_practiceGame(this), this, [] {});
+        m_onboarding->playPracticeGame();
         break;
     case SettingsMenuAction::DeleteAccount:
         QCoro::connect(confirmDeleteAccount(), this, [] {});

@@ -45,7 +45,6 @@ struct VendralPageState {
     // Spectator-joined toast
     std::optional<QString> spectatorToast;
 
-    // Onboarding and first dependency step
-    bool onboardingStarted = false;
+    // First dependency step
     bool depsDone = false;
 };
