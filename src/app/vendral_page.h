@@ -28,6 +28,7 @@ class DeepLinkSource;
 class DisplayWake;
 class EndDrawer;
 class PageLinks;
+class PagePublicRooms;
 class PageSession;
 class PlayerChoosingOverlay;
 class QMetaObject;
@@ -126,8 +127,12 @@ public:
         m_onboarding->setPracticeGame(std::move(game));
     }
 
-    // --- Social screens, drawers and the turn flow's entries --------------------------
+    // --- Public rooms ----------------------------------------------------------------
+    PagePublicRooms& publicRooms() { return *m_publicRooms; }
+    // Fetches the list again (dropped while a fetch runs).
     void refreshPublicRooms();
+
+    // --- Social screens, drawers and the turn flow's entries --------------------------
     void notifyIncomingChat(const RoomPtr& room);
     void presentGameResult(const RoomPtr& room);
     void onFriendOnline(const FriendProfilePtr& profile);
@@ -219,9 +224,7 @@ public:
     QCoro::Task<> openAboutDialog();
     QCoro::Task<> confirmDeleteAccount();
     QCoro::Task<> openGuideAgain();
-    // The public rooms fetch behind refreshPublicRooms (one at a time), the home
-    // screen's section, and entering a listed room.
-    QCoro::Task<> fetchPublicRooms();
+    // The home screen's public rooms section, and entering a listed room.
     void updateHomePublicRooms();
     // The public rooms' size factor: the page body's (1.35 on large windows); a resize
     // hands the new one to the sections shown.
@@ -249,6 +252,7 @@ private:
     PageLinks* m_linksCtl = nullptr;
     PageSession* m_session = nullptr;
     PageOnboarding* m_onboarding = nullptr;
+    PagePublicRooms* m_publicRooms = nullptr;
     QList<StreamSubscription> m_subscriptions;
     ClockTimer* m_roomsTimer = nullptr;
     ClockTimer* m_toastTimer = nullptr;

@@ -3,6 +3,7 @@
 #include "app/vendral_page.h"
 
 #include "app/page/page_links.h"
+#include "app/page/page_public_rooms.h"
 #include "app/page/page_session.h"
 #include "app/vendral_page_texts.h"
 #include "platform/clock.h"
@@ -32,6 +33,7 @@ VendralPage::VendralPage(VendralPageOptions options, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     m_client = new VendralClient(this);
     m_auth = new AuthService(this);
+    m_publicRooms = new PagePublicRooms([this] { rebuild(); }, this);
     PageSessionHooks sessionHooks;
     sessionHooks.rebuild = [this] { rebuild(); };
     sessionHooks.refreshPublicRooms = [this] { refreshPublicRooms(); };
@@ -129,6 +131,7 @@ void VendralPage::release()
     m_released = true;
     m_session->release();
     m_onboarding->release();
+    m_publicRooms->release();
     disconnect(m_client, &VendralClient::changed, this, &VendralPage::refresh);
     for (StreamSubscription& sub : m_subscriptions)
         sub.cancel();

@@ -5,6 +5,7 @@
 #include "app/vendral_page.h"
 
 #include "app/page/page_links.h"
+#include "app/page/page_public_rooms.h"
 #include "app/page/page_session.h"
 #include "services/auth_service.h"
 #include "services/sound_controller.h"
@@ -62,11 +63,7 @@ void VendralPage::refreshLeftRoom(const RoomPtr& room)
 {
     if (room || !m_s.lastRoomCode)
         return;
-    const QString left = *m_s.lastRoomCode;
-    m_s.publicRooms.removeIf([&left](const QJsonObject& entry) {
-        return entry.value(QStringLiteral("roomCode")).toString() == left;
-    });
-    refreshPublicRooms();
+    m_publicRooms->forgetLeftRoom(*m_s.lastRoomCode);
 }
 
 void VendralPage::refreshChatCounters(const RoomPtr& room)
@@ -94,15 +91,7 @@ void VendralPage::refreshLastRoom(const RoomPtr& room)
 
 void VendralPage::refreshOwnLobby(const RoomPtr& room)
 {
-    if (m_session->user() && room && room->inLobby() && !room->isSpectator) {
-        if (m_s.roomsRefreshedFor != room->roomCode) {
-            m_s.roomsRefreshedFor = room->roomCode;
-            refreshPublicRooms();
-        }
-        return;
-    }
-    if (!room || !room->inLobby())
-        m_s.roomsRefreshedFor.reset();
+    m_publicRooms->followOwnLobby(m_session->signedIn(), room);
 }
 
 // The turn flow keeps its own phase edges (a new result, a new final-round notice); the

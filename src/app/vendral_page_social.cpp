@@ -2,6 +2,7 @@
 // menu with the profile editor, the about dialog, account deletion and the guide.
 #include "app/vendral_page.h"
 
+#include "app/page/page_public_rooms.h"
 #include "app/page/page_session.h"
 #include "platform/app_version.h"
 #include "platform/socket/event_socket.h"
@@ -275,26 +276,7 @@ QCoro::Task<> VendralPage::confirmDeleteAccount()
 
 void VendralPage::refreshPublicRooms()
 {
-    // One fetch at a time: a call while one runs is dropped, not queued.
-    if (m_s.roomsLoading || m_released)
-        return;
-    QCoro::connect(fetchPublicRooms(), this, [] {});
-}
-
-QCoro::Task<> VendralPage::fetchPublicRooms()
-{
-    QPointer<VendralPage> self(this);
-    m_s.roomsLoading = true;
-    const QUrl url = PublicRooms::listUrl();
-    const std::optional<QList<QJsonObject>> rooms = co_await PublicRooms::fetch(url);
-    if (!self)
-        co_return;
-    m_s.roomsLoading = false;
-    // The poll's usual answer is the list it already has: nothing to show again.
-    if (!rooms || *rooms == m_s.publicRooms)
-        co_return;
-    m_s.publicRooms = *rooms;
-    rebuild();
+    m_publicRooms->refresh();
 }
 
 void VendralPage::updateHomePublicRooms()
@@ -304,7 +286,7 @@ void VendralPage::updateHomePublicRooms()
         return;
     QPointer<VendralPage> self(this);
     PublicRoomsSection::Props props;
-    props.rooms = m_s.publicRooms;
+    props.rooms = m_publicRooms->rooms();
     props.onRefresh = [self] {
         if (self)
             self->refreshPublicRooms();
@@ -357,7 +339,7 @@ QWidget* VendralPage::lobbyPublicRoomsSection(const QString& ownRoomCode)
 {
     QPointer<VendralPage> self(this);
     PublicRoomsSection::Props props;
-    props.rooms = m_s.publicRooms;
+    props.rooms = m_publicRooms->rooms();
     props.onRefresh = [self] {
         if (self)
             self->refreshPublicRooms();

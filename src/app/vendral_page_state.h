@@ -25,11 +25,6 @@ struct VendralPageState {
     bool makePublic = true;
     int maxPlayers = 5;
 
-    // Public rooms
-    QList<QJsonObject> publicRooms;
-    bool roomsLoading = false;
-    std::optional<QString> roomsRefreshedFor;
-
     // Previous refresh
     std::optional<QString> lastPhase;
     std::optional<QString> lastRoomCode;

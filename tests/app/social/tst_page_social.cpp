@@ -2,6 +2,7 @@
 // deletion from the settings menu, the profile save, also while disconnected,
 // and chat from the lobby drawer.
 
+#include "app/page/page_public_rooms.h"
 #include "app/vendral_page.h"
 #include "models/server_text.h"
 #include "services/endpoints.h"
@@ -156,22 +157,22 @@ private slots:
                                        {"headDelayMs", 400},
                                        {"rawBody", "{\"rooms\":[{\"roomCode\":\"R1\",\"canJoin\":true},"
                                                    "{\"roomCode\":\"R2\"}]}"}}));
-        QTRY_VERIFY(!rig.page->state().roomsLoading);
+        QTRY_VERIFY(!rig.page->publicRooms().loading());
         web.clearReports();
-        rig.page->state().publicRooms.clear();
+        QVERIFY(rig.page->publicRooms().rooms().isEmpty());
         rig.page->refreshPublicRooms();
-        QVERIFY(rig.page->state().roomsLoading);
+        QVERIFY(rig.page->publicRooms().loading());
         rig.page->refreshPublicRooms(); // dropped while the first waits
         QVERIFY(web.waitFor("rooms"));
-        QTRY_VERIFY(!rig.page->state().roomsLoading);
-        QCOMPARE(rig.page->state().publicRooms.size(), 1);
+        QTRY_VERIFY(!rig.page->publicRooms().loading());
+        QCOMPARE(rig.page->publicRooms().rooms().size(), 1);
         QCOMPARE(web.reports("rooms").size(), 1); // no second request
         // A refused answer keeps the list.
         QVERIFY(web.request("answer", {{"path", "/rooms"}, {"status", 500}, {"rawBody", "{}"}}));
         rig.page->refreshPublicRooms();
         QVERIFY(web.waitFor("rooms"));
-        QTRY_VERIFY(!rig.page->state().roomsLoading);
-        QCOMPARE(rig.page->state().publicRooms.size(), 1);
+        QTRY_VERIFY(!rig.page->publicRooms().loading());
+        QCOMPARE(rig.page->publicRooms().rooms().size(), 1);
         web.stop();
     }
 
@@ -181,7 +182,17 @@ private slots:
     {
         PageRig rig;
         QVERIFY(rig.ok);
-        rig.page->state().publicRooms = {QJsonObject{{"roomCode", "OTHER"}, {"canJoin", true}}};
+        SocketIoPeerProcess web(QStringLiteral(VENDRAL_PEER_DIR "/upload_peer.js"));
+        QVERIFY(web.start());
+        QVERIFY(Endpoints::setServiceUrlOverride(web.url()));
+        QVERIFY(
+            web.request("answer", {{"path", "/rooms"},
+                                   {"status", 200},
+                                   {"rawBody", "{\"rooms\":[{\"roomCode\":\"OTHER\",\"canJoin\":true}]}"}}));
+        // A fetch already on its way (the sign-in's) would drop this one.
+        QTRY_VERIFY(!rig.page->publicRooms().loading());
+        rig.page->refreshPublicRooms();
+        QTRY_COMPARE(rig.page->publicRooms().rooms().size(), 1);
         rig.page->resize(1000, 950);
         rig.page->client().setLocalError(QStringLiteral("rebuild"));
         PublicRoomsSection* home = nullptr;
