@@ -27,6 +27,7 @@ class DeepLinkJoiningOverlay;
 class DeepLinkSource;
 class DisplayWake;
 class EndDrawer;
+class PageChat;
 class PageLinks;
 class PagePublicRooms;
 class PageSession;
@@ -127,6 +128,9 @@ public:
         m_onboarding->setPracticeGame(std::move(game));
     }
 
+    // --- Chat reading state (the drawer's tab, what is seen) ------------------------
+    PageChat& chat() { return *m_chat; }
+
     // --- Public rooms ----------------------------------------------------------------
     PagePublicRooms& publicRooms() { return *m_publicRooms; }
     // Fetches the list again (dropped while a fetch runs).
@@ -181,8 +185,7 @@ private:
     void refreshDisplayWake(const RoomPtr& room);
     void refreshKeepAliveSound(const RoomPtr& room);
     void refreshLeftRoom(const RoomPtr& room);
-    void refreshChatCounters(const RoomPtr& room);
-    void refreshLastRoom(const RoomPtr& room);
+    void refreshChat(const RoomPtr& room);
     void refreshOwnLobby(const RoomPtr& room);
     void refreshGameStart(const RoomPtr& room);
     void refreshVoice(const RoomPtr& room);
@@ -253,6 +256,7 @@ private:
     PageSession* m_session = nullptr;
     PageOnboarding* m_onboarding = nullptr;
     PagePublicRooms* m_publicRooms = nullptr;
+    PageChat* m_chat = nullptr;
     QList<StreamSubscription> m_subscriptions;
     ClockTimer* m_roomsTimer = nullptr;
     ClockTimer* m_toastTimer = nullptr;

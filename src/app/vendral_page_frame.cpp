@@ -2,6 +2,7 @@
 // button and the end drawer, the room overlays above them, back requests and leaving.
 #include "app/vendral_page.h"
 
+#include "app/page/page_chat.h"
 #include "app/page/page_links.h"
 #include "app/vendral_page_texts.h"
 #include "services/vendral_client.h"
@@ -104,7 +105,7 @@ void VendralPage::updateFrame()
     if (room) {
         const bool visible = isChatVisible(*room);
         m_fab->setLobby(room->inLobby());
-        m_fabBadge->setCount(unreadChatCount(int(room->chat.size()), m_s.chatSeen, visible));
+        m_fabBadge->setCount(m_chat->unread(*room, visible));
         m_fabBadge->show();
         m_fabBadge->stackUnder(m_drawer);
         if (m_drawer->isShown())
@@ -199,7 +200,7 @@ bool VendralPage::isEndDrawerOpen() const
 
 bool VendralPage::isChatVisible(const RoomState& room) const
 {
-    return chatVisible(isEndDrawerOpen(), room.phase, m_s.drawerTab);
+    return chatVisible(isEndDrawerOpen(), room.phase, m_chat->drawerTab());
 }
 
 void VendralPage::openEndDrawer()
@@ -218,9 +219,9 @@ void VendralPage::onChatButtonPressed()
     const RoomPtr room = m_client->room();
     if (!room)
         return;
-    const int unread = unreadChatCount(int(room->chat.size()), m_s.chatSeen, isChatVisible(*room));
+    const int unread = m_chat->unread(*room, isChatVisible(*room));
     if (!room->inLobby() && unread > 0) {
-        m_s.drawerTab = 0;
+        m_chat->setDrawerTab(0);
         updateEndDrawerContent(room);
     }
     openEndDrawer();
@@ -230,16 +231,16 @@ void VendralPage::onEndDrawerChanged(bool open)
 {
     const RoomPtr room = m_client->room();
     if (open && room && isChatVisible(*room))
-        m_s.chatSeen = int(room->chat.size());
+        m_chat->markSeen(int(room->chat.size()));
     rebuild();
 }
 
 void VendralPage::onGameDrawerTabChanged(int index)
 {
-    m_s.drawerTab = index;
+    m_chat->setDrawerTab(index);
     const RoomPtr room = m_client->room();
     if (index == 0 && isEndDrawerOpen() && room)
-        m_s.chatSeen = int(room->chat.size());
+        m_chat->markSeen(int(room->chat.size()));
     rebuild();
 }
 

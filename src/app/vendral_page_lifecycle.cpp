@@ -2,6 +2,7 @@
 // one-off event streams of the session.
 #include "app/vendral_page.h"
 
+#include "app/page/page_chat.h"
 #include "app/page/page_links.h"
 #include "app/page/page_public_rooms.h"
 #include "app/page/page_session.h"
@@ -33,6 +34,7 @@ VendralPage::VendralPage(VendralPageOptions options, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     m_client = new VendralClient(this);
     m_auth = new AuthService(this);
+    m_chat = new PageChat(this);
     m_publicRooms = new PagePublicRooms([this] { rebuild(); }, this);
     PageSessionHooks sessionHooks;
     sessionHooks.rebuild = [this] { rebuild(); };

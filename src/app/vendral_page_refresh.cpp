@@ -4,6 +4,7 @@
 #include "app/turn_flow/turn_flow.h"
 #include "app/vendral_page.h"
 
+#include "app/page/page_chat.h"
 #include "app/page/page_links.h"
 #include "app/page/page_public_rooms.h"
 #include "app/page/page_session.h"
@@ -26,8 +27,7 @@ void VendralPage::refresh()
     refreshDisplayWake(room);    // 2
     refreshKeepAliveSound(room); // 3
     refreshLeftRoom(room);       // 4
-    refreshChatCounters(room);   // 5
-    refreshLastRoom(room);       // 6
+    refreshChat(room);           // 5, 6
     refreshOwnLobby(room);       // 7
     refreshGameStart(room);      // 8
     refreshVoice(room);          // 9
@@ -61,32 +61,18 @@ void VendralPage::refreshKeepAliveSound(const RoomPtr& room)
 
 void VendralPage::refreshLeftRoom(const RoomPtr& room)
 {
-    if (room || !m_s.lastRoomCode)
+    if (room || !m_chat->lastRoomCode())
         return;
-    m_publicRooms->forgetLeftRoom(*m_s.lastRoomCode);
+    m_publicRooms->forgetLeftRoom(*m_chat->lastRoomCode());
 }
 
-void VendralPage::refreshChatCounters(const RoomPtr& room)
+// A new message in the same room while its chat is hidden is announced; then the room
+// and its chat length are kept for the next change.
+void VendralPage::refreshChat(const RoomPtr& room)
 {
-    if (!room) {
-        m_s.chatSeen = 0;
-        m_s.drawerTab = 0;
-        return;
-    }
-    const int chatLength = int(room->chat.size());
-    const bool visible = isChatVisible(*room);
-    if (m_s.lastRoomCode == room->roomCode && !visible && m_s.lastChatLen < chatLength)
+    if (m_chat->follow(room, room && isChatVisible(*room)))
         notifyIncomingChat(room);
-    if (visible)
-        m_s.chatSeen = chatLength;
-    else if (chatLength < m_s.chatSeen)
-        m_s.chatSeen = chatLength;
-}
-
-void VendralPage::refreshLastRoom(const RoomPtr& room)
-{
-    m_s.lastChatLen = room ? int(room->chat.size()) : 0;
-    m_s.lastRoomCode = room ? std::optional<QString>(room->roomCode) : std::nullopt;
+    m_chat->rememberRoom(room);
 }
 
 void VendralPage::refreshOwnLobby(const RoomPtr& room)
@@ -101,7 +87,7 @@ void VendralPage::refreshGameStart(const RoomPtr& room)
     if (!room || m_s.lastPhase != QLatin1String("lobby") || !room->inGame())
         return;
     VendralSoundController::instance().playStart();
-    m_s.drawerTab = 0;
+    m_chat->setDrawerTab(0);
 }
 
 void VendralPage::refreshVoice(const RoomPtr& room)

@@ -2,6 +2,7 @@
 // menu with the profile editor, the about dialog, account deletion and the guide.
 #include "app/vendral_page.h"
 
+#include "app/page/page_chat.h"
 #include "app/page/page_public_rooms.h"
 #include "app/page/page_session.h"
 #include "platform/app_version.h"
@@ -84,7 +85,7 @@ QWidget* VendralPage::buildEndDrawerContent(const RoomPtr& room)
     GameLogChatDrawerContent::Props props{room,
                                           m_client->myPlayerId(),
                                           chatSender(m_client),
-                                          m_s.drawerTab,
+                                          m_chat->drawerTab(),
                                           [this](int index) { onGameDrawerTabChanged(index); },
                                           connected};
     return new GameLogChatDrawerContent(props);
@@ -106,7 +107,7 @@ void VendralPage::updateEndDrawerContent(const RoomPtr& room)
     if (auto* lobby = qobject_cast<ChatDrawerContent*>(content)) {
         lobby->setRoom(room, m_client->myPlayerId());
     } else if (auto* game = qobject_cast<GameLogChatDrawerContent*>(content)) {
-        game->setProps({room, m_client->myPlayerId(), chatSender(m_client), m_s.drawerTab,
+        game->setProps({room, m_client->myPlayerId(), chatSender(m_client), m_chat->drawerTab(),
                         [this](int index) { onGameDrawerTabChanged(index); }, connected});
     }
 }
@@ -133,7 +134,7 @@ void VendralPage::notifyIncomingChat(const RoomPtr& room)
             return;
         AppSnackBar::hideCurrent(self);
         if (!inLobby) {
-            self->m_s.drawerTab = 0;
+            self->m_chat->setDrawerTab(0);
             self->rebuild();
         }
         if (self->m_drawer)

@@ -27,12 +27,6 @@ struct VendralPageState {
 
     // Previous refresh
     std::optional<QString> lastPhase;
-    std::optional<QString> lastRoomCode;
-    int lastChatLen = 0;
-
-    // Chat and drawers
-    int chatSeen = 0;
-    int drawerTab = 0; // 0 chat, 1 game log
 
     // Display wake last requested
     bool wakelockOn = false;

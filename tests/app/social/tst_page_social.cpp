@@ -2,6 +2,7 @@
 // deletion from the settings menu, the profile save, also while disconnected,
 // and chat from the lobby drawer.
 
+#include "app/page/page_chat.h"
 #include "app/page/page_public_rooms.h"
 #include "app/vendral_page.h"
 #include "models/server_text.h"
@@ -321,7 +322,7 @@ private slots:
         QCOMPARE(rig.page->endDrawer()->content(), game);
         QCOMPARE(game->currentTab(), 0);
         game->selectTab(1);
-        QTRY_COMPARE(rig.page->state().drawerTab, 1);
+        QTRY_COMPARE(rig.page->chat().drawerTab(), 1);
         rig.pushRoom("lobby");
         QTRY_VERIFY(qobject_cast<ChatDrawerContent*>(rig.page->endDrawer()->content()));
         QVERIFY(rig.page->endDrawer()->isOpen());
