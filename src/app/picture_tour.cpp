@@ -1,5 +1,6 @@
 #include "app/picture_tour.h"
 
+#include "app/page/page_session.h"
 #include "app/vendral_app.h"
 #include "app/vendral_page.h"
 #include "services/session/vendral_client.h"
@@ -91,7 +92,7 @@ private:
     bool homeReady() const
     {
         VendralPage* p = page();
-        if (!p || p->state().checkingSavedLogin || !p->client().myPlayerId())
+        if (!p || p->session().checkingSavedLogin() || !p->client().myPlayerId())
             return false;
         HomeScreen* home = p->findChild<HomeScreen*>();
         return home && home->isVisible() && home->controls()->createButton()->isEnabled();

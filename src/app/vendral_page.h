@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/page/page_onboarding.h"
 #include "app/page_rules.h"
 #include "app/vendral_page_state.h"
 #include "models/friend_models.h"
@@ -26,6 +27,10 @@ class DeepLinkJoiningOverlay;
 class DeepLinkSource;
 class DisplayWake;
 class EndDrawer;
+class PageChat;
+class PageLinks;
+class PagePublicRooms;
+class PageSession;
 class PlayerChoosingOverlay;
 class QMetaObject;
 class ReconnectingOverlay;
@@ -101,19 +106,12 @@ public:
     bool paused() const { return m_paused; }
     void setWakelock(bool on);
 
-    // --- Sign-in (vendral_page_sign_in.cpp) ------------------------------------------
-    QCoro::Task<bool> connectSignedInUser();
-    QCoro::Task<> restoreSavedSignIn();
-    using SignInProvider = std::function<QCoro::Task<SignedInUserPtr>()>;
-    QCoro::Task<> signIn(SignInProvider provider);
-    QCoro::Task<> signInWithGoogle();
-    QCoro::Task<> signInWithApple();
-    QCoro::Task<> signOut();
+    // --- Sign-in and the session it opens ---------------------------------------------
+    PageSession& session() { return *m_session; }
+    const PageSession& session() const { return *m_session; }
 
-    // --- Links (vendral_page_links.cpp) ------------------------------------------
-    QCoro::Task<> initInviteLinks();
-    void handleInviteUri(const QUrl& link);
-    QCoro::Task<> joinPendingInvite();
+    // --- Links --------------------------------------------------------------------
+    PageLinks& links() { return *m_linksCtl; }
 
     // --- Home (vendral_page_home.cpp) ----------------------------------------------
     QCoro::Task<> createRoom();
@@ -122,14 +120,23 @@ public:
     void setRoomCodeField(const QString& code);
     QString roomCodeField() const;
 
-    // --- Onboarding (vendral_page_onboarding.cpp) ------------------------------------
-    QCoro::Task<> runOnboarding();
+    // --- Onboarding -----------------------------------------------------------------
+    PageOnboarding& onboarding() { return *m_onboarding; }
     // The practice game; none until it exists (the onboarding then ends after the guide).
-    using PracticeGame = std::function<QCoro::Task<>(QWidget* context)>;
-    void setPracticeGame(PracticeGame game) { m_practiceGame = std::move(game); }
+    void setPracticeGame(PageOnboarding::PracticeGame game)
+    {
+        m_onboarding->setPracticeGame(std::move(game));
+    }
+
+    // --- Chat reading state (the drawer's tab, what is seen) ------------------------
+    PageChat& chat() { return *m_chat; }
+
+    // --- Public rooms ----------------------------------------------------------------
+    PagePublicRooms& publicRooms() { return *m_publicRooms; }
+    // Fetches the list again (dropped while a fetch runs).
+    void refreshPublicRooms();
 
     // --- Social screens, drawers and the turn flow's entries --------------------------
-    void refreshPublicRooms();
     void notifyIncomingChat(const RoomPtr& room);
     void presentGameResult(const RoomPtr& room);
     void onFriendOnline(const FriendProfilePtr& profile);
@@ -178,15 +185,13 @@ private:
     void refreshDisplayWake(const RoomPtr& room);
     void refreshKeepAliveSound(const RoomPtr& room);
     void refreshLeftRoom(const RoomPtr& room);
-    void refreshChatCounters(const RoomPtr& room);
-    void refreshLastRoom(const RoomPtr& room);
+    void refreshChat(const RoomPtr& room);
     void refreshOwnLobby(const RoomPtr& room);
     void refreshGameStart(const RoomPtr& room);
     void refreshVoice(const RoomPtr& room);
     void refreshPeekedCharacter();
     void refreshRankingPoints(const PlayerPtr& me);
     void refreshTurnFlow();
-    void refreshDeepLinkJoining(const RoomPtr& room);
     void refreshLastPhase(const RoomPtr& room);
     void refreshPopupQueue();
     void rebuild();
@@ -222,9 +227,7 @@ public:
     QCoro::Task<> openAboutDialog();
     QCoro::Task<> confirmDeleteAccount();
     QCoro::Task<> openGuideAgain();
-    // The public rooms fetch behind refreshPublicRooms (one at a time), the home
-    // screen's section, and entering a listed room.
-    QCoro::Task<> fetchPublicRooms();
+    // The home screen's public rooms section, and entering a listed room.
     void updateHomePublicRooms();
     // The public rooms' size factor: the page body's (1.35 on large windows); a resize
     // hands the new one to the sections shown.
@@ -249,12 +252,14 @@ private:
     AuthService* m_auth = nullptr;
     VoiceController* m_voice = nullptr;
     DisplayWake* m_wake = nullptr;
-    DeepLinkSource* m_links = nullptr;
-    QMetaObject::Connection m_linkSub;
+    PageLinks* m_linksCtl = nullptr;
+    PageSession* m_session = nullptr;
+    PageOnboarding* m_onboarding = nullptr;
+    PagePublicRooms* m_publicRooms = nullptr;
+    PageChat* m_chat = nullptr;
     QList<StreamSubscription> m_subscriptions;
     ClockTimer* m_roomsTimer = nullptr;
     ClockTimer* m_toastTimer = nullptr;
-    PracticeGame m_practiceGame;
     std::function<void()> m_closeApplication;
     bool m_paused = false;
     bool m_released = false;

@@ -3,6 +3,8 @@
 #include "app/vendral_page.h"
 #include "widgets/kit/palette.h"
 
+#include "app/page/page_chat.h"
+#include "app/page/page_links.h"
 #include "app/vendral_page_texts.h"
 #include "services/session/vendral_client.h"
 #include "widgets/dialogs/game_result_dialog.h"
@@ -104,7 +106,7 @@ void VendralPage::updateFrame()
     if (room) {
         const bool visible = isChatVisible(*room);
         m_fab->setLobby(room->inLobby());
-        m_fabBadge->setCount(unreadChatCount(int(room->chat.size()), m_s.chatSeen, visible));
+        m_fabBadge->setCount(m_chat->unread(*room, visible));
         m_fabBadge->show();
         m_fabBadge->stackUnder(m_drawer);
         if (m_drawer->isShown())
@@ -129,9 +131,9 @@ void VendralPage::updateFrame()
     m_choosing->setVisible(choosing.has_value());
 
     // 4. Joining from a link.
-    const bool joining = m_s.deepLinkJoining && !room;
+    const bool joining = m_linksCtl->joining() && !room;
     if (joining)
-        m_joining->setRoomCode(m_s.deepLinkCode.value_or(QString()));
+        m_joining->setRoomCode(m_linksCtl->joiningCode());
     m_joining->setVisible(joining);
 
     // 5. Spectator banner.
@@ -199,7 +201,7 @@ bool VendralPage::isEndDrawerOpen() const
 
 bool VendralPage::isChatVisible(const RoomState& room) const
 {
-    return chatVisible(isEndDrawerOpen(), room.phase, m_s.drawerTab);
+    return chatVisible(isEndDrawerOpen(), room.phase, m_chat->drawerTab());
 }
 
 void VendralPage::openEndDrawer()
@@ -218,9 +220,9 @@ void VendralPage::onChatButtonPressed()
     const RoomPtr room = m_client->room();
     if (!room)
         return;
-    const int unread = unreadChatCount(int(room->chat.size()), m_s.chatSeen, isChatVisible(*room));
+    const int unread = m_chat->unread(*room, isChatVisible(*room));
     if (!room->inLobby() && unread > 0) {
-        m_s.drawerTab = 0;
+        m_chat->setDrawerTab(0);
         updateEndDrawerContent(room);
     }
     openEndDrawer();
@@ -230,16 +232,16 @@ void VendralPage::onEndDrawerChanged(bool open)
 {
     const RoomPtr room = m_client->room();
     if (open && room && isChatVisible(*room))
-        m_s.chatSeen = int(room->chat.size());
+        m_chat->markSeen(int(room->chat.size()));
     rebuild();
 }
 
 void VendralPage::onGameDrawerTabChanged(int index)
 {
-    m_s.drawerTab = index;
+    m_chat->setDrawerTab(index);
     const RoomPtr room = m_client->room();
     if (index == 0 && isEndDrawerOpen() && room)
-        m_s.chatSeen = int(room->chat.size());
+        m_chat->markSeen(int(room->chat.size()));
     rebuild();
 }
 

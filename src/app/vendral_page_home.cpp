@@ -1,6 +1,7 @@
 // The body outside any room: the home screen, its sign-in buttons and room actions.
 #include "app/vendral_page.h"
 
+#include "app/page/page_session.h"
 #include "logic/room_code.h"
 #include "models/server_text.h"
 #include "services/session/endpoints.h"
@@ -14,9 +15,9 @@ QWidget* VendralPage::buildHomeScreen()
     HomeScreenCallbacks callbacks;
     callbacks.onShowRankings = [this] { showRankings(); };
     callbacks.onShowSettings = [this] { showSettings(); };
-    callbacks.onGoogleSignIn = [this] { signInWithGoogle(); };
-    callbacks.onAppleSignIn = [this] { signInWithApple(); };
-    callbacks.onSignOut = [this] { signOut(); };
+    callbacks.onGoogleSignIn = [this] { m_session->signInWithGoogle(); };
+    callbacks.onAppleSignIn = [this] { m_session->signInWithApple(); };
+    callbacks.onSignOut = [this] { m_session->signOut(); };
     callbacks.onShowNotesInbox = [this] { showNotesInbox(); };
     callbacks.onEnterRoom = [this](const QString& code) { joinRoomByCode(code); };
     callbacks.onCreateRoom = [this] { createRoom(); };
@@ -39,9 +40,9 @@ void VendralPage::updateHomeScreen()
 {
     auto* home = static_cast<HomeScreen*>(m_home);
     HomeScreenProps props;
-    props.user = m_s.user;
-    props.signingIn = m_s.signingIn;
-    props.checkingSavedLogin = m_s.checkingSavedLogin;
+    props.user = m_session->user();
+    props.signingIn = m_session->signingIn();
+    props.checkingSavedLogin = m_session->checkingSavedLogin();
     props.isConnecting = m_client->isConnecting();
     // The server's line is cut before the home screen lays it out.
     props.errorMessage = serverLine(m_client->errorMessage().value_or(QString()));
@@ -74,7 +75,7 @@ QCoro::Task<> VendralPage::createRoom()
     QPointer<VendralPage> self(this);
     const bool makePublic = m_s.makePublic;
     const int maxPlayers = m_s.maxPlayers;
-    const bool connected = co_await connectSignedInUser();
+    const bool connected = co_await m_session->connectSignedInUser();
     if (connected && self)
         self->m_client->createRoom(makePublic, maxPlayers);
 }
@@ -88,7 +89,7 @@ QCoro::Task<> VendralPage::joinRoomByCode(QString code)
     }
     m_client->clearLocalError();
     QPointer<VendralPage> self(this);
-    const bool connected = co_await connectSignedInUser();
+    const bool connected = co_await m_session->connectSignedInUser();
     if (connected && self)
         self->m_client->joinRoom(code);
 }

@@ -2,6 +2,10 @@
 // one-off event streams of the session.
 #include "app/vendral_page.h"
 
+#include "app/page/page_chat.h"
+#include "app/page/page_links.h"
+#include "app/page/page_public_rooms.h"
+#include "app/page/page_session.h"
 #include "app/vendral_page_texts.h"
 #include "platform/clock.h"
 #include "platform/deep_link_source.h"
@@ -30,6 +34,13 @@ VendralPage::VendralPage(VendralPageOptions options, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     m_client = new VendralClient(this);
     m_auth = new AuthService(this);
+    m_chat = new PageChat(this);
+    m_publicRooms = new PagePublicRooms([this] { rebuild(); }, this);
+    PageSessionHooks sessionHooks;
+    sessionHooks.rebuild = [this] { rebuild(); };
+    sessionHooks.refreshPublicRooms = [this] { refreshPublicRooms(); };
+    sessionHooks.joinPendingInvite = [this] { return m_linksCtl->joinPendingInvite(); };
+    m_session = new PageSession(m_client, m_auth, std::move(sessionHooks), this);
     m_wake = m_options.wake ? m_options.wake : new DisplayWake(this);
     buildFrame();
     setUp();
@@ -44,12 +55,20 @@ void VendralPage::setUp()
 {
     // 1. Lifecycle and metrics come from the root view (paused/resumed, resize).
     // 2. Onboarding after the first frame.
+    m_onboarding = new PageOnboarding(this, this);
     if (m_options.showOnboarding) {
-        QTimer::singleShot(0, this, [this] { runOnboarding(); });
+        QTimer::singleShot(0, this, [this] { m_onboarding->run(); });
     }
     // 3. The links source, taken once.
-    m_links = m_options.links ? m_options.links : &DeepLinkSource::instance();
-    m_links->take();
+    DeepLinkSource* links = m_options.links ? m_options.links : &DeepLinkSource::instance();
+    links->take();
+    PageLinksHooks linkHooks;
+    linkHooks.setRoomCodeField = [this](const QString& code) { setRoomCodeField(code); };
+    linkHooks.rebuild = [this] { rebuild(); };
+    linkHooks.signInPending = [this] { return m_session->pending(); };
+    linkHooks.signedIn = [this] { return m_session->signedIn(); };
+    linkHooks.connectSignedInUser = [this] { return m_session->connectSignedInUser(); };
+    m_linksCtl = new PageLinks(m_client, links, m_options.websiteHost, std::move(linkHooks), this);
     // 4. A fresh start of the sound engine; not waited for.
     VendralSoundController::instance().initialize(true);
     // 5. The page's only listener on the session.
@@ -103,8 +122,8 @@ void VendralPage::onFirstDependencies()
     if (m_s.depsDone)
         return;
     m_s.depsDone = true;
-    initInviteLinks();
-    restoreSavedSignIn();
+    m_linksCtl->start();
+    m_session->restoreSavedSignIn();
 }
 
 void VendralPage::release()
@@ -112,13 +131,16 @@ void VendralPage::release()
     if (m_released)
         return;
     m_released = true;
+    m_session->release();
+    m_onboarding->release();
+    m_publicRooms->release();
     disconnect(m_client, &VendralClient::changed, this, &VendralPage::refresh);
     for (StreamSubscription& sub : m_subscriptions)
         sub.cancel();
     m_subscriptions.clear();
     if (m_toastTimer)
         m_toastTimer->stop();
-    QObject::disconnect(m_linkSub);
+    m_linksCtl->release();
     if (m_roomsTimer)
         m_roomsTimer->stop();
     m_voice->dispose();
@@ -129,7 +151,7 @@ void VendralPage::release()
 
 void VendralPage::onRoomsTick()
 {
-    if (roomsPollShouldFetch(m_s.user != nullptr, m_client->room().get()))
+    if (roomsPollShouldFetch(m_session->signedIn(), m_client->room().get()))
         refreshPublicRooms();
 }
 
@@ -148,8 +170,8 @@ void VendralPage::onApplicationResumed()
         return;
     m_paused = false;
     VendralSoundController::instance().initialize(true);
-    if (!m_client->myPlayerId() && m_s.user) {
-        connectSignedInUser();
+    if (!m_client->myPlayerId() && m_session->user()) {
+        m_session->connectSignedInUser();
     } else if (m_client->room()) {
         m_client->syncRoom();
     }
@@ -181,27 +203,19 @@ void VendralPage::onAccountDeleted()
     AppSnackBarOptions options;
     options.icon = MaterialIcon::checkCircleOutline;
     AppSnackBar::show(this, tr4(PageTexts::accountDeleted), options);
-    signOut();
+    m_session->signOut();
 }
 
 void VendralPage::onServerPoints(int points)
 {
-    if (!m_s.user)
-        return;
-    if (SignedInUserPtr updated = m_auth->syncServerPoints(m_s.user, points)) {
-        m_s.user = updated;
+    if (m_session->syncServerPoints(points))
         rebuild();
-    }
 }
 
 void VendralPage::onServerPlayerInfo(const ServerPlayerInfo& info)
 {
-    if (!m_s.user)
-        return;
-    if (SignedInUserPtr updated = m_auth->syncServerProfile(m_s.user, info)) {
-        m_s.user = updated;
+    if (m_session->syncServerProfile(info))
         rebuild();
-    }
 }
 
 void VendralPage::onSpectatorJoined(const QString& name)

@@ -4,6 +4,7 @@
 #include "app/vendral_page.h"
 #include "widgets/kit/palette.h"
 
+#include "app/page/page_session.h"
 #include "l10n/app_localizations.h"
 #include "platform/socket/event_socket.h"
 #include "services/account/auth_service.h"
@@ -23,11 +24,11 @@
 
 namespace {
 
-std::optional<QString> signedInId(const VendralPageState& state)
+std::optional<QString> signedInId(const PageSession& session)
 {
-    if (!state.user)
+    if (!session.user())
         return std::nullopt;
-    return state.user->id();
+    return session.user()->id();
 }
 
 // Whether a request handed to the session now goes out: connected, with a player id.
@@ -170,9 +171,9 @@ QCoro::Task<> openFriendsManagement(QWidget* context, VendralClient* client,
 
 void VendralPage::showNotesInbox()
 {
-    if (m_released || !m_s.user)
+    if (m_released || !m_session->user())
         return;
-    QCoro::connect(openNotesInbox(this, m_client, signedInId(m_s)), this, [] {});
+    QCoro::connect(openNotesInbox(this, m_client, signedInId(*m_session)), this, [] {});
 }
 
 void VendralPage::composeNoteTo(const QString& userId, const QString& name,
@@ -183,14 +184,14 @@ void VendralPage::composeNoteTo(const QString& userId, const QString& name,
     const auto friendProfile =
         std::make_shared<const FriendProfile>(FriendProfile{userId, name, photoUrl, false});
     const QList<FriendProfilePtr> friends = m_client->friends();
-    const std::optional<QString> me = signedInId(m_s);
+    const std::optional<QString> me = signedInId(*m_session);
     NoteSender sender = clientNoteSender(m_client);
     QCoro::connect(showNoteComposeDialog(this, friends, me, sender, friendProfile), this, [](auto&&) {});
 }
 
 void VendralPage::onNoteReceived(const NotePtr& note)
 {
-    if (m_released || !m_s.user || !note)
+    if (m_released || !m_session->user() || !note)
         return;
     VendralSoundController::instance().playMessage();
     QPointer<VendralPage> self(this);
@@ -202,7 +203,7 @@ void VendralPage::onNoteReceived(const NotePtr& note)
 
 void VendralPage::showFriendsManagement()
 {
-    if (m_released || !m_s.user)
+    if (m_released || !m_session->user())
         return;
     QPointer<VendralPage> self(this);
     auto compose = [self](const FriendProfilePtr& f) {
@@ -214,7 +215,7 @@ void VendralPage::showFriendsManagement()
 
 void VendralPage::onFriendRequest(const FriendProfilePtr& requester)
 {
-    if (m_released || !m_s.user || !requester)
+    if (m_released || !m_session->user() || !requester)
         return;
     QPointer<VendralPage> self(this);
     QPointer<VendralClient> client(m_client);
@@ -234,7 +235,7 @@ void VendralPage::onFriendRequest(const FriendProfilePtr& requester)
 
 void VendralPage::onFriendInvite(const FriendInvitePtr& invite)
 {
-    if (m_released || !m_s.user || !invite)
+    if (m_released || !m_session->user() || !invite)
         return;
     QPointer<VendralPage> self(this);
     const QString roomCode = invite->roomCode;
@@ -250,7 +251,7 @@ QCoro::Task<> VendralPage::joinInvitedRoom(QString roomCode)
     QPointer<VendralClient> client(m_client);
     client->clearLocalError();
     if (!client->myPlayerId()) {
-        const bool connected = co_await connectSignedInUser();
+        const bool connected = co_await m_session->connectSignedInUser();
         if (!self || !client)
             co_return;
         if (!connected) {
@@ -268,7 +269,7 @@ QCoro::Task<> VendralPage::joinInvitedRoom(QString roomCode)
 
 void VendralPage::onFriendOnline(const FriendProfilePtr& friendProfile)
 {
-    if (m_released || !m_s.user || !friendProfile)
+    if (m_released || !m_session->user() || !friendProfile)
         return;
     VendralSoundController::instance().playOnline();
     QPointer<VendralClient> client(m_client);

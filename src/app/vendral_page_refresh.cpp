@@ -4,6 +4,10 @@
 #include "app/turn_flow/turn_flow.h"
 #include "app/vendral_page.h"
 
+#include "app/page/page_chat.h"
+#include "app/page/page_links.h"
+#include "app/page/page_public_rooms.h"
+#include "app/page/page_session.h"
 #include "services/account/auth_service.h"
 #include "services/session/vendral_client.h"
 #include "services/sound/sound_controller.h"
@@ -19,22 +23,21 @@ void VendralPage::refresh()
     const RoomPtr room = m_client->room();
     const PlayerPtr me = room ? room->currentPlayer() : nullptr;
 
-    refreshRoomCodeField(room);   // 1
-    refreshDisplayWake(room);     // 2
-    refreshKeepAliveSound(room);  // 3
-    refreshLeftRoom(room);        // 4
-    refreshChatCounters(room);    // 5
-    refreshLastRoom(room);        // 6
-    refreshOwnLobby(room);        // 7
-    refreshGameStart(room);       // 8
-    refreshVoice(room);           // 9
-    refreshPeekedCharacter();     // 10
-    refreshRankingPoints(me);     // 11
-    refreshTurnFlow();            // 12
-    refreshDeepLinkJoining(room); // 13
-    refreshLastPhase(room);       // 14
-    refreshPopupQueue();          // 15
-    rebuild();                    // 16
+    refreshRoomCodeField(room);  // 1
+    refreshDisplayWake(room);    // 2
+    refreshKeepAliveSound(room); // 3
+    refreshLeftRoom(room);       // 4
+    refreshChat(room);           // 5, 6
+    refreshOwnLobby(room);       // 7
+    refreshGameStart(room);      // 8
+    refreshVoice(room);          // 9
+    refreshPeekedCharacter();    // 10
+    refreshRankingPoints(me);    // 11
+    refreshTurnFlow();           // 12
+    m_linksCtl->refresh();       // 13
+    refreshLastPhase(room);      // 14
+    refreshPopupQueue();         // 15
+    rebuild();                   // 16
 }
 
 void VendralPage::refreshRoomCodeField(const RoomPtr& room)
@@ -58,49 +61,23 @@ void VendralPage::refreshKeepAliveSound(const RoomPtr& room)
 
 void VendralPage::refreshLeftRoom(const RoomPtr& room)
 {
-    if (room || !m_s.lastRoomCode)
+    if (room || !m_chat->lastRoomCode())
         return;
-    const QString left = *m_s.lastRoomCode;
-    m_s.publicRooms.removeIf([&left](const QJsonObject& entry) {
-        return entry.value(QStringLiteral("roomCode")).toString() == left;
-    });
-    refreshPublicRooms();
+    m_publicRooms->forgetLeftRoom(*m_chat->lastRoomCode());
 }
 
-void VendralPage::refreshChatCounters(const RoomPtr& room)
+// A new message in the same room while its chat is hidden is announced; then the room
+// and its chat length are kept for the next change.
+void VendralPage::refreshChat(const RoomPtr& room)
 {
-    if (!room) {
-        m_s.chatSeen = 0;
-        m_s.drawerTab = 0;
-        return;
-    }
-    const int chatLength = int(room->chat.size());
-    const bool visible = isChatVisible(*room);
-    if (m_s.lastRoomCode == room->roomCode && !visible && m_s.lastChatLen < chatLength)
+    if (m_chat->follow(room, room && isChatVisible(*room)))
         notifyIncomingChat(room);
-    if (visible)
-        m_s.chatSeen = chatLength;
-    else if (chatLength < m_s.chatSeen)
-        m_s.chatSeen = chatLength;
-}
-
-void VendralPage::refreshLastRoom(const RoomPtr& room)
-{
-    m_s.lastChatLen = room ? int(room->chat.size()) : 0;
-    m_s.lastRoomCode = room ? std::optional<QString>(room->roomCode) : std::nullopt;
+    m_chat->rememberRoom(room);
 }
 
 void VendralPage::refreshOwnLobby(const RoomPtr& room)
 {
-    if (m_s.user && room && room->inLobby() && !room->isSpectator) {
-        if (m_s.roomsRefreshedFor != room->roomCode) {
-            m_s.roomsRefreshedFor = room->roomCode;
-            refreshPublicRooms();
-        }
-        return;
-    }
-    if (!room || !room->inLobby())
-        m_s.roomsRefreshedFor.reset();
+    m_publicRooms->followOwnLobby(m_session->signedIn(), room);
 }
 
 // The turn flow keeps its own phase edges (a new result, a new final-round notice); the
@@ -110,7 +87,7 @@ void VendralPage::refreshGameStart(const RoomPtr& room)
     if (!room || m_s.lastPhase != QLatin1String("lobby") || !room->inGame())
         return;
     VendralSoundController::instance().playStart();
-    m_s.drawerTab = 0;
+    m_chat->setDrawerTab(0);
 }
 
 void VendralPage::refreshVoice(const RoomPtr& room)
@@ -156,10 +133,9 @@ QCoro::Task<> VendralPage::showPeekDialog(CharacterPtr card)
 
 void VendralPage::refreshRankingPoints(const PlayerPtr& me)
 {
-    if (!me || !me->points || !m_s.user || m_s.user->points() == *me->points)
+    if (!me || !me->points || !m_session->user() || m_session->user()->points() == *me->points)
         return;
-    if (SignedInUserPtr updated = m_auth->syncServerPoints(m_s.user, *me->points))
-        m_s.user = updated; // the rebuild at the end of this refresh shows it
+    m_session->syncServerPoints(*me->points); // the rebuild at the end of this refresh shows it
 }
 
 // The turn key, the automatic end, the effect popups, the final-round rise and the
@@ -167,15 +143,6 @@ void VendralPage::refreshRankingPoints(const PlayerPtr& me)
 void VendralPage::refreshTurnFlow()
 {
     turnFlow().refresh();
-}
-
-void VendralPage::refreshDeepLinkJoining(const RoomPtr& room)
-{
-    if (!m_s.deepLinkJoining)
-        return;
-    const std::optional<QString>& error = m_client->errorMessage();
-    if (room || (error && !error->isEmpty()))
-        m_s.deepLinkJoining = false;
 }
 
 void VendralPage::refreshLastPhase(const RoomPtr& room)

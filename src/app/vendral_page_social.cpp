@@ -2,6 +2,9 @@
 // menu with the profile editor, the about dialog, account deletion and the guide.
 #include "app/vendral_page.h"
 
+#include "app/page/page_chat.h"
+#include "app/page/page_public_rooms.h"
+#include "app/page/page_session.h"
 #include "platform/app_version.h"
 #include "platform/socket/event_socket.h"
 #include "services/account/auth_service.h"
@@ -82,7 +85,7 @@ QWidget* VendralPage::buildEndDrawerContent(const RoomPtr& room)
     GameLogChatDrawerContent::Props props{room,
                                           m_client->myPlayerId(),
                                           chatSender(m_client),
-                                          m_s.drawerTab,
+                                          m_chat->drawerTab(),
                                           [this](int index) { onGameDrawerTabChanged(index); },
                                           connected};
     return new GameLogChatDrawerContent(props);
@@ -104,7 +107,7 @@ void VendralPage::updateEndDrawerContent(const RoomPtr& room)
     if (auto* lobby = qobject_cast<ChatDrawerContent*>(content)) {
         lobby->setRoom(room, m_client->myPlayerId());
     } else if (auto* game = qobject_cast<GameLogChatDrawerContent*>(content)) {
-        game->setProps({room, m_client->myPlayerId(), chatSender(m_client), m_s.drawerTab,
+        game->setProps({room, m_client->myPlayerId(), chatSender(m_client), m_chat->drawerTab(),
                         [this](int index) { onGameDrawerTabChanged(index); }, connected});
     }
 }
@@ -131,7 +134,7 @@ void VendralPage::notifyIncomingChat(const RoomPtr& room)
             return;
         AppSnackBar::hideCurrent(self);
         if (!inLobby) {
-            self->m_s.drawerTab = 0;
+            self->m_chat->setDrawerTab(0);
             self->rebuild();
         }
         if (self->m_drawer)
@@ -152,7 +155,7 @@ QCoro::Task<> VendralPage::runSettings()
     QPointer<VendralPage> self(this);
     QPointer<VendralClient> client(m_client);
     SettingsMenu::Props props;
-    props.signedIn = m_s.user != nullptr;
+    props.signedIn = m_session->signedIn();
     props.unreadCount = m_client->unreadCount();
     props.readSpeed = [client]() {
         SpeedSectionState state;
@@ -189,8 +192,7 @@ QCoro::Task<> VendralPage::runSettings()
         QCoro::connect(openGuideAgain(), this, [] {});
         break;
     case SettingsMenuAction::PracticeGame:
-        if (m_practiceGame)
-            QCoro::connect(m_practiceGame(this), this, [] {});
+        m_onboarding->playPracticeGame();
         break;
     case SettingsMenuAction::DeleteAccount:
         QCoro::connect(confirmDeleteAccount(), this, [] {});
@@ -218,10 +220,10 @@ QCoro::Task<> VendralPage::openGuideAgain()
 
 QCoro::Task<> VendralPage::editProfile()
 {
-    if (!m_s.user)
+    if (!m_session->user())
         co_return;
     QPointer<VendralPage> self(this);
-    const SignedInUserPtr user = m_s.user;
+    const SignedInUserPtr user = m_session->user();
     auto uploader = std::make_shared<ImageUploadService>();
     const QString userId = user->id();
     ProfileEditDialog::Props props;
@@ -232,11 +234,11 @@ QCoro::Task<> VendralPage::editProfile()
     // Saved without a connection too: the saved user keeps the change, and the next
     // handshake carries the new name and picture.
     const std::optional<ProfileEditResult> result = co_await showProfileEditDialog(this, props);
-    if (!self || !result || !m_s.user)
+    if (!self || !result || !m_session->user())
         co_return;
     const SignedInUserPtr updated =
-        m_auth->updateProfile(m_s.user, result->removePhoto, result->name, result->photoUrl);
-    m_s.user = updated;
+        m_auth->updateProfile(m_session->user(), result->removePhoto, result->name, result->photoUrl);
+    m_session->setUser(updated);
     rebuild();
     m_client->updateProfile(updated->playerName(), updated->photoUrl());
     AppSnackBarOptions options;
@@ -264,7 +266,7 @@ QCoro::Task<> VendralPage::confirmDeleteAccount()
     if (!self || !yes)
         co_return;
     if (!m_client->myPlayerId()) {
-        co_await connectSignedInUser();
+        co_await m_session->connectSignedInUser();
         if (!self)
             co_return;
     }
@@ -275,26 +277,7 @@ QCoro::Task<> VendralPage::confirmDeleteAccount()
 
 void VendralPage::refreshPublicRooms()
 {
-    // One fetch at a time: a call while one runs is dropped, not queued.
-    if (m_s.roomsLoading || m_released)
-        return;
-    QCoro::connect(fetchPublicRooms(), this, [] {});
-}
-
-QCoro::Task<> VendralPage::fetchPublicRooms()
-{
-    QPointer<VendralPage> self(this);
-    m_s.roomsLoading = true;
-    const QUrl url = PublicRooms::listUrl();
-    const std::optional<QList<QJsonObject>> rooms = co_await PublicRooms::fetch(url);
-    if (!self)
-        co_return;
-    m_s.roomsLoading = false;
-    // The poll's usual answer is the list it already has: nothing to show again.
-    if (!rooms || *rooms == m_s.publicRooms)
-        co_return;
-    m_s.publicRooms = *rooms;
-    rebuild();
+    m_publicRooms->refresh();
 }
 
 void VendralPage::updateHomePublicRooms()
@@ -304,7 +287,7 @@ void VendralPage::updateHomePublicRooms()
         return;
     QPointer<VendralPage> self(this);
     PublicRoomsSection::Props props;
-    props.rooms = m_s.publicRooms;
+    props.rooms = m_publicRooms->rooms();
     props.onRefresh = [self] {
         if (self)
             self->refreshPublicRooms();
@@ -347,7 +330,7 @@ QCoro::Task<> VendralPage::joinPublicRoom(QString roomCode)
 {
     QPointer<VendralPage> self(this);
     m_client->clearLocalError();
-    const bool connected = co_await connectSignedInUser();
+    const bool connected = co_await m_session->connectSignedInUser();
     if (!self || !connected)
         co_return;
     m_client->joinRoom(roomCode);
@@ -357,7 +340,7 @@ QWidget* VendralPage::lobbyPublicRoomsSection(const QString& ownRoomCode)
 {
     QPointer<VendralPage> self(this);
     PublicRoomsSection::Props props;
-    props.rooms = m_s.publicRooms;
+    props.rooms = m_publicRooms->rooms();
     props.onRefresh = [self] {
         if (self)
             self->refreshPublicRooms();
@@ -443,12 +426,12 @@ QCoro::Task<> VendralPage::openRankings()
         co_return;
     QPointer<VendralPage> self(this);
     if (!m_client->myPlayerId()) {
-        if (!m_s.user) {
+        if (!m_session->user()) {
             const QString locale = AppLocalizations::of().localeName();
             const QString guest = rankingGuestName(AppLocalizations::of());
             co_await m_client->connect(locale, guest);
         } else {
-            co_await connectSignedInUser();
+            co_await m_session->connectSignedInUser();
         }
         if (!self)
             co_return;

@@ -14,11 +14,6 @@
 // starting value. Kept apart from the page so that each file of the page (and its tests)
 // can reach the fields without one long class.
 struct VendralPageState {
-    // Sign-in
-    SignedInUserPtr user;
-    bool signingIn = false;
-    bool checkingSavedLogin = true;
-
     // The room code last written into the home screen's field (from a room or a link);
     // what the user types there is read with VendralPage::roomCodeField().
     QString roomCodeText;
@@ -30,32 +25,15 @@ struct VendralPageState {
     bool makePublic = true;
     int maxPlayers = 5;
 
-    // Public rooms
-    QList<QJsonObject> publicRooms;
-    bool roomsLoading = false;
-    std::optional<QString> roomsRefreshedFor;
-
     // Previous refresh
     std::optional<QString> lastPhase;
-    std::optional<QString> lastRoomCode;
-    int lastChatLen = 0;
-
-    // Chat and drawers
-    int chatSeen = 0;
-    int drawerTab = 0; // 0 chat, 1 game log
 
     // Display wake last requested
     bool wakelockOn = false;
 
-    // Invitation links
-    std::optional<QString> pendingInvite;
-    bool deepLinkJoining = false;
-    std::optional<QString> deepLinkCode;
-
     // Spectator-joined toast
     std::optional<QString> spectatorToast;
 
-    // Onboarding and first dependency step
-    bool onboardingStarted = false;
+    // First dependency step
     bool depsDone = false;
 };

@@ -2,6 +2,7 @@
 // fields on every rebuild. Every action of the table becomes a session request here.
 #include "app/vendral_page.h"
 
+#include "app/page/page_session.h"
 #include "models/server_text.h"
 #include "services/session/vendral_client.h"
 #include "widgets/table/game_panel.h"
@@ -21,7 +22,7 @@ void VendralPage::updateGameTable(const RoomPtr& room)
 GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
 {
     VendralClient* c = m_client;
-    const bool signedIn = m_s.user != nullptr;
+    const bool signedIn = m_session->signedIn();
     GamePanelConfig config;
     config.room = room;
     config.logDifference = c->logDifference();
@@ -53,7 +54,7 @@ GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
                                     ? lobbyPublicRoomsSection(room->roomCode)
                                     : nullptr;
     if (signedIn) {
-        config.myUserId = m_s.user->id();
+        config.myUserId = m_session->user()->id();
         config.friendRelationFor = [c](const QString& userId) {
             return c->friendRelationFor(std::optional<QString>(userId));
         };
@@ -64,7 +65,7 @@ GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
                                       const std::optional<QString>& photoUrl) {
             composeNoteTo(userId, name, photoUrl);
         };
-        config.myPoints = m_s.user->points();
+        config.myPoints = m_session->user()->points();
     }
     config.onKickPlayer = [c](const QString& playerId) { c->kickPlayer(playerId); };
     config.voiceController = m_voice;

@@ -6,6 +6,7 @@
 #include "app/turn_flow/turn_flow.h"
 #include "app/vendral_page.h"
 
+#include "app/page/page_session.h"
 #include "services/account/auth_service.h"
 #include "services/session/vendral_client.h"
 #include "services/settings/app_settings.h"
@@ -36,11 +37,12 @@ TurnFlow& VendralPage::turnFlow()
         };
         hooks.showActivationPopup = [] { return AppSettings::showActivationPopup(); };
         hooks.recordGame = [self](int difference, const QString& opponents) {
-            if (!self || !self->m_s.user) {
+            if (!self || !self->m_session->user()) {
                 return;
             }
-            if (SignedInUserPtr updated = self->m_auth->updatePoints(self->m_s.user, difference, opponents)) {
-                self->m_s.user = updated;
+            if (SignedInUserPtr updated =
+                    self->m_auth->updatePoints(self->m_session->user(), difference, opponents)) {
+                self->m_session->setUser(updated);
                 QTimer::singleShot(0, self, [self] {
                     if (self) {
                         self->rebuild();

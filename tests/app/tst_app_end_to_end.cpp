@@ -1,6 +1,8 @@
 // The whole application against a scripted game server (the npm socket.io peer) and a
 // local web service: start, splash, update dialog, home, browser sign-in, a room with a
 // bot, the lobby automation, the table, leaving, and a link handed over by a second start.
+#include "app/page/page_links.h"
+#include "app/page/page_session.h"
 #include "app/start_up.h"
 #include "app/vendral_app.h"
 #include "l10n/app_localizations.h"
@@ -196,13 +198,13 @@ void TestAppEndToEnd::wholeSession()
     update->laterButton()->click();
     WAIT_FOR(m_app->page());
     VendralPage* page = m_app->page();
-    WAIT_FOR(!page->state().checkingSavedLogin);
+    WAIT_FOR(!page->session().checkingSavedLogin());
     shot(QStringLiteral("home_signed_out"));
 
     // Sign-in through the browser and the loopback listener.
-    page->signInWithGoogle();
-    QTRY_VERIFY_WITH_TIMEOUT(page->state().user != nullptr, 10000);
-    QCOMPARE(page->state().user->playerName(), QStringLiteral("Mina Park"));
+    page->session().signInWithGoogle();
+    QTRY_VERIFY_WITH_TIMEOUT(page->session().user() != nullptr, 10000);
+    QCOMPARE(page->session().user()->playerName(), QStringLiteral("Mina Park"));
     QCOMPARE(m_browser.opened.size(), 1);
     QCOMPARE(m_browser.opened.first().path(), QStringLiteral("/auth/google/start"));
     const auto connection = m_peer.waitFor(QStringLiteral("connection"), 10000);
@@ -211,7 +213,7 @@ void TestAppEndToEnd::wholeSession()
     QTRY_VERIFY_WITH_TIMEOUT(page->client().myPlayerId().has_value(), 10000);
     m_myId = *page->client().myPlayerId();
     QVERIFY(waitForEvent(QStringLiteral("player:get-info")));
-    WAIT_FOR(!page->state().signingIn);
+    WAIT_FOR(!page->session().signingIn());
     shot(QStringLiteral("home_signed_in"));
 
     // A new room; the server seats the user as its host.
@@ -319,14 +321,14 @@ void TestAppEndToEnd::wholeSession()
     QVERIFY(join);
     QCOMPARE(join->value("args").toArray().at(0).toObject().value("roomCode").toString(),
              QStringLiteral("JOIN42"));
-    QVERIFY(page->state().deepLinkJoining);
+    QVERIFY(page->links().joining());
     shot(QStringLiteral("joining_from_link"));
     QJsonObject joined = lobbyRoom(QStringLiteral("JOIN42"), QJsonArray{seat(QStringLiteral("host-9"), "Jun"),
                                                                         seat(m_myId, "Mina Park")});
     joined.insert("hostId", "host-9");
     QVERIFY(emitRoom(joined));
     WAIT_FOR(page->client().room() && page->client().room()->roomCode == QLatin1String("JOIN42"));
-    WAIT_FOR(!page->state().deepLinkJoining);
+    WAIT_FOR(!page->links().joining());
     shot(QStringLiteral("joined_from_link"));
 
     // A link that is no invitation joins nothing.
@@ -344,7 +346,7 @@ void TestAppEndToEnd::signingInReplacesAGuestConnection()
     m_peer.clearReports();
     DeepLinkSource::instance().resetForTesting();
     VendralPage page;
-    WAIT_FOR(!page.state().checkingSavedLogin);
+    WAIT_FOR(!page.session().checkingSavedLogin());
     // The rankings open a guest connection before anyone signs in.
     page.client().connect(QStringLiteral("en"), QStringLiteral("Guest"));
     const auto guest = m_peer.waitFor(QStringLiteral("connection"), 20000);
@@ -353,7 +355,7 @@ void TestAppEndToEnd::signingInReplacesAGuestConnection()
     WAIT_FOR(page.client().myPlayerId().has_value());
     const QString guestId = *page.client().myPlayerId();
 
-    page.signIn([]() -> QCoro::Task<SignedInUserPtr> {
+    page.session().signIn([]() -> QCoro::Task<SignedInUserPtr> {
         co_return std::make_shared<const SignedInUser>(QStringLiteral("Apple"), QStringLiteral("a-77"),
                                                        QStringLiteral("Jun"), std::nullopt, std::nullopt);
     });

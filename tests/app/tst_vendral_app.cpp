@@ -104,7 +104,7 @@ void TestVendralApp::onboardingOnlyOnAFirstPlainStart()
     QVERIFY(!app.splashShown());
     QCOMPARE(app.page()->showOnboarding(), onboarding);
     QTest::qWait(50);
-    QCOMPARE(app.page()->state().onboardingStarted, onboarding);
+    QCOMPARE(app.page()->onboarding().started(), onboarding);
     // A start through a link leaves the flag unset, so the next plain start still onboards.
     QCOMPARE(WebStorage::getBool(QStringLiteral("tutorial_seen")).value_or(false), tutorialSeen);
 }

@@ -10,6 +10,7 @@
 //
 // Header only: the app tests link the page, the support library does not.
 
+#include "app/page/page_session.h"
 #include "app/vendral_page.h"
 #include "services/account/signed_in_user.h"
 #include "services/session/endpoints.h"
@@ -79,13 +80,13 @@ public:
         page->resize(how.size);
         page->show();
         // The restoring of a saved sign-in ends first (there is none here).
-        if (!QTest::qWaitFor([&] { return !page->state().checkingSavedLogin; }, 3000))
+        if (!QTest::qWaitFor([&] { return !page->session().checkingSavedLogin(); }, 3000))
             return false;
         std::optional<QString> userId;
         if (how.signedIn) {
             userId = QStringLiteral("u-1");
-            page->state().user = std::make_shared<SignedInUser>(
-                QStringLiteral("Google"), *userId, QStringLiteral("Ana"), std::nullopt, std::nullopt);
+            page->session().setUser(std::make_shared<SignedInUser>(
+                QStringLiteral("Google"), *userId, QStringLiteral("Ana"), std::nullopt, std::nullopt));
         }
         if (!how.connect)
             return true;

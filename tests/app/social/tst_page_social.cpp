@@ -2,6 +2,8 @@
 // deletion from the settings menu, the profile save, also while disconnected,
 // and chat from the lobby drawer.
 
+#include "app/page/page_chat.h"
+#include "app/page/page_public_rooms.h"
 #include "app/vendral_page.h"
 #include "models/server_text.h"
 #include "services/session/endpoints.h"
@@ -97,11 +99,11 @@ private slots:
         if (confirm) {
             QVERIFY(rig.request("account:delete"));
             rig.emitEvent("account:deleted", QJsonValue());
-            QTRY_COMPARE(rig.page->state().user, SignedInUserPtr());
+            QTRY_COMPARE(rig.page->session().user(), SignedInUserPtr());
         } else {
             QTest::qWait(200);
             QVERIFY(!rig.sawRequest("account:delete"));
-            QVERIFY(rig.page->state().user);
+            QVERIFY(rig.page->session().user());
         }
     }
 
@@ -119,7 +121,7 @@ private slots:
         QVERIFY(update);
         QCOMPARE(update->value("name").toString(), QStringLiteral("Anabel"));
         QVERIFY(update->value("photoUrl").isNull());
-        QCOMPARE(rig.page->state().user->playerName(), QStringLiteral("Anabel"));
+        QCOMPARE(rig.page->session().user()->playerName(), QStringLiteral("Anabel"));
         QTRY_COMPARE(rig.noticeMessage(), QStringLiteral("Profile saved."));
     }
 
@@ -136,9 +138,9 @@ private slots:
         dialog->nameField()->lineEdit()->setText(QStringLiteral("Newname"));
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
         QTRY_COMPARE(rig.noticeMessage(), QStringLiteral("Profile saved."));
-        QCOMPARE(rig.page->state().user->playerName(), QStringLiteral("Newname"));
+        QCOMPARE(rig.page->session().user()->playerName(), QStringLiteral("Newname"));
         QVERIFY(!rig.request("profile:update", 200));
-        auto connected = rig.page->connectSignedInUser();
+        auto connected = rig.page->session().connectSignedInUser();
         const auto connection = rig.peer.waitFor(QStringLiteral("connection"));
         QVERIFY(connection);
         QCOMPARE(connection->value("query").toObject().value("name").toString(), QStringLiteral("Newname"));
@@ -157,22 +159,22 @@ private slots:
                                        {"headDelayMs", 400},
                                        {"rawBody", "{\"rooms\":[{\"roomCode\":\"R1\",\"canJoin\":true},"
                                                    "{\"roomCode\":\"R2\"}]}"}}));
-        QTRY_VERIFY(!rig.page->state().roomsLoading);
+        QTRY_VERIFY(!rig.page->publicRooms().loading());
         web.clearReports();
-        rig.page->state().publicRooms.clear();
+        QVERIFY(rig.page->publicRooms().rooms().isEmpty());
         rig.page->refreshPublicRooms();
-        QVERIFY(rig.page->state().roomsLoading);
+        QVERIFY(rig.page->publicRooms().loading());
         rig.page->refreshPublicRooms(); // dropped while the first waits
         QVERIFY(web.waitFor("rooms"));
-        QTRY_VERIFY(!rig.page->state().roomsLoading);
-        QCOMPARE(rig.page->state().publicRooms.size(), 1);
+        QTRY_VERIFY(!rig.page->publicRooms().loading());
+        QCOMPARE(rig.page->publicRooms().rooms().size(), 1);
         QCOMPARE(web.reports("rooms").size(), 1); // no second request
         // A refused answer keeps the list.
         QVERIFY(web.request("answer", {{"path", "/rooms"}, {"status", 500}, {"rawBody", "{}"}}));
         rig.page->refreshPublicRooms();
         QVERIFY(web.waitFor("rooms"));
-        QTRY_VERIFY(!rig.page->state().roomsLoading);
-        QCOMPARE(rig.page->state().publicRooms.size(), 1);
+        QTRY_VERIFY(!rig.page->publicRooms().loading());
+        QCOMPARE(rig.page->publicRooms().rooms().size(), 1);
         web.stop();
     }
 
@@ -182,7 +184,17 @@ private slots:
     {
         PageRig rig;
         QVERIFY(rig.ok);
-        rig.page->state().publicRooms = {QJsonObject{{"roomCode", "OTHER"}, {"canJoin", true}}};
+        SocketIoPeerProcess web(QStringLiteral(VENDRAL_PEER_DIR "/upload_peer.js"));
+        QVERIFY(web.start());
+        QVERIFY(Endpoints::setServiceUrlOverride(web.url()));
+        QVERIFY(
+            web.request("answer", {{"path", "/rooms"},
+                                   {"status", 200},
+                                   {"rawBody", "{\"rooms\":[{\"roomCode\":\"OTHER\",\"canJoin\":true}]}"}}));
+        // A fetch already on its way (the sign-in's) would drop this one.
+        QTRY_VERIFY(!rig.page->publicRooms().loading());
+        rig.page->refreshPublicRooms();
+        QTRY_COMPARE(rig.page->publicRooms().rooms().size(), 1);
         rig.page->resize(1000, 950);
         rig.page->client().setLocalError(QStringLiteral("rebuild"));
         PublicRoomsSection* home = nullptr;
@@ -236,7 +248,7 @@ private slots:
     {
         PageRig rig(false);
         QVERIFY(rig.ok);
-        rig.page->state().user.reset();
+        rig.page->session().setUser(nullptr);
         rig.page->showRankings();
         const auto connection = rig.peer.waitFor(QStringLiteral("connection"));
         QVERIFY(connection);
@@ -311,7 +323,7 @@ private slots:
         QCOMPARE(rig.page->endDrawer()->content(), game);
         QCOMPARE(game->currentTab(), 0);
         game->selectTab(1);
-        QTRY_COMPARE(rig.page->state().drawerTab, 1);
+        QTRY_COMPARE(rig.page->chat().drawerTab(), 1);
         rig.pushRoom("lobby");
         QTRY_VERIFY(qobject_cast<ChatDrawerContent*>(rig.page->endDrawer()->content()));
         QVERIFY(rig.page->endDrawer()->isOpen());

@@ -1,6 +1,4 @@
-// Sign-in: the restore of the saved user, a provider sign-in, the connect step every room
-// action goes through, and the sign-out.
-#include "app/vendral_page.h"
+#include "app/page/page_session.h"
 
 #include "app/vendral_page_texts.h"
 #include "services/account/auth_service.h"
@@ -20,17 +18,22 @@ QString describeFailure(const std::exception& error)
 }
 } // namespace
 
-QCoro::Task<bool> VendralPage::connectSignedInUser()
+PageSession::PageSession(VendralClient* client, AuthService* auth, PageSessionHooks hooks, QObject* parent)
+    : QObject(parent), m_client(client), m_auth(auth), m_hooks(std::move(hooks))
+{
+}
+
+QCoro::Task<bool> PageSession::connectSignedInUser()
 {
     if (m_released)
         co_return false;
-    if (!m_s.user) {
+    if (!m_user) {
         m_client->setLocalError(tr4(PageTexts::loginFirst));
         co_return false;
     }
-    QPointer<VendralPage> self(this);
+    QPointer<PageSession> self(this);
     QPointer<VendralClient> client(m_client);
-    const SignedInUserPtr user = m_s.user;
+    const SignedInUserPtr user = m_user;
     const QString locale = LocalizationScope::instance().current().localeName();
     const QString name = user->playerName();
     const std::optional<QString> userId = user->id();
@@ -42,21 +45,17 @@ QCoro::Task<bool> VendralPage::connectSignedInUser()
     co_return !client->errorMessage() && client->myPlayerId().has_value();
 }
 
-QCoro::Task<> VendralPage::restoreSavedSignIn()
+QCoro::Task<> PageSession::restoreSavedSignIn()
 {
-    QPointer<VendralPage> self(this);
+    QPointer<PageSession> self(this);
     try {
         const SignedInUserPtr saved = m_auth->restoreSavedUser();
-        m_s.user = saved;
-        rebuild();
+        m_user = saved;
+        m_hooks.rebuild();
         if (saved) {
             // Not waited for: the restore ends (and the buttons come back) at once.
-            [](QPointer<VendralPage> page) -> QCoro::Task<> {
-                const bool connected = co_await page->connectSignedInUser();
-                if (connected && page)
-                    page->m_client->fetchMyPoints();
-            }(self);
-            refreshPublicRooms();
+            connectInBackground();
+            m_hooks.refreshPublicRooms();
         }
     } catch (const std::exception& error) {
         if (self)
@@ -64,18 +63,18 @@ QCoro::Task<> VendralPage::restoreSavedSignIn()
     }
     if (!self)
         co_return;
-    m_s.checkingSavedLogin = false;
-    rebuild();
-    co_await joinPendingInvite();
+    m_checkingSavedLogin = false;
+    m_hooks.rebuild();
+    co_await m_hooks.joinPendingInvite();
 }
 
-QCoro::Task<> VendralPage::signIn(SignInProvider provider)
+QCoro::Task<> PageSession::signIn(SignInProvider provider)
 {
-    if (m_s.signingIn || m_s.checkingSavedLogin || m_released)
+    if (m_signingIn || m_checkingSavedLogin || m_released)
         co_return;
-    QPointer<VendralPage> self(this);
-    m_s.signingIn = true;
-    rebuild();
+    QPointer<PageSession> self(this);
+    m_signingIn = true;
+    m_hooks.rebuild();
     SignedInUserPtr user;
     std::optional<QString> failure;
     try {
@@ -90,27 +89,23 @@ QCoro::Task<> VendralPage::signIn(SignInProvider provider)
     if (user) {
         // A connection made before (a guest one for the rankings) carries another identity:
         // it is closed so the session opens under the signed-in user.
-        if (m_client->myPlayerId() && (!m_s.user || m_s.user->id() != user->id()))
+        if (m_client->myPlayerId() && (!m_user || m_user->id() != user->id()))
             m_client->disconnect();
-        m_s.user = user;
-        rebuild();
+        m_user = user;
+        m_hooks.rebuild();
         m_client->clearLocalError();
-        [](QPointer<VendralPage> page) -> QCoro::Task<> {
-            const bool connected = co_await page->connectSignedInUser();
-            if (connected && page)
-                page->m_client->fetchMyPoints();
-        }(self);
-        refreshPublicRooms();
+        connectInBackground();
+        m_hooks.refreshPublicRooms();
     } else if (failure) {
         m_client->setLocalError(*failure);
     }
-    m_s.signingIn = false;
-    rebuild();
+    m_signingIn = false;
+    m_hooks.rebuild();
     if (user)
-        co_await joinPendingInvite();
+        co_await m_hooks.joinPendingInvite();
 }
 
-QCoro::Task<> VendralPage::signInWithGoogle()
+QCoro::Task<> PageSession::signInWithGoogle()
 {
     // Named before the wait: a lambda built inside a co_await statement is destroyed twice by
     // g++ 12, which would release the QPointer's reference block while the service lives.
@@ -119,18 +114,18 @@ QCoro::Task<> VendralPage::signInWithGoogle()
     co_await signIn(std::move(provider));
 }
 
-QCoro::Task<> VendralPage::signInWithApple()
+QCoro::Task<> PageSession::signInWithApple()
 {
     QPointer<AuthService> auth(m_auth);
     SignInProvider provider = [auth]() -> QCoro::Task<SignedInUserPtr> { return auth->signInWithApple(); };
     co_await signIn(std::move(provider));
 }
 
-QCoro::Task<> VendralPage::signOut()
+QCoro::Task<> PageSession::signOut()
 {
     // Google on this platform signs in through the browser only, so there is no account
     // client to sign out of: that step always succeeds (AuthService::signOutGoogle).
-    if (m_s.user && m_s.user->provider() == QLatin1String("Google")) {
+    if (m_user && m_user->provider() == QLatin1String("Google")) {
         try {
             m_auth->signOutGoogle();
         } catch (const std::exception& error) {
@@ -139,8 +134,39 @@ QCoro::Task<> VendralPage::signOut()
         }
     }
     m_auth->clearSavedUser();
-    m_s.user.reset();
-    rebuild();
+    m_user.reset();
+    m_hooks.rebuild();
     m_client->disconnect();
     co_return;
+}
+
+void PageSession::connectInBackground()
+{
+    [](QPointer<PageSession> session) -> QCoro::Task<> {
+        const bool connected = co_await session->connectSignedInUser();
+        if (connected && session)
+            session->m_client->fetchMyPoints();
+    }(QPointer<PageSession>(this));
+}
+
+bool PageSession::syncServerPoints(int points)
+{
+    if (!m_user)
+        return false;
+    SignedInUserPtr updated = m_auth->syncServerPoints(m_user, points);
+    if (!updated)
+        return false;
+    m_user = std::move(updated);
+    return true;
+}
+
+bool PageSession::syncServerProfile(const ServerPlayerInfo& info)
+{
+    if (!m_user)
+        return false;
+    SignedInUserPtr updated = m_auth->syncServerProfile(m_user, info);
+    if (!updated)
+        return false;
+    m_user = std::move(updated);
+    return true;
 }

@@ -1,5 +1,4 @@
-// The first-run onboarding: the rules guide, then on request the practice game.
-#include "app/vendral_page.h"
+#include "app/page/page_onboarding.h"
 
 #include "app/vendral_page_texts.h"
 #include "services/settings/web_storage_impl.h"
@@ -54,15 +53,23 @@ QCoro::Task<std::optional<bool>> openGuide(QWidget* context, const QString& star
 }
 } // namespace
 
-QCoro::Task<> VendralPage::runOnboarding()
+PageOnboarding::PageOnboarding(QWidget* context, QObject* parent) : QObject(parent), m_context(context) {}
+
+QCoro::Task<> PageOnboarding::run()
 {
-    if (m_s.onboardingStarted || m_released)
+    if (m_started || m_released || !m_context)
         co_return;
-    m_s.onboardingStarted = true;
-    QPointer<VendralPage> self(this);
+    m_started = true;
+    QPointer<PageOnboarding> self(this);
     const QString label = tr4(PageTexts::learnByPlaying);
-    const std::optional<bool> answer = co_await openGuide(this, label);
-    if (answer.value_or(false) && self && self->m_practiceGame)
-        co_await self->m_practiceGame(self.data());
+    const std::optional<bool> answer = co_await openGuide(m_context, label);
+    if (answer.value_or(false) && self && self->m_practiceGame && self->m_context)
+        co_await self->m_practiceGame(self->m_context.data());
     WebStorage::setBool(QStringLiteral("tutorial_seen"), true);
+}
+
+void PageOnboarding::playPracticeGame()
+{
+    if (m_practiceGame && m_context)
+        QCoro::connect(m_practiceGame(m_context), this, [] {});
 }

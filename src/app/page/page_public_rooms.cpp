@@ -1,0 +1,55 @@
+#include "app/page/page_public_rooms.h"
+
+#include "services/session/public_rooms.h"
+
+#include <QPointer>
+#include <QUrl>
+
+PagePublicRooms::PagePublicRooms(std::function<void()> rebuild, QObject* parent)
+    : QObject(parent), m_rebuild(std::move(rebuild))
+{
+}
+
+void PagePublicRooms::refresh()
+{
+    if (m_loading || m_released)
+        return;
+    QCoro::connect(fetch(), this, [] {});
+}
+
+QCoro::Task<> PagePublicRooms::fetch()
+{
+    QPointer<PagePublicRooms> self(this);
+    m_loading = true;
+    const QUrl url = PublicRooms::listUrl();
+    const std::optional<QList<QJsonObject>> rooms = co_await PublicRooms::fetch(url);
+    if (!self)
+        co_return;
+    m_loading = false;
+    // The poll's usual answer is the list it already has: nothing to show again.
+    if (!rooms || *rooms == m_rooms)
+        co_return;
+    m_rooms = *rooms;
+    m_rebuild();
+}
+
+void PagePublicRooms::forgetLeftRoom(const QString& roomCode)
+{
+    m_rooms.removeIf([&roomCode](const QJsonObject& entry) {
+        return entry.value(QStringLiteral("roomCode")).toString() == roomCode;
+    });
+    refresh();
+}
+
+void PagePublicRooms::followOwnLobby(bool signedIn, const RoomPtr& room)
+{
+    if (signedIn && room && room->inLobby() && !room->isSpectator) {
+        if (m_refreshedFor != room->roomCode) {
+            m_refreshedFor = room->roomCode;
+            refresh();
+        }
+        return;
+    }
+    if (!room || !room->inLobby())
+        m_refreshedFor.reset();
+}
