@@ -56,7 +56,8 @@ struct VendralPageOptions {
 
 // The main page: owns the session client, the sign-in service and the voice controller,
 // rebuilds its frame on every session change, and turns the user's actions into requests.
-// Its work is split by concern over vendral_page_*.cpp; the fields live in `state()`.
+// Its work is split by concern over vendral_page_*.cpp and the controllers in app/page,
+// which own their state; what is left of the page's own fields lives in `state()`.
 class VendralPage : public QWidget {
     Q_OBJECT
 public:
