@@ -25,6 +25,7 @@ namespace {
 
 constexpr QRgb kUnreadFill = 0xFFFBEFD3;
 constexpr QRgb kUnreadBorder = 0xFFCB8A14;
+constexpr QRgb kReadFill = 0xFFDDEEE4; // a pale green: a note already read
 
 const QColor kText = QColor::fromRgba(Palette::ink);
 const QColor kMuted = QColor::fromRgba(Palette::mutedText);
@@ -124,7 +125,7 @@ QWidget* readStatusBadge(bool isRead)
     auto* pill = new QWidget;
     pill->setObjectName(isRead ? QStringLiteral("readBadge") : QStringLiteral("unreadBadge"));
     const QColor fg = isRead ? QColor::fromRgba(Palette::onlineGreen) : kMuted;
-    const QColor bg = isRead ? QColor::fromRgba(0xFFDDEEE4) : QColor::fromRgba(Palette::sand);
+    const QColor bg = isRead ? QColor::fromRgba(kReadFill) : QColor::fromRgba(Palette::sand);
     pill->setStyleSheet(
         QStringLiteral("#%1 { background: %2; border-radius: 10px; }").arg(pill->objectName(), bg.name()));
     pill->setAttribute(Qt::WA_StyledBackground);
