@@ -32,13 +32,10 @@ int px(double v)
     return int(std::lround(v));
 }
 
-ElidedLabel* textLine(const QString& text, double size, int weight, const QColor& color)
+// The dialogs' texts wrap to as many lines as they need.
+ElidedLabel* wrappedLine(const QString& text, double size, int weight, const QColor& color)
 {
-    auto* label = new ElidedLabel(text);
-    label->setTextFont(appFont(size, weight));
-    label->setColor(color);
-    label->setMaxLines(0);
-    return label;
+    return textLine(text, size, weight, color, 0);
 }
 
 // A tap removes a chosen pearl, or adds it at the end.
@@ -243,13 +240,13 @@ HandLimitDiscardDialog::HandLimitDiscardDialog(PlayerPtr player, const QSize& wi
     setObjectName(QStringLiteral("HandLimitDiscardDialog"));
     const double s = dialogScaleForWindow(window);
     m_grid = new SelectableHandPearlGrid(m_player->hand, s, [this](int id) { toggle(id); });
-    m_counter = textLine(QString(), 12 * s, 700, kRed);
+    m_counter = wrappedLine(QString(), 12 * s, 700, kRed);
     m_counter->setObjectName(QStringLiteral("HandLimitCounter"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(column(s,
-                             textLine(handLimitMessage(int(m_player->hand.size()), m_player->handLimit),
-                                      12 * s, 400, QColor::fromRgba(Palette::strongText)),
+                             wrappedLine(handLimitMessage(int(m_player->hand.size()), m_player->handLimit),
+                                         12 * s, 400, QColor::fromRgba(Palette::strongText)),
                              m_grid, m_counter));
     m_button = makeFilledDialogButton(
         tr4(QStringLiteral("선택 카드 버리고 턴 종료"), QStringLiteral("Discard & End Turn"),
@@ -296,15 +293,15 @@ GrimReaperRedrawDialog::GrimReaperRedrawDialog(PlayerPtr player, const QSize& wi
     setObjectName(QStringLiteral("GrimReaperRedrawDialog"));
     const double s = dialogScaleForWindow(window);
     m_grid = new SelectableHandPearlGrid(m_player->hand, s, [this](int id) { toggle(id); });
-    m_counter = textLine(QString(), 12 * s, 700, kMuted);
+    m_counter = wrappedLine(QString(), 12 * s, 700, kMuted);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(column(s,
-                             textLine(tr4(QStringLiteral("교체할 진주 카드를 선택해 주세요."),
-                                          QStringLiteral("Please select pearl cards to replace."),
-                                          QStringLiteral("交換する真珠カードを選択してください。"),
-                                          QStringLiteral("请选择要替换的珍珠卡。")),
-                                      12 * s, 400, QColor::fromRgba(Palette::strongText)),
+                             wrappedLine(tr4(QStringLiteral("교체할 진주 카드를 선택해 주세요."),
+                                             QStringLiteral("Please select pearl cards to replace."),
+                                             QStringLiteral("交換する真珠カードを選択してください。"),
+                                             QStringLiteral("请选择要替换的珍珠卡。")),
+                                         12 * s, 400, QColor::fromRgba(Palette::strongText)),
                              m_grid, m_counter));
     m_decline = makeTextDialogButton(declineText(), 13 * s, kMuted);
     m_decline->setObjectName(QStringLiteral("RedrawDecline"));
@@ -385,11 +382,11 @@ QCoro::Task<std::optional<bool>> showRedrawAllConfirmDialog(QWidget* context)
     const QSize window = dialogWindowSize(context);
     const double s = dialogScaleForWindow(window);
     QWidget* panel = [&]() -> QWidget* {
-        auto* message = textLine(tr4(QStringLiteral("손패를 모두 교체하시겠습니까?"),
-                                     QStringLiteral("Replace all cards in your hand?"),
-                                     QStringLiteral("手札をすべて交換しますか？"),
-                                     QStringLiteral("要替换手中所有卡吗？")),
-                                 12 * s, 400, QColor::fromRgba(Palette::strongText));
+        auto* message = wrappedLine(tr4(QStringLiteral("손패를 모두 교체하시겠습니까?"),
+                                        QStringLiteral("Replace all cards in your hand?"),
+                                        QStringLiteral("手札をすべて交換しますか？"),
+                                        QStringLiteral("要替换手中所有卡吗？")),
+                                    12 * s, 400, QColor::fromRgba(Palette::strongText));
         auto* decline = makeTextDialogButton(declineText(), 13 * s, kMuted);
         decline->setObjectName(QStringLiteral("RedrawAllDecline"));
         auto* replace = makeFilledDialogButton(tr4(QStringLiteral("모두 교체"), QStringLiteral("Replace All"),

@@ -1,5 +1,7 @@
 #include "widgets/kit/elided_label.h"
 
+#include "widgets/kit/fonts.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -198,4 +200,13 @@ void ElidedLabel::changeEvent(QEvent* event)
         update();
     }
     QWidget::changeEvent(event);
+}
+
+ElidedLabel* textLine(const QString& text, double size, int weight, const QColor& color, int maxLines)
+{
+    auto* label = new ElidedLabel(text);
+    label->setTextFont(appFont(size, weight));
+    label->setColor(color);
+    label->setMaxLines(maxLines);
+    return label;
 }

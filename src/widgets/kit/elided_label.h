@@ -66,3 +66,7 @@ private:
     bool m_wordWrap = true;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
 };
+
+// A label in the program's font: `maxLines` lines (0: as many as it needs), the last one
+// elided.
+ElidedLabel* textLine(const QString& text, double size, int weight, const QColor& color, int maxLines = 1);

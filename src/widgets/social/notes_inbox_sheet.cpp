@@ -37,15 +37,6 @@ QString t(const QString& ko, const QString& en, const QString& ja, const QString
     return pickText(AppLocalizations::of(), ko, en, ja, zh);
 }
 
-ElidedLabel* textLine(const QString& text, double size, int weight, const QColor& color, int maxLines = 1)
-{
-    auto* label = new ElidedLabel(text);
-    label->setTextFont(appFont(size, weight));
-    label->setColor(color);
-    label->setMaxLines(maxLines);
-    return label;
-}
-
 // The two-segment Received / Sent switch; the colours cross-fade in 150 ms.
 class InboxTabs : public QWidget {
 public:

@@ -36,14 +36,6 @@ QFrame* divider()
     return line;
 }
 
-ElidedLabel* textLine(const QString& text, double size, int weight, const QColor& color)
-{
-    auto* label = new ElidedLabel(text);
-    label->setTextFont(appFont(size, weight));
-    label->setColor(color);
-    return label;
-}
-
 class IconGlyph : public QWidget {
 public:
     IconGlyph(char16_t icon, const QColor& color, double size) : m_icon(icon), m_color(color), m_size(size)
