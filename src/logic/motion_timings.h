@@ -1,6 +1,7 @@
 #pragma once
 // How long the table's motion takes, in one place: the flights of cards and pearls with
-// their showcases, the score badge, and the waits with which the session paces room states
+// their showcases, the score badge, the gaps the motion planner leaves between the steps of
+// one room difference, and the waits with which the session paces room states
 // so that the table can play one difference before the next state arrives. The session
 // reads these without the views, so they live here with the game rules. Milliseconds at
 // the normal game speed.
@@ -51,6 +52,51 @@ inline constexpr Showcase kPearlStolenObserverShowcase{120, 280, 1.6, 40};
 // "+points" rising over a player's cards; follows the game speed.
 inline constexpr int kScoreBadgeMs = 1400;
 
+// ---- Gaps between the steps of one room difference ------------------------------------
+// The motion planner lays the steps of one difference out one after the other; each gap is
+// how long a step holds the stage before the next one starts.
+
+// Each take lands before the next take from the market leaves.
+inline constexpr int kMyPearlTakeGapMs = 550;
+inline constexpr int kOpponentPearlTakeGapMs = 1100;
+inline constexpr int kCharacterTakeGapMs = 550;
+// Refilled market slots follow each other, counted from the take that emptied the slot.
+inline constexpr int kRefillStaggerMs = 300;
+// Logged pearl draws from the deck: mine follow quickly, since my hand shows each pearl; an
+// opponent's overlap less, so that each showcase can be told apart.
+inline constexpr int kMyLoggedDeckDrawGapMs = 450;
+inline constexpr int kOpponentDeckDrawGapMs = 780;
+// Pearls that grew my hand without a log line.
+inline constexpr int kMyDeckDrawGapMs = 400;
+inline constexpr int kCharacterDeckDrawGapMs = 550;
+// A portal card hidden for its incoming flight shows again by then, counted from the room's
+// arrival, even if the flight never landed: no card stays hidden for good.
+inline constexpr int kPortalUnhideSafetyMs = 2500;
+// A bot's hand emptied at the end of its turn: a lead, then one card after another.
+inline constexpr int kEndOfTurnDiscardLeadMs = 420;
+inline constexpr int kEndOfTurnDiscardGapMs = 340;
+// The score badge rises a moment after the steps planned before it have started.
+inline constexpr int kScoreBadgeDelayMs = 200;
+// An opponent's activation replayed with the pearls it paid takes longer than a plain one.
+inline constexpr int kActivationGapMs = 650;
+inline constexpr int kReplayedActivationGapMs = 1500;
+inline constexpr int kPortalDiscardGapMs = 900;
+// New diamond cards follow each other from the moment the room arrives.
+inline constexpr int kDiamondCardStaggerMs = 120;
+// A redraw at the end of a turn: the old pearls leave, after this lead the new ones arrive,
+// one per gap.
+inline constexpr int kRedrawLeadMs = 350;
+inline constexpr int kRedrawDrawGapMs = 300;
+inline constexpr int kStealGapMs = 900;
+// The banner that names the player on turn.
+inline constexpr int kTurnBannerMs = 2000;
+
+static_assert(kMyPearlTakeGapMs >= kMyPearlTakeMs);
+static_assert(kOpponentPearlTakeGapMs >=
+              flightWithShowcaseMs(kOpponentPearlTakeMs, kOpponentPearlTakeShowcase));
+static_assert(kCharacterTakeGapMs >= kCharacterTakeMs);
+static_assert(kCharacterDeckDrawGapMs >= kCharacterDeckDrawMs);
+
 // ---- Session pacing ---------------------------------------------------------------------
 // The wait before the session applies the next room state, before the game speed scales
 // it: a settle before every state, then a wait that depends on what changed.
@@ -60,16 +106,16 @@ inline constexpr int kPacingOutsidePlayMs = 100;
 inline constexpr int kPacingBacklogOutsidePlayMs = 50;
 inline constexpr int kPacingQuietMs = 400;
 inline constexpr int kPacingBacklogQuietMs = 100;
-// A bot's single action from the market.
-inline constexpr int kPacingBotSingleStepMs = 1100;
+// A bot's single action from the market: as long as one opponent's take holds the table.
+inline constexpr int kPacingBotSingleStepMs = kOpponentPearlTakeGapMs;
 inline constexpr int kPacingBotStepMs = 2200;
 inline constexpr int kPacingTurnPassedToHumanMs = 2200;
 inline constexpr int kPacingTurnPassedBotMs = 2500;
 inline constexpr int kPacingMarketRefreshMs = 1780;
-// Pearls taken from the deck: a base and a share per pearl (the gap between one opponent's
-// draws on the table).
+// Pearls taken from the deck: a base and a share per pearl, which is the gap between one
+// opponent's draws on the table.
 inline constexpr int kPacingDeckTakeBaseMs = 900;
-inline constexpr int kPacingDeckTakePerCardMs = 780;
+inline constexpr int kPacingDeckTakePerCardMs = kOpponentDeckDrawGapMs;
 
 // The session never applies the next state while the move of the last one still flies.
 static_assert(kPacingBotSingleStepMs >=

@@ -1,6 +1,7 @@
 #include "widgets/table/motion/room_difference_planner.h"
 
 #include "logic/game_log.h"
+#include "logic/motion_timings.h"
 #include "widgets/table/motion/log_players.h"
 
 #include <QHash>
@@ -10,6 +11,8 @@
 #include <cstdlib>
 
 namespace {
+
+using namespace motion_timings;
 
 const QString kPlaying = QStringLiteral("playing");
 const QString kLobby = QStringLiteral("lobby");
@@ -68,16 +71,16 @@ struct StealRecord {
 class Planner {
 public:
     explicit Planner(const RoomDifference& difference)
-        : d(difference), o(*difference.oldRoom), n(*difference.newRoom)
+        : m_difference(difference), m_old(*difference.oldRoom), m_new(*difference.newRoom)
     {
     }
 
     MotionPlan run()
     {
-        newEntries = newLogEntries(d.oldRoom, d.newRoom, d.logDifference);
+        m_newEntries = newLogEntries(m_difference.oldRoom, m_difference.newRoom, m_difference.logDifference);
         viewKeys();
         if (phaseEdges())
-            return std::move(plan);
+            return std::move(m_plan);
         turnTimer();
         steals();
         marketPearls();
@@ -91,19 +94,20 @@ public:
         stealFlights();
         diceAndBanner();
         // Play order: by offset, equal offsets in the order they were planned.
-        std::stable_sort(plan.steps.begin(), plan.steps.end(),
+        std::stable_sort(m_plan.steps.begin(), m_plan.steps.end(),
                          [](const TimedMotionStep& a, const TimedMotionStep& b) { return a.atMs < b.atMs; });
-        return std::move(plan);
+        return std::move(m_plan);
     }
 
 private:
-    bool isMe(const PlayerPtr& p) const { return p && d.myId && p->id == *d.myId; }
-    void at(qint64 offset, MotionStep step) { plan.steps.append(TimedMotionStep{offset, std::move(step)}); }
-    PlayerPtr oldSeatOf(const PlayerPtr& p) const { return p ? seatById(o, p->id) : nullptr; }
+    bool isMe(const PlayerPtr& p) const { return p && m_difference.myId && p->id == *m_difference.myId; }
+    void at(qint64 offset, MotionStep step) { m_plan.steps.append(TimedMotionStep{offset, std::move(step)}); }
+    PlayerPtr oldSeatOf(const PlayerPtr& p) const { return p ? seatById(m_old, p->id) : nullptr; }
 
     TurnBannerStep bannerFor(const PlayerPtr& p, AnimationDuration shownFor, bool pagesStrip) const
     {
-        return TurnBannerStep{p->id, p->name, p->photoUrl, isMe(p) && !d.spectating, shownFor, pagesStrip};
+        return TurnBannerStep{p->id,    p->name,   p->photoUrl, isMe(p) && !m_difference.spectating,
+                              shownFor, pagesStrip};
     }
 
     // My pearls that came from nowhere else in this difference, in hand order.
@@ -112,8 +116,8 @@ private:
         const QSet<int> old = idsOf(mineOld->hand);
         QList<PearlPtr> out;
         for (const PearlPtr& p : mine->hand) {
-            if (p && !old.contains(p->id) && !takenMarketPearls.contains(p->id) &&
-                !stolenPearlIds.contains(p->id))
+            if (p && !old.contains(p->id) && !m_takenMarketPearls.contains(p->id) &&
+                !m_stolenPearlIds.contains(p->id))
                 out.append(p);
         }
         return out;
@@ -121,43 +125,43 @@ private:
 
     bool isThief(const PlayerPtr& p) const
     {
-        return std::any_of(stealRecords.begin(), stealRecords.end(),
+        return std::any_of(m_stealRecords.begin(), m_stealRecords.end(),
                            [&p](const StealRecord& r) { return r.thief && r.thief->id == p->id; });
     }
 
     void viewKeys()
     {
-        for (const PlayerPtr& p : n.players) {
+        for (const PlayerPtr& p : m_new.players) {
             if (p)
-                plan.now.viewKeyPlayerIds.append(p->id);
+                m_plan.now.viewKeyPlayerIds.append(p->id);
         }
     }
 
     // Returns true when the game starts: its first state only announces the first player.
     bool phaseEdges()
     {
-        if (o.phase == kPlaying && n.phase != kPlaying)
-            plan.now.stopTurnTimer = true;
-        if (o.phase == kLobby && n.phase == kLobby && !d.diceShown) {
+        if (m_old.phase == kPlaying && m_new.phase != kPlaying)
+            m_plan.now.stopTurnTimer = true;
+        if (m_old.phase == kLobby && m_new.phase == kLobby && !m_difference.diceShown) {
             const QSet<QString> oldIds = [this] {
                 QSet<QString> ids;
-                for (const PlayerPtr& p : o.players) {
+                for (const PlayerPtr& p : m_old.players) {
                     if (p)
                         ids.insert(p->id);
                 }
                 return ids;
             }();
-            for (const PlayerPtr& p : n.players) {
+            for (const PlayerPtr& p : m_new.players) {
                 if (p && !oldIds.contains(p->id) && !isMe(p)) {
-                    plan.now.joinDice = true;
+                    m_plan.now.joinDice = true;
                     break;
                 }
             }
         }
-        if (o.phase != kPlaying && n.phase == kPlaying) {
-            if (const PlayerPtr first = n.activeTurnPlayer())
-                plan.now.banner = bannerFor(first, AnimationDuration::plain(2000), false);
-            plan.now.startTurnTimer = true;
+        if (m_old.phase != kPlaying && m_new.phase == kPlaying) {
+            if (const PlayerPtr first = m_new.activeTurnPlayer())
+                m_plan.now.banner = bannerFor(first, AnimationDuration::plain(kTurnBannerMs), false);
+            m_plan.now.startTurnTimer = true;
             return true;
         }
         return false;
@@ -165,20 +169,20 @@ private:
 
     void turnTimer()
     {
-        if (n.phase != kPlaying)
+        if (m_new.phase != kPlaying)
             return;
-        if (o.turn->playerId != n.turn->playerId) {
-            turnPassed = true;
-            turnPlayer = n.activeTurnPlayer();
-            plan.now.startTurnTimer = true;
-        } else if (n.turn->actionsLeft < o.turn->actionsLeft) {
-            plan.now.startTurnTimer = true;
+        if (m_old.turn->playerId != m_new.turn->playerId) {
+            m_turnPassed = true;
+            m_turnPlayer = m_new.activeTurnPlayer();
+            m_plan.now.startTurnTimer = true;
+        } else if (m_new.turn->actionsLeft < m_old.turn->actionsLeft) {
+            m_plan.now.startTurnTimer = true;
         }
     }
 
     void steals()
     {
-        for (const LogEntryPtr& entry : newEntries) {
+        for (const LogEntryPtr& entry : m_newEntries) {
             if (!entry || entry->key != QLatin1String("logActionStealPearl"))
                 continue;
             bool ok = false;
@@ -186,9 +190,9 @@ private:
             if (!ok)
                 continue;
             const QString victimName = parameter(entry, "target");
-            const PlayerPtr thief = playerMatchingLogName(parameter(entry, "name"), n.players);
-            const PlayerPtr victimOld = playerMatchingLogName(victimName, o.players);
-            const PlayerPtr victimNew = playerMatchingLogName(victimName, n.players);
+            const PlayerPtr thief = playerMatchingLogName(parameter(entry, "name"), m_new.players);
+            const PlayerPtr victimOld = playerMatchingLogName(victimName, m_old.players);
+            const PlayerPtr victimNew = playerMatchingLogName(victimName, m_new.players);
             if (!thief || !victimOld)
                 continue;
             PearlPtr pearl;
@@ -212,33 +216,33 @@ private:
                 }
             }
             if (!pearl)
-                pearl = placeholderPearl(-9100 - int(stealRecords.size()) - 17 * value, value);
-            stolenPearlIds.insert(pearl->id);
-            stealRecords.append({pearl, thief, victimOld});
+                pearl = placeholderPearl(-9100 - int(m_stealRecords.size()) - 17 * value, value);
+            m_stolenPearlIds.insert(pearl->id);
+            m_stealRecords.append({pearl, thief, victimOld});
         }
     }
 
     // The player who took the pearl that left a market slot.
     PlayerPtr pearlTaker(const PearlPtr& old, int changedSlots) const
     {
-        for (const PlayerPtr& p : n.players) {
+        for (const PlayerPtr& p : m_new.players) {
             if (p && indexOfId(p->hand, old->id) >= 0)
                 return p;
         }
         const PlayerPtr active = activeOld();
         if (active) {
-            const PlayerPtr before = seatById(o, active->id);
-            const PlayerPtr after = seatById(n, active->id);
+            const PlayerPtr before = seatById(m_old, active->id);
+            const PlayerPtr after = seatById(m_new, active->id);
             if (before && after && after->handCount > before->handCount)
                 return after;
         }
-        for (const PlayerPtr& p : n.players) {
+        for (const PlayerPtr& p : m_new.players) {
             const PlayerPtr before = oldSeatOf(p);
             if (before && p->handCount > before->handCount)
                 return p;
         }
         // A pearl that vanished while no hand grew: discarded at once by the player on turn.
-        if (changedSlots < 2 && n.pearlDiscardCount > o.pearlDiscardCount)
+        if (changedSlots < 2 && m_new.pearlDiscardCount > m_old.pearlDiscardCount)
             return active;
         return nullptr;
     }
@@ -246,45 +250,45 @@ private:
     // The player on turn: the old room's, else the new room's.
     PlayerPtr activeOld() const
     {
-        if (const PlayerPtr p = o.activeTurnPlayer())
+        if (const PlayerPtr p = m_old.activeTurnPlayer())
             return p;
-        return n.activeTurnPlayer();
+        return m_new.activeTurnPlayer();
     }
 
     void marketPearls()
     {
-        const qsizetype slotCount = std::min(o.marketPearls.size(), n.marketPearls.size());
+        const qsizetype slotCount = std::min(m_old.marketPearls.size(), m_new.marketPearls.size());
         for (qsizetype k = 0; k < slotCount; ++k) {
-            const PearlPtr& old = o.marketPearls.at(k);
-            const PearlPtr& now = n.marketPearls.at(k);
+            const PearlPtr& old = m_old.marketPearls.at(k);
+            const PearlPtr& now = m_new.marketPearls.at(k);
             if (old && (!now || now->id != old->id))
-                ++changedPearlSlots;
+                ++m_changedPearlSlots;
         }
         int refills = 0;
         QHash<int, qint64> takeOffsets;
         for (qsizetype i = 0; i < slotCount; ++i) {
             const int k = int(i);
-            const PearlPtr& old = o.marketPearls.at(i);
-            const PearlPtr& now = n.marketPearls.at(i);
+            const PearlPtr& old = m_old.marketPearls.at(i);
+            const PearlPtr& now = m_new.marketPearls.at(i);
             const bool moved = old && !(now && now->id == old->id);
-            const PlayerPtr taker = moved ? pearlTaker(old, changedPearlSlots) : nullptr;
+            const PlayerPtr taker = moved ? pearlTaker(old, m_changedPearlSlots) : nullptr;
             const bool refill = now && (!old || now->id != old->id);
             if (taker || refill)
-                plan.now.heldMarketPearlSlots.append(k);
+                m_plan.now.heldMarketPearlSlots.append(k);
             if (taker) {
-                takenMarketPearls.insert(old->id);
-                marketPearlTakes[taker->id] += 1;
-                takeOffsets.insert(k, h);
+                m_takenMarketPearls.insert(old->id);
+                m_marketPearlTakes[taker->id] += 1;
+                takeOffsets.insert(k, m_nextMs);
                 const bool mine = isMe(taker);
                 if (mine)
-                    plan.now.hiddenHandPearlIds.append(old->id);
+                    m_plan.now.hiddenHandPearlIds.append(old->id);
                 else
-                    plan.now.incomingHandCounts.append({taker->id, 1});
-                at(refill ? h + 1 : h, PearlTakeStep{k, old, taker, mine, !refill});
-                h += mine ? 550 : 1100;
+                    m_plan.now.incomingHandCounts.append({taker->id, 1});
+                at(refill ? m_nextMs + 1 : m_nextMs, PearlTakeStep{k, old, taker, mine, !refill});
+                m_nextMs += mine ? kMyPearlTakeGapMs : kOpponentPearlTakeGapMs;
             }
             if (refill) {
-                at(qint64(refills) * 300 + takeOffsets.value(k, 0), PearlRefillStep{k, now});
+                at(qint64(refills) * kRefillStaggerMs + takeOffsets.value(k, 0), PearlRefillStep{k, now});
                 ++refills;
             }
         }
@@ -294,25 +298,25 @@ private:
     {
         bool swap = false;
         bool activate = false;
-        for (const LogEntryPtr& e : newEntries) {
+        for (const LogEntryPtr& e : m_newEntries) {
             if (!e)
                 continue;
             swap = swap || e->key == QLatin1String("logSwapPearlMarket");
             activate = activate || e->key == QLatin1String("logActionSwap");
         }
         if (swap)
-            plan.now.sounds.append(SoundEffect::Swap);
+            m_plan.now.sounds.append(SoundEffect::Swap);
         if (activate)
-            plan.now.sounds.append(SoundEffect::Activate);
+            m_plan.now.sounds.append(SoundEffect::Activate);
     }
 
     PlayerPtr characterTaker(const CharacterPtr& old) const
     {
-        for (const PlayerPtr& p : n.players) {
+        for (const PlayerPtr& p : m_new.players) {
             if (p && indexOfId(p->portal, old->id) >= 0)
                 return p;
         }
-        for (const PlayerPtr& p : n.players) {
+        for (const PlayerPtr& p : m_new.players) {
             const PlayerPtr before = oldSeatOf(p);
             if (before && p->portal.size() > before->portal.size())
                 return p;
@@ -322,24 +326,24 @@ private:
 
     void marketCharacters()
     {
-        const qsizetype slotCount = std::min(o.marketCharacters.size(), n.marketCharacters.size());
+        const qsizetype slotCount = std::min(m_old.marketCharacters.size(), m_new.marketCharacters.size());
         int refills = 0;
         for (qsizetype i = 0; i < slotCount; ++i) {
             const int l = int(i);
-            const CharacterPtr& old = o.marketCharacters.at(i);
-            const CharacterPtr& now = n.marketCharacters.at(i);
+            const CharacterPtr& old = m_old.marketCharacters.at(i);
+            const CharacterPtr& now = m_new.marketCharacters.at(i);
             const bool moved = old && !(now && now->id == old->id);
             const PlayerPtr taker = moved ? characterTaker(old) : nullptr;
             const PlayerPtr takerOld = oldSeatOf(taker);
             const bool refill = now && (!old || now->id != old->id);
             const bool swap = refill && old && taker && takerOld && indexOfId(takerOld->portal, now->id) >= 0;
             if (taker || refill)
-                plan.now.heldMarketCharacterSlots.append(l);
+                m_plan.now.heldMarketCharacterSlots.append(l);
             qint64 takeOffset = 0;
             if (taker) {
-                takenMarketCharacters.insert(old->id);
-                marketCharacterTakes[taker->id] += 1;
-                takeOffset = h;
+                m_takenMarketCharacters.insert(old->id);
+                m_marketCharacterTakes[taker->id] += 1;
+                takeOffset = m_nextMs;
                 CharacterPtr card = old;
                 if (takerOld) {
                     const QSet<int> had = idsOf(takerOld->portal);
@@ -350,15 +354,15 @@ private:
                         }
                     }
                 }
-                plan.now.hiddenPortalCardIds.append(card->id);
-                at(2500, PortalUnhideSafetyStep{card->id});
-                at(refill ? h + 1 : h, CharacterTakeStep{l, card, taker, isMe(taker), !refill});
-                h += 550;
+                m_plan.now.hiddenPortalCardIds.append(card->id);
+                at(kPortalUnhideSafetyMs, PortalUnhideSafetyStep{card->id});
+                at(refill ? m_nextMs + 1 : m_nextMs, CharacterTakeStep{l, card, taker, isMe(taker), !refill});
+                m_nextMs += kCharacterTakeGapMs;
             }
             if (refill) {
-                const qint64 offset = qint64(refills) * 300 + takeOffset;
+                const qint64 offset = qint64(refills) * kRefillStaggerMs + takeOffset;
                 if (swap) {
-                    portalCardsMovedToMarket.insert(now->id);
+                    m_portalCardsMovedToMarket.insert(now->id);
                     at(offset, PortalMarketSwapStep{l, now, takerOld, isMe(taker)});
                 } else {
                     at(offset, CharacterRefillStep{l, now});
@@ -370,22 +374,22 @@ private:
 
     void portalOwnership()
     {
-        for (const PlayerPtr& p : o.players) {
+        for (const PlayerPtr& p : m_old.players) {
             if (!p)
                 continue;
             for (qsizetype i = 0; i < p->portal.size(); ++i) {
                 if (p->portal.at(i))
-                    ownership.insert(p->portal.at(i)->id, {p->id, int(i)});
+                    m_ownership.insert(p->portal.at(i)->id, {p->id, int(i)});
             }
         }
-        for (const PlayerPtr& p : n.players) {
+        for (const PlayerPtr& p : m_new.players) {
             const PlayerPtr before = oldSeatOf(p);
             if (!before)
                 continue;
             const QSet<int> had = idsOf(before->activated);
             for (const CharacterPtr& c : p->activated) {
                 if (c && !had.contains(c->id))
-                    newlyActivated.insert(c->id);
+                    m_newlyActivated.insert(c->id);
             }
         }
     }
@@ -393,14 +397,15 @@ private:
     void loggedDeckDraws()
     {
         int k = 0;
-        for (const PlayerPtr& p : n.players) {
+        for (const PlayerPtr& p : m_new.players) {
             const PlayerPtr before = oldSeatOf(p);
             if (!before)
                 continue;
-            const int c = newDeckDrawLogCount(o.log, n.log, newEntries, p, o.players, n.players);
+            const int c =
+                newDeckDrawLogCount(m_old.log, m_new.log, m_newEntries, p, m_old.players, m_new.players);
             if (c <= 0)
                 continue;
-            loggedDraws.insert(p->id, c);
+            m_loggedDraws.insert(p->id, c);
             const bool mine = isMe(p);
             const QList<PearlPtr> candidates = mine ? myCandidatePearls(p, before) : QList<PearlPtr>();
             const int hash = int(std::llabs(qint64(placeholderHash(p->id))) % 10000);
@@ -408,9 +413,9 @@ private:
                 const PearlPtr pearl =
                     i < candidates.size() ? candidates.at(i) : placeholderPearl(-300 - k - i - hash);
                 if (mine)
-                    plan.now.hiddenHandPearlIds.append(pearl->id);
-                at(h, PearlDeckDrawStep{pearl, p, before, mine});
-                h += mine ? 450 : 780;
+                    m_plan.now.hiddenHandPearlIds.append(pearl->id);
+                at(m_nextMs, PearlDeckDrawStep{pearl, p, before, mine});
+                m_nextMs += mine ? kMyLoggedDeckDrawGapMs : kOpponentDeckDrawGapMs;
                 ++k;
             }
         }
@@ -419,25 +424,26 @@ private:
     void endOfTurnDiscards()
     {
         static const QString key = QStringLiteral("logActionDiscardHand");
-        for (const PlayerPtr& p : n.players) {
+        for (const PlayerPtr& p : m_new.players) {
             const PlayerPtr before = oldSeatOf(p);
-            if (!before || isMe(p) || !botTurnEndedForPlayer(o, n, p->id))
+            if (!before || isMe(p) || !botTurnEndedForPlayer(m_old, m_new, p->id))
                 continue;
-            const int fresh = countLogKeyForPlayer(newEntries, key, p, n.players);
-            const int grown = countLogKeyForPlayer(n.log, key, p, n.players) -
-                              countLogKeyForPlayer(o.log, key, p, o.players);
+            const int fresh = countLogKeyForPlayer(m_newEntries, key, p, m_new.players);
+            const int grown = countLogKeyForPlayer(m_new.log, key, p, m_new.players) -
+                              countLogKeyForPlayer(m_old.log, key, p, m_old.players);
             const int w = std::max(fresh, grown);
             if (w <= 0)
                 continue;
             for (int j = 0; j < w; ++j)
-                at(h + 420 + 340 * j, HandToDiscardStep{p, false});
-            h += 340 * w + 420;
+                at(m_nextMs + kEndOfTurnDiscardLeadMs + kEndOfTurnDiscardGapMs * j,
+                   HandToDiscardStep{p, false});
+            m_nextMs += kEndOfTurnDiscardGapMs * w + kEndOfTurnDiscardLeadMs;
         }
     }
 
     void perPlayer()
     {
-        for (const PlayerPtr& p : n.players) {
+        for (const PlayerPtr& p : m_new.players) {
             const PlayerPtr before = oldSeatOf(p);
             if (!before)
                 continue;
@@ -448,20 +454,20 @@ private:
             portalLosses(p, before, mine);
             diamondCards(p, before, mine);
             if (p->score > before->score)
-                at(h + 200, ScoreGainStep{p->score - before->score, p, mine});
+                at(m_nextMs + kScoreBadgeDelayMs, ScoreGainStep{p->score - before->score, p, mine});
         }
     }
 
     void handGrowth(const PlayerPtr& p, const PlayerPtr& before, bool mine)
     {
-        const int grown = p->handCount - before->handCount - marketPearlTakes.value(p->id, 0);
-        if (grown <= 0 || loggedDraws.contains(p->id))
+        const int grown = p->handCount - before->handCount - m_marketPearlTakes.value(p->id, 0);
+        if (grown <= 0 || m_loggedDraws.contains(p->id))
             return;
         if (mine) {
             for (const PearlPtr& pearl : myCandidatePearls(p, before)) {
-                plan.now.hiddenHandPearlIds.append(pearl->id);
-                at(h, PearlDeckDrawStep{pearl, p, before, true});
-                h += 400;
+                m_plan.now.hiddenHandPearlIds.append(pearl->id);
+                at(m_nextMs, PearlDeckDrawStep{pearl, p, before, true});
+                m_nextMs += kMyDeckDrawGapMs;
             }
             return;
         }
@@ -470,23 +476,23 @@ private:
             return;
         const int hash = positiveModulo(placeholderHash(p->id), 1000);
         for (int j = 0; j < grown; ++j) {
-            at(h, PearlDeckDrawStep{placeholderPearl(-100 - j - hash), p, before, false});
-            h += 780;
+            at(m_nextMs, PearlDeckDrawStep{placeholderPearl(-100 - j - hash), p, before, false});
+            m_nextMs += kOpponentDeckDrawGapMs;
         }
     }
 
     void portalGrowth(const PlayerPtr& p, const PlayerPtr& before, bool mine)
     {
-        if (p->portal.size() - before->portal.size() <= marketCharacterTakes.value(p->id, 0))
+        if (p->portal.size() - before->portal.size() <= m_marketCharacterTakes.value(p->id, 0))
             return;
         const QSet<int> had = idsOf(before->portal);
         for (const CharacterPtr& c : p->portal) {
-            if (!c || had.contains(c->id) || takenMarketCharacters.contains(c->id))
+            if (!c || had.contains(c->id) || m_takenMarketCharacters.contains(c->id))
                 continue;
-            plan.now.hiddenPortalCardIds.append(c->id);
-            at(2500, PortalUnhideSafetyStep{c->id});
-            at(h, CharacterDeckDrawStep{c, p, before, mine});
-            h += 550;
+            m_plan.now.hiddenPortalCardIds.append(c->id);
+            at(kPortalUnhideSafetyMs, PortalUnhideSafetyStep{c->id});
+            at(m_nextMs, CharacterDeckDrawStep{c, p, before, mine});
+            m_nextMs += kCharacterDeckDrawGapMs;
         }
     }
 
@@ -503,22 +509,22 @@ private:
             step.newSeat = p;
             step.oldSeat = before;
             step.isMe = mine;
-            if (!mine && d.payments != nullptr && d.payments->contains(c->id)) {
-                const OpponentActivationPayment& paid = d.payments->value(c->id);
+            if (!mine && m_difference.payments != nullptr && m_difference.payments->contains(c->id)) {
+                const OpponentActivationPayment& paid = m_difference.payments->value(c->id);
                 step.diamonds = paid.diamonds;
                 step.pearls = paid.pearls;
-                plan.now.usedPaymentIds.append(c->id);
+                m_plan.now.usedPaymentIds.append(c->id);
             }
-            if (indexOfId(before->portal, c->id) < 0 && ownership.contains(c->id)) {
-                const auto& [ownerId, slot] = ownership.value(c->id);
+            if (indexOfId(before->portal, c->id) < 0 && m_ownership.contains(c->id)) {
+                const auto& [ownerId, slot] = m_ownership.value(c->id);
                 step.ownerId = ownerId;
                 step.ownerSlot = slot;
-                step.ownerIsMe = d.myId && ownerId == *d.myId;
+                step.ownerIsMe = m_difference.myId && ownerId == *m_difference.myId;
             }
             const bool replayed = !mine && !step.pearls.isEmpty();
-            at(h, SoundStep{SoundEffect::Activate});
-            at(h, std::move(step));
-            h += replayed ? 1500 : 650;
+            at(m_nextMs, SoundStep{SoundEffect::Activate});
+            at(m_nextMs, std::move(step));
+            m_nextMs += replayed ? kReplayedActivationGapMs : kActivationGapMs;
         }
     }
 
@@ -527,11 +533,11 @@ private:
         const QSet<int> kept = idsOf(p->portal);
         const QSet<int> activated = idsOf(p->activated);
         for (const CharacterPtr& c : before->portal) {
-            if (!c || kept.contains(c->id) || activated.contains(c->id) || newlyActivated.contains(c->id) ||
-                portalCardsMovedToMarket.contains(c->id))
+            if (!c || kept.contains(c->id) || activated.contains(c->id) || m_newlyActivated.contains(c->id) ||
+                m_portalCardsMovedToMarket.contains(c->id))
                 continue;
-            at(h, PortalDiscardStep{c, before, mine});
-            h += 900;
+            at(m_nextMs, PortalDiscardStep{c, before, mine});
+            m_nextMs += kPortalDiscardGapMs;
         }
     }
 
@@ -541,11 +547,11 @@ private:
         if (gained <= 0)
             return;
         if (mine)
-            plan.now.hiddenDiamondCards += gained;
+            m_plan.now.hiddenDiamondCards += gained;
         const int count = int(p->diamondCards.size());
         // The cards follow each other from the moment the room arrives, whatever else plays.
         for (int i = 0; i < gained; ++i)
-            at(qint64(i) * 120, DiamondCardStep{count - gained + i, count, p, mine});
+            at(qint64(i) * kDiamondCardStaggerMs, DiamondCardStep{count - gained + i, count, p, mine});
     }
 
     static bool redrawsAtTurnEnd(const PlayerPtr& p)
@@ -558,11 +564,11 @@ private:
 
     void redraws()
     {
-        for (const PlayerPtr& p : n.players) {
+        for (const PlayerPtr& p : m_new.players) {
             const PlayerPtr before = oldSeatOf(p);
             if (!before || !redrawsAtTurnEnd(p))
                 continue;
-            const qint64 s = h + 350;
+            const qint64 s = m_nextMs + kRedrawLeadMs;
             if (isMe(p)) {
                 const QSet<int> kept = idsOf(p->hand);
                 const QSet<int> had = idsOf(before->hand);
@@ -574,87 +580,89 @@ private:
                 }
                 QList<PearlPtr> fresh;
                 for (const PearlPtr& pearl : p->hand) {
-                    if (pearl && !had.contains(pearl->id) && !takenMarketPearls.contains(pearl->id))
+                    if (pearl && !had.contains(pearl->id) && !m_takenMarketPearls.contains(pearl->id))
                         fresh.append(pearl);
                 }
                 if (gone.isEmpty() || fresh.isEmpty())
                     continue;
                 for (const auto& [pearl, index] : gone)
-                    at(h, PearlToDiscardStep{pearl, index});
+                    at(m_nextMs, PearlToDiscardStep{pearl, index});
                 for (qsizetype j = 0; j < fresh.size(); ++j) {
-                    plan.now.hiddenHandPearlIds.append(fresh.at(j)->id);
-                    at(s + 300 * j, PearlDeckDrawStep{fresh.at(j), p, before, true});
+                    m_plan.now.hiddenHandPearlIds.append(fresh.at(j)->id);
+                    at(s + kRedrawDrawGapMs * j, PearlDeckDrawStep{fresh.at(j), p, before, true});
                 }
-                h = s + 300 * fresh.size();
+                m_nextMs = s + kRedrawDrawGapMs * fresh.size();
                 continue;
             }
-            const int discardGrowth = n.pearlDiscardCount - o.pearlDiscardCount;
-            if (o.turn->playerId != p->id || changedPearlSlots != 0 || p->handCount != before->handCount ||
-                discardGrowth <= 0)
+            const int discardGrowth = m_new.pearlDiscardCount - m_old.pearlDiscardCount;
+            if (m_old.turn->playerId != p->id || m_changedPearlSlots != 0 ||
+                p->handCount != before->handCount || discardGrowth <= 0)
                 continue;
             const int k = std::min(discardGrowth, std::max(p->handCount, 1));
-            plan.now.incomingHandCounts.append({p->id, k});
+            m_plan.now.incomingHandCounts.append({p->id, k});
             const int hash = positiveModulo(placeholderHash(p->id), 1000);
             for (int j = 0; j < k; ++j)
-                at(h, HandToDiscardStep{p, true});
+                at(m_nextMs, HandToDiscardStep{p, true});
             for (int j = 0; j < k; ++j)
-                at(s + 300 * j, PearlDeckDrawStep{placeholderPearl(-200 - j - hash), p, before, false});
-            h = s + 300 * k;
+                at(s + kRedrawDrawGapMs * j,
+                   PearlDeckDrawStep{placeholderPearl(-200 - j - hash), p, before, false});
+            m_nextMs = s + kRedrawDrawGapMs * k;
         }
     }
 
     void stealFlights()
     {
-        const PlayerPtr mineNow = d.myId ? seatById(n, *d.myId) : nullptr;
-        for (const StealRecord& r : stealRecords) {
+        const PlayerPtr mineNow = m_difference.myId ? seatById(m_new, *m_difference.myId) : nullptr;
+        for (const StealRecord& r : m_stealRecords) {
             if (isMe(r.victimOld)) {
                 const int index = indexOfId(r.victimOld->hand, r.pearl->id);
-                at(h, PearlStolenFromMeStep{r.pearl, index, r.thief});
+                at(m_nextMs, PearlStolenFromMeStep{r.pearl, index, r.thief});
             } else if (isMe(r.thief)) {
-                plan.now.hiddenHandPearlIds.append(r.pearl->id);
-                at(h, PearlStolenToMeStep{r.pearl, r.victimOld, mineNow ? int(mineNow->hand.size()) : 0,
-                                          mineNow != nullptr});
+                m_plan.now.hiddenHandPearlIds.append(r.pearl->id);
+                at(m_nextMs,
+                   PearlStolenToMeStep{r.pearl, r.victimOld, mineNow ? int(mineNow->hand.size()) : 0,
+                                       mineNow != nullptr});
             } else {
                 // Counted from now: the thief's stack already holds the new count.
-                plan.now.incomingHandCounts.append({r.thief->id, 1});
-                at(h, PearlStolenObserverStep{r.victimOld, r.thief});
+                m_plan.now.incomingHandCounts.append({r.thief->id, 1});
+                at(m_nextMs, PearlStolenObserverStep{r.victimOld, r.thief});
             }
-            h += 900;
+            m_nextMs += kStealGapMs;
         }
     }
 
     void diceAndBanner()
     {
-        for (const PlayerPtr& p : n.players) {
+        for (const PlayerPtr& p : m_new.players) {
             if (!p || !p->diceRoll)
                 continue;
             const PlayerPtr before = oldSeatOf(p);
             if ((!before || !before->diceRoll) && isMe(p))
-                plan.now.myDiceRoll = *p->diceRoll;
+                m_plan.now.myDiceRoll = *p->diceRoll;
         }
-        if (turnPassed && turnPlayer)
-            at(h, bannerFor(turnPlayer, AnimationDuration::gameSpeed(2000), true));
+        if (m_turnPassed && m_turnPlayer)
+            at(m_nextMs, bannerFor(m_turnPlayer, AnimationDuration::gameSpeed(kTurnBannerMs), true));
     }
 
-    const RoomDifference& d;
-    const RoomState& o;
-    const RoomState& n;
-    MotionPlan plan;
-    qint64 h = 0;
-    GameLog newEntries;
-    bool turnPassed = false;
-    PlayerPtr turnPlayer;
-    QSet<int> stolenPearlIds;
-    QList<StealRecord> stealRecords;
-    QSet<int> takenMarketPearls;
-    QHash<QString, int> marketPearlTakes;
-    int changedPearlSlots = 0;
-    QSet<int> takenMarketCharacters;
-    QHash<QString, int> marketCharacterTakes;
-    QSet<int> portalCardsMovedToMarket;
-    QHash<int, QPair<QString, int>> ownership;
-    QSet<int> newlyActivated;
-    QHash<QString, int> loggedDraws;
+    const RoomDifference& m_difference;
+    const RoomState& m_old;
+    const RoomState& m_new;
+    MotionPlan m_plan;
+    qint64 m_nextMs = 0;
+    GameLog m_newEntries;
+    bool m_turnPassed = false;
+    PlayerPtr m_turnPlayer;
+    QSet<int> m_stolenPearlIds;
+    QList<StealRecord> m_stealRecords;
+    QSet<int> m_takenMarketPearls;
+    QHash<QString, int> m_marketPearlTakes;
+    int m_changedPearlSlots = 0;
+    QSet<int> m_takenMarketCharacters;
+    QHash<QString, int> m_marketCharacterTakes;
+    QSet<int> m_portalCardsMovedToMarket;
+    QHash<int, QPair<QString, int>> m_ownership;
+    QSet<int> m_newlyActivated;
+    QHash<QString, int> m_loggedDraws;
 };
 
 } // namespace
