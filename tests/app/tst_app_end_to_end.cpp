@@ -14,6 +14,7 @@
 #include "services/settings/app_settings.h"
 #include "support/child_process.h"
 #include "support/client_session_fixture.h"
+#include "support/room_maps.h"
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
 #include "support/widgets_test_support.h"
@@ -69,7 +70,7 @@ QString base64Url(const QByteArray& bytes)
 
 QJsonObject seat(const QString& id, const QString& name, bool bot = false)
 {
-    return QJsonObject{{"id", id}, {"name", name}, {"isBot", bot}, {"connected", true}};
+    return room_maps::seat({.id = id, .name = name, .bot = bot});
 }
 
 template <class T> T* topRouteContent(QWidget* window)

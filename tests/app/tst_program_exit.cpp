@@ -9,6 +9,7 @@
 // out: the microphone still goes live (nobody is left to ask), the peer connection is not made.
 #include "services/account/signed_in_user.h"
 #include "services/settings/web_storage_impl.h"
+#include "support/room_maps.h"
 #include "support/voice_test_support.h"
 
 #include <QElapsedTimer>
@@ -105,7 +106,7 @@ bool isWarningLine(const QByteArray& line)
 
 QJsonObject seatOf(const QString& id, const QString& name, bool bot = false)
 {
-    return QJsonObject{{"id", id}, {"name", name}, {"isBot", bot}, {"connected", true}, {"handLimit", 5}};
+    return room_maps::seat({.id = id, .name = name, .bot = bot});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "models/game_models.h"
 #include "models/record_reader.h"
 #include "support/models_reading_table.h"
+#include "support/room_fixtures.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -118,7 +119,7 @@ QJsonObject parse(const char* json)
 
 PlayerPtr seat(const QString& id, bool isCurrentTurn = false)
 {
-    return std::make_shared<const PlayerState>(PlayerState{.id = id, .isCurrentTurn = isCurrentTurn});
+    return room_fixtures::Seat{.id = id, .name = {}}.build(isCurrentTurn);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // Seats and rooms for the view and rule tests, written as plain values and turned into the
 // records the session would hold. Every field left out takes the value a new seat or room
 // has; the tests of an area add their own presets (a running game, a full lobby) on top.
+// Tests that need the maps the server sends, for the parser or a socket, use room_maps.h.
 //
 //   room_fixtures::Room room{.phase = "playing", .seats = {{.id = "p1", .name = "Ana"}}};
 //   room.turnPlayer = "p1";

@@ -98,6 +98,9 @@ struct Seat {
     int score = 0;
     int diamonds = 0;
     bool bot = false;
+    bool host = false;
+    bool connected = true;
+    std::optional<QString> photo = {};
 };
 
 inline QJsonObject seat(const Seat& s)
@@ -105,20 +108,29 @@ inline QJsonObject seat(const Seat& s)
     QJsonArray hand;
     for (const auto& [id, value] : s.hand)
         hand.append(pearl(id, value));
-    return QJsonObject{{"id", s.id},
-                       {"name", s.name},
-                       {"isBot", s.bot},
-                       {"isCurrentTurn", s.current},
-                       {"handCount", s.handCount >= 0 ? s.handCount : int(s.hand.size())},
-                       {"handLimit", s.handLimit},
-                       {"hand", hand},
-                       {"portal", s.portal},
-                       {"activated", s.activated},
-                       {"usedRedrawThisTurn", s.usedRedraw},
-                       {"usedSwapPortalThisTurn", s.usedSwap},
-                       {"turnStartedWithAction", s.startedWithAction},
-                       {"score", s.score},
-                       {"diamonds", s.diamonds}};
+    QJsonObject map{{"id", s.id},
+                    {"name", s.name},
+                    {"isBot", s.bot},
+                    {"isCurrentTurn", s.current},
+                    {"handCount", s.handCount >= 0 ? s.handCount : int(s.hand.size())},
+                    {"handLimit", s.handLimit},
+                    {"hand", hand},
+                    {"portal", s.portal},
+                    {"activated", s.activated},
+                    {"usedRedrawThisTurn", s.usedRedraw},
+                    {"usedSwapPortalThisTurn", s.usedSwap},
+                    {"turnStartedWithAction", s.startedWithAction},
+                    {"score", s.score},
+                    {"diamonds", s.diamonds}};
+    // Written only when they differ from a new seat's, so that the maps of the rules tests
+    // stay as they were.
+    if (s.host)
+        map.insert("isHost", true);
+    if (!s.connected)
+        map.insert("connected", false);
+    if (s.photo)
+        map.insert("photoUrl", *s.photo);
+    return map;
 }
 
 struct Turn {

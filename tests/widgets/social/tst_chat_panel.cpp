@@ -1,6 +1,7 @@
 // The chat panel, its participants bar, the two drawers and the unread badge.
 
 #include "support/animation_test_support.h"
+#include "support/room_maps.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/end_drawer.h"
@@ -23,26 +24,16 @@ using namespace widgets_test;
 
 namespace {
 
-struct Seat {
-    QString id;
-    QString name;
-    bool host = false;
-    bool bot = false;
-    bool connected = true;
-    QString photo;
-};
+using room_maps::Seat;
 
-RoomPtr makeRoom(int chatLines, QList<Seat> seats = {{"p1", "Ana", true}, {"p2", "bob"}},
+// Spectators take only the id and the name of a seat.
+RoomPtr makeRoom(int chatLines,
+                 QList<Seat> seats = {{.id = "p1", .name = "Ana", .host = true}, {.id = "p2", .name = "bob"}},
                  QList<Seat> spectators = {}, QString phase = "lobby", int logLines = 0)
 {
     QJsonArray players;
-    for (const Seat& s : seats) {
-        QJsonObject p{
-            {"id", s.id}, {"name", s.name}, {"isHost", s.host}, {"isBot", s.bot}, {"connected", s.connected}};
-        if (!s.photo.isNull())
-            p.insert("photoUrl", s.photo);
-        players.append(p);
-    }
+    for (const Seat& s : seats)
+        players.append(room_maps::seat(s));
     QJsonArray watchers;
     for (const Seat& s : spectators)
         watchers.append(QJsonObject{{"id", s.id}, {"name", s.name}});
@@ -85,11 +76,12 @@ RoomPtr playingRoomWithLog(const QStringList& entries)
     QJsonArray log;
     for (const QString& e : entries)
         log.append(e);
-    return RoomState::fromMap(QJsonObject{{"roomCode", "ROOM1"},
-                                          {"phase", "playing"},
-                                          {"hostId", "p1"},
-                                          {"players", QJsonArray{QJsonObject{{"id", "p1"}, {"name", "Ana"}}}},
-                                          {"log", log}});
+    return RoomState::fromMap(
+        QJsonObject{{"roomCode", "ROOM1"},
+                    {"phase", "playing"},
+                    {"hostId", "p1"},
+                    {"players", QJsonArray{room_maps::seat({.id = "p1", .name = "Ana"})}},
+                    {"log", log}});
 }
 
 const QStringList kLongLog{
@@ -201,7 +193,8 @@ private slots:
     {
         HostWindow window(QSize(900, 700));
         auto* drawer = new EndDrawer(&window);
-        const RoomPtr room = makeRoom(40, {{"p1", "Ana", true}, {"p2", "bob", false, false, false}});
+        const RoomPtr room = makeRoom(
+            40, {{.id = "p1", .name = "Ana", .host = true}, {.id = "p2", .name = "bob", .connected = false}});
         drawer->setContentBuilder([room] { return new ChatDrawerContent(room, QStringLiteral("p1"), {}); });
         drawer->open();
         QTest::qWait(50);
@@ -378,8 +371,12 @@ private slots:
         QFETCH(QString, photo);
         QFETCH(QString, initial);
         PanelFixture f(makeRoom(0,
-                                {{"p1", name, true, false, true, photo}, {"b1", "Bot A", false, true, false}},
-                                {{"s1", "Watcher"}}));
+                                {{.id = "p1",
+                                  .name = name,
+                                  .host = true,
+                                  .photo = photo.isNull() ? std::nullopt : std::optional(photo)},
+                                 {.id = "b1", .name = "Bot A", .bot = true, .connected = false}},
+                                {{.id = "s1", .name = "Watcher"}}));
         ChatParticipantsBar* bar = f.panel->participants();
         QCOMPARE(bar->playersHeader(), QStringLiteral("2 in this room"));
         QCOMPARE(bar->spectatorsHeader(), QStringLiteral("1 watching"));
@@ -398,7 +395,7 @@ private slots:
 
     void spectatorOnlyRoom()
     {
-        PanelFixture f(makeRoom(0, {}, {{"s1", "Watcher"}}));
+        PanelFixture f(makeRoom(0, {}, {{.id = "s1", .name = "Watcher"}}));
         QVERIFY(f.panel->participants()->isVisible());
         QCOMPARE(f.panel->participants()->playersHeader(), QStringLiteral("0 in this room"));
         QCOMPARE(f.panel->participants()->playerChips().size(), 0);
@@ -413,7 +410,8 @@ private slots:
     {
         QList<Seat> seats;
         for (int i = 1; i <= 8; ++i)
-            seats << Seat{QString("p%1").arg(i), QString("Player number %1").arg(i), i == 1};
+            seats << Seat{
+                .id = QString("p%1").arg(i), .name = QString("Player number %1").arg(i), .host = i == 1};
         PanelFixture f(makeRoom(0, seats));
         ChatParticipantsBar* bar = f.panel->participants();
         QList<QPointer<ChatParticipantChip>> chips;
@@ -446,9 +444,11 @@ private slots:
         HostWindow window;
         QList<int> reported;
         GameLogChatDrawerContent::Props props{
-            makeRoom(2, {{"p1", "Ana", true}}, {}, "playing", 3), QStringLiteral("p1"), {}, 1, [&](int i) {
-                reported << i;
-            }};
+            makeRoom(2, {{.id = "p1", .name = "Ana", .host = true}}, {}, "playing", 3),
+            QStringLiteral("p1"),
+            {},
+            1,
+            [&](int i) { reported << i; }};
         auto* drawer = new GameLogChatDrawerContent(props, &window);
         drawer->setGeometry(0, 0, 360, 640);
         drawer->show();
@@ -528,16 +528,18 @@ private slots:
         setLanguage(lang);
         HostWindow window(QSize(900, 700));
         auto* drawer = new EndDrawer(&window);
-        const RoomPtr room =
-            makeRoom(6, {{"p1", "Ana", true}, {"p2", "bob", false, false, false}, {"b", "Bot", false, true}},
-                     {{"s1", "Watcher"}});
+        const RoomPtr room = makeRoom(6,
+                                      {{.id = "p1", .name = "Ana", .host = true},
+                                       {.id = "p2", .name = "bob", .connected = false},
+                                       {.id = "b", .name = "Bot", .bot = true}},
+                                      {{.id = "s1", .name = "Watcher"}});
         drawer->setContentBuilder([room] { return new ChatDrawerContent(room, QStringLiteral("p1"), {}); });
         drawer->open();
         QTest::qWait(50);
         savePng(&window, "social", "chat_drawer_" + lang);
         drawer->close();
         auto* game = new EndDrawer(&window);
-        const RoomPtr playing = makeRoom(0, {{"p1", "Ana", true}}, {}, "playing", 4);
+        const RoomPtr playing = makeRoom(0, {{.id = "p1", .name = "Ana", .host = true}}, {}, "playing", 4);
         game->setContentBuilder([playing] {
             return new GameLogChatDrawerContent({playing, QStringLiteral("p1"), {}, 1, {}});
         });

@@ -58,18 +58,18 @@ struct Opp {
 
 PlayerPtr opponent(const Opp& o)
 {
-    return std::make_shared<const PlayerState>(PlayerState{.id = o.id,
-                                                           .userId = QStringLiteral("u-") + o.id,
-                                                           .name = o.name,
-                                                           .connected = o.connected,
-                                                           .handCount = o.handCount,
-                                                           .handLimit = o.handLimit,
-                                                           .portal = o.portal,
-                                                           .activated = o.activated,
-                                                           .diamondCards = o.diamondCards,
-                                                           .diamonds = o.diamonds,
-                                                           .score = o.score,
-                                                           .isCurrentTurn = o.currentTurn});
+    return seat({.id = o.id,
+                 .name = o.name,
+                 .userId = QStringLiteral("u-") + o.id,
+                 .handLimit = o.handLimit,
+                 .handCount = o.handCount,
+                 .portal = o.portal,
+                 .activated = o.activated,
+                 .diamondCards = o.diamondCards,
+                 .diamonds = o.diamonds,
+                 .score = o.score,
+                 .connected = o.connected,
+                 .current = o.currentTurn});
 }
 
 QList<CharacterPtr> cards(int count, int firstId)
