@@ -1,5 +1,6 @@
 #include "services/assets/remote_image_cache.h"
 #include "support/assets_fixture.h"
+#include "support/widgets_test_support.h"
 #include "widgets/kit/cached_remote_image.h"
 
 #include <QApplication>
@@ -257,7 +258,8 @@ void TestRemoteImageCache::notFoundGivesNoneAndFallback()
     // The view falls back to the network image, which fails too: the broken-picture box.
     QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::broken);
     const QImage shot = view.grab().toImage();
-    shot.save(QDir(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR)).filePath("remote_image_broken.png"));
+    widgets_test::savePicture(
+        shot, QDir(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR)).filePath("remote_image_broken.png"));
     QCOMPARE(shot.pixelColor(2, 2), QColor::fromRgba(kRemoteImagePlaceholderColor));
     // Recorded as failed: asking again in this run makes no new cached request.
     const int before = _hits.value("/missing.png");
@@ -317,13 +319,15 @@ void TestRemoteImageCache::pendingRequestsShareOneDownload()
     QTRY_COMPARE(raw.requests(), 1);
     QCOMPARE(first.shown(), CachedRemoteImage::Shown::loading);
     QCOMPARE(second.shown(), CachedRemoteImage::Shown::loading);
-    first.grab().save(QDir(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR)).filePath("remote_image_loading.png"));
+    widgets_test::savePicture(
+        first.grab(), QDir(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR)).filePath("remote_image_loading.png"));
     raw.release();
     QTRY_COMPARE(first.shown(), CachedRemoteImage::Shown::file);
     QTRY_COMPARE(second.shown(), CachedRemoteImage::Shown::file);
     QCOMPARE(raw.requests(), 1);
     const QImage shot = first.grab().toImage();
-    shot.save(QDir(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR)).filePath("remote_image_file.png"));
+    widgets_test::savePicture(
+        shot, QDir(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR)).filePath("remote_image_file.png"));
     QCOMPARE(shot.pixelColor(30, 45).rgb(), QColor(0x20, 0x80, 0xC0).rgb());
 }
 

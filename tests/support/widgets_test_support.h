@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QTest>
@@ -60,6 +61,13 @@ inline void savePicture(const QPixmap& picture, const QString& path)
 {
     QVERIFY2(!picture.isNull() && !picture.size().isEmpty(),
              qPrintable(QStringLiteral("nothing to save in %1: the grab is empty").arg(path)));
+    QVERIFY2(picture.save(path, "PNG"), qPrintable(QStringLiteral("%1 was not written").arg(path)));
+}
+
+inline void savePicture(const QImage& picture, const QString& path)
+{
+    QVERIFY2(!picture.isNull() && !picture.size().isEmpty(),
+             qPrintable(QStringLiteral("nothing to save in %1: the picture is empty").arg(path)));
     QVERIFY2(picture.save(path, "PNG"), qPrintable(QStringLiteral("%1 was not written").arg(path)));
 }
 

@@ -2,6 +2,7 @@
 #include "services/assets/asset_service.h"
 #include "services/assets/secure_asset_bundle.h"
 #include "support/assets_fixture.h"
+#include "support/widgets_test_support.h"
 #include "widgets/kit/character_image.h"
 #include "widgets/kit/secure_asset_image.h"
 
@@ -234,9 +235,9 @@ void TestCardArt::cardFacesAreDistinct()
 void TestCardArt::contactSheets()
 {
     const QImage faces = contactSheet(characterPaths(), QSizeF(90, 140), 11, true);
-    QVERIFY(faces.save(outputPath("card_faces_contact_sheet.png")));
+    widgets_test::savePicture(faces, outputPath("card_faces_contact_sheet.png"));
     const QImage pieces = contactSheet(tablePiecePaths(), QSizeF(110, 110), 7, false);
-    QVERIFY(pieces.save(outputPath("table_pieces_contact_sheet.png")));
+    widgets_test::savePicture(pieces, outputPath("table_pieces_contact_sheet.png"));
     // Nothing drawn in red: every piece was found and decoded.
     for (int y = 0; y < pieces.height(); y += 7)
         for (int x = 0; x < pieces.width(); x += 7)
@@ -258,7 +259,7 @@ void TestCardArt::characterImageKinds()
     QVERIFY(view);
     QVERIFY(view->hasImage());
     local->resize(97, 150);
-    local->grab().save(outputPath("character_image_local.png"));
+    widgets_test::savePicture(local->grab(), outputPath("character_image_local.png"));
 
     std::unique_ptr<CharacterImage> remote(
         characterImage(QStringLiteral("HTTPS://127.0.0.1:9/card.webp"), ImageFit::contain, 140));

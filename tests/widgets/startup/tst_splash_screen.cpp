@@ -3,6 +3,7 @@
 
 #include "l10n/app_localizations.h"
 #include "support/animation_test_support.h"
+#include "support/widgets_test_support.h"
 
 #include <QDir>
 #include <QtTest>
@@ -112,9 +113,9 @@ void TestSplashScreen::looksRight()
     QCOMPARE(LottieSplashScreen::subtitleText(), subtitle);
     const QImage image = splash.grab().toImage();
     QDir().mkpath(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR));
-    image.save(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR "/splash_%1.png")
-                   .arg(QTest::currentDataTag())
-                   .replace(' ', '_'));
+    widgets_test::savePicture(image, QStringLiteral(VENDRAL_TEST_OUTPUT_DIR "/splash_%1.png")
+                                         .arg(QTest::currentDataTag())
+                                         .replace(' ', '_'));
     // The page colour at the corner; the gold title somewhere in the middle band.
     QCOMPARE(image.pixelColor(2, 2), QColor::fromRgba(LottieSplashScreen::kBackground));
     bool gold = false;

@@ -1,5 +1,6 @@
 #include "l10n/app_localizations.h"
 #include "support/settings_fake_browser.h"
+#include "support/widgets_test_support.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/startup/update_dialog.h"
 
@@ -216,7 +217,7 @@ private slots:
                 outDir +
                 QStringLiteral("/update_dialog_%1_%2.png")
                     .arg(required ? QStringLiteral("required") : QStringLiteral("optional"), language);
-            QVERIFY(m_host->grab().save(file));
+            widgets_test::savePicture(m_host->grab(), file);
             QTest::mouseClick(dialog->updateButton(), Qt::LeftButton);
             QTRY_VERIFY(out.done);
         }

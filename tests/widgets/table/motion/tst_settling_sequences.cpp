@@ -226,7 +226,8 @@ private slots:
                 QTest::qWait(0);
             if (elapsed == 160 || elapsed == 480 || elapsed == 800) {
                 const QImage frame = pictureOf(&played);
-                frame.save(QStringLiteral("%1/%2_%3ms.png").arg(folder, tag).arg(elapsed));
+                widgets_test::savePicture(frame,
+                                          QStringLiteral("%1/%2_%3ms.png").arg(folder, tag).arg(elapsed));
                 differedInMotion = differedInMotion || differingPixels(frame, pictureOf(&fresh)) != 0;
             }
         }
@@ -244,8 +245,8 @@ private slots:
         const QImage freshPicture = pictureOf(&fresh);
         const int differing = differingPixels(playedPicture, freshPicture);
         if (differing != 0) {
-            playedPicture.save(QStringLiteral("%1/%2_played.png").arg(folder, tag));
-            freshPicture.save(QStringLiteral("%1/%2_fresh.png").arg(folder, tag));
+            widgets_test::savePicture(playedPicture, QStringLiteral("%1/%2_played.png").arg(folder, tag));
+            widgets_test::savePicture(freshPicture, QStringLiteral("%1/%2_fresh.png").arg(folder, tag));
         }
         QCOMPARE(differing, 0);
     }
@@ -357,8 +358,9 @@ private slots:
         QVERIFY(!coach->showsFallback());
         const QString tag = QString::fromLatin1(QTest::currentDataTag())
                                 .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
-        pictureOf(&host).save(QStringLiteral("%1/coach_%2.png")
-                                  .arg(widgets_test::outputDir(QStringLiteral("table_motion")), tag));
+        widgets_test::savePicture(pictureOf(&host),
+                                  QStringLiteral("%1/coach_%2.png")
+                                      .arg(widgets_test::outputDir(QStringLiteral("table_motion")), tag));
     }
 
     // The score badge rises over my activated cards, else over my area: both boards lay out my
