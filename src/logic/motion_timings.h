@@ -62,8 +62,8 @@ inline constexpr int kOpponentPearlTakeGapMs = 1100;
 inline constexpr int kCharacterTakeGapMs = 550;
 // Refilled market slots follow each other, counted from the take that emptied the slot.
 inline constexpr int kRefillStaggerMs = 300;
-// Logged pearl draws from the deck: mine follow quickly, since my hand shows each pearl; an
-// opponent's overlap less, so that each showcase can be told apart.
+// Logged pearl draws from the deck overlap: the next leaves while the last still flies. An
+// opponent's are spaced wider, for the showcase each of them gets.
 inline constexpr int kMyLoggedDeckDrawGapMs = 450;
 inline constexpr int kOpponentDeckDrawGapMs = 780;
 // Pearls that grew my hand without a log line.
@@ -121,6 +121,8 @@ inline constexpr int kPacingDeckTakePerCardMs = kOpponentDeckDrawGapMs;
 static_assert(kPacingBotSingleStepMs >=
                   flightWithShowcaseMs(kOpponentPearlTakeMs, kOpponentPearlTakeShowcase) &&
               kPacingBotSingleStepMs >= kCharacterTakeMs);
+// The last of n draws leaves (n - 1) gaps in and the share per pearl is that gap, so one
+// draw landing in time means every count does.
 static_assert(kPacingDeckTakeBaseMs + kPacingDeckTakePerCardMs >=
               flightWithShowcaseMs(kPearlDeckDrawMs, kOpponentPearlDeckDrawShowcase));
 
