@@ -28,9 +28,11 @@ class DeepLinkSource;
 class DisplayWake;
 class EndDrawer;
 class PageChat;
+class PageDrawer;
 class PageLinks;
 class PagePublicRooms;
 class PageSession;
+class PageSocial;
 class PlayerChoosingOverlay;
 class QMetaObject;
 class ReconnectingOverlay;
@@ -137,18 +139,17 @@ public:
     // Fetches the list again (dropped while a fetch runs).
     void refreshPublicRooms();
 
-    // --- Social screens, drawers and the turn flow's entries --------------------------
-    void notifyIncomingChat(const RoomPtr& room);
-    void presentGameResult(const RoomPtr& room);
-    void onFriendOnline(const FriendProfilePtr& profile);
-    void onFriendInvite(const FriendInvitePtr& invite);
-    void onFriendRequest(const FriendProfilePtr& profile);
-    void onNoteReceived(const NotePtr& note);
-    QWidget* buildEndDrawerContent(const RoomPtr& room);
-    void updateEndDrawerContent(const RoomPtr& room);
+    // --- Social screens and the end drawer's content ----------------------------------
+    // The settings menu and what it opens, the rankings, notes and friends, their notices.
+    PageSocial& social() { return *m_social; }
+    // Entries of the home screen, the table and the refresh, handed to the controllers.
     void showRankings();
     void showSettings();
     void showNotesInbox();
+    void notifyIncomingChat(const RoomPtr& room);
+
+    // --- The turn flow's entries and the lobby's room switch ----------------------------
+    void presentGameResult(const RoomPtr& room);
     void activateWithDialog(int portalIndex, const std::optional<QString>& targetPlayerId);
     void resolveEndOfTurnPrompt();
     void switchToPublicRoom(const QString& roomCode);
@@ -222,12 +223,6 @@ public:
     QWidget* lobbyPublicRoomsSection(const QString& ownRoomCode);
     void composeNoteTo(const QString& userId, const QString& name, const std::optional<QString>& photoUrl);
 
-    // Settings menu and what it opens (vendral_page_social.cpp)
-    QCoro::Task<> runSettings();
-    QCoro::Task<> editProfile();
-    QCoro::Task<> openAboutDialog();
-    QCoro::Task<> confirmDeleteAccount();
-    QCoro::Task<> openGuideAgain();
     // The home screen's public rooms section, and entering a listed room.
     void updateHomePublicRooms();
     // The public rooms' size factor: the page body's (1.35 on large windows); a resize
@@ -236,13 +231,6 @@ public:
     void rescalePublicRooms();
     QCoro::Task<> joinPublicRoom(QString roomCode);
     QCoro::Task<> askSwitchToPublicRoom(QString roomCode);
-    // The rankings: a guest connection when nobody is signed in, then the screen.
-    QCoro::Task<> openRankings();
-    // The friends sheet (a hook: the friends screens fill it in).
-    void showFriendsManagement();
-    // An invitation's Join or Watch: connects first when there is no live session
-    // (vendral_page_notes_friends.cpp).
-    QCoro::Task<> joinInvitedRoom(QString roomCode);
     // Whether a request can reach the server now (a socket that is connected).
     bool sessionConnected() const;
 
@@ -258,6 +246,8 @@ private:
     PageOnboarding* m_onboarding = nullptr;
     PagePublicRooms* m_publicRooms = nullptr;
     PageChat* m_chat = nullptr;
+    PageSocial* m_social = nullptr;
+    PageDrawer* m_drawerContent = nullptr;
     QList<StreamSubscription> m_subscriptions;
     ClockTimer* m_roomsTimer = nullptr;
     ClockTimer* m_toastTimer = nullptr;

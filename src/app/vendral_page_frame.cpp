@@ -4,6 +4,7 @@
 #include "widgets/kit/palette.h"
 
 #include "app/page/page_chat.h"
+#include "app/page/page_drawer.h"
 #include "app/page/page_links.h"
 #include "app/vendral_page_texts.h"
 #include "services/session/vendral_client.h"
@@ -49,7 +50,7 @@ void VendralPage::buildFrame()
     m_drawer = new EndDrawer(m_scaffold);
     m_drawer->setContentBuilder([this]() -> QWidget* {
         const RoomPtr room = m_client->room();
-        return room ? buildEndDrawerContent(room) : nullptr;
+        return room ? m_drawerContent->buildContent(room) : nullptr;
     });
     connect(m_drawer, &EndDrawer::openChanged, this, &VendralPage::onEndDrawerChanged);
 
@@ -110,7 +111,7 @@ void VendralPage::updateFrame()
         m_fabBadge->show();
         m_fabBadge->stackUnder(m_drawer);
         if (m_drawer->isShown())
-            updateEndDrawerContent(room);
+            m_drawerContent->updateContent(room);
     } else {
         m_fabBadge->hide();
         m_fabBadge->setCount(0);
@@ -223,7 +224,7 @@ void VendralPage::onChatButtonPressed()
     const int unread = m_chat->unread(*room, isChatVisible(*room));
     if (!room->inLobby() && unread > 0) {
         m_chat->setDrawerTab(0);
-        updateEndDrawerContent(room);
+        m_drawerContent->updateContent(room);
     }
     openEndDrawer();
 }

@@ -3,9 +3,11 @@
 #include "app/vendral_page.h"
 
 #include "app/page/page_chat.h"
+#include "app/page/page_drawer.h"
 #include "app/page/page_links.h"
 #include "app/page/page_public_rooms.h"
 #include "app/page/page_session.h"
+#include "app/page/page_social.h"
 #include "app/vendral_page_texts.h"
 #include "platform/clock.h"
 #include "platform/deep_link_source.h"
@@ -41,8 +43,18 @@ VendralPage::VendralPage(VendralPageOptions options, QWidget* parent)
     sessionHooks.refreshPublicRooms = [this] { refreshPublicRooms(); };
     sessionHooks.joinPendingInvite = [this] { return m_linksCtl->joinPendingInvite(); };
     m_session = new PageSession(m_client, m_auth, std::move(sessionHooks), this);
+    PageSocialHooks socialHooks;
+    socialHooks.rebuild = [this] { rebuild(); };
+    socialHooks.playPracticeGame = [this] { m_onboarding->playPracticeGame(); };
+    m_social = new PageSocial(m_client, m_auth, m_session, std::move(socialHooks), this);
     m_wake = m_options.wake ? m_options.wake : new DisplayWake(this);
     buildFrame();
+    PageDrawerHooks drawerHooks;
+    drawerHooks.connected = [this] { return sessionConnected(); };
+    drawerHooks.tabChanged = [this](int index) { onGameDrawerTabChanged(index); };
+    drawerHooks.rebuild = [this] { rebuild(); };
+    drawerHooks.openDrawer = [this] { openEndDrawer(); };
+    m_drawerContent = new PageDrawer(m_client, m_chat, m_drawer, std::move(drawerHooks), this);
     setUp();
 }
 
@@ -109,12 +121,13 @@ void VendralPage::subscribeToStreams()
     m_subscriptions << c.gameFinishedStream().listen(
         this, [this](const RoomPtr& room) { presentGameResult(room); });
     m_subscriptions << c.friendOnlineStream().listen(
-        this, [this](const FriendProfilePtr& f) { onFriendOnline(f); });
-    m_subscriptions << c.friendInviteStream().listen(this,
-                                                     [this](const FriendInvitePtr& i) { onFriendInvite(i); });
+        this, [this](const FriendProfilePtr& f) { m_social->onFriendOnline(f); });
+    m_subscriptions << c.friendInviteStream().listen(
+        this, [this](const FriendInvitePtr& i) { m_social->onFriendInvite(i); });
     m_subscriptions << c.friendRequestStream().listen(
-        this, [this](const FriendProfilePtr& f) { onFriendRequest(f); });
-    m_subscriptions << c.noteReceivedStream().listen(this, [this](const NotePtr& n) { onNoteReceived(n); });
+        this, [this](const FriendProfilePtr& f) { m_social->onFriendRequest(f); });
+    m_subscriptions << c.noteReceivedStream().listen(
+        this, [this](const NotePtr& n) { m_social->onNoteReceived(n); });
 }
 
 void VendralPage::onFirstDependencies()
@@ -134,6 +147,8 @@ void VendralPage::release()
     m_session->release();
     m_onboarding->release();
     m_publicRooms->release();
+    m_social->release();
+    m_drawerContent->release();
     disconnect(m_client, &VendralClient::changed, this, &VendralPage::refresh);
     for (StreamSubscription& sub : m_subscriptions)
         sub.cancel();

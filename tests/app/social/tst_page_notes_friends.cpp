@@ -3,6 +3,7 @@
 // to a friend and the refusal while disconnected, the friend notices with their requests,
 // and open sheets left alone by changes that do not concern them.
 
+#include "app/page/page_social.h"
 #include "platform/socket/event_socket.h"
 #include "services/session/vendral_client.h"
 #include "support/page_rig.h"
@@ -191,7 +192,7 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.ok);
-        rig.page->showFriendsManagement();
+        rig.page->social().showFriendsManagement();
         QVERIFY(rig.request("friend:list"));
         QTRY_VERIFY(rig.page->findChild<FriendsManagementSheet*>());
         auto* sheet = rig.page->findChild<FriendsManagementSheet*>();
@@ -331,7 +332,7 @@ private slots:
         const QJsonObject noteList{{"notes", notes}, {"sent", QJsonArray{}}};
         QWidget* sheet = nullptr;
         if (friendsSheet) {
-            rig.page->showFriendsManagement();
+            rig.page->social().showFriendsManagement();
             QVERIFY(rig.request("friend:list"));
             QTRY_VERIFY(sheet = rig.page->findChild<FriendsManagementSheet*>());
             rig.emitEvent("friend:list", friendList);
@@ -377,9 +378,10 @@ private slots:
     {
         Rig rig(false);
         QVERIFY(rig.ok);
-        rig.page->onNoteReceived(std::make_shared<const Note>(Note{1, "Bo"}));
-        rig.page->onFriendRequest(std::make_shared<const FriendProfile>(FriendProfile{"u-cy", "Cy"}));
-        rig.page->showFriendsManagement();
+        rig.page->social().onNoteReceived(std::make_shared<const Note>(Note{1, "Bo"}));
+        rig.page->social().onFriendRequest(
+            std::make_shared<const FriendProfile>(FriendProfile{"u-cy", "Cy"}));
+        rig.page->social().showFriendsManagement();
         QTest::qWait(50);
         QVERIFY(!rig.notice());
         QVERIFY(!rig.page->findChild<FriendsManagementSheet*>());

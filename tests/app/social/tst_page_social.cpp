@@ -1,6 +1,6 @@
-// The social screens inside the real main page, over the scripted game server: account
-// deletion from the settings menu, the profile save, also while disconnected,
-// and chat from the lobby drawer.
+// The social screens inside the real main page, over the scripted game server: the
+// settings menu's entries, account deletion, the profile save, also while disconnected,
+// chat from the lobby drawer and the notice of an incoming line.
 
 #include "app/page/page_chat.h"
 #include "app/page/page_public_rooms.h"
@@ -35,6 +35,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace widgets_test;
@@ -72,12 +73,71 @@ public:
     }
 };
 
+QCoro::Task<> noPracticeGame()
+{
+    co_return;
+}
+
+// Whether a widget of class `className` is shown anywhere under `root`.
+bool showsWidgetOf(QWidget* root, const QString& className)
+{
+    for (QWidget* w : root->findChildren<QWidget*>())
+        if (QString::fromLatin1(w->metaObject()->className()) == className && w->isVisible())
+            return true;
+    return false;
+}
+
 } // namespace
 
 class TestPageSocial : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { setLanguage("en"); }
+
+    // Each entry of the menu opens its own screen over the page; the practice game starts
+    // with the page as its window.
+    void settingsEntriesOpenTheirScreens_data()
+    {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<QString>("request");
+        QTest::newRow("inbox") << int(SettingsMenuAction::Inbox) << "NotesInboxSheet"
+                               << "note:list";
+        QTest::newRow("friends") << int(SettingsMenuAction::Friends) << "FriendsManagementSheet"
+                                 << "friend:list";
+        QTest::newRow("about") << int(SettingsMenuAction::About) << "AboutDialog" << QString();
+        QTest::newRow("guide") << int(SettingsMenuAction::Guide) << "TutorialScreen" << QString();
+        QTest::newRow("practice game") << int(SettingsMenuAction::PracticeGame) << QString() << QString();
+    }
+    void settingsEntriesOpenTheirScreens()
+    {
+        QFETCH(int, action);
+        QFETCH(QString, opens);
+        QFETCH(QString, request);
+        PageRig rig;
+        QVERIFY(rig.ok);
+        QPointer<QWidget> practiceWindow;
+        int practiceStarts = 0;
+        rig.page->setPracticeGame([&practiceWindow, &practiceStarts](QWidget* context) {
+            practiceWindow = context;
+            ++practiceStarts;
+            return noPracticeGame();
+        });
+        SettingsMenu* menu = rig.openSettings();
+        QVERIFY(menu);
+        QVERIFY(menu->tile(SettingsMenuAction(action)));
+        QTest::mouseClick(menu->tile(SettingsMenuAction(action)), Qt::LeftButton);
+        QTRY_VERIFY(!rig.page->findChild<SettingsMenu*>());
+        if (opens.isEmpty()) {
+            QTRY_COMPARE(practiceStarts, 1);
+            QCOMPARE(practiceWindow.data(), static_cast<QWidget*>(rig.page.get()));
+            return;
+        }
+        QTRY_VERIFY2(showsWidgetOf(rig.page.get(), opens), qPrintable(opens));
+        if (!request.isEmpty())
+            QVERIFY(rig.request(request));
+        QCOMPARE(practiceStarts, 0);
+    }
 
     void deleteAccountAfterConfirmation_data()
     {
@@ -281,6 +341,40 @@ private slots:
         drawer->panel()->input()->setText(QStringLiteral("  hello there "));
         drawer->panel()->send(true);
         QCOMPARE(rig.request("chat:send")->value("text").toString(), QStringLiteral("hello there"));
+    }
+
+    // A line arriving while the chat is hidden shows a notice with the sender's name; its
+    // button opens the drawer at the chat, also when the game log was the chosen tab.
+    void incomingLineNoticeOpensTheChat_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("lobby") << "lobby";
+        QTest::newRow("game, log tab chosen") << "playing";
+    }
+    void incomingLineNoticeOpensTheChat()
+    {
+        QFETCH(QString, phase);
+        PageRig rig;
+        QVERIFY(rig.ok);
+        rig.pushRoom(phase, 1);
+        QTRY_VERIFY(rig.page->client().room());
+        if (phase != "lobby")
+            rig.page->onGameDrawerTabChanged(1);
+        rig.pushRoom(phase, 2);
+        QTRY_VERIFY(rig.noticeButton("Chat"));
+        QCOMPARE(rig.notice()->title().value_or(QString()), QStringLiteral("Bo"));
+        QVERIFY(!rig.page->isEndDrawerOpen());
+        rig.noticeButton("Chat")->click();
+        QTRY_VERIFY(rig.page->isEndDrawerOpen());
+        QCOMPARE(rig.page->chat().drawerTab(), 0);
+        if (phase == "lobby") {
+            QTRY_VERIFY(qobject_cast<ChatDrawerContent*>(rig.page->endDrawer()->content()));
+        } else {
+            auto* game = rig.waitForChild<GameLogChatDrawerContent>();
+            QVERIFY(game);
+            QCOMPARE(game->currentTab(), 0);
+        }
+        QTRY_VERIFY(!rig.notice());
     }
 
     // The chat while the connection is down, the drawer that follows the phase, the chat
