@@ -5,33 +5,7 @@
 #include "widgets/guide/tutorial_screen.h"
 #include "widgets/kit/modal_route_stack.h"
 
-#include <QEvent>
-
 namespace {
-// Keeps a route's content at the size of the route (a full page).
-class FillRoute : public QObject {
-public:
-    explicit FillRoute(QWidget* content) : QObject(content), m_content(content)
-    {
-        content->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_content && event->type() == QEvent::ParentChange && m_content->parentWidget()) {
-            m_content->parentWidget()->installEventFilter(this);
-            m_content->setGeometry(m_content->parentWidget()->rect());
-        } else if (watched == m_content->parentWidget() && event->type() == QEvent::Resize) {
-            m_content->setGeometry(m_content->parentWidget()->rect());
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_content;
-};
-
 // The guide as a full page; the answer is true from its main button, false from Skip, and
 // none from the back action.
 QCoro::Task<std::optional<bool>> openGuide(QWidget* context, const QString& startLabel)
@@ -43,13 +17,7 @@ QCoro::Task<std::optional<bool>> openGuide(QWidget* context, const QString& star
     props.onStart = [guide] { closeModalRoute(guide, true); };
     props.onSkip = [guide] { closeModalRoute(guide, false); };
     guide->setProps(std::move(props));
-    new FillRoute(guide);
-    ModalRouteOptions options;
-    options.barrierDismissible = false;
-    options.escapeDismisses = true;
-    options.barrierColor = Qt::transparent;
-    options.placement = ModalRouteOptions::Placement::Free;
-    return showModalRoute<bool>(context, guide, options);
+    return showModalRoute<bool>(context, guide, ModalRouteOptions::fullPage());
 }
 } // namespace
 

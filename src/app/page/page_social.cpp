@@ -27,34 +27,10 @@
 #include "widgets/social/settings_menu.h"
 #include "widgets/social/social_formats.h"
 
-#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 
 namespace {
-
-// Keeps a full-page view at the size of the route it is shown in.
-class FullPage : public QObject {
-public:
-    explicit FullPage(QWidget* page) : QObject(page), m_page(page) { page->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_page && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)) {
-            if (QWidget* route = m_page->parentWidget()) {
-                route->installEventFilter(this);
-                m_page->setGeometry(route->rect());
-            }
-        } else if (m_page && watched == m_page->parentWidget() && event->type() == QEvent::Resize) {
-            m_page->setGeometry(m_page->parentWidget()->rect());
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_page;
-};
 
 std::optional<QString> signedInId(const PageSession& session)
 {
@@ -213,17 +189,6 @@ RankingScreen::Props rankingProps(VendralClient* client, QWidget* screen)
     return props;
 }
 
-// A full page over the window, without a barrier of its own: Escape goes back.
-ModalRouteOptions fullPageRoute()
-{
-    ModalRouteOptions options;
-    options.barrierDismissible = false;
-    options.escapeDismisses = true;
-    options.barrierColor = Qt::transparent;
-    options.placement = ModalRouteOptions::Placement::Free;
-    return options;
-}
-
 } // namespace
 
 PageSocial::PageSocial(VendralClient* client, AuthService* auth, PageSession* session, PageSocialHooks hooks,
@@ -299,8 +264,7 @@ QCoro::Task<> PageSocial::openGuideAgain()
     TutorialScreenProps props;
     props.onStart = [guide] { dismissModalRoute(guide); };
     guide->setProps(std::move(props));
-    new FullPage(guide);
-    const ModalRouteOptions options = fullPageRoute();
+    const ModalRouteOptions options = ModalRouteOptions::fullPage();
     co_await showModalRoute<bool>(m_context, static_cast<QWidget*>(guide), options);
 }
 
@@ -397,8 +361,7 @@ QCoro::Task<> PageSocial::openRankings()
         if (client)
             client->fetchRankings();
     });
-    new FullPage(screen);
-    const ModalRouteOptions options = fullPageRoute();
+    const ModalRouteOptions options = ModalRouteOptions::fullPage();
     co_await showModalRoute<bool>(m_context, static_cast<QWidget*>(screen), options);
 }
 

@@ -7,6 +7,16 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+ModalRouteOptions ModalRouteOptions::fullPage()
+{
+    ModalRouteOptions options;
+    options.barrierDismissible = false;
+    options.escapeDismisses = true;
+    options.barrierColor = Qt::transparent;
+    options.placement = Placement::Fill;
+    return options;
+}
+
 ModalRoute::ModalRoute(ModalRouteStack* stack, QWidget* host, QWidget* content, ModalRouteOptions options,
                        std::shared_ptr<ModalRouteResult> slot)
     : QWidget(host), m_stack(stack), m_content(content), m_options(std::move(options)),
@@ -77,7 +87,13 @@ void ModalRoute::finish(std::optional<std::any> result)
 
 void ModalRoute::layoutContent()
 {
-    if (m_content == nullptr || m_options.placement != ModalRouteOptions::Placement::Centered) {
+    if (m_content == nullptr || m_options.placement == ModalRouteOptions::Placement::Free) {
+        return;
+    }
+    if (m_options.placement == ModalRouteOptions::Placement::Fill) {
+        if (m_content->geometry() != rect()) {
+            m_content->setGeometry(rect());
+        }
         return;
     }
     const QRect area = rect().marginsRemoved(safeAreaInsets()).marginsRemoved(m_options.contentMargins);

@@ -22,6 +22,8 @@ struct ModalRouteOptions {
         // The content places and sizes itself inside the route (it is a child of the
         // full-window route widget and reads the route's size and safe-area insets).
         Free,
+        // The content covers the whole route and follows its size (a full page).
+        Fill,
     };
 
     // Colour of the full-window barrier behind the content.
@@ -40,6 +42,9 @@ struct ModalRouteOptions {
     std::function<void(QPainter&, QWidget* content, const QSize& route)> paintBehindContent;
 
     bool escapeCloses() const { return escapeDismisses.value_or(barrierDismissible); }
+
+    // A full page over the window, without a barrier of its own: Escape goes back.
+    static ModalRouteOptions fullPage();
 };
 
 // Where a route leaves its result for whoever opened it; outlives the route itself.

@@ -217,6 +217,22 @@ private slots:
         QTRY_VERIFY(outcome->done);
     }
 
+    // A full page covers the window at every size, though it has no layout of its own.
+    void fullPageCoversTheWindow()
+    {
+        widgets_test::HostWindow window(QSize(800, 600));
+        auto* content = new QWidget;
+        content->resize(120, 80);
+        auto outcome = start(showModalRoute<int>(&window, content, ModalRouteOptions::fullPage()));
+        QTRY_COMPARE(content->geometry(), window.rect());
+        window.resize(1200, 900);
+        QTRY_COMPARE(content->geometry(), window.rect());
+        window.resize(500, 400);
+        QTRY_COMPARE(content->geometry(), window.rect());
+        dismissModalRoute(content);
+        QTRY_VERIFY(outcome->done);
+    }
+
     void focusGoesIntoTheRouteAndBack()
     {
         widgets_test::HostWindow window(QSize(800, 600));
