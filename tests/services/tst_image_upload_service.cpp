@@ -80,7 +80,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, type);
-        QCOMPARE(ImageUploadService::_contentTypeForPath(path), type);
+        QCOMPARE(ImageUploadService::contentTypeForPath(path), type);
     }
 
     void answers_data()
@@ -125,7 +125,7 @@ private slots:
         QString gotMessage;
         QString gotAddress;
         try {
-            gotAddress = ImageUploadService::_readAnswer(status, body);
+            gotAddress = ImageUploadService::readAnswer(status, body);
         } catch (const ImageUploadException& e) {
             got = 1;
             gotMessage = e.message();
