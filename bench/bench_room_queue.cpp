@@ -23,7 +23,7 @@
 // the same door to feed states without a server.
 class VendralClientTestAccess {
 public:
-    static void receive(VendralClient& c, const QJsonObject& map) { c._handleRoomUpdate(map); }
+    static void receive(VendralClient& c, const QJsonObject& map) { c.handleRoomUpdate(map); }
     static int pacing(const RoomPtr& a, const RoomPtr& b)
     {
         return VendralClient::pacingDelayMs(a, b, false);

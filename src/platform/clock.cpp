@@ -63,32 +63,32 @@ struct SystemClock::Impl {
     QHash<CallbackId, QPointer<QTimer>> timers;
 };
 
-SystemClock::SystemClock() : d(new Impl)
+SystemClock::SystemClock() : m_impl(new Impl)
 {
-    d->elapsed.start();
+    m_impl->elapsed.start();
 }
 
 SystemClock::~SystemClock()
 {
     // Timers still pending at exit are left to their (already gone) event loop.
-    delete d;
+    delete m_impl;
 }
 
 qint64 SystemClock::nowMs() const
 {
-    return d->elapsed.elapsed();
+    return m_impl->elapsed.elapsed();
 }
 
 Clock::CallbackId SystemClock::callAfter(qint64 ms, QObject* context, std::function<void()> fn)
 {
-    const CallbackId id = d->nextId++;
+    const CallbackId id = m_impl->nextId++;
     auto* timer = new QTimer;
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
-    d->timers.insert(id, timer);
+    m_impl->timers.insert(id, timer);
     const bool hasContext = context != nullptr;
     QPointer<QObject> guard(context);
-    Impl* impl = d;
+    Impl* impl = m_impl;
     QObject::connect(timer, &QTimer::timeout, timer,
                      [impl, id, timer, hasContext, guard, fn = std::move(fn)] {
                          impl->timers.remove(id);
@@ -110,7 +110,7 @@ Clock::CallbackId SystemClock::callAfter(qint64 ms, QObject* context, std::funct
 
 void SystemClock::cancel(CallbackId id)
 {
-    const QPointer<QTimer> timer = d->timers.take(id);
+    const QPointer<QTimer> timer = m_impl->timers.take(id);
     if (timer) {
         timer->stop();
         timer->deleteLater();

@@ -71,7 +71,7 @@ public:
 
 private:
     struct Impl;
-    Impl* d;
+    Impl* m_impl;
 };
 
 // A clock that only moves when told to.

@@ -43,8 +43,8 @@ void TestAssetCrypto::keyStreamGoldenPrefix()
 
 void TestAssetCrypto::keyStreamOfThisBuild()
 {
-    const QByteArray& a = AssetCrypto::_expandKey();
-    QCOMPARE(&a, &AssetCrypto::_expandKey()); // made once, kept for the run
+    const QByteArray& a = AssetCrypto::expandKey();
+    QCOMPARE(&a, &AssetCrypto::expandKey()); // made once, kept for the run
     QCOMPARE(a, AssetCrypto::keyStreamFor(vendral::assets::kPassPhrase, vendral::assets::kFallbackSeed));
     QCOMPARE(int(qstrlen(vendral::assets::kPassPhrase)), 25);
 }
@@ -77,7 +77,7 @@ void TestAssetCrypto::payloadLongerThanStreamWraps()
     const QByteArray zeros(4096 + 10, '\0');
     const auto out = AssetCrypto::decryptWithHeader(QByteArray("VRAX") + zeros);
     QVERIFY(out.has_value());
-    const QByteArray& key = AssetCrypto::_expandKey();
+    const QByteArray& key = AssetCrypto::expandKey();
     QCOMPARE(out->size(), zeros.size());
     QCOMPARE(out->left(4096), key);
     QCOMPARE(out->at(4096), key.at(0));

@@ -121,7 +121,7 @@ void TestAssetService::safeExtension()
 {
     QFETCH(QString, address);
     QFETCH(QString, extension);
-    QCOMPARE(RemoteImageCache::_safeExtension(QUrl(address).path()), extension);
+    QCOMPARE(RemoteImageCache::safeExtension(QUrl(address).path()), extension);
     QVERIFY(RemoteImageCache::cacheFileName(address).endsWith(extension));
 }
 

@@ -19,8 +19,8 @@ private slots:
     void loadsAndPlays();
 
 private:
-    int _rate = 0;
-    int _channels = 0;
+    int m_rate = 0;
+    int m_channels = 0;
 };
 
 void TestAssetSounds::initTestCase()
@@ -31,7 +31,7 @@ void TestAssetSounds::initTestCase()
     QVERIFY2(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3, Mix_GetError());
     QCOMPARE(Mix_OpenAudio(48000, MIX_DEFAULT_FORMAT, 2, 1024), 0);
     Uint16 format = 0;
-    QVERIFY(Mix_QuerySpec(&_rate, &format, &_channels));
+    QVERIFY(Mix_QuerySpec(&m_rate, &format, &m_channels));
     QCOMPARE(format, Uint16(AUDIO_S16SYS));
 }
 
@@ -67,17 +67,17 @@ void TestAssetSounds::loadsAndPlays()
     QVERIFY2(chunk, Mix_GetError());
 
     // Short, audible, never clipped.
-    const int frames = int(chunk->alen / (2 * _channels));
-    const double seconds = double(frames) / _rate;
+    const int frames = int(chunk->alen / (2 * m_channels));
+    const double seconds = double(frames) / m_rate;
     QVERIFY2(seconds > 0.1 && seconds < 2.0, qPrintable(QString::number(seconds)));
     const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
     int peak = 0;
     double sum = 0;
-    for (int i = 0; i < frames * _channels; ++i) {
+    for (int i = 0; i < frames * m_channels; ++i) {
         peak = std::max(peak, std::abs(int(samples[i])));
         sum += double(samples[i]) * samples[i];
     }
-    const double rmsDb = 20 * std::log10(std::sqrt(sum / (frames * _channels)) / 32768.0);
+    const double rmsDb = 20 * std::log10(std::sqrt(sum / (frames * m_channels)) / 32768.0);
     QVERIFY2(peak < 32000, qPrintable(QStringLiteral("peak %1").arg(peak)));
     QVERIFY2(peak > 8000, qPrintable(QStringLiteral("peak %1").arg(peak)));
     // Loudness within a few dB of the others (over the whole effect, tail included).

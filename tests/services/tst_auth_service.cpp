@@ -222,7 +222,7 @@ private slots:
         const auto opt = [](const QVariant& v) {
             return v.isValid() ? std::optional<QString>(v.toString()) : std::nullopt;
         };
-        QTEST(AuthService::_bestName(opt(name), opt(email)), "expected");
+        QTEST(AuthService::bestName(opt(name), opt(email)), "expected");
     }
 
     void parseJwtPayload_data()
@@ -249,13 +249,13 @@ private slots:
     void parseJwtPayload()
     {
         QFETCH(QString, token);
-        QTEST(AuthService::_parseJwtPayload(token).value(QStringLiteral("sub")).toString(), "sub");
+        QTEST(AuthService::parseJwtPayload(token).value(QStringLiteral("sub")).toString(), "sub");
     }
 
     void randomHexIsFreshLowerHex()
     {
-        const QString a = AuthService::_randomHex();
-        const QString b = AuthService::_randomHex();
+        const QString a = AuthService::randomHex();
+        const QString b = AuthService::randomHex();
         QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(a).hasMatch());
         QVERIFY(a != b);
     }

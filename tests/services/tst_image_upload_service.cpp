@@ -80,7 +80,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, type);
-        QCOMPARE(ImageUploadService::_contentTypeForPath(path), type);
+        QCOMPARE(ImageUploadService::contentTypeForPath(path), type);
     }
 
     void answers_data()
@@ -125,7 +125,7 @@ private slots:
         QString gotMessage;
         QString gotAddress;
         try {
-            gotAddress = ImageUploadService::_readAnswer(status, body);
+            gotAddress = ImageUploadService::readAnswer(status, body);
         } catch (const ImageUploadException& e) {
             got = 1;
             gotMessage = e.message();
@@ -159,10 +159,10 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
 
-        m_peer.send({{"cmd", "answer"},
-                     {"path", "/img/upload/profile"},
-                     {"status", 200},
-                     {"body", QJsonObject{{"url", "https://img.example/u/42.jpg"}}}});
+        QVERIFY(m_peer.request(QStringLiteral("answer"),
+                               {{"path", "/img/upload/profile"},
+                                {"status", 200},
+                                {"body", QJsonObject{{"url", "https://img.example/u/42.jpg"}}}}));
         ImageUploadService service;
         const auto [address, failure] = runUpload(service, uploadUrl(), path, QStringLiteral("user-42"));
         QVERIFY2(!failure.thrown, qPrintable(failure.message));
@@ -208,8 +208,8 @@ private slots:
         QFETCH(QString, rawBody);
         QFETCH(QString, message);
         const QString path = smallJpeg();
-        m_peer.send(
-            {{"cmd", "answer"}, {"path", "/img/upload/profile"}, {"status", status}, {"rawBody", rawBody}});
+        QVERIFY(m_peer.request(QStringLiteral("answer"),
+                               {{"path", "/img/upload/profile"}, {"status", status}, {"rawBody", rawBody}}));
         ImageUploadService service;
         const auto [address, failure] = runUpload(service, uploadUrl(), path, QStringLiteral("u1"));
         QVERIFY(failure.thrown);
@@ -221,11 +221,11 @@ private slots:
     void noAnswerWithinTheLimit()
     {
         const QString path = smallJpeg();
-        m_peer.send({{"cmd", "answer"},
-                     {"path", "/img/upload/profile"},
-                     {"status", 200},
-                     {"headDelayMs", 2000},
-                     {"body", QJsonObject{{"url", "https://img.example/late.jpg"}}}});
+        QVERIFY(m_peer.request(QStringLiteral("answer"),
+                               {{"path", "/img/upload/profile"},
+                                {"status", 200},
+                                {"headDelayMs", 2000},
+                                {"body", QJsonObject{{"url", "https://img.example/late.jpg"}}}}));
         ImageUploadService service;
         const auto [address, failure] = runUpload(service, uploadUrl(), path, QStringLiteral("u1"), 300);
         QVERIFY(failure.thrown);

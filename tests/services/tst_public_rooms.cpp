@@ -83,12 +83,9 @@ private slots:
         QFETCH(QString, rawBody);
         QFETCH(int, headDelayMs);
         QFETCH(std::optional<QStringList>, kept);
-        m_peer.send({{"cmd", "answer"},
-                     {"path", "/rooms"},
-                     {"status", status},
-                     {"rawBody", rawBody},
-                     {"headDelayMs", headDelayMs}});
-        QTest::qWait(20);
+        QVERIFY(m_peer.request(
+            QStringLiteral("answer"),
+            {{"path", "/rooms"}, {"status", status}, {"rawBody", rawBody}, {"headDelayMs", headDelayMs}}));
         const auto rooms = QCoro::waitFor(fetchOnce(QUrl(m_peer.url() + "/rooms"), 300));
         QCOMPARE(codes(rooms), kept);
         QVERIFY(m_peer.waitFor("rooms"));

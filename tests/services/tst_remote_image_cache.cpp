@@ -26,14 +26,14 @@ namespace {
 class RawHttpServer : public QObject {
     Q_OBJECT
 public:
-    enum class Mode { truncate, hold, deflate, announceOversized, endless };
+    enum class Mode { Truncate, Hold, Deflate, AnnounceOversized, Endless };
     // The endless body stops here, so that a client that never lets go still ends the test.
     static constexpr qint64 kEndlessBound = 160 * 1024 * 1024;
-    explicit RawHttpServer(Mode mode, QByteArray body) : _mode(mode), _body(std::move(body))
+    explicit RawHttpServer(Mode mode, QByteArray body) : m_mode(mode), m_body(std::move(body))
     {
-        _server.listen(QHostAddress::LocalHost, 0);
-        connect(&_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = _server.nextPendingConnection()) {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             }
@@ -41,88 +41,88 @@ public:
     }
     QString url(const QString& path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(_server.serverPort()).arg(path);
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
     }
-    int requests() const { return _requests; }
+    int requests() const { return m_requests; }
     // Bytes of body the kernel took from this server.
-    qint64 bodyBytesSent() const { return _sent; }
+    qint64 bodyBytesSent() const { return m_sent; }
     // The client dropped the connection.
-    bool closedByClient() const { return _closed; }
-    void setAnnouncedLength(qint64 length) { _announced = length; }
+    bool closedByClient() const { return m_closed; }
+    void setAnnouncedLength(qint64 length) { m_announced = length; }
     void release()
     {
-        for (const QPointer<QTcpSocket>& s : std::as_const(_held))
+        for (const QPointer<QTcpSocket>& s : std::as_const(m_held))
             if (s)
                 answer(s);
-        _held.clear();
+        m_held.clear();
     }
 
 private:
     void onData(QTcpSocket* s)
     {
-        QByteArray& buf = _buffers[s];
+        QByteArray& buf = m_buffers[s];
         buf += s->readAll();
         if (!buf.contains("\r\n\r\n"))
             return;
-        _buffers.remove(s);
-        ++_requests;
-        if (_mode == Mode::truncate) {
+        m_buffers.remove(s);
+        ++m_requests;
+        if (m_mode == Mode::Truncate) {
             s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-                     QByteArray::number(_body.size()) + "\r\n\r\n" + _body.left(_body.size() / 3));
+                     QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body.left(m_body.size() / 3));
             s->flush();
             s->disconnectFromHost();
-        } else if (_mode == Mode::deflate) {
+        } else if (m_mode == Mode::Deflate) {
             // Content-Length counts the compressed bytes, not the image the client keeps.
-            const QByteArray packed = qCompress(_body).mid(4);
+            const QByteArray packed = qCompress(m_body).mid(4);
             s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Encoding: deflate\r\n"
                      "Connection: close\r\nContent-Length: " +
                      QByteArray::number(packed.size()) + "\r\n\r\n" + packed);
             s->flush();
             s->disconnectFromHost();
-        } else if (_mode == Mode::announceOversized) {
-            connect(s, &QTcpSocket::disconnected, this, [this] { _closed = true; });
+        } else if (m_mode == Mode::AnnounceOversized) {
+            connect(s, &QTcpSocket::disconnected, this, [this] { m_closed = true; });
             s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-                     QByteArray::number(_announced) + "\r\n\r\n" + _body.left(16));
-            _held << QPointer<QTcpSocket>(s);
-        } else if (_mode == Mode::endless) {
-            connect(s, &QTcpSocket::disconnected, this, [this] { _closed = true; });
+                     QByteArray::number(m_announced) + "\r\n\r\n" + m_body.left(16));
+            m_held << QPointer<QTcpSocket>(s);
+        } else if (m_mode == Mode::Endless) {
+            connect(s, &QTcpSocket::disconnected, this, [this] { m_closed = true; });
             s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nTransfer-Encoding: chunked\r\n\r\n");
             connect(s, &QTcpSocket::bytesWritten, this, [this, s](qint64 n) {
-                _sent += n;
+                m_sent += n;
                 pump(s);
             });
             pump(s);
         } else {
-            _held << QPointer<QTcpSocket>(s);
+            m_held << QPointer<QTcpSocket>(s);
         }
     }
     void pump(QTcpSocket* s)
     {
         static const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n";
         while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 4 * chunk.size() &&
-               _queued < kEndlessBound) {
+               m_queued < kEndlessBound) {
             s->write(chunk);
-            _queued += chunk.size();
+            m_queued += chunk.size();
         }
     }
     void answer(QTcpSocket* s)
     {
         s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
-                 QByteArray::number(_body.size()) + "\r\n\r\n" + _body);
+                 QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
         s->flush();
         s->disconnectFromHost();
     }
 
-    QTcpServer _server;
-    Mode _mode;
-    QByteArray _body;
-    int _requests = 0;
-    qint64 _announced = 0;
-    qint64 _queued = 0;
-    qint64 _sent = 0;
-    bool _closed = false;
-    QHash<QTcpSocket*, QByteArray> _buffers;
-    QList<QPointer<QTcpSocket>> _held;
+    QTcpServer m_server;
+    Mode m_mode;
+    QByteArray m_body;
+    int m_requests = 0;
+    qint64 m_announced = 0;
+    qint64 m_queued = 0;
+    qint64 m_sent = 0;
+    bool m_closed = false;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<QPointer<QTcpSocket>> m_held;
 };
 
 QStringList filesIn(const QString& folder)
@@ -169,33 +169,33 @@ private slots:
 private:
     QString url(const QString& path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(_port).arg(path);
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
     }
 
-    QHttpServer _http;
-    quint16 _port = 0;
-    QHash<QString, int> _hits;
-    QByteArray _png;
+    QHttpServer m_http;
+    quint16 m_port = 0;
+    QHash<QString, int> m_hits;
+    QByteArray m_png;
 };
 
 void TestRemoteImageCache::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    _png = AssetsFixture::encodedImage("png", 40, 30);
-    _http.route("/card.png", [this](const QHttpServerRequest& req) {
-        ++_hits[req.url().path() + QLatin1Char('?') + req.url().query()];
-        return QHttpServerResponse("image/png", _png);
+    m_png = AssetsFixture::encodedImage("png", 40, 30);
+    m_http.route("/card.png", [this](const QHttpServerRequest& req) {
+        ++m_hits[req.url().path() + QLatin1Char('?') + req.url().query()];
+        return QHttpServerResponse("image/png", m_png);
     });
-    _http.route("/not-a-picture.png", [this](const QHttpServerRequest& req) {
-        ++_hits[req.url().path()];
+    m_http.route("/not-a-picture.png", [this](const QHttpServerRequest& req) {
+        ++m_hits[req.url().path()];
         return QHttpServerResponse("image/png", QByteArray("<html>not a picture</html>"));
     });
-    _http.route("/missing.png", [this](const QHttpServerRequest& req) {
-        ++_hits[req.url().path()];
+    m_http.route("/missing.png", [this](const QHttpServerRequest& req) {
+        ++m_hits[req.url().path()];
         return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
     });
-    _port = _http.listen(QHostAddress::LocalHost, 0);
-    QVERIFY(_port != 0);
+    m_port = m_http.listen(QHostAddress::LocalHost, 0);
+    QVERIFY(m_port != 0);
     QVERIFY(!RemoteImageCache::cacheFolder().isEmpty());
     QVERIFY(RemoteImageCache::cacheFolder().endsWith(QStringLiteral("/vendral_card_cache")));
 }
@@ -203,13 +203,13 @@ void TestRemoteImageCache::initTestCase()
 void TestRemoteImageCache::init()
 {
     QDir(RemoteImageCache::cacheFolder()).removeRecursively();
-    RemoteImageCache::_resetForTesting();
-    _hits.clear();
+    RemoteImageCache::resetForTesting();
+    m_hits.clear();
 }
 
 void TestRemoteImageCache::cleanup()
 {
-    RemoteImageCache::_resetForTesting();
+    RemoteImageCache::resetForTesting();
 }
 
 void TestRemoteImageCache::downloadWrittenAndReused()
@@ -224,18 +224,18 @@ void TestRemoteImageCache::downloadWrittenAndReused()
              QDir(RemoteImageCache::cacheFolder()).filePath(RemoteImageCache::cacheFileName(address)));
     QFile file(*d->file());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), _png);
-    QCOMPARE(_hits.value("/card.png?v=1"), 1);
+    QCOMPARE(file.readAll(), m_png);
+    QCOMPARE(m_hits.value("/card.png?v=1"), 1);
     QCOMPARE(filesIn(RemoteImageCache::cacheFolder()).size(), 1);
     const QString firstFile = *d->file();
 
     // A later run finds the file by name and makes no request.
-    RemoteImageCache::_resetForTesting();
+    RemoteImageCache::resetForTesting();
     RemoteImageDownload* again = RemoteImageCache::get(address);
     QVERIFY(again->isFinished());
     QCOMPARE(again->file().value_or(QString()), firstFile);
     QTest::qWait(50);
-    QCOMPARE(_hits.value("/card.png?v=1"), 1);
+    QCOMPARE(m_hits.value("/card.png?v=1"), 1);
 
     // Another query is another file.
     RemoteImageDownload* other = RemoteImageCache::get(url("/card.png?v=2"));
@@ -262,10 +262,10 @@ void TestRemoteImageCache::notFoundGivesNoneAndFallback()
         shot, QDir(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR)).filePath("remote_image_broken.png"));
     QCOMPARE(shot.pixelColor(2, 2), QColor::fromRgba(kRemoteImagePlaceholderColor));
     // Recorded as failed: asking again in this run makes no new cached request.
-    const int before = _hits.value("/missing.png");
+    const int before = m_hits.value("/missing.png");
     QCOMPARE(RemoteImageCache::get(address), d);
     QTest::qWait(50);
-    QCOMPARE(_hits.value("/missing.png"), before);
+    QCOMPARE(m_hits.value("/missing.png"), before);
 }
 
 void TestRemoteImageCache::emptyCachedFileDownloadedAgain()
@@ -282,13 +282,13 @@ void TestRemoteImageCache::emptyCachedFileDownloadedAgain()
     QVERIFY(!d->isFinished());
     QTRY_VERIFY(d->isFinished());
     QCOMPARE(d->file().value_or(QString()), path);
-    QCOMPARE(QFileInfo(path).size(), _png.size());
-    QCOMPARE(_hits.value("/card.png?v=empty"), 1);
+    QCOMPARE(QFileInfo(path).size(), m_png.size());
+    QCOMPARE(m_hits.value("/card.png?v=empty"), 1);
 }
 
 void TestRemoteImageCache::bodyCutShortLeavesNoFile()
 {
-    RawHttpServer raw(RawHttpServer::Mode::truncate, _png);
+    RawHttpServer raw(RawHttpServer::Mode::Truncate, m_png);
     RemoteImageDownload* d = RemoteImageCache::get(raw.url("/cut.png"));
     QTRY_VERIFY(d->isFinished());
     QVERIFY(!d->file().has_value());
@@ -299,18 +299,18 @@ void TestRemoteImageCache::bodyCutShortLeavesNoFile()
 
 void TestRemoteImageCache::compressedAnswerIsComplete()
 {
-    RawHttpServer raw(RawHttpServer::Mode::deflate, _png);
+    RawHttpServer raw(RawHttpServer::Mode::Deflate, m_png);
     RemoteImageDownload* d = RemoteImageCache::get(raw.url("/packed.png"));
     QTRY_VERIFY(d->isFinished());
     QVERIFY(d->file().has_value());
     QFile file(*d->file());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), _png);
+    QCOMPARE(file.readAll(), m_png);
 }
 
 void TestRemoteImageCache::pendingRequestsShareOneDownload()
 {
-    RawHttpServer raw(RawHttpServer::Mode::hold, _png);
+    RawHttpServer raw(RawHttpServer::Mode::Hold, m_png);
     const QString address = raw.url("/slow.png");
     CachedRemoteImage first(address, ImageFit::contain);
     CachedRemoteImage second(address, ImageFit::contain);
@@ -338,7 +338,7 @@ void TestRemoteImageCache::viewKeepsLastResultWhileNewPending()
     view.resize(40, 60);
     QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::file);
 
-    RawHttpServer raw(RawHttpServer::Mode::hold, AssetsFixture::encodedImage("png", 10, 10));
+    RawHttpServer raw(RawHttpServer::Mode::Hold, AssetsFixture::encodedImage("png", 10, 10));
     view.setProps(raw.url("/next.png"), ImageFit::fill, std::nullopt);
     QTRY_COMPARE(raw.requests(), 1);
     QCOMPARE(view.shown(), CachedRemoteImage::Shown::file); // still the previous picture
@@ -357,7 +357,7 @@ void TestRemoteImageCache::afterFailedAddressNextPendingShowsLoading()
     view.resize(40, 60);
     QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::broken);
 
-    RawHttpServer raw(RawHttpServer::Mode::hold, AssetsFixture::encodedImage("png", 10, 10));
+    RawHttpServer raw(RawHttpServer::Mode::Hold, AssetsFixture::encodedImage("png", 10, 10));
     view.setProps(raw.url("/after-missing.png"), ImageFit::fill, std::nullopt);
     QTRY_COMPARE(raw.requests(), 1);
     QCOMPARE(view.shown(), CachedRemoteImage::Shown::loading);
@@ -379,7 +379,7 @@ void TestRemoteImageCache::addressWithSpaceIsFetched()
     RemoteImageDownload* d = RemoteImageCache::get(url("/card.png?v=a b"));
     QTRY_VERIFY(d->isFinished());
     QVERIFY(d->file().has_value());
-    QCOMPARE(QFileInfo(*d->file()).size(), _png.size());
+    QCOMPARE(QFileInfo(*d->file()).size(), m_png.size());
 }
 
 void TestRemoteImageCache::onlyWebAddressesAreFetched_data()
@@ -406,8 +406,8 @@ void TestRemoteImageCache::onlyWebAddressesAreFetched()
     QVERIFY(!d->file().has_value());
 
     NetworkImage* image = RemoteImageCache::networkImage(address);
-    QTRY_VERIFY(image->state() != NetworkImage::State::pending);
-    QCOMPARE(image->state(), NetworkImage::State::failed);
+    QTRY_VERIFY(image->state() != NetworkImage::State::Pending);
+    QCOMPARE(image->state(), NetworkImage::State::Failed);
     QVERIFY(image->image().isNull());
 }
 
@@ -428,7 +428,7 @@ Fetched fetchedState(Route route, const QString& address)
         return {d->isFinished(), d->file().has_value()};
     }
     NetworkImage* image = RemoteImageCache::networkImage(address);
-    return {image->state() != NetworkImage::State::pending, image->state() == NetworkImage::State::loaded};
+    return {image->state() != NetworkImage::State::Pending, image->state() == NetworkImage::State::Loaded};
 }
 
 // The most memory the process has held so far, in bytes.
@@ -475,7 +475,7 @@ void TestRemoteImageCache::announcedLengthOverCapIsRefused()
 {
     QFETCH(Route, route);
     QFETCH(qint64, announced);
-    RawHttpServer raw(RawHttpServer::Mode::announceOversized, _png);
+    RawHttpServer raw(RawHttpServer::Mode::AnnounceOversized, m_png);
     raw.setAnnouncedLength(announced);
     const QString address = raw.url("/huge.png");
     fetchedState(route, address);
@@ -501,7 +501,7 @@ void TestRemoteImageCache::endlessBodyIsAbandonedAtCap()
 {
     QFETCH(Route, route);
     QFETCH(qint64, cap);
-    RawHttpServer raw(RawHttpServer::Mode::endless, _png);
+    RawHttpServer raw(RawHttpServer::Mode::Endless, m_png);
     const QString address = raw.url("/endless.png");
     const qint64 peakBefore = peakResidentBytes();
     fetchedState(route, address);
@@ -518,7 +518,7 @@ void TestRemoteImageCache::endlessBodyIsAbandonedAtCap()
     QVERIFY(filesIn(RemoteImageCache::cacheFolder()).isEmpty());
     // Refused for the run: the network fallback does not fetch it again.
     NetworkImage* fallback = RemoteImageCache::networkImage(address, kCardArtDownloadCap);
-    QTRY_COMPARE(fallback->state(), NetworkImage::State::failed);
+    QTRY_COMPARE(fallback->state(), NetworkImage::State::Failed);
     QTest::qWait(50);
     QCOMPARE(raw.requests(), 1);
 }
@@ -534,17 +534,17 @@ void TestRemoteImageCache::undecodableAnswerIsNotKeptNorFetchedAgain()
     QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::broken);
     view.grab();
     QTest::qWait(50);
-    QCOMPARE(_hits.value("/not-a-picture.png"), 1);
+    QCOMPARE(m_hits.value("/not-a-picture.png"), 1);
     // A photo of the same address is not fetched either.
     NetworkImage* photo = RemoteImageCache::networkImage(address);
-    QTRY_COMPARE(photo->state(), NetworkImage::State::failed);
-    QCOMPARE(_hits.value("/not-a-picture.png"), 1);
+    QTRY_COMPARE(photo->state(), NetworkImage::State::Failed);
+    QCOMPARE(m_hits.value("/not-a-picture.png"), 1);
 }
 
 // A card view and an avatar asking for one address at once share one transfer.
 void TestRemoteImageCache::cardAndPhotoOfOneAddressShareOneDownload()
 {
-    RawHttpServer raw(RawHttpServer::Mode::hold, _png);
+    RawHttpServer raw(RawHttpServer::Mode::Hold, m_png);
     const QString address = raw.url("/both.png");
     RemoteImageDownload* card = RemoteImageCache::get(address);
     NetworkImage* photo = RemoteImageCache::networkImage(address);
@@ -553,7 +553,7 @@ void TestRemoteImageCache::cardAndPhotoOfOneAddressShareOneDownload()
     QCOMPARE(raw.requests(), 1);
     raw.release();
     QTRY_VERIFY(card->isFinished());
-    QTRY_COMPARE(photo->state(), NetworkImage::State::loaded);
+    QTRY_COMPARE(photo->state(), NetworkImage::State::Loaded);
     QVERIFY(card->file().has_value());
     QCOMPARE(photo->image().size(), QSize(40, 30));
     QCOMPARE(raw.requests(), 1);
@@ -585,7 +585,7 @@ void TestRemoteImageCache::cacheKeepsToBudgetOldestFirst()
         file.close();
         setAge(file.fileName(), name[0] == 'a' ? 3 * 3600 : name[0] == 'b' ? 2 * 3600 : 3600);
     }
-    RemoteImageCache::_setBudgetForTesting(roomBesidesNewFile + _png.size());
+    RemoteImageCache::setBudgetForTesting(roomBesidesNewFile + m_png.size());
     const QString address = url("/card.png?v=budget");
     RemoteImageDownload* d = RemoteImageCache::get(address);
     QTRY_VERIFY(d->isFinished());
@@ -629,8 +629,8 @@ void TestRemoteImageCache::plantedLinkIsReplacedNotFollowed()
     QVERIFY(!QFileInfo(path).isSymLink());
     QFile cached(path);
     QVERIFY(cached.open(QIODevice::ReadOnly));
-    QCOMPARE(cached.readAll(), _png);
-    QCOMPARE(_hits.value("/card.png?v=link"), 1);
+    QCOMPARE(cached.readAll(), m_png);
+    QCOMPARE(m_hits.value("/card.png?v=link"), 1);
     if (targetExists) {
         QFile file(victim);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -655,7 +655,7 @@ void TestRemoteImageCache::folderAndFilesArePrivate()
     QCOMPARE(modeOf(*d->file()), mode_t(0600));
 
     // A folder made afresh is private from the start.
-    RemoteImageCache::_resetForTesting();
+    RemoteImageCache::resetForTesting();
     QVERIFY(QDir(RemoteImageCache::cacheFolder()).removeRecursively());
     RemoteImageDownload* again = RemoteImageCache::get(url("/card.png?v=fresh"));
     QTRY_VERIFY(again->isFinished());
@@ -677,7 +677,7 @@ void TestRemoteImageCache::plantedFolderLinkIsNotUsed()
     QVERIFY(!d->file().has_value());
     QVERIFY(filesIn(elsewhere.path()).isEmpty());
     NetworkImage* image = RemoteImageCache::networkImage(address, kCardArtDownloadCap);
-    QTRY_COMPARE(image->state(), NetworkImage::State::loaded);
+    QTRY_COMPARE(image->state(), NetworkImage::State::Loaded);
 }
 
 QTEST_MAIN(TestRemoteImageCache)

@@ -79,7 +79,7 @@ private slots:
     void parseVersion()
     {
         QFETCH(QString, text);
-        QTEST(UpdateService::_parseVersion(text), "expected");
+        QTEST(UpdateService::parseVersion(text), "expected");
     }
 
     void isOlderThan_data()
@@ -112,8 +112,8 @@ private slots:
     {
         QFETCH(QString, running);
         QFETCH(QString, document);
-        QTEST(UpdateService::_isOlderThan(UpdateService::_parseVersion(running),
-                                          UpdateService::_parseVersion(document)),
+        QTEST(UpdateService::isOlderThan(UpdateService::parseVersion(running),
+                                         UpdateService::parseVersion(document)),
               "older");
     }
 
@@ -122,7 +122,7 @@ private slots:
         SettingsTestStore store;
         Endpoints::clearOverridesForTesting();
         QVERIFY(Endpoints::setServiceUrlOverride(QStringLiteral("https://api.example/base/")));
-        QCOMPARE(UpdateService::_versionUrl(), QUrl(QStringLiteral("https://api.example/base/version")));
+        QCOMPARE(UpdateService::versionUrl(), QUrl(QStringLiteral("https://api.example/base/version")));
         Endpoints::clearOverridesForTesting();
     }
 
@@ -299,7 +299,7 @@ private slots:
     {
         QFETCH(QString, body);
         QFETCH(QString, logged);
-        const QString line = UpdateService::_bodyForLog(body);
+        const QString line = UpdateService::bodyForLog(body);
         QCOMPARE(line, logged);
         QVERIFY(line.size() <= UpdateService::kBodyLogLength);
     }

@@ -40,7 +40,7 @@ public:
     static int earlySignalCount(VoiceController& c, const QString& id) { return c.m_earlySignals.count(id); }
     static bool isSessionPeer(VoiceController& c, const QString& id) { return c.m_sessionPeers.contains(id); }
     static void addSessionPeer(VoiceController& c, const QString& id) { c.m_sessionPeers.insert(id); }
-    static QCoro::Task<> createOffer(VoiceController& c, const QString& id) { return c._createOffer(id); }
+    static QCoro::Task<> createOffer(VoiceController& c, const QString& id) { return c.createOffer(id); }
     static int recoveryCount(VoiceController& c, const QString& id) { return c.m_recoveryAttempts.count(id); }
 };
 

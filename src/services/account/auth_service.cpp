@@ -146,7 +146,7 @@ QByteArray AuthService::rejectedPage()
         .toUtf8();
 }
 
-QCoro::Task<QUrlQuery> AuthService::_awaitCallback(Flow flow)
+QCoro::Task<QUrlQuery> AuthService::awaitCallback(Flow flow)
 {
     // Everything the wait needs is copied now: the service may go while the browser is open.
     QPointer<AuthService> self(this);
@@ -163,7 +163,7 @@ QCoro::Task<QUrlQuery> AuthService::_awaitCallback(Flow flow)
     // request to a loopback port, so only the request that carries the state we handed to
     // the provider counts.
     const QString state =
-        flow == Flow::Apple ? QString::number(port) + QLatin1Char(':') + _randomHex() : _randomHex();
+        flow == Flow::Apple ? QString::number(port) + QLatin1Char(':') + randomHex() : randomHex();
     const QUrl url = flow == Flow::Apple ? appleAuthorizeUrl(state) : googleStartUrl(port, state);
 
     std::optional<QUrlQuery> accepted;
@@ -219,17 +219,17 @@ QCoro::Task<QUrlQuery> AuthService::_awaitCallback(Flow flow)
 
 QCoro::Task<SignedInUserPtr> AuthService::signInWithGoogle()
 {
-    const QUrlQuery answer = co_await _awaitCallback(Flow::Google);
-    co_return _googleUserFrom(answer);
+    const QUrlQuery answer = co_await awaitCallback(Flow::Google);
+    co_return googleUserFrom(answer);
 }
 
 QCoro::Task<SignedInUserPtr> AuthService::signInWithApple()
 {
-    const QUrlQuery answer = co_await _awaitCallback(Flow::Apple);
-    co_return _appleUserFrom(answer);
+    const QUrlQuery answer = co_await awaitCallback(Flow::Apple);
+    co_return appleUserFrom(answer);
 }
 
-SignedInUserPtr AuthService::_googleUserFrom(const QUrlQuery& answer)
+SignedInUserPtr AuthService::googleUserFrom(const QUrlQuery& answer)
 {
     if (answer.hasQueryItem(QStringLiteral("error")))
         throw AuthException(kGoogleFailed + QStringLiteral(": ") +
@@ -238,7 +238,7 @@ SignedInUserPtr AuthService::_googleUserFrom(const QUrlQuery& answer)
         throw AuthException(kGoogleFailed);
 
     const std::optional<QByteArray> bytes =
-        _decodeBase64Url(answer.queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded));
+        decodeBase64Url(answer.queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded));
     if (!bytes)
         throw std::runtime_error("the Google sign-in data is not base64url text");
     const std::optional<QString> text = strictUtf8(*bytes);
@@ -261,17 +261,17 @@ SignedInUserPtr AuthService::_googleUserFrom(const QUrlQuery& answer)
     }
 
     const QString userId = id.value_or(QString());
-    const SignedInUserPtr saved = _loadSavedUser();
+    const SignedInUserPtr saved = loadSavedUser();
     const bool matches = saved && saved->id() == userId;
     const auto user = std::make_shared<const SignedInUser>(
-        QStringLiteral("Google"), userId, matches ? saved->playerName() : _bestName(name, email), email,
+        QStringLiteral("Google"), userId, matches ? saved->playerName() : bestName(name, email), email,
         matches ? saved->photoUrl() : photoUrl, SignedInUser::kNewSignInPoints,
         matches ? saved->history() : QList<GameRecord>{});
-    _saveUser(*user);
+    saveUser(*user);
     return user;
 }
 
-SignedInUserPtr AuthService::_appleUserFrom(const QUrlQuery& answer)
+SignedInUserPtr AuthService::appleUserFrom(const QUrlQuery& answer)
 {
     if (answer.hasQueryItem(QStringLiteral("error")))
         throw AuthException(kAppleFailed + QStringLiteral(": ") +
@@ -285,28 +285,28 @@ SignedInUserPtr AuthService::_appleUserFrom(const QUrlQuery& answer)
     // logged or stored. The answer is trusted as far as it is only because it carried the
     // state of the sign-in that this client started.
     const QJsonObject claims =
-        _parseJwtPayload(answer.queryItemValue(QStringLiteral("id_token"), QUrl::FullyDecoded));
+        parseJwtPayload(answer.queryItemValue(QStringLiteral("id_token"), QUrl::FullyDecoded));
     const QString userId = stringClaim(claims, QStringLiteral("sub")).value_or(QString());
     const std::optional<QString> email = stringClaim(claims, QStringLiteral("email"));
 
     QString name = appleName(answer);
-    const SignedInUserPtr saved = _loadSavedUser();
+    const SignedInUserPtr saved = loadSavedUser();
     const bool matches = saved && saved->id() == userId;
     if (name.isEmpty() && matches && !saved->playerName().isEmpty() && saved->playerName() != userId)
         name = saved->playerName();
 
     const auto user = std::make_shared<const SignedInUser>(
         QStringLiteral("Apple"), userId,
-        _bestName(name.isEmpty() ? std::nullopt : std::optional<QString>(name), email),
+        bestName(name.isEmpty() ? std::nullopt : std::optional<QString>(name), email),
         email ? email : (matches ? saved->email() : std::nullopt), matches ? saved->photoUrl() : std::nullopt,
         SignedInUser::kNewSignInPoints, matches ? saved->history() : QList<GameRecord>{});
-    _saveUser(*user);
+    saveUser(*user);
     return user;
 }
 
 // ---- helpers -------------------------------------------------------------------------
 
-QString AuthService::_bestName(const std::optional<QString>& name, const std::optional<QString>& email)
+QString AuthService::bestName(const std::optional<QString>& name, const std::optional<QString>& email)
 {
     if (name) {
         const QString trimmed = name->trimmed();
@@ -320,7 +320,7 @@ QString AuthService::_bestName(const std::optional<QString>& name, const std::op
     return at > 0 ? address.left(at) : address;
 }
 
-std::optional<QByteArray> AuthService::_decodeBase64Url(const QString& text)
+std::optional<QByteArray> AuthService::decodeBase64Url(const QString& text)
 {
     QByteArray data = text.toLatin1();
     if (text.size() != data.size() || text.contains(QChar(u'\ufffd')))
@@ -334,12 +334,12 @@ std::optional<QByteArray> AuthService::_decodeBase64Url(const QString& text)
     return result.decoded;
 }
 
-QJsonObject AuthService::_parseJwtPayload(const QString& token)
+QJsonObject AuthService::parseJwtPayload(const QString& token)
 {
     const QStringList parts = token.split(QLatin1Char('.'));
     if (parts.size() != 3)
         return {};
-    const std::optional<QByteArray> bytes = _decodeBase64Url(parts.at(1));
+    const std::optional<QByteArray> bytes = decodeBase64Url(parts.at(1));
     if (!bytes)
         return {};
     const std::optional<QString> text = strictUtf8(*bytes);
@@ -349,7 +349,7 @@ QJsonObject AuthService::_parseJwtPayload(const QString& token)
     return document.isObject() ? document.object() : QJsonObject();
 }
 
-QString AuthService::_randomHex()
+QString AuthService::randomHex()
 {
     std::array<quint32, 4> words{};
     QRandomGenerator::system()->fillRange(words.data(), words.size());
@@ -363,7 +363,7 @@ QString AuthService::_randomHex()
 
 // ---- the saved user ------------------------------------------------------------------
 
-SignedInUserPtr AuthService::_loadSavedUser()
+SignedInUserPtr AuthService::loadSavedUser()
 {
     const std::optional<QString> text = WebStorage::getString(kSavedUserKey);
     if (!text || text->isEmpty())
@@ -394,14 +394,14 @@ SignedInUserPtr AuthService::_loadSavedUser()
     }
 }
 
-void AuthService::_saveUser(const SignedInUser& user)
+void AuthService::saveUser(const SignedInUser& user)
 {
     WebStorage::setString(kSavedUserKey, user.toJsonText());
 }
 
 SignedInUserPtr AuthService::restoreSavedUser()
 {
-    return _loadSavedUser();
+    return loadSavedUser();
 }
 
 void AuthService::clearSavedUser()
@@ -427,7 +427,7 @@ SignedInUserPtr AuthService::updateProfile(const SignedInUserPtr& user, bool rem
     const auto updated = std::make_shared<const SignedInUser>(
         user->provider(), user->id(), trimmed.isEmpty() ? user->playerName() : trimmed, user->email(), photo,
         user->points(), user->history());
-    _saveUser(*updated);
+    saveUser(*updated);
     return updated;
 }
 
@@ -439,7 +439,7 @@ SignedInUserPtr AuthService::updatePoints(const SignedInUserPtr& user, int score
     QList<GameRecord> history = user->history();
     history.append(GameRecord{opponentName, scoreDifference, QDateTime::currentDateTime()});
     const SignedInUserPtr updated = user->copyWith(history);
-    _saveUser(*updated);
+    saveUser(*updated);
     return updated;
 }
 
@@ -448,7 +448,7 @@ SignedInUserPtr AuthService::syncServerPoints(const SignedInUserPtr& user, int p
     if (!user || user->points() == points)
         return nullptr;
     const SignedInUserPtr updated = user->copyWith(std::nullopt, points);
-    _saveUser(*updated);
+    saveUser(*updated);
     return updated;
 }
 
@@ -472,7 +472,7 @@ SignedInUserPtr AuthService::syncServerProfile(const SignedInUserPtr& user,
         return nullptr;
     const auto updated = std::make_shared<const SignedInUser>(
         user->provider(), user->id(), newName, user->email(), newPhoto, newPoints, user->history());
-    _saveUser(*updated);
+    saveUser(*updated);
     return updated;
 }
 

@@ -66,13 +66,13 @@ public:
 
     // The trimmed name when not empty; else the e-mail's part before the first "@" (when
     // the "@" is not its first character), else the whole trimmed e-mail, else "Anonymous".
-    static QString _bestName(const std::optional<QString>& name, const std::optional<QString>& email);
+    static QString bestName(const std::optional<QString>& name, const std::optional<QString>& email);
     // The claims of a three-part token, or an empty map.
-    static QJsonObject _parseJwtPayload(const QString& token);
+    static QJsonObject parseJwtPayload(const QString& token);
     // 32 lower-case hexadecimal digits from the system's secure random source.
-    static QString _randomHex();
+    static QString randomHex();
     // Base64url with or without padding to bytes; nullopt when it is not base64url.
-    static std::optional<QByteArray> _decodeBase64Url(const QString& text);
+    static std::optional<QByteArray> decodeBase64Url(const QString& text);
 
     // The address the Google flow opens for the listener on `port` with `state`.
     static QUrl googleStartUrl(quint16 port, const QString& state);
@@ -86,19 +86,19 @@ public:
 
     // The saved user; a text that is not JSON or holds a wrong type is removed, a JSON
     // value that is not an object (or lacks provider or id) is left as it is.
-    static SignedInUserPtr _loadSavedUser();
+    static SignedInUserPtr loadSavedUser();
     // Failures of the store are ignored (the user holds for this run).
-    static void _saveUser(const SignedInUser& user);
+    static void saveUser(const SignedInUser& user);
 
     // The users the two flows build from the listener's accepted answer.
-    static SignedInUserPtr _googleUserFrom(const QUrlQuery& answer);
-    static SignedInUserPtr _appleUserFrom(const QUrlQuery& answer);
+    static SignedInUserPtr googleUserFrom(const QUrlQuery& answer);
+    static SignedInUserPtr appleUserFrom(const QUrlQuery& answer);
 
 private:
     enum class Flow { Google, Apple };
     // Binds the listener, opens the browser and waits for the one request that carries
     // this sign-in's state, or for the time to run out.
-    QCoro::Task<QUrlQuery> _awaitCallback(Flow flow);
+    QCoro::Task<QUrlQuery> awaitCallback(Flow flow);
 
     Browser* m_browser;
     Clock* m_clock;

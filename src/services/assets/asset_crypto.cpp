@@ -21,12 +21,12 @@ QByteArray AssetCrypto::keyStreamFor(const QByteArray& passPhraseUtf8, std::uint
     return stream;
 }
 
-const QByteArray& AssetCrypto::_expandKey()
+const QByteArray& AssetCrypto::expandKey()
 {
     // Made once per run at first use, kept to the end of the run.
-    static const QByteArray _keystream =
+    static const QByteArray keyStream =
         keyStreamFor(QByteArray(vendral::assets::kPassPhrase), vendral::assets::kFallbackSeed);
-    return _keystream;
+    return keyStream;
 }
 
 QByteArray AssetCrypto::xorWith(const QByteArray& bytes, const QByteArray& keyStream)
@@ -43,9 +43,9 @@ QByteArray AssetCrypto::xorWith(const QByteArray& bytes, const QByteArray& keySt
     return out;
 }
 
-QByteArray AssetCrypto::_xor(const QByteArray& bytes)
+QByteArray AssetCrypto::xorWithKey(const QByteArray& bytes)
 {
-    return xorWith(bytes, _expandKey());
+    return xorWith(bytes, expandKey());
 }
 
 std::optional<QByteArray> AssetCrypto::decryptWithHeader(const QByteArray& bytes)
@@ -56,12 +56,12 @@ std::optional<QByteArray> AssetCrypto::decryptWithHeader(const QByteArray& bytes
         if (bytes[i] != kMagic[i])
             return std::nullopt;
     }
-    return _xor(bytes.mid(4));
+    return xorWithKey(bytes.mid(4));
 }
 
 QByteArray AssetCrypto::encryptWithHeader(const QByteArray& plain)
 {
     QByteArray out(kMagic, 4);
-    out += _xor(plain);
+    out += xorWithKey(plain);
     return out;
 }

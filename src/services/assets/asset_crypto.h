@@ -26,10 +26,10 @@ public:
     static QByteArray encryptWithHeader(const QByteArray& plain);
 
     // bytes[i] XOR stream[i mod 4096], with the stream of this build (made once per run).
-    static QByteArray _xor(const QByteArray& bytes);
+    static QByteArray xorWithKey(const QByteArray& bytes);
 
     // The stream of this build's pass phrase and fallback seed.
-    static const QByteArray& _expandKey();
+    static const QByteArray& expandKey();
 
     // The stream for any pass phrase and fallback seed: 32-bit FNV-1a of the UTF-8 phrase
     // seeds a 13/17/5 xorshift; each step's bits 16..23 give one byte.

@@ -19,7 +19,7 @@ inline constexpr qint64 kCardArtDownloadCap = 16 * 1024 * 1024;
 class CappedDownload : public QObject {
     Q_OBJECT
 public:
-    enum class Outcome { pending, complete, tooLarge, refusedStatus, failed };
+    enum class Outcome { Pending, Complete, TooLarge, RefusedStatus, Failed };
 
     // Bytes the reply may hold before they are read; the body is read as it arrives.
     static constexpr qint64 kReadBufferBytes = 64 * 1024;
@@ -29,14 +29,14 @@ public:
     CappedDownload(QNetworkAccessManager& network, const QUrl& url, qint64 cap, QObject* parent = nullptr);
     ~CappedDownload() override;
 
-    qint64 cap() const { return _cap; }
+    qint64 cap() const { return m_cap; }
     // A second caller with a larger cap shares this download instead of starting another.
     void raiseCap(qint64 cap);
 
-    Outcome outcome() const { return _outcome; }
-    bool isFinished() const { return _outcome != Outcome::pending; }
+    Outcome outcome() const { return m_outcome; }
+    bool isFinished() const { return m_outcome != Outcome::Pending; }
     // The whole body once complete; empty otherwise.
-    const QByteArray& body() const { return _body; }
+    const QByteArray& body() const { return m_body; }
 
 signals:
     // Emitted once, when the outcome is known (never from inside the constructor).
@@ -50,8 +50,8 @@ private:
     void abandon(Outcome outcome);
     void settle(Outcome outcome);
 
-    qint64 _cap;
-    Outcome _outcome = Outcome::pending;
-    QByteArray _body;
-    QPointer<QNetworkReply> _reply;
+    qint64 m_cap;
+    Outcome m_outcome = Outcome::Pending;
+    QByteArray m_body;
+    QPointer<QNetworkReply> m_reply;
 };

@@ -46,7 +46,7 @@ QUrl ImageUploadService::uploadUrl()
     return Endpoints::join(Endpoints::websiteUrl(), QStringLiteral("/img/upload/profile"));
 }
 
-QString ImageUploadService::_contentTypeForPath(const QString& path)
+QString ImageUploadService::contentTypeForPath(const QString& path)
 {
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     const QString ext = (dot < 0 ? path : path.mid(dot + 1)).toLower();
@@ -59,7 +59,7 @@ QString ImageUploadService::_contentTypeForPath(const QString& path)
     return QStringLiteral("image/jpeg");
 }
 
-QString ImageUploadService::_readAnswer(int status, const QByteArray& body)
+QString ImageUploadService::readAnswer(int status, const QByteArray& body)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     const QJsonObject map = doc.isObject() ? doc.object() : QJsonObject();
@@ -110,7 +110,7 @@ QCoro::Task<QString> ImageUploadService::upload(QUrl url, QString filePath, QStr
     const QString fileName = quotedFileName(QFileInfo(filePath).fileName());
     imagePart.setHeader(QNetworkRequest::ContentDispositionHeader,
                         QStringLiteral("form-data; name=\"image\"; filename=\"%1\"").arg(fileName));
-    imagePart.setHeader(QNetworkRequest::ContentTypeHeader, _contentTypeForPath(filePath));
+    imagePart.setHeader(QNetworkRequest::ContentTypeHeader, contentTypeForPath(filePath));
     // Streamed from disk; the multipart owns the file from here on.
     imagePart.setBodyDevice(file);
     file->setParent(multipart);
@@ -160,5 +160,5 @@ QCoro::Task<QString> ImageUploadService::upload(QUrl url, QString filePath, QStr
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isNull())
         throw std::runtime_error(reply->errorString().toStdString());
-    co_return _readAnswer(status.toInt(), reply->readAll());
+    co_return readAnswer(status.toInt(), reply->readAll());
 }

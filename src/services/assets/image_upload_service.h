@@ -39,7 +39,7 @@ public:
     QCoro::Task<QString> upload(QUrl url, QString filePath, QString userId, int headLimitMs);
 
     // image/png, image/webp, image/gif by the extension (any case), else image/jpeg.
-    static QString _contentTypeForPath(const QString& path);
+    static QString contentTypeForPath(const QString& path);
     // The picture address from a status and body, or the failure to throw.
-    static QString _readAnswer(int status, const QByteArray& body);
+    static QString readAnswer(int status, const QByteArray& body);
 };

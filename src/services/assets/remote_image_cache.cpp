@@ -91,16 +91,16 @@ bool writeAll(int fd, const QByteArray& bytes)
 // ---- RemoteImageDownload ----
 
 RemoteImageDownload::RemoteImageDownload(QString address, QObject* parent)
-    : QObject(parent), _address(std::move(address))
+    : QObject(parent), m_address(std::move(address))
 {
 }
 
 void RemoteImageDownload::finish(std::optional<QString> file)
 {
-    if (_finished)
+    if (m_finished)
         return;
-    _finished = true;
-    _file = std::move(file);
+    m_finished = true;
+    m_file = std::move(file);
     emit finished();
 }
 
@@ -112,38 +112,38 @@ void RemoteImageDownload::finishLater()
 
 void RemoteImageDownload::start()
 {
-    const QUrl url(_address, QUrl::TolerantMode);
+    const QUrl url(m_address, QUrl::TolerantMode);
     if (!isWebAddress(url)) {
         qWarning().noquote() << "RemoteImageCache: not a web address, not fetched:" << url.scheme();
         finishLater();
         return;
     }
-    if (RemoteImageCache::_refused().contains(_address)) {
+    if (RemoteImageCache::refused().contains(m_address)) {
         finishLater();
         return;
     }
-    _folder = RemoteImageCache::cacheFolder();
-    if (_folder.isEmpty() || !prepareCacheFolder(_folder)) {
+    m_folder = RemoteImageCache::cacheFolder();
+    if (m_folder.isEmpty() || !prepareCacheFolder(m_folder)) {
         finishLater();
         return;
     }
-    const QString target = QDir(_folder).filePath(RemoteImageCache::cacheFileName(_address));
+    const QString target = QDir(m_folder).filePath(RemoteImageCache::cacheFileName(m_address));
     if (isCachedFile(target)) {
-        _finished = true;
-        _file = target;
+        m_finished = true;
+        m_file = target;
         return;
     }
-    CappedDownload* fetch = RemoteImageCache::fetch(_address, kCardArtDownloadCap);
+    CappedDownload* fetch = RemoteImageCache::fetch(m_address, kCardArtDownloadCap);
     connect(fetch, &CappedDownload::finished, this, [this, fetch] { onFetched(fetch); });
 }
 
 void RemoteImageDownload::onFetched(CappedDownload* fetch)
 {
-    const bool complete = fetch->outcome() == CappedDownload::Outcome::complete;
-    if (fetch->outcome() == CappedDownload::Outcome::tooLarge ||
+    const bool complete = fetch->outcome() == CappedDownload::Outcome::Complete;
+    if (fetch->outcome() == CappedDownload::Outcome::TooLarge ||
         (complete && fetch->body().size() > kCardArtDownloadCap)) {
         qWarning().noquote() << "RemoteImageCache: picture over" << kCardArtDownloadCap << "bytes, not kept";
-        RemoteImageCache::_refused().insert(_address);
+        RemoteImageCache::refused().insert(m_address);
         finish(std::nullopt);
         return;
     }
@@ -154,37 +154,37 @@ void RemoteImageDownload::onFetched(CappedDownload* fetch)
     // Only a picture is kept: a body that does not decode is neither stored nor fetched again.
     if (!decodes(fetch->body())) {
         qWarning().noquote() << "RemoteImageCache: answer is not a picture, not kept";
-        RemoteImageCache::_refused().insert(_address);
+        RemoteImageCache::refused().insert(m_address);
         finish(std::nullopt);
         return;
     }
-    const QString name = RemoteImageCache::cacheFileName(_address);
-    if (!RemoteImageCache::writeCacheFile(_folder, name, fetch->body())) {
+    const QString name = RemoteImageCache::cacheFileName(m_address);
+    if (!RemoteImageCache::writeCacheFile(m_folder, name, fetch->body())) {
         finish(std::nullopt);
         return;
     }
-    RemoteImageCache::trimToBudget(_folder, RemoteImageCache::budget(), name);
-    finish(QDir(_folder).filePath(name));
+    RemoteImageCache::trimToBudget(m_folder, RemoteImageCache::budget(), name);
+    finish(QDir(m_folder).filePath(name));
 }
 
 // ---- NetworkImage ----
 
-NetworkImage::NetworkImage(QString address, QObject* parent) : QObject(parent), _address(std::move(address))
+NetworkImage::NetworkImage(QString address, QObject* parent) : QObject(parent), m_address(std::move(address))
 {
 }
 
 void NetworkImage::fail()
 {
-    _state = State::failed;
+    m_state = State::Failed;
     emit finished();
 }
 
 void NetworkImage::onFetched(CappedDownload* fetch)
 {
-    const bool complete = fetch->outcome() == CappedDownload::Outcome::complete;
-    if (fetch->outcome() == CappedDownload::Outcome::tooLarge || (complete && fetch->body().size() > _cap)) {
-        qWarning().noquote() << "RemoteImageCache: picture over" << _cap << "bytes, not shown";
-        RemoteImageCache::_refused().insert(_address);
+    const bool complete = fetch->outcome() == CappedDownload::Outcome::Complete;
+    if (fetch->outcome() == CappedDownload::Outcome::TooLarge || (complete && fetch->body().size() > m_cap)) {
+        qWarning().noquote() << "RemoteImageCache: picture over" << m_cap << "bytes, not shown";
+        RemoteImageCache::refused().insert(m_address);
         fail();
         return;
     }
@@ -192,13 +192,13 @@ void NetworkImage::onFetched(CappedDownload* fetch)
         fail();
         return;
     }
-    _image = QImage::fromData(fetch->body());
-    if (_image.isNull()) {
-        RemoteImageCache::_refused().insert(_address);
+    m_image = QImage::fromData(fetch->body());
+    if (m_image.isNull()) {
+        RemoteImageCache::refused().insert(m_address);
         fail();
         return;
     }
-    _state = State::loaded;
+    m_state = State::Loaded;
     emit finished();
 }
 
@@ -211,13 +211,13 @@ QNetworkAccessManager& RemoteImageCache::network()
     return *manager;
 }
 
-QHash<QString, RemoteImageDownload*>& RemoteImageCache::_inFlight()
+QHash<QString, RemoteImageDownload*>& RemoteImageCache::inFlight()
 {
     static QHash<QString, RemoteImageDownload*> map;
     return map;
 }
 
-QSet<QString>& RemoteImageCache::_refused()
+QSet<QString>& RemoteImageCache::refused()
 {
     static QSet<QString> addresses;
     return addresses;
@@ -255,7 +255,7 @@ QString RemoteImageCache::cacheFolder()
     return QDir(support).filePath(QStringLiteral("vendral_card_cache"));
 }
 
-QString RemoteImageCache::_safeExtension(const QString& path)
+QString RemoteImageCache::safeExtension(const QString& path)
 {
     const QString lower = path.toLower();
     for (const char* ext : {".webp", ".png", ".jpg", ".jpeg"}) {
@@ -269,7 +269,7 @@ QString RemoteImageCache::cacheFileName(const QString& address)
 {
     const QUrl url(address);
     const QByteArray digest = QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return QString::fromLatin1(digest) + _safeExtension(url.path());
+    return QString::fromLatin1(digest) + safeExtension(url.path());
 }
 
 bool RemoteImageCache::writeCacheFile(const QString& folder, const QString& name, const QByteArray& bytes)
@@ -323,7 +323,7 @@ void RemoteImageCache::trimToBudget(const QString& folder, qint64 budget, const 
 
 RemoteImageDownload* RemoteImageCache::get(const QString& address)
 {
-    auto& map = _inFlight();
+    auto& map = inFlight();
     if (RemoteImageDownload* known = map.value(address))
         return known;
     auto* download = new RemoteImageDownload(address);
@@ -338,10 +338,10 @@ NetworkImage* RemoteImageCache::networkImage(const QString& address, qint64 cap)
     if (NetworkImage* known = map.value(address))
         return known;
     auto* image = new NetworkImage(address);
-    image->_cap = cap;
+    image->m_cap = cap;
     map.insert(address, image);
     const QUrl url(address, QUrl::TolerantMode);
-    if (!isWebAddress(url) || _refused().contains(address)) {
+    if (!isWebAddress(url) || refused().contains(address)) {
         QTimer::singleShot(0, image, [image] { image->fail(); });
         return image;
     }
@@ -351,16 +351,16 @@ NetworkImage* RemoteImageCache::networkImage(const QString& address, qint64 cap)
     return image;
 }
 
-void RemoteImageCache::_setBudgetForTesting(qint64 bytes)
+void RemoteImageCache::setBudgetForTesting(qint64 bytes)
 {
     budget() = bytes;
 }
 
-void RemoteImageCache::_resetForTesting()
+void RemoteImageCache::resetForTesting()
 {
-    for (RemoteImageDownload* download : std::as_const(_inFlight()))
+    for (RemoteImageDownload* download : std::as_const(inFlight()))
         download->deleteLater();
-    _inFlight().clear();
+    inFlight().clear();
     for (NetworkImage* image : std::as_const(networkImages()))
         image->deleteLater();
     networkImages().clear();
@@ -368,6 +368,6 @@ void RemoteImageCache::_resetForTesting()
     const QList<CappedDownload*> running = fetches().values();
     fetches().clear();
     qDeleteAll(running);
-    _refused().clear();
+    refused().clear();
     budget() = kCacheBudgetBytes;
 }

@@ -21,10 +21,10 @@ class RemoteImageDownload : public QObject {
 public:
     explicit RemoteImageDownload(QString address, QObject* parent = nullptr);
 
-    const QString& address() const { return _address; }
-    bool isFinished() const { return _finished; }
+    const QString& address() const { return m_address; }
+    bool isFinished() const { return m_finished; }
     // The cached file once finished with success; nothing while pending or after a failure.
-    const std::optional<QString>& file() const { return _file; }
+    const std::optional<QString>& file() const { return m_file; }
 
 signals:
     // Emitted once, when the result is known (never from inside RemoteImageCache::get).
@@ -37,10 +37,10 @@ private:
     void finishLater();
     void onFetched(CappedDownload* fetch);
 
-    QString _address;
-    QString _folder;
-    bool _finished = false;
-    std::optional<QString> _file;
+    QString m_address;
+    QString m_folder;
+    bool m_finished = false;
+    std::optional<QString> m_file;
 };
 
 // The image of a web address read straight from the network without the disk cache: a
@@ -49,11 +49,11 @@ private:
 class NetworkImage : public QObject {
     Q_OBJECT
 public:
-    enum class State { pending, loaded, failed };
+    enum class State { Pending, Loaded, Failed };
     explicit NetworkImage(QString address, QObject* parent = nullptr);
 
-    State state() const { return _state; }
-    const QImage& image() const { return _image; }
+    State state() const { return m_state; }
+    const QImage& image() const { return m_image; }
 
 signals:
     void finished();
@@ -63,10 +63,10 @@ private:
     void onFetched(CappedDownload* fetch);
     void fail();
 
-    QString _address;
-    qint64 _cap = kPhotoDownloadCap;
-    State _state = State::pending;
-    QImage _image;
+    QString m_address;
+    qint64 m_cap = kPhotoDownloadCap;
+    State m_state = State::Pending;
+    QImage m_image;
 };
 
 // The on-disk cache of remote card images: one file per address in the folder
@@ -95,12 +95,12 @@ public:
     static QString cacheFileName(const QString& address);
 
     // ".webp", ".png", ".jpg" or ".jpeg" when the lower-cased path ends so, else ".img".
-    static QString _safeExtension(const QString& path);
+    static QString safeExtension(const QString& path);
 
     // Tests only: another budget for the cache folder until the next reset.
-    static void _setBudgetForTesting(qint64 bytes);
+    static void setBudgetForTesting(qint64 bytes);
     // Tests only: forget the downloads of this run (as if the program had restarted).
-    static void _resetForTesting();
+    static void resetForTesting();
 
 private:
     friend class RemoteImageDownload;
@@ -115,10 +115,10 @@ private:
     static void trimToBudget(const QString& folder, qint64 budget, const QString& keep);
 
     static QNetworkAccessManager& network();
-    static QHash<QString, RemoteImageDownload*>& _inFlight();
+    static QHash<QString, RemoteImageDownload*>& inFlight();
     // The one running transfer of an address, shared by its cached download and its image.
     static CappedDownload* fetch(const QString& address, qint64 cap);
     // Addresses whose answer was too large or not a picture: never fetched again this run.
-    static QSet<QString>& _refused();
+    static QSet<QString>& refused();
     static qint64& budget();
 };

@@ -70,7 +70,7 @@ QString requiredText(const QJsonObject& document, const char* key)
 
 } // namespace
 
-QList<qint64> UpdateService::_parseVersion(const QString& text)
+QList<qint64> UpdateService::parseVersion(const QString& text)
 {
     QList<qint64> version;
     for (const QString& piece : text.split(QLatin1Char('.'))) {
@@ -86,7 +86,7 @@ QList<qint64> UpdateService::_parseVersion(const QString& text)
     return version;
 }
 
-bool UpdateService::_isOlderThan(const QList<qint64>& a, const QList<qint64>& b)
+bool UpdateService::isOlderThan(const QList<qint64>& a, const QList<qint64>& b)
 {
     for (qsizetype i = 0; i < b.size(); ++i) {
         const qint64 c = i < a.size() ? a.at(i) : 0;
@@ -99,12 +99,12 @@ bool UpdateService::_isOlderThan(const QList<qint64>& a, const QList<qint64>& b)
     return false;
 }
 
-QUrl UpdateService::_versionUrl()
+QUrl UpdateService::versionUrl()
 {
     return Endpoints::join(Endpoints::serviceUrl(), QStringLiteral("/version"));
 }
 
-QString UpdateService::_bodyForLog(const QString& body)
+QString UpdateService::bodyForLog(const QString& body)
 {
     // Never more of a large body than can fill the line.
     const QString head = body.left(kBodyLogLength * 2);
@@ -126,7 +126,7 @@ QString UpdateService::_bodyForLog(const QString& body)
     return out + QStringLiteral("…");
 }
 
-UpdateInfo UpdateService::_evaluate(const QString& currentVersion, const QByteArray& body)
+UpdateInfo UpdateService::evaluate(const QString& currentVersion, const QByteArray& body)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -140,12 +140,12 @@ UpdateInfo UpdateService::_evaluate(const QString& currentVersion, const QByteAr
     const QString storeUrl = requiredText(map, "android_url");
     qDebug().noquote() << "UpdateService: Min version: " + minText + ", Latest version: " + latestText;
 
-    const QList<qint64> current = _parseVersion(currentVersion);
-    if (_isOlderThan(current, _parseVersion(minText))) {
+    const QList<qint64> current = parseVersion(currentVersion);
+    if (isOlderThan(current, parseVersion(minText))) {
         qDebug() << "UpdateService: Update REQUIRED";
         return {UpdateStatus::Required, storeUrl, latestText};
     }
-    if (_isOlderThan(current, _parseVersion(latestText))) {
+    if (isOlderThan(current, parseVersion(latestText))) {
         qDebug() << "UpdateService: Update OPTIONAL";
         return {UpdateStatus::Optional, storeUrl, latestText};
     }
@@ -156,7 +156,7 @@ UpdateInfo UpdateService::_evaluate(const QString& currentVersion, const QByteAr
 QCoro::Task<std::optional<UpdateInfo>> UpdateService::check()
 {
     const Limits limits;
-    co_return co_await check(_versionUrl(), applicationVersion(), limits);
+    co_return co_await check(versionUrl(), applicationVersion(), limits);
 }
 
 QCoro::Task<std::optional<UpdateInfo>> UpdateService::check(QUrl versionUrl, QString currentVersion,
@@ -164,7 +164,7 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::check(QUrl versionUrl, QSt
 {
     qDebug() << "UpdateService: Start checking for update...";
     qDebug().noquote() << "UpdateService: Current version: " + currentVersion + " (" +
-                              versionList(_parseVersion(currentVersion)) + ")";
+                              versionList(parseVersion(currentVersion)) + ")";
     qDebug().noquote() << "UpdateService: Fetching version info from: " + Endpoints::forLog(versionUrl);
 
     QNetworkRequest request(versionUrl);
@@ -226,8 +226,8 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::check(QUrl versionUrl, QSt
         const QString body = decoder(bytes);
         if (decoder.hasError())
             throw std::runtime_error("the answer is not UTF-8 text");
-        qDebug().noquote() << "UpdateService: Server response body: " + _bodyForLog(body);
-        co_return _evaluate(currentVersion, body.toUtf8());
+        qDebug().noquote() << "UpdateService: Server response body: " + bodyForLog(body);
+        co_return evaluate(currentVersion, body.toUtf8());
     } catch (const std::exception& error) {
         qDebug().noquote() << "UpdateService: Error during check: " + QString::fromUtf8(error.what());
         co_return std::nullopt;

@@ -37,19 +37,19 @@ public:
     // "1.10.0-beta" -> [1, 10, 0]: every piece between dots, its non-digits removed; an
     // empty piece, or one too long for a 64-bit number, is 0. Pieces are 64-bit so that a
     // date-like build number ("1.0.2024061512") still compares as the number it is.
-    static QList<qint64> _parseVersion(const QString& text);
+    static QList<qint64> parseVersion(const QString& text);
     // Whether `a` is lower than `b`, compared over the positions of `b` (missing numbers
     // of `a` count as 0; numbers of `a` beyond `b` are not looked at).
-    static bool _isOlderThan(const QList<qint64>& a, const QList<qint64>& b);
-    static QUrl _versionUrl();
+    static bool isOlderThan(const QList<qint64>& a, const QList<qint64>& b);
+    static QUrl versionUrl();
     // The answer for a running version and a document body; throws std::runtime_error
     // naming what is wrong with the body.
-    static UpdateInfo _evaluate(const QString& currentVersion, const QByteArray& body);
+    static UpdateInfo evaluate(const QString& currentVersion, const QByteArray& body);
     // The body as one log line: at most kBodyLogLength characters, control characters
     // escaped ("\n", "\u001b"), and "…" where it was cut, so that a server can neither
     // flood the log nor write lines of its own into it.
     static constexpr int kBodyLogLength = 200;
-    static QString _bodyForLog(const QString& body);
+    static QString bodyForLog(const QString& body);
 
     UpdateService() = delete;
 };

@@ -215,14 +215,14 @@ private:
     void applyNoteList(const QJsonObject& map);
 
     // Queue and grace (vendral_client_queue.cpp)
-    void _handleRoomUpdate(const QJsonObject& payload);
-    QCoro::Task<> _processQueue();
-    QCoro::Task<> _waitForAnimationOrBacklog(qint64 durationMs);
-    void _handleRoomClosed();
-    void _startReconnectCountdown();
-    bool _updateReconnectSeconds();
-    void _stopReconnectCountdown();
-    void _expireReconnectGrace();
+    void handleRoomUpdate(const QJsonObject& payload);
+    QCoro::Task<> processQueue();
+    QCoro::Task<> waitForAnimationOrBacklog(qint64 durationMs);
+    void handleRoomClosed();
+    void startReconnectCountdown();
+    bool updateReconnectSeconds();
+    void stopReconnectCountdown();
+    void expireReconnectGrace();
     static int pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, bool backlog);
     static int pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, const GameLog& fresh, bool backlog);
     friend class VendralClientTestAccess;

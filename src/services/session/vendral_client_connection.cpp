@@ -223,7 +223,7 @@ QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
     teardownSocket();
     m_isConnecting = true;
     m_isReconnecting = false;
-    _stopReconnectCountdown();
+    stopReconnectCountdown();
     m_roomQueue.clear();
     m_myPlayerId.reset();
     m_errorMessage.reset();
@@ -282,7 +282,7 @@ QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
     manager->on(QStringLiteral("reconnect_attempt"), [this](const QJsonArray&) { onReconnectAttempt(); });
     manager->on(QStringLiteral("reconnect"), [this, socket](const QJsonArray&) { onReconnect(socket); });
     manager->on(QStringLiteral("reconnect_error"), [this](const QJsonArray&) { onReconnectError(); });
-    manager->on(QStringLiteral("reconnect_failed"), [this](const QJsonArray&) { _expireReconnectGrace(); });
+    manager->on(QStringLiteral("reconnect_failed"), [this](const QJsonArray&) { expireReconnectGrace(); });
     registerHandlers(socket);
 
     m_socket = socket;
@@ -313,7 +313,7 @@ void VendralClient::onConnect(EventSocket* socket)
 {
     m_isConnecting = false;
     m_isReconnecting = false;
-    _stopReconnectCountdown();
+    stopReconnectCountdown();
     const QString id = socket->id();
     m_myPlayerId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
     if (!m_room)
@@ -359,7 +359,7 @@ void VendralClient::onDisconnect()
     m_isReconnecting = true;
     m_errorMessage.reset();
     m_infoMessage = text(QStringLiteral("reconnecting"));
-    _startReconnectCountdown();
+    startReconnectCountdown();
     notify();
 }
 
@@ -371,14 +371,14 @@ void VendralClient::onReconnectAttempt()
     m_isReconnecting = true;
     m_errorMessage.reset();
     m_infoMessage = text(QStringLiteral("reconnecting"));
-    _startReconnectCountdown();
+    startReconnectCountdown();
     notify();
 }
 
 void VendralClient::onReconnect(EventSocket* socket)
 {
     m_isReconnecting = false;
-    _stopReconnectCountdown();
+    stopReconnectCountdown();
     const QString id = socket->id();
     m_myPlayerId = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
     notify();
@@ -394,7 +394,7 @@ void VendralClient::onReconnectError()
 
 void VendralClient::disconnect()
 {
-    _stopReconnectCountdown();
+    stopReconnectCountdown();
     teardownSocket();
     m_myPlayerId.reset();
     m_room.reset();
@@ -418,7 +418,7 @@ void VendralClient::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    _stopReconnectCountdown();
+    stopReconnectCountdown();
     abandonConnectWait();
     if (m_socket) {
         m_socket->offAll();

@@ -97,9 +97,9 @@ void VendralClient::dispatchEvent(const QString& name, const QJsonValue& payload
 {
     if (name == QLatin1String("room:update")) {
         if (payload.isNull() || payload.isUndefined()) {
-            _handleRoomClosed();
+            handleRoomClosed();
         } else if (payload.isObject()) {
-            _handleRoomUpdate(payload.toObject());
+            handleRoomUpdate(payload.toObject());
         }
         return;
     }
@@ -119,7 +119,7 @@ void VendralClient::dispatchEvent(const QString& name, const QJsonValue& payload
     if (name == QLatin1String("session:no-room")) {
         if (!m_room)
             return;
-        _stopReconnectCountdown();
+        stopReconnectCountdown();
         m_isReconnecting = false;
         m_isConnecting = false;
         m_roomQueue.clear();

@@ -26,7 +26,7 @@ constexpr int kBotSingleStepMs = motion_timings::kPacingBotSingleStepMs;
 constexpr int kTurnPassedToHumanMs = motion_timings::kPacingTurnPassedToHumanMs;
 constexpr int kBotStepMs = motion_timings::kPacingBotStepMs;
 constexpr int kTurnPassedBotMs = motion_timings::kPacingTurnPassedBotMs;
-constexpr int _pearlMarketRefreshWait = motion_timings::kPacingMarketRefreshMs;
+constexpr int kPearlMarketRefreshMs = motion_timings::kPacingMarketRefreshMs;
 constexpr int kDeckTakeBaseMs = motion_timings::kPacingDeckTakeBaseMs;
 constexpr int kDeckTakePerCardMs = motion_timings::kPacingDeckTakePerCardMs;
 
@@ -52,7 +52,7 @@ std::optional<QString> idOf(const PlayerPtr& p)
 
 } // namespace
 
-void VendralClient::_handleRoomUpdate(const QJsonObject& payload)
+void VendralClient::handleRoomUpdate(const QJsonObject& payload)
 {
     if (m_socket && !m_socket->id().isEmpty())
         m_myPlayerId = m_socket->id();
@@ -63,10 +63,10 @@ void VendralClient::_handleRoomUpdate(const QJsonObject& payload)
         m_roomQueue.clear();
         m_roomQueue.append(next);
     }
-    _processQueue();
+    processQueue();
 }
 
-QCoro::Task<> VendralClient::_processQueue()
+QCoro::Task<> VendralClient::processQueue()
 {
     if (m_processingQueue)
         co_return;
@@ -99,18 +99,18 @@ QCoro::Task<> VendralClient::_processQueue()
         if (!self)
             co_return;
 
-        co_await _waitForAnimationOrBacklog(kSettleWaitMs);
+        co_await waitForAnimationOrBacklog(kSettleWaitMs);
         if (!self)
             co_return;
         const bool backlog = m_roomQueue.size() >= kBacklog;
-        co_await _waitForAnimationOrBacklog(pacingDelayMs(prev, next, difference->entries, backlog));
+        co_await waitForAnimationOrBacklog(pacingDelayMs(prev, next, difference->entries, backlog));
         if (!self)
             co_return;
     }
     m_processingQueue = false;
 }
 
-QCoro::Task<> VendralClient::_waitForAnimationOrBacklog(qint64 durationMs)
+QCoro::Task<> VendralClient::waitForAnimationOrBacklog(qint64 durationMs)
 {
     QPointer<VendralClient> self(this);
     Clock* clock = m_clock;
@@ -164,7 +164,7 @@ int VendralClient::pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, const
         if (turnChanged)
             return kTurnPassedBotMs;
         if (refreshed)
-            return _pearlMarketRefreshWait;
+            return kPearlMarketRefreshMs;
         if (consumed || tookDeck) {
             if (tookDeck)
                 return kDeckTakeBaseMs + kDeckTakePerCardMs * std::max(1, deckTakes);
@@ -177,16 +177,16 @@ int VendralClient::pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, const
     if (b && b->isBot && turnChanged)
         return kTurnPassedBotMs;
     if (refreshed)
-        return _pearlMarketRefreshWait;
+        return kPearlMarketRefreshMs;
     if (turnChanged)
         return kTurnPassedToHumanMs;
     return kQuietMs;
 }
 
-void VendralClient::_handleRoomClosed()
+void VendralClient::handleRoomClosed()
 {
     m_isReconnecting = false;
-    _stopReconnectCountdown();
+    stopReconnectCountdown();
     m_roomQueue.clear();
     m_room.reset();
     GameSpeed::setRoomSpeedActive(false);
@@ -195,11 +195,11 @@ void VendralClient::_handleRoomClosed()
     notify();
 }
 
-void VendralClient::_startReconnectCountdown()
+void VendralClient::startReconnectCountdown()
 {
     if (!m_reconnectDeadline)
         m_reconnectDeadline = m_clock->nowMs() + kGraceMs;
-    _updateReconnectSeconds();
+    updateReconnectSeconds();
     // Giving up inside that update leaves nothing to count down.
     if (!m_reconnectDeadline || m_reconnectTimer)
         return;
@@ -207,13 +207,13 @@ void VendralClient::_startReconnectCountdown()
     m_reconnectTimer->setSingleShot(false);
     m_reconnectTimer->setInterval(kGraceTickMs);
     QObject::connect(m_reconnectTimer, &ClockTimer::timeout, this, [this] {
-        if (_updateReconnectSeconds())
+        if (updateReconnectSeconds())
             notify();
     });
     m_reconnectTimer->start();
 }
 
-bool VendralClient::_updateReconnectSeconds()
+bool VendralClient::updateReconnectSeconds()
 {
     if (!m_reconnectDeadline) {
         m_reconnectSecondsLeft = kGraceSeconds;
@@ -226,7 +226,7 @@ bool VendralClient::_updateReconnectSeconds()
     const qint64 left = *m_reconnectDeadline - m_clock->nowMs() - 1;
     const int seconds = std::clamp<qint64>(left / 1000 + 1, 0, kGraceSeconds);
     if (seconds == 0) {
-        _expireReconnectGrace();
+        expireReconnectGrace();
         return true;
     }
     if (seconds == m_reconnectSecondsLeft)
@@ -235,7 +235,7 @@ bool VendralClient::_updateReconnectSeconds()
     return true;
 }
 
-void VendralClient::_stopReconnectCountdown()
+void VendralClient::stopReconnectCountdown()
 {
     if (m_reconnectTimer) {
         m_reconnectTimer->stop();
@@ -247,11 +247,11 @@ void VendralClient::_stopReconnectCountdown()
     m_reconnectSecondsLeft = kGraceSeconds;
 }
 
-void VendralClient::_expireReconnectGrace()
+void VendralClient::expireReconnectGrace()
 {
     m_isConnecting = false;
     m_isReconnecting = false;
-    _stopReconnectCountdown();
+    stopReconnectCountdown();
     m_roomQueue.clear();
     m_room.reset();
     GameSpeed::setRoomSpeedActive(false);

@@ -92,7 +92,7 @@ void VendralClient::leaveRoom()
 {
     send(QStringLiteral("room:leave"));
     m_isReconnecting = false;
-    _stopReconnectCountdown();
+    stopReconnectCountdown();
     m_roomQueue.clear();
     m_room.reset();
     GameSpeed::setRoomSpeedActive(false);

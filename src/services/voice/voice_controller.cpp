@@ -39,7 +39,7 @@ bool VoiceController::initialize()
     m_signalingSubscription = std::make_unique<StreamSubscription>(
         m_client.signalingStream().listen(this, [self](const QJsonObject& payload) {
             if (self)
-                self->_handleSignaling(payload);
+                self->handleSignaling(payload);
         }));
     m_initialized = true;
     notify();
@@ -50,7 +50,7 @@ void VoiceController::syncPeers(const QStringList& ids)
 {
     if (m_disposed)
         return;
-    const std::optional<QString> local = _localId();
+    const std::optional<QString> local = localId();
     OrderedIdSet next;
     for (const QString& id : ids)
         if (!id.isEmpty() && (!local || id != *local))
@@ -61,7 +61,7 @@ void VoiceController::syncPeers(const QStringList& ids)
         if (!next.contains(id))
             gone.append(id);
     for (const QString& id : gone)
-        _dropPeer(id);
+        dropPeer(id);
 
     for (const QString& id : m_roomPeers.ids()) {
         if (next.contains(id))
@@ -77,9 +77,9 @@ void VoiceController::syncPeers(const QStringList& ids)
         // Nobody left to hear or answer: the request ends quietly and the microphone goes off,
         // and the buttons hear of it.
         const bool wasOn = m_requestPending || !m_muted;
-        _cancelPendingRequest();
+        cancelPendingRequest();
         m_muted = true;
-        _applyLocalTrackState();
+        applyLocalTrackState();
         if (wasOn)
             notify();
     }
@@ -92,15 +92,15 @@ QCoro::Task<> VoiceController::toggleMute()
     QPointer<VoiceController> self(this);
     if (!m_muted) {
         m_muted = true;
-        _applyLocalTrackState();
-        _broadcastMute();
+        applyLocalTrackState();
+        broadcastMute();
         notify();
         co_return;
     }
     if (!m_initialized)
         initialize();
     if (!m_localStream) {
-        const bool ok = co_await _ensureLocalStream();
+        const bool ok = co_await ensureLocalStream();
         if (!self || !ok || m_disposed)
             co_return;
         // Another press may have started a request while the capture opened.
@@ -112,14 +112,14 @@ QCoro::Task<> VoiceController::toggleMute()
         if (!m_sessionPeers.contains(id))
             toAsk.append(id);
     if (!toAsk.isEmpty()) {
-        _beginVoiceRequest(toAsk);
+        beginVoiceRequest(toAsk);
         co_return;
     }
-    _setLocalMuted(false);
+    setLocalMuted(false);
     if (!m_sessionPeers.isEmpty()) {
-        _announceSession();
+        announceSession();
         for (const QString& id : m_sessionPeers.ids())
-            _ensureMeshConnection(id);
+            ensureMeshConnection(id);
     }
 }
 
@@ -128,7 +128,7 @@ void VoiceController::toggleOutputMute()
     if (m_disposed)
         return;
     m_outputMuted = !m_outputMuted;
-    _updateRemoteVolume();
+    updateRemoteVolume();
     notify();
 }
 
@@ -175,15 +175,15 @@ void VoiceController::notify()
         emit changed();
 }
 
-void VoiceController::_setLocalMuted(bool muted)
+void VoiceController::setLocalMuted(bool muted)
 {
     m_muted = muted;
-    _applyLocalTrackState();
-    _broadcastMute();
+    applyLocalTrackState();
+    broadcastMute();
     notify();
 }
 
-void VoiceController::_applyLocalTrackState()
+void VoiceController::applyLocalTrackState()
 {
     if (!m_localStream)
         return;
@@ -191,29 +191,29 @@ void VoiceController::_applyLocalTrackState()
         track->setEnabled(!m_muted);
 }
 
-void VoiceController::_broadcastMute()
+void VoiceController::broadcastMute()
 {
     for (const QString& id : m_sessionPeers.ids())
-        _sendMute(id);
+        sendMute(id);
 }
 
-void VoiceController::_sendMute(const QString& id)
+void VoiceController::sendMute(const QString& id)
 {
-    _send(id, voice::mute(m_muted));
+    send(id, voice::mute(m_muted));
 }
 
-void VoiceController::_send(const QString& targetId, const QJsonObject& data)
+void VoiceController::send(const QString& targetId, const QJsonObject& data)
 {
     if (!m_disposed)
         m_client.sendSignaling(targetId, data);
 }
 
-std::optional<QString> VoiceController::_localId() const
+std::optional<QString> VoiceController::localId() const
 {
     return m_client.myPlayerId();
 }
 
-bool VoiceController::_isRoomPeer(const QString& id) const
+bool VoiceController::isRoomPeer(const QString& id) const
 {
     return m_roomPeers.contains(id);
 }

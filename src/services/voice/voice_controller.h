@@ -116,58 +116,58 @@ private:
 
     // voice_controller.cpp
     void notify();
-    void _setLocalMuted(bool muted);
-    void _applyLocalTrackState();
-    void _broadcastMute();
-    void _sendMute(const QString& id);
-    void _send(const QString& targetId, const QJsonObject& data);
-    std::optional<QString> _localId() const;
-    bool _isRoomPeer(const QString& id) const;
+    void setLocalMuted(bool muted);
+    void applyLocalTrackState();
+    void broadcastMute();
+    void sendMute(const QString& id);
+    void send(const QString& targetId, const QJsonObject& data);
+    std::optional<QString> localId() const;
+    bool isRoomPeer(const QString& id) const;
 
     // voice_controller_consent.cpp
-    void _beginVoiceRequest(const QStringList& ids);
-    void _cancelPendingRequest();
-    void _finalizePendingVoiceRequest();
-    Task _handleVoiceRequest(QString senderId, QJsonObject data);
-    void _handleVoiceResponse(const QString& senderId, const QJsonObject& data);
-    Task _joinVoicePeer(QString id);
-    void _announceSession();
-    Task _handleVoiceSession(QString senderId, QJsonObject data);
-    void _handleMuteMessage(const QString& senderId, const QJsonObject& data);
-    QString _displayNameOf(const QString& id) const;
-    QStringList _namesForPeers(const QStringList& ids) const;
-    QString _myDisplayName() const;
-    static QString _newRequestId();
+    void beginVoiceRequest(const QStringList& ids);
+    void cancelPendingRequest();
+    void finalizePendingVoiceRequest();
+    Task handleVoiceRequest(QString senderId, QJsonObject data);
+    void handleVoiceResponse(const QString& senderId, const QJsonObject& data);
+    Task joinVoicePeer(QString id);
+    void announceSession();
+    Task handleVoiceSession(QString senderId, QJsonObject data);
+    void handleMuteMessage(const QString& senderId, const QJsonObject& data);
+    QString displayNameOf(const QString& id) const;
+    QStringList namesForPeers(const QStringList& ids) const;
+    QString myDisplayName() const;
+    static QString newRequestId();
 
     // voice_controller_dispatch.cpp
-    Task _handleSignaling(QJsonObject payload);
-    Task _dispatch(QString senderId, QJsonObject data);
+    Task handleSignaling(QJsonObject payload);
+    Task dispatch(QString senderId, QJsonObject data);
 
     // voice_controller_early.cpp
-    void _queueEarlySignaling(const QString& id, const QJsonObject& data);
-    Task _flushEarlySignaling(QString id);
+    void queueEarlySignaling(const QString& id, const QJsonObject& data);
+    Task flushEarlySignaling(QString id);
 
     // voice_controller_mesh.cpp
-    QCoro::Task<bool> _ensureLocalStream();
-    QCoro::Task<bool> _startLocalStream();
-    Task _ensureMeshConnection(QString id);
+    QCoro::Task<bool> ensureLocalStream();
+    QCoro::Task<bool> startLocalStream();
+    Task ensureMeshConnection(QString id);
     // `trackAdded` tells whether a local track was attached now.
-    PeerConnectionPtr _getOrCreateConnection(const QString& id, bool* trackAdded = nullptr);
-    bool _attachLocalTracks(const PeerConnectionPtr& connection);
-    Task _createOffer(QString id);
-    Task _handleOffer(QString id, QString sdp);
-    Task _handleAnswer(QString id, QString sdp);
-    Task _handleCandidate(QString id, QJsonValue value);
-    Task _addCandidate(QString id, PeerConnectionPtr connection, IceCandidate candidate);
-    Task _flushPendingCandidates(QString id);
-    void _onTrack(const QString& id, PeerConnection* connection, const std::shared_ptr<AudioTrack>& track);
-    void _onConnectionState(const QString& id, PeerConnection* connection, PeerConnectionState state);
-    void _dropPeer(const QString& id);
-    Task _recoverPeer(QString id);
-    bool _shouldCreateOffer(const QString& id) const;
-    bool _isPolitePeer(const QString& id) const;
-    void _updateRemoteVolume();
-    bool _isCurrent(const QString& id, const PeerConnection* connection) const;
+    PeerConnectionPtr getOrCreateConnection(const QString& id, bool* trackAdded = nullptr);
+    bool attachLocalTracks(const PeerConnectionPtr& connection);
+    Task createOffer(QString id);
+    Task handleOffer(QString id, QString sdp);
+    Task handleAnswer(QString id, QString sdp);
+    Task handleCandidate(QString id, QJsonValue value);
+    Task addCandidate(QString id, PeerConnectionPtr connection, IceCandidate candidate);
+    Task flushPendingCandidates(QString id);
+    void onTrack(const QString& id, PeerConnection* connection, const std::shared_ptr<AudioTrack>& track);
+    void onConnectionState(const QString& id, PeerConnection* connection, PeerConnectionState state);
+    void dropPeer(const QString& id);
+    Task recoverPeer(QString id);
+    bool shouldCreateOffer(const QString& id) const;
+    bool isPolitePeer(const QString& id) const;
+    void updateRemoteVolume();
+    bool isCurrent(const QString& id, const PeerConnection* connection) const;
 
     VendralClient& m_client;
     PeerConnectionFactory* m_factory;

@@ -16,29 +16,29 @@ namespace {
 const QString kPlayer = QStringLiteral("Player");
 }
 
-void VoiceController::_beginVoiceRequest(const QStringList& ids)
+void VoiceController::beginVoiceRequest(const QStringList& ids)
 {
-    _cancelPendingRequest();
+    cancelPendingRequest();
     m_requestPending = true;
-    const QString requestId = _newRequestId();
+    const QString requestId = newRequestId();
     m_requestId = requestId;
     m_requestAnswers.ask(ids);
     notify();
 
-    const QString name = _myDisplayName();
+    const QString name = myDisplayName();
     for (const QString& id : ids)
-        _send(id, voice::voiceRequest(requestId, name));
+        send(id, voice::voiceRequest(requestId, name));
 
     m_requestTimer = new ClockTimer(*m_clock, this);
     m_requestTimer->setSingleShot(true);
     connect(m_requestTimer, &ClockTimer::timeout, this, [this, requestId] {
         if (m_requestPending && m_requestId == requestId)
-            _finalizePendingVoiceRequest();
+            finalizePendingVoiceRequest();
     });
     m_requestTimer->start(voice::kRequestTimeoutMs);
 }
 
-void VoiceController::_cancelPendingRequest()
+void VoiceController::cancelPendingRequest()
 {
     if (m_requestTimer) {
         m_requestTimer->stop();
@@ -50,20 +50,20 @@ void VoiceController::_cancelPendingRequest()
     m_requestAnswers.clear();
 }
 
-void VoiceController::_finalizePendingVoiceRequest()
+void VoiceController::finalizePendingVoiceRequest()
 {
     if (!m_requestPending)
         return;
     const QStringList accepted = m_requestAnswers.accepted();
     const QStringList declined = m_requestAnswers.declined();
-    _cancelPendingRequest();
-    _setLocalMuted(accepted.isEmpty());
+    cancelPendingRequest();
+    setLocalMuted(accepted.isEmpty());
     if (!declined.isEmpty() && m_onVoiceRejected)
-        m_onVoiceRejected(_namesForPeers(declined));
+        m_onVoiceRejected(namesForPeers(declined));
     notify();
 }
 
-QCoro::Task<> VoiceController::_handleVoiceRequest(QString senderId, QJsonObject data)
+QCoro::Task<> VoiceController::handleVoiceRequest(QString senderId, QJsonObject data)
 {
     const QJsonValue requestIdValue = data.value(QStringLiteral("requestId"));
     if (!requestIdValue.isString())
@@ -72,8 +72,8 @@ QCoro::Task<> VoiceController::_handleVoiceRequest(QString senderId, QJsonObject
     QPointer<VoiceController> self(this);
 
     if (m_sessionPeers.contains(senderId)) {
-        _send(senderId, voice::voiceResponse(requestId, true, _myDisplayName()));
-        _joinVoicePeer(senderId);
+        send(senderId, voice::voiceResponse(requestId, true, myDisplayName()));
+        joinVoicePeer(senderId);
         co_return;
     }
 
@@ -85,7 +85,7 @@ QCoro::Task<> VoiceController::_handleVoiceRequest(QString senderId, QJsonObject
             co_return;
         m_peersBeingAsked.insert(senderId);
         // The name on the dialog is the seat's, not what the message claims.
-        const VoiceRequestInfo info{_displayNameOf(senderId)};
+        const VoiceRequestInfo info{displayNameOf(senderId)};
         try {
             accept = co_await m_onIncomingVoiceRequest(info);
         } catch (const std::exception& e) {
@@ -105,22 +105,22 @@ QCoro::Task<> VoiceController::_handleVoiceRequest(QString senderId, QJsonObject
         if (!m_initialized)
             initialize();
         if (!m_localStream) {
-            const bool ok = co_await _ensureLocalStream();
+            const bool ok = co_await ensureLocalStream();
             if (!self || m_disposed)
                 co_return;
             if (!ok) {
-                _send(senderId, voice::voiceResponse(requestId, false, _myDisplayName()));
+                send(senderId, voice::voiceResponse(requestId, false, myDisplayName()));
                 co_return;
             }
         }
     }
-    _send(senderId, voice::voiceResponse(requestId, accept, _myDisplayName()));
+    send(senderId, voice::voiceResponse(requestId, accept, myDisplayName()));
     // A requester who left the room while the user decided is not joined.
-    if (accept && _isRoomPeer(senderId))
-        co_await _joinVoicePeer(senderId);
+    if (accept && isRoomPeer(senderId))
+        co_await joinVoicePeer(senderId);
 }
 
-void VoiceController::_handleVoiceResponse(const QString& senderId, const QJsonObject& data)
+void VoiceController::handleVoiceResponse(const QString& senderId, const QJsonObject& data)
 {
     const QJsonValue requestId = data.value(QStringLiteral("requestId"));
     if (!requestId.isString() || !m_requestPending || !m_requestId || requestId.toString() != *m_requestId)
@@ -131,76 +131,76 @@ void VoiceController::_handleVoiceResponse(const QString& senderId, const QJsonO
     const bool accepted = acceptedValue.isBool() && acceptedValue.toBool();
     m_requestAnswers.record(senderId, accepted);
     if (accepted)
-        _joinVoicePeer(senderId);
+        joinVoicePeer(senderId);
     if (m_requestAnswers.allAnswered())
-        _finalizePendingVoiceRequest();
+        finalizePendingVoiceRequest();
 }
 
-QCoro::Task<> VoiceController::_joinVoicePeer(QString id)
+QCoro::Task<> VoiceController::joinVoicePeer(QString id)
 {
     if (m_disposed)
         co_return;
     QPointer<VoiceController> self(this);
     const bool isNew = m_sessionPeers.insert(id);
-    co_await _ensureLocalStream();
+    co_await ensureLocalStream();
     if (!self || m_disposed)
         co_return;
-    co_await _ensureMeshConnection(id);
+    co_await ensureMeshConnection(id);
     if (!self || m_disposed)
         co_return;
-    co_await _flushEarlySignaling(id);
+    co_await flushEarlySignaling(id);
     if (!self || m_disposed)
         co_return;
     if (isNew)
-        _announceSession();
+        announceSession();
 }
 
-void VoiceController::_announceSession()
+void VoiceController::announceSession()
 {
-    const std::optional<QString> local = _localId();
+    const std::optional<QString> local = localId();
     if (!local || m_sessionPeers.isEmpty())
         return;
     QStringList members{*local};
     members.append(m_sessionPeers.ids());
     const QJsonObject message = voice::voiceSession(members);
     for (const QString& id : m_sessionPeers.ids())
-        _send(id, message);
+        send(id, message);
 }
 
-QCoro::Task<> VoiceController::_handleVoiceSession(QString senderId, QJsonObject data)
+QCoro::Task<> VoiceController::handleVoiceSession(QString senderId, QJsonObject data)
 {
     Q_UNUSED(senderId);
     const std::optional<QStringList> members =
-        voice::readMembers(data.value(QStringLiteral("members")), _localId());
+        voice::readMembers(data.value(QStringLiteral("members")), localId());
     if (!members)
         co_return;
     QPointer<VoiceController> self(this);
     bool added = false;
     for (const QString& id : *members) {
         // A session only grows by players of this room.
-        if (!_isRoomPeer(id))
+        if (!isRoomPeer(id))
             continue;
         if (!m_sessionPeers.contains(id)) {
             m_sessionPeers.insert(id);
             added = true;
-            co_await _ensureLocalStream();
+            co_await ensureLocalStream();
             if (!self || m_disposed)
                 co_return;
-            co_await _ensureMeshConnection(id);
+            co_await ensureMeshConnection(id);
             if (!self || m_disposed)
                 co_return;
-            co_await _flushEarlySignaling(id);
+            co_await flushEarlySignaling(id);
             if (!self || m_disposed)
                 co_return;
         } else {
-            _ensureMeshConnection(id);
+            ensureMeshConnection(id);
         }
     }
     if (added)
-        _announceSession();
+        announceSession();
 }
 
-void VoiceController::_handleMuteMessage(const QString& senderId, const QJsonObject& data)
+void VoiceController::handleMuteMessage(const QString& senderId, const QJsonObject& data)
 {
     const QJsonValue muted = data.value(QStringLiteral("muted"));
     if (muted.isBool() && muted.toBool())
@@ -210,7 +210,7 @@ void VoiceController::_handleMuteMessage(const QString& senderId, const QJsonObj
     notify();
 }
 
-QString VoiceController::_displayNameOf(const QString& id) const
+QString VoiceController::displayNameOf(const QString& id) const
 {
     const RoomPtr& room = m_client.room();
     if (!room)
@@ -221,21 +221,21 @@ QString VoiceController::_displayNameOf(const QString& id) const
     return kPlayer;
 }
 
-QStringList VoiceController::_namesForPeers(const QStringList& ids) const
+QStringList VoiceController::namesForPeers(const QStringList& ids) const
 {
     QStringList out;
     for (const QString& id : ids)
-        out.append(_displayNameOf(id));
+        out.append(displayNameOf(id));
     return out;
 }
 
-QString VoiceController::_myDisplayName() const
+QString VoiceController::myDisplayName() const
 {
-    const std::optional<QString> local = _localId();
-    return local ? _displayNameOf(*local) : kPlayer;
+    const std::optional<QString> local = localId();
+    return local ? displayNameOf(*local) : kPlayer;
 }
 
-QString VoiceController::_newRequestId()
+QString VoiceController::newRequestId()
 {
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                             std::chrono::system_clock::now().time_since_epoch())

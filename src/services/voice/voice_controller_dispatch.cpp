@@ -2,17 +2,17 @@
 
 #include "services/voice/voice_controller.h"
 
-QCoro::Task<> VoiceController::_handleSignaling(QJsonObject payload)
+QCoro::Task<> VoiceController::handleSignaling(QJsonObject payload)
 {
     if (m_disposed)
         co_return;
-    const std::optional<voice::Envelope> envelope = voice::readEnvelope(payload, _localId());
+    const std::optional<voice::Envelope> envelope = voice::readEnvelope(payload, localId());
     if (!envelope)
         co_return;
-    co_await _dispatch(envelope->senderId, envelope->data);
+    co_await dispatch(envelope->senderId, envelope->data);
 }
 
-QCoro::Task<> VoiceController::_dispatch(QString senderId, QJsonObject data)
+QCoro::Task<> VoiceController::dispatch(QString senderId, QJsonObject data)
 {
     if (m_disposed)
         co_return;
@@ -23,38 +23,38 @@ QCoro::Task<> VoiceController::_dispatch(QString senderId, QJsonObject data)
 
     // Consent travels only between players of this room.
     if (type == voice::kVoiceRequest) {
-        if (_isRoomPeer(senderId))
-            co_await _handleVoiceRequest(senderId, data);
+        if (isRoomPeer(senderId))
+            co_await handleVoiceRequest(senderId, data);
         co_return;
     }
     if (type == voice::kVoiceResponse) {
-        if (_isRoomPeer(senderId))
-            _handleVoiceResponse(senderId, data);
+        if (isRoomPeer(senderId))
+            handleVoiceResponse(senderId, data);
         co_return;
     }
 
     if (!m_sessionPeers.contains(senderId)) {
-        _queueEarlySignaling(senderId, data);
+        queueEarlySignaling(senderId, data);
         co_return;
     }
 
     if (type == voice::kVoiceSession) {
-        co_await _handleVoiceSession(senderId, data);
+        co_await handleVoiceSession(senderId, data);
     } else if (type == voice::kReady) {
-        if (_shouldCreateOffer(senderId))
-            _createOffer(senderId);
-        _sendMute(senderId);
+        if (shouldCreateOffer(senderId))
+            createOffer(senderId);
+        sendMute(senderId);
     } else if (type == voice::kOffer) {
         const QJsonValue sdp = data.value(QStringLiteral("sdp"));
         if (sdp.isString())
-            _handleOffer(senderId, sdp.toString());
+            handleOffer(senderId, sdp.toString());
     } else if (type == voice::kAnswer) {
         const QJsonValue sdp = data.value(QStringLiteral("sdp"));
         if (sdp.isString())
-            _handleAnswer(senderId, sdp.toString());
+            handleAnswer(senderId, sdp.toString());
     } else if (type == voice::kCandidate) {
-        _handleCandidate(senderId, data.value(QStringLiteral("candidate")));
+        handleCandidate(senderId, data.value(QStringLiteral("candidate")));
     } else if (type == voice::kMute) {
-        _handleMuteMessage(senderId, data);
+        handleMuteMessage(senderId, data);
     }
 }

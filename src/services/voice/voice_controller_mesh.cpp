@@ -16,7 +16,7 @@ void printFailure(const QString& step, const QString& id, const QString& error)
 
 } // namespace
 
-QCoro::Task<bool> VoiceController::_ensureLocalStream()
+QCoro::Task<bool> VoiceController::ensureLocalStream()
 {
     if (m_localStream)
         co_return true;
@@ -30,10 +30,10 @@ QCoro::Task<bool> VoiceController::_ensureLocalStream()
         const bool ok = co_await qCoro(start.get(), &VoiceCaptureStart::finished);
         co_return ok;
     }
-    co_return co_await _startLocalStream();
+    co_return co_await startLocalStream();
 }
 
-QCoro::Task<bool> VoiceController::_startLocalStream()
+QCoro::Task<bool> VoiceController::startLocalStream()
 {
     auto start = std::make_shared<VoiceCaptureStart>();
     m_localStreamStart = start;
@@ -57,7 +57,7 @@ QCoro::Task<bool> VoiceController::_startLocalStream()
 
     m_localStream = capture.stream;
     m_muted = mutedAtStart;
-    _applyLocalTrackState();
+    applyLocalTrackState();
     if (!m_localStream->hasInput() && !m_toldNoInput) {
         m_toldNoInput = true;
         qWarning().noquote() << QStringLiteral(
@@ -68,60 +68,60 @@ QCoro::Task<bool> VoiceController::_startLocalStream()
         withConnection.append(id);
     // Ensuring attaches the new tracks and renegotiates where one was added.
     for (const QString& id : withConnection)
-        _ensureMeshConnection(id);
+        ensureMeshConnection(id);
     start->finish(true);
     co_return true;
 }
 
-QCoro::Task<> VoiceController::_ensureMeshConnection(QString id)
+QCoro::Task<> VoiceController::ensureMeshConnection(QString id)
 {
     if (m_disposed || !m_sessionPeers.contains(id))
         co_return;
     QPointer<VoiceController> self(this);
-    const bool ok = co_await _ensureLocalStream();
+    const bool ok = co_await ensureLocalStream();
     if (!self || m_disposed || !ok || !m_sessionPeers.contains(id))
         co_return;
     const bool existed = m_peerConnections.count(id) > 0;
     bool trackAdded = false;
-    _getOrCreateConnection(id, &trackAdded);
+    getOrCreateConnection(id, &trackAdded);
     if (existed && !trackAdded)
         co_return;
-    if (_shouldCreateOffer(id)) {
-        co_await _createOffer(id);
+    if (shouldCreateOffer(id)) {
+        co_await createOffer(id);
     } else {
-        _send(id, voice::ready());
-        _sendMute(id);
+        send(id, voice::ready());
+        sendMute(id);
     }
 }
 
-PeerConnectionPtr VoiceController::_getOrCreateConnection(const QString& id, bool* trackAdded)
+PeerConnectionPtr VoiceController::getOrCreateConnection(const QString& id, bool* trackAdded)
 {
     auto it = m_peerConnections.find(id);
     if (it != m_peerConnections.end()) {
-        const bool added = _attachLocalTracks(it->second);
+        const bool added = attachLocalTracks(it->second);
         if (trackAdded)
             *trackAdded = added;
         return it->second;
     }
     PeerConnectionPtr connection = m_factory->createConnection(m_iceConfiguration);
     m_peerConnections[id] = connection;
-    const bool added = _attachLocalTracks(connection);
+    const bool added = attachLocalTracks(connection);
     if (trackAdded)
         *trackAdded = added;
 
     PeerConnection* raw = connection.get();
     connect(raw, &PeerConnection::iceCandidate, this, [this, id, raw](const IceCandidate& candidate) {
-        if (_isCurrent(id, raw))
-            _send(id, voice::candidate(candidate));
+        if (isCurrent(id, raw))
+            send(id, voice::candidate(candidate));
     });
     connect(raw, &PeerConnection::trackReceived, this,
-            [this, id, raw](const std::shared_ptr<AudioTrack>& track) { _onTrack(id, raw, track); });
+            [this, id, raw](const std::shared_ptr<AudioTrack>& track) { onTrack(id, raw, track); });
     connect(raw, &PeerConnection::connectionStateChanged, this,
-            [this, id, raw](PeerConnectionState state) { _onConnectionState(id, raw, state); });
+            [this, id, raw](PeerConnectionState state) { onConnectionState(id, raw, state); });
     return connection;
 }
 
-bool VoiceController::_attachLocalTracks(const PeerConnectionPtr& connection)
+bool VoiceController::attachLocalTracks(const PeerConnectionPtr& connection)
 {
     if (!m_localStream || !connection)
         return false;
@@ -139,7 +139,7 @@ bool VoiceController::_attachLocalTracks(const PeerConnectionPtr& connection)
     return added;
 }
 
-QCoro::Task<> VoiceController::_createOffer(QString id)
+QCoro::Task<> VoiceController::createOffer(QString id)
 {
     if (m_disposed || !m_sessionPeers.contains(id) || m_makingOffer.contains(id))
         co_return;
@@ -152,12 +152,12 @@ QCoro::Task<> VoiceController::_createOffer(QString id)
             m_makingOffer.remove(id);
     };
 
-    const bool ok = co_await _ensureLocalStream();
+    const bool ok = co_await ensureLocalStream();
     if (!self || m_disposed || !ok) {
         unmark();
         co_return;
     }
-    PeerConnectionPtr connection = _getOrCreateConnection(id);
+    PeerConnectionPtr connection = getOrCreateConnection(id);
     const std::optional<SignalingState> state = connection->signalingState();
     if (state && *state != SignalingState::Stable) {
         unmark();
@@ -184,27 +184,27 @@ QCoro::Task<> VoiceController::_createOffer(QString id)
         co_return;
     }
     // An offer of a connection replaced meanwhile would confuse the partner.
-    if (_isCurrent(id, connection.get()))
-        _send(id, voice::offer(offer.description->sdp));
+    if (isCurrent(id, connection.get()))
+        send(id, voice::offer(offer.description->sdp));
     unmark();
 }
 
-QCoro::Task<> VoiceController::_handleOffer(QString id, QString sdp)
+QCoro::Task<> VoiceController::handleOffer(QString id, QString sdp)
 {
     if (m_disposed || !m_sessionPeers.contains(id))
         co_return;
     QPointer<VoiceController> self(this);
-    const bool ok = co_await _ensureLocalStream();
+    const bool ok = co_await ensureLocalStream();
     if (!self || m_disposed || !ok || !m_sessionPeers.contains(id))
         co_return;
-    PeerConnectionPtr connection = _getOrCreateConnection(id);
+    PeerConnectionPtr connection = getOrCreateConnection(id);
     const std::optional<SignalingState> state = connection->signalingState();
     const bool collision = m_makingOffer.contains(id) || (state && *state != SignalingState::Stable);
     if (collision) {
-        if (!_isPolitePeer(id))
+        if (!isPolitePeer(id))
             co_return;
-        _dropPeer(id);
-        connection = _getOrCreateConnection(id);
+        dropPeer(id);
+        connection = getOrCreateConnection(id);
     }
 
     // Named, not a braced temporary: g++ 12 destroys a temporary argument of a coroutine twice.
@@ -216,7 +216,7 @@ QCoro::Task<> VoiceController::_handleOffer(QString id, QString sdp)
         printFailure(QStringLiteral("handleOffer"), id, remote.error);
         co_return;
     }
-    co_await _flushPendingCandidates(id);
+    co_await flushPendingCandidates(id);
     if (!self || m_disposed)
         co_return;
     const DescriptionResult answer = co_await connection->createAnswer();
@@ -233,11 +233,11 @@ QCoro::Task<> VoiceController::_handleOffer(QString id, QString sdp)
         printFailure(QStringLiteral("handleOffer"), id, local.error);
         co_return;
     }
-    if (_isCurrent(id, connection.get()))
-        _send(id, voice::answer(answer.description->sdp));
+    if (isCurrent(id, connection.get()))
+        send(id, voice::answer(answer.description->sdp));
 }
 
-QCoro::Task<> VoiceController::_handleAnswer(QString id, QString sdp)
+QCoro::Task<> VoiceController::handleAnswer(QString id, QString sdp)
 {
     if (m_disposed || !m_sessionPeers.contains(id))
         co_return;
@@ -254,14 +254,14 @@ QCoro::Task<> VoiceController::_handleAnswer(QString id, QString sdp)
         printFailure(QStringLiteral("handleAnswer"), id, remote.error);
         co_return;
     }
-    co_await _flushPendingCandidates(id);
+    co_await flushPendingCandidates(id);
     if (!self || m_disposed)
         co_return;
-    if (_isCurrent(id, connection.get()))
-        _attachLocalTracks(connection);
+    if (isCurrent(id, connection.get()))
+        attachLocalTracks(connection);
 }
 
-QCoro::Task<> VoiceController::_handleCandidate(QString id, QJsonValue value)
+QCoro::Task<> VoiceController::handleCandidate(QString id, QJsonValue value)
 {
     if (m_disposed || !m_sessionPeers.contains(id))
         co_return;
@@ -274,10 +274,10 @@ QCoro::Task<> VoiceController::_handleCandidate(QString id, QJsonValue value)
         appendCapped(m_pendingCandidates[id], *candidate, voice::kPendingCandidateCap);
         co_return;
     }
-    co_await _addCandidate(id, it->second, *candidate);
+    co_await addCandidate(id, it->second, *candidate);
 }
 
-QCoro::Task<> VoiceController::_addCandidate(QString id, PeerConnectionPtr connection, IceCandidate candidate)
+QCoro::Task<> VoiceController::addCandidate(QString id, PeerConnectionPtr connection, IceCandidate candidate)
 {
     QPointer<VoiceController> self(this);
     const RtcResult result = co_await connection->addIceCandidate(candidate);
@@ -287,7 +287,7 @@ QCoro::Task<> VoiceController::_addCandidate(QString id, PeerConnectionPtr conne
         printFailure(QStringLiteral("addCandidate"), id, result.error);
 }
 
-QCoro::Task<> VoiceController::_flushPendingCandidates(QString id)
+QCoro::Task<> VoiceController::flushPendingCandidates(QString id)
 {
     const QList<IceCandidate> waiting = m_pendingCandidates.take(id);
     auto it = m_peerConnections.find(id);
@@ -304,10 +304,10 @@ QCoro::Task<> VoiceController::_flushPendingCandidates(QString id)
     }
 }
 
-void VoiceController::_onTrack(const QString& id, PeerConnection* connection,
-                               const std::shared_ptr<AudioTrack>& track)
+void VoiceController::onTrack(const QString& id, PeerConnection* connection,
+                              const std::shared_ptr<AudioTrack>& track)
 {
-    if (m_disposed || !track || !_isCurrent(id, connection))
+    if (m_disposed || !track || !isCurrent(id, connection))
         return;
     if (track->kind() != QLatin1String("audio"))
         return;
@@ -318,24 +318,24 @@ void VoiceController::_onTrack(const QString& id, PeerConnection* connection,
             known = true;
     if (!known)
         tracks.append(track);
-    _updateRemoteVolume();
+    updateRemoteVolume();
     if (track->enabled() && !track->muted() && !m_onlinePeers.contains(id)) {
         m_onlinePeers.insert(id);
         notify();
     }
 }
 
-void VoiceController::_onConnectionState(const QString& id, PeerConnection* connection,
-                                         PeerConnectionState state)
+void VoiceController::onConnectionState(const QString& id, PeerConnection* connection,
+                                        PeerConnectionState state)
 {
     // A replaced connection says nothing about its successor.
-    if (m_disposed || !_isCurrent(id, connection))
+    if (m_disposed || !isCurrent(id, connection))
         return;
     switch (state) {
     case PeerConnectionState::Connected:
         m_onlinePeers.insert(id);
         m_recoveryAttempts.reset(id);
-        _sendMute(id);
+        sendMute(id);
         notify();
         break;
     case PeerConnectionState::Disconnected:
@@ -344,10 +344,10 @@ void VoiceController::_onConnectionState(const QString& id, PeerConnection* conn
         notify();
         break;
     case PeerConnectionState::Failed:
-        _recoverPeer(id);
+        recoverPeer(id);
         break;
     case PeerConnectionState::Closed:
-        _dropPeer(id);
+        dropPeer(id);
         break;
     case PeerConnectionState::New:
     case PeerConnectionState::Connecting:
@@ -355,7 +355,7 @@ void VoiceController::_onConnectionState(const QString& id, PeerConnection* conn
     }
 }
 
-void VoiceController::_dropPeer(const QString& id)
+void VoiceController::dropPeer(const QString& id)
 {
     PeerConnectionPtr connection;
     auto it = m_peerConnections.find(id);
@@ -375,32 +375,32 @@ void VoiceController::_dropPeer(const QString& id)
     notify();
 }
 
-QCoro::Task<> VoiceController::_recoverPeer(QString id)
+QCoro::Task<> VoiceController::recoverPeer(QString id)
 {
     const bool rebuild = m_recoveryAttempts.countFailure(id);
-    _dropPeer(id);
-    if (rebuild && m_sessionPeers.contains(id) && _isRoomPeer(id))
-        co_await _ensureMeshConnection(id);
+    dropPeer(id);
+    if (rebuild && m_sessionPeers.contains(id) && isRoomPeer(id))
+        co_await ensureMeshConnection(id);
 }
 
-bool VoiceController::_shouldCreateOffer(const QString& id) const
+bool VoiceController::shouldCreateOffer(const QString& id) const
 {
-    return voice::shouldCreateOffer(_localId(), id);
+    return voice::shouldCreateOffer(localId(), id);
 }
 
-bool VoiceController::_isPolitePeer(const QString& id) const
+bool VoiceController::isPolitePeer(const QString& id) const
 {
-    return voice::isPolitePeer(_localId(), id);
+    return voice::isPolitePeer(localId(), id);
 }
 
-void VoiceController::_updateRemoteVolume()
+void VoiceController::updateRemoteVolume()
 {
     for (const auto& tracks : std::as_const(m_remoteTracks))
         for (const auto& track : tracks)
             track->setEnabled(!m_outputMuted);
 }
 
-bool VoiceController::_isCurrent(const QString& id, const PeerConnection* connection) const
+bool VoiceController::isCurrent(const QString& id, const PeerConnection* connection) const
 {
     auto it = m_peerConnections.find(id);
     return it != m_peerConnections.end() && it->second.get() == connection;

@@ -11,7 +11,7 @@ QImage networkImage(const QString& address, QObject* requester, std::function<vo
     if (image == nullptr) {
         return {};
     }
-    if (image->state() == NetworkImage::State::pending) {
+    if (image->state() == NetworkImage::State::Pending) {
         QObject::connect(
             image, &NetworkImage::finished, requester, [ready] { ready(); }, Qt::SingleShotConnection);
         return {};

@@ -21,7 +21,7 @@ QImage networkPhoto(const QString& url, QObject* requester, std::function<void()
     if (image == nullptr) {
         return {};
     }
-    if (image->state() == NetworkImage::State::pending) {
+    if (image->state() == NetworkImage::State::Pending) {
         QObject::connect(
             image, &NetworkImage::finished, requester, [ready] { ready(); }, Qt::SingleShotConnection);
         return {};

@@ -54,14 +54,14 @@ void paintNetworkFallback(QPainter& painter, const QRectF& box, const QString& a
 {
     NetworkImage* image = RemoteImageCache::networkImage(address, kCardArtDownloadCap);
     switch (image->state()) {
-    case NetworkImage::State::pending:
+    case NetworkImage::State::Pending:
         repaintWhenFinished(image, repaintTarget);
         return;
-    case NetworkImage::State::loaded:
+    case NetworkImage::State::Loaded:
         paintImageFitted(painter, box, image->image(), fit, FilterQuality::medium,
                          QStringLiteral("net:") + address);
         return;
-    case NetworkImage::State::failed:
+    case NetworkImage::State::Failed:
         paintRemoteImageBroken(painter, box);
         return;
     }
@@ -214,7 +214,7 @@ CachedRemoteImage::Shown CachedRemoteImage::shown() const
     if (waiting() || !_lastResult)
         return Shown::loading;
     NetworkImage* fallback = RemoteImageCache::networkImage(_imageAsset, kCardArtDownloadCap);
-    return fallback->state() == NetworkImage::State::failed ? Shown::broken : Shown::network;
+    return fallback->state() == NetworkImage::State::Failed ? Shown::broken : Shown::network;
 }
 
 QSize CachedRemoteImage::sizeHint() const

@@ -586,7 +586,7 @@ private slots:
         // The real loader over a local web server: the avatar shows its initial-less disc
         // while loading and repaints with the picture once it arrives.
         setHomeWebImageLoader({});
-        RemoteImageCache::_resetForTesting();
+        RemoteImageCache::resetForTesting();
         QByteArray png;
         {
             QBuffer buffer(&png);
@@ -612,7 +612,7 @@ private slots:
         QVERIFY(avatarCentre(avatar).blue() < avatarCentre(avatar).red());
         QTRY_VERIFY_WITH_TIMEOUT(avatarCentre(avatar).blue() > avatarCentre(avatar).red(), 5000);
         QCOMPARE(requests, 1);
-        RemoteImageCache::_resetForTesting();
+        RemoteImageCache::resetForTesting();
     }
 
     void googleLogoFallsBackToTheLetter_data()

@@ -135,7 +135,7 @@ private slots:
     void photoIsDrawn()
     {
         QStandardPaths::setTestModeEnabled(true);
-        RemoteImageCache::_resetForTesting();
+        RemoteImageCache::resetForTesting();
         QImage red(40, 40, QImage::Format_ARGB32);
         red.fill(QColor(220, 20, 20));
         QByteArray png;
@@ -166,7 +166,7 @@ private slots:
         const QColor other = pixel(avatarCentre(1));
         QVERIFY2(other.red() < 200 || other.green() > 100, qPrintable(other.name()));
         savePng(&window, "social", "rankings_photo");
-        RemoteImageCache::_resetForTesting();
+        RemoteImageCache::resetForTesting();
     }
 
     void listScrollsByDragging()
