@@ -11,7 +11,7 @@
 
 AssetsFixture::AssetsFixture()
 {
-    AssetFiles::setRootFolder(_dir.path());
+    AssetFiles::setRootFolder(m_dir.path());
 }
 
 AssetsFixture::~AssetsFixture()
@@ -21,7 +21,7 @@ AssetsFixture::~AssetsFixture()
 
 void AssetsFixture::write(const QString& assetPath, const QByteArray& bytes) const
 {
-    const QString path = QDir(_dir.path()).filePath(assetPath);
+    const QString path = QDir(m_dir.path()).filePath(assetPath);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))

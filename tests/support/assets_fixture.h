@@ -11,8 +11,8 @@ public:
     AssetsFixture();
     ~AssetsFixture();
 
-    bool isValid() const { return _dir.isValid(); }
-    QString root() const { return _dir.path(); }
+    bool isValid() const { return m_dir.isValid(); }
+    QString root() const { return m_dir.path(); }
     // Writes bytes at an asset path ("assets/scans/x.webp") below the root.
     void write(const QString& assetPath, const QByteArray& bytes) const;
 
@@ -20,7 +20,7 @@ public:
     static QByteArray encodedImage(const char* format, int width = 12, int height = 8);
 
 private:
-    QTemporaryDir _dir;
+    QTemporaryDir m_dir;
 };
 
 // The checkout's own folder that holds assets/ (defined for test sources only).
