@@ -44,33 +44,33 @@ private:
         }
         FakeFactory* target = nullptr;
     };
-    FactoryHandle factoryHandle;
-    std::unique_ptr<voicefx::Room> room;
-    std::unique_ptr<FakeFactory> factory;
-    Player* me = nullptr;
+    FactoryHandle m_factoryHandle;
+    std::unique_ptr<voicefx::Room> m_room;
+    std::unique_ptr<FakeFactory> m_factory;
+    Player* m_me = nullptr;
 
-    VoiceController& voice() { return *me->voice; }
+    VoiceController& voice() { return *m_me->voice; }
 
     // Seats the local player with the given other seats.
-    void seatWith(const QJsonArray& others) { QVERIFY(room->seat({me}, others)); }
+    void seatWith(const QJsonArray& others) { QVERIFY(m_room->seat({m_me}, others)); }
 
-    bool deliver(const QString& from, const QJsonObject& data) { return room->inject(me, from, data); }
+    bool deliver(const QString& from, const QJsonObject& data) { return m_room->inject(m_me, from, data); }
 
     // Waits until the server saw `count` messages of `type` from the local player to `to`.
     bool sent(const QString& type, const QString& to, int count = 1)
     {
-        return QTest::qWaitFor([&] { return room->signals_(type, me->id(), to).size() >= count; }, 3000);
+        return QTest::qWaitFor([&] { return m_room->signals_(type, m_me->id(), to).size() >= count; }, 3000);
     }
     int sentCount(const QString& type, const QString& to)
     {
-        return room->signals_(type, me->id(), to).size();
+        return m_room->signals_(type, m_me->id(), to).size();
     }
 
     FakeConnection* connectionTo(int index = -1)
     {
-        if (factory->created.isEmpty())
+        if (m_factory->created.isEmpty())
             return nullptr;
-        return index < 0 ? factory->created.last().data() : factory->created.at(index).data();
+        return index < 0 ? m_factory->created.last().data() : m_factory->created.at(index).data();
     }
 
     // Lets every queued step run.
@@ -79,7 +79,7 @@ private:
     // The local player in a session with `peer` (the peer asked and the user accepted).
     void joinSessionWith(const QString& peer, bool waitForAnnouncement = true)
     {
-        me->autoAnswer = true;
+        m_me->autoAnswer = true;
         QVERIFY(deliver(peer, voice::voiceRequest(QStringLiteral("r-1"), QStringLiteral("x"))));
         QVERIFY(sent(voice::kVoiceResponse, peer));
         if (waitForAnnouncement)
@@ -89,28 +89,28 @@ private:
 private slots:
     void initTestCase()
     {
-        room = std::make_unique<voicefx::Room>(&factoryHandle);
-        QVERIFY(room->start());
+        m_room = std::make_unique<voicefx::Room>(&m_factoryHandle);
+        QVERIFY(m_room->start());
     }
-    void cleanupTestCase() { room.reset(); }
+    void cleanupTestCase() { m_room.reset(); }
 
     void init()
     {
-        factory = std::make_unique<FakeFactory>();
-        factoryHandle.target = factory.get();
-        me = room->addPlayer(QStringLiteral("Mia"));
-        QVERIFY(me);
+        m_factory = std::make_unique<FakeFactory>();
+        m_factoryHandle.target = m_factory.get();
+        m_me = m_room->addPlayer(QStringLiteral("Mia"));
+        QVERIFY(m_me);
         // The fixed seat ids must sort around the socket id for the ordering cases.
-        QVERIFY(kLow < me->id() && me->id() < kHigh);
+        QVERIFY(kLow < m_me->id() && m_me->id() < kHigh);
     }
     void cleanup()
     {
-        room->clearPlayers();
+        m_room->clearPlayers();
         // Steps still under way end against the old factory before it goes.
         QTest::qWait(20);
-        factory.reset();
-        factoryHandle.target = nullptr;
-        me = nullptr;
+        m_factory.reset();
+        m_factoryHandle.target = nullptr;
+        m_me = nullptr;
     }
 
     // A burst of requests from one player while the question is open asks once; once
@@ -118,21 +118,21 @@ private slots:
     void oneOpenQuestionPerPeer()
     {
         seatWith({seat(kHigh, QStringLiteral("Hana"))});
-        me->autoAnswer = std::nullopt;
+        m_me->autoAnswer = std::nullopt;
         for (int i = 0; i < 21; ++i)
             QVERIFY(
                 deliver(kHigh, voice::voiceRequest(QStringLiteral("r-%1").arg(i), QStringLiteral("Hana"))));
         settle(300);
-        QCOMPARE(me->asked.size(), 1);
-        QVERIFY(me->pendingAnswer);
-        me->pendingAnswer(false);
+        QCOMPARE(m_me->asked.size(), 1);
+        QVERIFY(m_me->pendingAnswer);
+        m_me->pendingAnswer(false);
         QVERIFY(sent(voice::kVoiceResponse, kHigh));
         settle(100);
-        QCOMPARE(room->signals_(voice::kVoiceResponse, me->id(), kHigh).size(), 1);
-        me->autoAnswer = false;
+        QCOMPARE(m_room->signals_(voice::kVoiceResponse, m_me->id(), kHigh).size(), 1);
+        m_me->autoAnswer = false;
         QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r-again"), QStringLiteral("Hana"))));
         QVERIFY(sent(voice::kVoiceResponse, kHigh, 2));
-        QCOMPARE(me->asked.size(), 2);
+        QCOMPARE(m_me->asked.size(), 2);
     }
 
     void requestsOnlyFromRoomPeersWithTheSeatName()
@@ -141,23 +141,23 @@ private slots:
         // Not a seat of this room: no question, no answer.
         QVERIFY(deliver(kStranger, voice::voiceRequest(QStringLiteral("r-0"), QStringLiteral("Hana"))));
         settle(200);
-        QVERIFY(me->asked.isEmpty());
-        QCOMPARE(room->signals_({}, me->id(), kStranger).size(), 0);
+        QVERIFY(m_me->asked.isEmpty());
+        QCOMPARE(m_room->signals_({}, m_me->id(), kStranger).size(), 0);
 
         // A seat of the room: the dialog names the seat, not what the message claims.
-        me->autoAnswer = false;
+        m_me->autoAnswer = false;
         QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r-1"), QStringLiteral("Admin"))));
         QVERIFY(sent(voice::kVoiceResponse, kHigh));
-        QCOMPARE(me->asked.size(), 1);
-        QCOMPARE(me->asked.first().name, QStringLiteral("Hana"));
+        QCOMPARE(m_me->asked.size(), 1);
+        QCOMPARE(m_me->asked.first().name, QStringLiteral("Hana"));
         const QJsonObject response =
-            room->signals_(voice::kVoiceResponse, me->id(), kHigh).first().value("data").toObject();
+            m_room->signals_(voice::kVoiceResponse, m_me->id(), kHigh).first().value("data").toObject();
         QCOMPARE(response.value("accepted").toBool(true), false);
         QCOMPARE(response.value("requestId").toString(), QStringLiteral("r-1"));
         QCOMPARE(response.value("name").toString(), QStringLiteral("Mia"));
         // Declining opens nothing.
-        QCOMPARE(factory->captures, 0);
-        QVERIFY(factory->created.isEmpty());
+        QCOMPARE(m_factory->captures, 0);
+        QVERIFY(m_factory->created.isEmpty());
     }
 
     void acceptingJoinsButKeepsTheMicrophoneOff()
@@ -166,17 +166,17 @@ private slots:
         joinSessionWith(kHigh);
         QVERIFY(voice().initialized());
         QVERIFY(voice().muted());
-        QCOMPARE(factory->created.size(), 1);
+        QCOMPARE(m_factory->created.size(), 1);
         // The local side offers to the greater id.
         QVERIFY(sent(voice::kOffer, kHigh));
-        QVERIFY(!factory->stream->track().enabled());
+        QVERIFY(!m_factory->stream->track().enabled());
         const QJsonObject session =
-            room->signals_(voice::kVoiceSession, me->id(), kHigh).first().value("data").toObject();
-        QCOMPARE(session.value("members").toArray(), (QJsonArray{me->id(), kHigh}));
+            m_room->signals_(voice::kVoiceSession, m_me->id(), kHigh).first().value("data").toObject();
+        QCOMPARE(session.value("members").toArray(), (QJsonArray{m_me->id(), kHigh}));
         // A second request from a session peer is accepted without asking.
         QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r-2"), QStringLiteral("x"))));
         QVERIFY(sent(voice::kVoiceResponse, kHigh, 2));
-        QCOMPARE(me->asked.size(), 1);
+        QCOMPARE(m_me->asked.size(), 1);
     }
 
     void answersToARequest_data()
@@ -217,7 +217,7 @@ private slots:
         QVERIFY(voice().requestPending());
         QVERIFY(sent(voice::kVoiceRequest, kLow));
         QVERIFY(sent(voice::kVoiceRequest, kHigh));
-        const QString requestId = room->signals_(voice::kVoiceRequest, me->id(), kLow)
+        const QString requestId = m_room->signals_(voice::kVoiceRequest, m_me->id(), kLow)
                                       .first()
                                       .value("data")
                                       .toObject()
@@ -234,7 +234,7 @@ private slots:
         settle(300);
         QCOMPARE(voice().requestPending(), pending);
         QCOMPARE(voice().muted(), muted);
-        QCOMPARE(me->rejected.isEmpty() ? QStringList{} : me->rejected.first(), rejected);
+        QCOMPARE(m_me->rejected.isEmpty() ? QStringList{} : m_me->rejected.first(), rejected);
         if (!muted)
             QVERIFY(sent(voice::kMute, kHigh));
     }
@@ -245,7 +245,7 @@ private slots:
         seatWith({seat(kLow, QStringLiteral("Lee")), seat(kHigh, QStringLiteral("Hana"))});
         QCoro::waitFor(voice().toggleMute());
         QVERIFY(sent(voice::kVoiceRequest, kHigh));
-        const QString requestId = room->signals_(voice::kVoiceRequest, me->id(), kHigh)
+        const QString requestId = m_room->signals_(voice::kVoiceRequest, m_me->id(), kHigh)
                                       .first()
                                       .value("data")
                                       .toObject()
@@ -254,17 +254,17 @@ private slots:
         QVERIFY(deliver(kHigh, voice::voiceResponse(requestId, true, QStringLiteral("Hana"))));
         QVERIFY(sent(voice::kOffer, kHigh));
         QVERIFY(voice().requestPending());
-        room->voiceClock.advance(44999);
+        m_room->voiceClock.advance(44999);
         QVERIFY(voice().requestPending());
-        room->voiceClock.advance(1);
+        m_room->voiceClock.advance(1);
         QVERIFY(!voice().requestPending());
         QVERIFY(!voice().muted());
-        QVERIFY(factory->stream->track().enabled());
-        QVERIFY(me->rejected.isEmpty());
+        QVERIFY(m_factory->stream->track().enabled());
+        QVERIFY(m_me->rejected.isEmpty());
         // A late answer changes nothing.
         QVERIFY(deliver(kLow, voice::voiceResponse(requestId, false, QStringLiteral("Lee"))));
         settle(200);
-        QVERIFY(me->rejected.isEmpty());
+        QVERIFY(m_me->rejected.isEmpty());
     }
 
     void roomEmptiesDuringARequest()
@@ -273,7 +273,7 @@ private slots:
         QCoro::waitFor(voice().toggleMute());
         QVERIFY(voice().requestPending());
         QVERIFY(sent(voice::kVoiceRequest, kHigh));
-        const QString requestId = room->signals_(voice::kVoiceRequest, me->id(), kHigh)
+        const QString requestId = m_room->signals_(voice::kVoiceRequest, m_me->id(), kHigh)
                                       .first()
                                       .value("data")
                                       .toObject()
@@ -284,10 +284,10 @@ private slots:
         QVERIFY(!voice().requestPending());
         QVERIFY(voice().muted());
         QVERIFY(!told.isEmpty()); // the microphone button leaves "Requesting voice chat…"
-        room->voiceClock.advance(60000);
+        m_room->voiceClock.advance(60000);
         QVERIFY(deliver(kHigh, voice::voiceResponse(requestId, false, QStringLiteral("Hana"))));
         settle(200);
-        QVERIFY(me->rejected.isEmpty());
+        QVERIFY(m_me->rejected.isEmpty());
         QVERIFY(voice().muted());
     }
 
@@ -300,12 +300,12 @@ private slots:
         QVERIFY(voice().initialized());
         QVERIFY(!voice().muted());
         QVERIFY(!voice().requestPending());
-        QVERIFY(room->signals_().isEmpty());
+        QVERIFY(m_room->signals_().isEmpty());
         QSignalSpy told(&voice(), &VoiceController::changed);
         voice().syncPeers({});
         QVERIFY(voice().muted());
         QVERIFY(!told.isEmpty()); // the button no longer shows the live microphone
-        QVERIFY(!factory->stream->track().enabled());
+        QVERIFY(!m_factory->stream->track().enabled());
         // Another press while live switches off and tells nobody.
         QCoro::waitFor(voice().toggleMute());
         QCoro::waitFor(voice().toggleMute());
@@ -321,7 +321,7 @@ private slots:
         QVERIFY(voice().requestPending());
         QVERIFY(sent(voice::kVoiceRequest, kLow));
         QCOMPARE(sentCount(voice::kVoiceRequest, kHigh), 0);
-        const QString requestId = room->signals_(voice::kVoiceRequest, me->id(), kLow)
+        const QString requestId = m_room->signals_(voice::kVoiceRequest, m_me->id(), kLow)
                                       .first()
                                       .value("data")
                                       .toObject()
@@ -330,33 +330,33 @@ private slots:
         QVERIFY(deliver(kLow, voice::voiceResponse(requestId, false, QStringLiteral("Lee"))));
         QVERIFY(QTest::qWaitFor([&] { return !voice().requestPending(); }, 2000));
         QVERIFY(voice().muted());
-        QCOMPARE(me->rejected, (QList<QStringList>{{QStringLiteral("Lee")}}));
+        QCOMPARE(m_me->rejected, (QList<QStringList>{{QStringLiteral("Lee")}}));
         // A press while the request waits does nothing.
         QCoro::waitFor(voice().toggleMute());
         QVERIFY(voice().requestPending());
-        const int requests = room->signals_(voice::kVoiceRequest).size();
+        const int requests = m_room->signals_(voice::kVoiceRequest).size();
         QCoro::waitFor(voice().toggleMute());
-        QCOMPARE(room->signals_(voice::kVoiceRequest).size(), requests);
+        QCOMPARE(m_room->signals_(voice::kVoiceRequest).size(), requests);
     }
 
     void sessionAnnouncementsTakeOnlyRoomPeers()
     {
         seatWith({seat(kHigh, QStringLiteral("Hana")), seat(kLow, QStringLiteral("Lee"))});
         joinSessionWith(kHigh);
-        const int before = factory->created.size();
-        QVERIFY(deliver(kHigh, voice::voiceSession({kHigh, me->id(), kStranger, kLow, QString()})));
+        const int before = m_factory->created.size();
+        QVERIFY(deliver(kHigh, voice::voiceSession({kHigh, m_me->id(), kStranger, kLow, QString()})));
         // The room peer joins: the local side gives way to the smaller id and says ready.
         QVERIFY(sent(voice::kReady, kLow));
-        QCOMPARE(factory->created.size(), before + 1);
+        QCOMPARE(m_factory->created.size(), before + 1);
         QCOMPARE(sentCount(voice::kReady, kStranger), 0);
         QVERIFY(sent(voice::kVoiceSession, kLow));
         const QJsonObject announced =
-            room->signals_(voice::kVoiceSession, me->id(), kLow).last().value("data").toObject();
-        QCOMPARE(announced.value("members").toArray(), (QJsonArray{me->id(), kHigh, kLow}));
+            m_room->signals_(voice::kVoiceSession, m_me->id(), kLow).last().value("data").toObject();
+        QCOMPARE(announced.value("members").toArray(), (QJsonArray{m_me->id(), kHigh, kLow}));
         // An announcement from outside the session is queued or dropped, never taken.
-        QVERIFY(deliver(kStranger, voice::voiceSession({kStranger, me->id()})));
+        QVERIFY(deliver(kStranger, voice::voiceSession({kStranger, m_me->id()})));
         settle(200);
-        QCOMPARE(factory->created.size(), before + 1);
+        QCOMPARE(m_factory->created.size(), before + 1);
     }
 
     void earlySignalsWaitForTheSession()
@@ -372,11 +372,11 @@ private slots:
         QVERIFY(deliver(kLow, voice::offer(QStringLiteral("sdp-kept"))));
         QVERIFY(deliver(kLow, candidateMessage(QStringLiteral("cand-b"))));
         settle(150);
-        const int before = factory->created.size();
-        QVERIFY(deliver(kHigh, voice::voiceSession({kHigh, me->id(), kLow})));
+        const int before = m_factory->created.size();
+        QVERIFY(deliver(kHigh, voice::voiceSession({kHigh, m_me->id(), kLow})));
         QVERIFY(sent(voice::kAnswer, kLow));
         FakeConnection* low = connectionTo();
-        QCOMPARE(factory->created.size(), before + 1);
+        QCOMPARE(m_factory->created.size(), before + 1);
         QCOMPARE(low->entries(QStringLiteral("setRemote")),
                  QStringList{QStringLiteral("setRemote offer sdp-kept")});
         QCOMPARE(low->entries(QStringLiteral("addIce")),
@@ -427,7 +427,7 @@ private slots:
         QFETCH(bool, polite);
         seatWith({seat(peer, QStringLiteral("Pat"))});
         voice().initialize();
-        factory->holdOffers = true;
+        m_factory->holdOffers = true;
         // An offer held open never ends the joining step, so its announcement waits too.
         joinSessionWith(peer, polite);
         FakeConnection* first = connectionTo();
@@ -449,7 +449,7 @@ private slots:
         } else {
             QVERIFY(!first->closed);
             QVERIFY(first->entries("setRemote").isEmpty());
-            QCOMPARE(factory->created.size(), 1);
+            QCOMPARE(m_factory->created.size(), 1);
             QCOMPARE(sentCount(voice::kAnswer, peer), 0);
             // "ready" while the offer is in progress: a mute reply and no second offer.
             const int mutes = sentCount(voice::kMute, peer);
@@ -480,10 +480,10 @@ private slots:
 
         // Three failures in a row are rebuilt (each a new offer); the fourth is not.
         for (int i = 1; i <= 4; ++i) {
-            const int made = factory->created.size();
+            const int made = m_factory->created.size();
             connectionTo()->raise(PeerConnectionState::Failed);
             settle(100);
-            QCOMPARE(factory->created.size(), i <= 3 ? made + 1 : made);
+            QCOMPARE(m_factory->created.size(), i <= 3 ? made + 1 : made);
         }
         QVERIFY(sent(voice::kOffer, kHigh, 4));
         // A partner's "ready" ensures a connection again; a connected one starts afresh.
@@ -491,10 +491,10 @@ private slots:
         settle(200);
         QVERIFY(connectionTo());
         connectionTo()->raise(PeerConnectionState::Connected);
-        const int made = factory->created.size();
+        const int made = m_factory->created.size();
         connectionTo()->raise(PeerConnectionState::Failed);
         settle(100);
-        QCOMPARE(factory->created.size(), made + 1);
+        QCOMPARE(m_factory->created.size(), made + 1);
     }
 
     // The "closed" report of a replaced connection leaves its successor alone.
@@ -542,7 +542,7 @@ private slots:
 
     void captureFailure()
     {
-        factory->failCapture = true;
+        m_factory->failCapture = true;
         seatWith({seat(kHigh, QStringLiteral("Hana"))});
         QTest::ignoreMessage(QtWarningMsg, "VoiceController: getUserMedia failed: no device");
         QCoro::waitFor(voice().toggleMute());
@@ -553,19 +553,19 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "VoiceController: getUserMedia failed: no device");
         QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r"), QStringLiteral("Hana"))));
         QVERIFY(sent(voice::kVoiceResponse, kHigh));
-        QCOMPARE(room->signals_(voice::kVoiceResponse, me->id(), kHigh)
+        QCOMPARE(m_room->signals_(voice::kVoiceResponse, m_me->id(), kHigh)
                      .first()
                      .value("data")
                      .toObject()
                      .value("accepted"),
                  QJsonValue(false));
-        QVERIFY(factory->created.isEmpty());
+        QVERIFY(m_factory->created.isEmpty());
     }
 
     // Without an input device the capture sends silence: said once, and voice goes on.
     void noInputDevice()
     {
-        factory->hasInput = false;
+        m_factory->hasInput = false;
         seatWith({seat(kHigh, QStringLiteral("Hana"))});
         QTest::ignoreMessage(QtWarningMsg,
                              "VoiceController: no microphone found; voice chat is receive-only");
@@ -594,18 +594,18 @@ private slots:
         QFETCH(QJsonObject, data);
         seatWith({seat(kLow, QStringLiteral("Lee")), seat(kHigh, QStringLiteral("Hana"))});
         joinSessionWith(kHigh);
-        const int made = factory->created.size();
-        const int sentBefore = room->signals_().size();
+        const int made = m_factory->created.size();
+        const int sentBefore = m_room->signals_().size();
         QVERIFY(deliver(kHigh, data));
         QVERIFY(deliver(kLow, data));
-        QVERIFY(room->peer.request(QStringLiteral("emit"),
-                                   {{"name", "voice:signaling"},
-                                    {"id", me->id()},
-                                    {"args", QJsonArray{QJsonObject{{"senderId", 7}, {"data", data}}}}}));
+        QVERIFY(m_room->peer.request(QStringLiteral("emit"),
+                                     {{"name", "voice:signaling"},
+                                      {"id", m_me->id()},
+                                      {"args", QJsonArray{QJsonObject{{"senderId", 7}, {"data", data}}}}}));
         settle(200);
-        QCOMPARE(factory->created.size(), made);
-        QCOMPARE(room->signals_().size(), sentBefore);
-        QVERIFY(me->asked.size() <= 1);
+        QCOMPARE(m_factory->created.size(), made);
+        QCOMPARE(m_room->signals_().size(), sentBefore);
+        QVERIFY(m_me->asked.size() <= 1);
     }
 
     void disposeReleasesEverythingQuietly()
@@ -614,26 +614,26 @@ private slots:
         joinSessionWith(kHigh);
         QVERIFY(sent(voice::kOffer, kHigh));
         FakeConnection* c = connectionTo();
-        int changes = me->changes;
-        const int sentBefore = room->signals_().size();
+        int changes = m_me->changes;
+        const int sentBefore = m_room->signals_().size();
         voice().dispose();
         QVERIFY(c->closed);
-        QVERIFY(factory->stream->released);
-        QCOMPARE(me->changes, changes);
+        QVERIFY(m_factory->stream->released);
+        QCOMPARE(m_me->changes, changes);
         QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r9"), QStringLiteral("x"))));
         settle(200);
-        QCOMPARE(room->signals_().size(), sentBefore);
+        QCOMPARE(m_room->signals_().size(), sentBefore);
         QCoro::waitFor(voice().toggleMute());
-        QCOMPARE(me->changes, changes);
+        QCOMPARE(m_me->changes, changes);
     }
 
     void iceSettingsReachNewConnections()
     {
         seatWith({seat(kHigh, QStringLiteral("Hana"))});
         joinSessionWith(kHigh);
-        QVERIFY(factory->lastConfig.stunServers.isEmpty());
-        QVERIFY(factory->lastConfig.offerToReceiveAudio);
-        QVERIFY(!factory->lastConfig.offerToReceiveVideo);
+        QVERIFY(m_factory->lastConfig.stunServers.isEmpty());
+        QVERIFY(m_factory->lastConfig.offerToReceiveAudio);
+        QVERIFY(!m_factory->lastConfig.offerToReceiveVideo);
     }
 };
 

@@ -26,8 +26,8 @@ bool silent(double db)
 class TestVoiceMesh : public QObject {
     Q_OBJECT
 private:
-    GstPeerConnectionFactory factory{voicefx::loopbackOptions()};
-    std::unique_ptr<voicefx::Room> room;
+    GstPeerConnectionFactory m_factory{voicefx::loopbackOptions()};
+    std::unique_ptr<voicefx::Room> m_room;
 
     // The audio `listener` receives from `speaker`, measured after its volume.
     static std::shared_ptr<AudioTrack> heardFrom(Player* listener, Player* speaker)
@@ -55,7 +55,7 @@ private:
         QList<Player*> out;
         const QStringList names{QStringLiteral("Ana"), QStringLiteral("Bo"), QStringLiteral("Cy")};
         for (int i = 0; i < n; ++i)
-            out.append(room->addPlayer(names.at(i)));
+            out.append(m_room->addPlayer(names.at(i)));
         // Ordered by id, so the first of two offers to the second.
         std::sort(out.begin(), out.end(), [](Player* x, Player* y) { return x->id() < y->id(); });
         return out;
@@ -64,11 +64,11 @@ private:
 private slots:
     void initTestCase()
     {
-        room = std::make_unique<voicefx::Room>(&factory);
-        QVERIFY(room->start());
+        m_room = std::make_unique<voicefx::Room>(&m_factory);
+        QVERIFY(m_room->start());
     }
-    void cleanupTestCase() { room.reset(); }
-    void cleanup() { room->clearPlayers(); }
+    void cleanupTestCase() { m_room.reset(); }
+    void cleanup() { m_room->clearPlayers(); }
 
     // A presses, B accepts: B hears A at once, A goes live on B's answer; B is heard
     // only after pressing itself, which asks nobody.
@@ -77,7 +77,7 @@ private slots:
         const auto p = players(2);
         Player* a = p.at(0);
         Player* b = p.at(1);
-        QVERIFY(room->seat({a, b}));
+        QVERIFY(m_room->seat({a, b}));
         b->voice->initialize();
         QCoro::waitFor(a->voice->toggleMute());
         QVERIFY(a->voice->requestPending());
@@ -93,14 +93,14 @@ private slots:
         QVERIFY(hears(b, a, loud));
         QVERIFY(hears(a, b, silent));
         // Only the smaller id offered.
-        QVERIFY(!room->signals_(voice::kOffer, a->id(), b->id()).isEmpty());
-        QVERIFY(room->signals_(voice::kOffer, b->id(), a->id()).isEmpty());
-        QVERIFY(!room->signals_(voice::kCandidate, b->id(), a->id()).isEmpty());
+        QVERIFY(!m_room->signals_(voice::kOffer, a->id(), b->id()).isEmpty());
+        QVERIFY(m_room->signals_(voice::kOffer, b->id(), a->id()).isEmpty());
+        QVERIFY(!m_room->signals_(voice::kCandidate, b->id(), a->id()).isEmpty());
 
-        const int requests = room->signals_(voice::kVoiceRequest).size();
+        const int requests = m_room->signals_(voice::kVoiceRequest).size();
         QCoro::waitFor(b->voice->toggleMute());
         QVERIFY(!b->voice->muted());
-        QCOMPARE(room->signals_(voice::kVoiceRequest).size(), requests);
+        QCOMPARE(m_room->signals_(voice::kVoiceRequest).size(), requests);
         QVERIFY(hears(a, b, loud));
         QVERIFY(QTest::qWaitFor([&] { return a->voice->isTalking(b->id()); }, kConnectMs));
     }
@@ -110,7 +110,7 @@ private slots:
         const auto p = players(2);
         Player* a = p.at(0);
         Player* b = p.at(1);
-        QVERIFY(room->seat({a, b}));
+        QVERIFY(m_room->seat({a, b}));
         QCoro::waitFor(a->voice->toggleMute());
         QVERIFY(online(a, b));
         QVERIFY(hears(b, a, loud));
@@ -143,7 +143,7 @@ private slots:
         Player* a = p.at(0);
         Player* b = p.at(1);
         Player* c = p.at(2);
-        QVERIFY(room->seat({a, b, c}));
+        QVERIFY(m_room->seat({a, b, c}));
         QCoro::waitFor(a->voice->toggleMute());
         QVERIFY(QTest::qWaitFor([&] { return !a->voice->requestPending(); }, kConnectMs));
         QVERIFY(!a->voice->muted());
@@ -178,19 +178,19 @@ private slots:
         const auto p = players(2);
         Player* a = p.at(0);
         Player* b = p.at(1);
-        QVERIFY(room->seat({a, b}));
+        QVERIFY(m_room->seat({a, b}));
         VoiceControllerTestAccess::addSessionPeer(*a->voice, b->id());
         VoiceControllerTestAccess::addSessionPeer(*b->voice, a->id());
         auto fromA = VoiceControllerTestAccess::createOffer(*a->voice, b->id());
         auto fromB = VoiceControllerTestAccess::createOffer(*b->voice, a->id());
         Q_UNUSED(fromA);
         Q_UNUSED(fromB);
-        QVERIFY(QTest::qWaitFor([&] { return !room->signals_(voice::kOffer, b->id(), a->id()).isEmpty(); },
+        QVERIFY(QTest::qWaitFor([&] { return !m_room->signals_(voice::kOffer, b->id(), a->id()).isEmpty(); },
                                 kConnectMs));
         QVERIFY(online(a, b));
         // Only the polite side answered.
-        QVERIFY(!room->signals_(voice::kAnswer, b->id(), a->id()).isEmpty());
-        QVERIFY(room->signals_(voice::kAnswer, a->id(), b->id()).isEmpty());
+        QVERIFY(!m_room->signals_(voice::kAnswer, b->id(), a->id()).isEmpty());
+        QVERIFY(m_room->signals_(voice::kAnswer, a->id(), b->id()).isEmpty());
         QVERIFY(hears(b, a, silent));
         QCoro::waitFor(a->voice->toggleMute());
         QVERIFY(hears(b, a, loud));
@@ -203,12 +203,12 @@ private slots:
         const auto p = players(2);
         Player* a = p.at(0);
         Player* b = p.at(1);
-        QVERIFY(room->seat({a, b}));
+        QVERIFY(m_room->seat({a, b}));
         QCoro::waitFor(a->voice->toggleMute());
         QVERIFY(online(a, b));
         PeerConnectionPtr before = VoiceControllerTestAccess::connection(*b->voice, a->id());
         PeerConnectionPtr beforeA = VoiceControllerTestAccess::connection(*a->voice, b->id());
-        const int offers = room->signals_(voice::kOffer, a->id(), b->id()).size();
+        const int offers = m_room->signals_(voice::kOffer, a->id(), b->id()).size();
         // Both ends see the link fail, as they do when the network between them goes.
         emit before->connectionStateChanged(PeerConnectionState::Failed);
         emit beforeA->connectionStateChanged(PeerConnectionState::Failed);
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(VoiceControllerTestAccess::recoveryCount(*b->voice, a->id()), 1);
         // B gives way (greater id): it says "ready" and A offers anew.
         QVERIFY(QTest::qWaitFor(
-            [&] { return room->signals_(voice::kOffer, a->id(), b->id()).size() > offers; }, kConnectMs));
+            [&] { return m_room->signals_(voice::kOffer, a->id(), b->id()).size() > offers; }, kConnectMs));
         QVERIFY(QTest::qWaitFor(
             [&] {
                 auto now = VoiceControllerTestAccess::connection(*b->voice, a->id());
@@ -234,9 +234,9 @@ private slots:
         GstVoiceOptions options = voicefx::loopbackOptions();
         options.captureSource.clear(); // the machine's own input: none on a test machine
         GstPeerConnectionFactory machine(options);
-        Player* a = room->addPlayer(QStringLiteral("Ana"));
-        Player* b = room->addPlayer(QStringLiteral("Bo"), &machine);
-        QVERIFY(room->seat({a, b}));
+        Player* a = m_room->addPlayer(QStringLiteral("Ana"));
+        Player* b = m_room->addPlayer(QStringLiteral("Bo"), &machine);
+        QVERIFY(m_room->seat({a, b}));
         QTest::ignoreMessage(QtWarningMsg,
                              "VoiceController: no microphone found; voice chat is receive-only");
         QCoro::waitFor(b->voice->toggleMute());
@@ -259,19 +259,19 @@ private slots:
         Player* a = p.at(0);
         Player* b = p.at(1);
         Player* c = p.at(2);
-        QVERIFY(room->seat({a, b}));
+        QVERIFY(m_room->seat({a, b}));
         QCoro::waitFor(a->voice->toggleMute());
         QVERIFY(online(a, b));
 
-        QVERIFY(room->seat({a, b, c}));
+        QVERIFY(m_room->seat({a, b, c}));
         a->autoAnswer.reset();
-        QVERIFY(room->peer.request(QStringLiteral("hold"),
-                                   {{"types", QJsonArray{"voice-session"}}, {"to", a->id()}}));
+        QVERIFY(m_room->peer.request(QStringLiteral("hold"),
+                                     {{"types", QJsonArray{"voice-session"}}, {"to", a->id()}}));
         QCoro::waitFor(c->voice->toggleMute());
         QVERIFY(QTest::qWaitFor(
             [&] { return VoiceControllerTestAccess::earlySignalCount(*a->voice, c->id()) > 0; }, kConnectMs));
         QVERIFY(!VoiceControllerTestAccess::connection(*a->voice, c->id()));
-        QVERIFY(room->peer.request(QStringLiteral("release")));
+        QVERIFY(m_room->peer.request(QStringLiteral("release")));
         QVERIFY(online(a, c));
         QCOMPARE(VoiceControllerTestAccess::earlySignalCount(*a->voice, c->id()), 0);
         QVERIFY(hears(a, c, silent) || hears(a, c, loud));
