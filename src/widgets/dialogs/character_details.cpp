@@ -17,6 +17,7 @@
 #include <QCoroTask>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -237,4 +238,13 @@ void showCharacterDetails(QWidget* context, const CharacterPtr& card)
     const QSize window = dialogWindowSize(context);
     QCoro::connect(openPeekDialog<bool>(context, buildCharacterDetailsDialog(card, window), true), context,
                    [](const std::optional<bool>&) {});
+}
+
+std::function<void(const CharacterPtr&)> characterDetailsOpener(QWidget* context)
+{
+    return [guard = QPointer<QWidget>(context)](const CharacterPtr& card) {
+        if (guard) {
+            showCharacterDetails(guard, card);
+        }
+    };
 }

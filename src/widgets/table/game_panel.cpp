@@ -6,6 +6,7 @@
 #include "widgets/cards/character_tile.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
 #include "widgets/dialogs/activation_dialog.h"
+#include "widgets/dialogs/character_details.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/scale.h"
@@ -372,7 +373,7 @@ void GamePanel::showDetails(const CharacterPtr& card)
     if (auto show = m_config.onShowCharacterDetails)
         show(card);
     else
-        openCharacterDetails(this, card);
+        showCharacterDetails(this, card);
 }
 
 // ---- TableMotionHost -----------------------------------------------------------------------
