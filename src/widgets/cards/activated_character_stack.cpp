@@ -23,7 +23,7 @@ void paintActivatedCharacterCard(QPainter& painter, const QRectF& box, const Cha
                    BoxShadow{QColor::fromRgba(Palette::cardShadow), QPointF(0, 4), 8, 0});
     const bool hasPicture = card.imageAsset.has_value() && !card.imageAsset->isEmpty();
     if (hasPicture) {
-        paintCharacterFace(painter, shape, card.imageAsset, kCardCornerRadius, ImageFit::fill, repaintTarget);
+        paintCharacterFace(painter, shape, card.imageAsset, kCardCornerRadius, ImageFit::Fill, repaintTarget);
     } else {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);

@@ -86,7 +86,7 @@ void CharacterTile::paintEvent(QPaintEvent*)
         return;
     }
     const QRectF picture = pictureRect();
-    paintCharacterFace(painter, picture, card->imageAsset, kCardCornerRadius, ImageFit::fill, this);
+    paintCharacterFace(painter, picture, card->imageAsset, kCardCornerRadius, ImageFit::Fill, this);
     if (isPressed()) {
         paintPressedWash(painter, picture, kCardCornerRadius);
     }

@@ -54,7 +54,7 @@ protected:
         const double s = m_scale;
         paintBoxShadow(painter, m_box, 8 * s, BoxShadow{QColor(0, 0, 0, 46), QPointF(0, 8 * s), 15 * s, 0});
         if (m_card) {
-            paintCharacterFace(painter, m_box, m_card->imageAsset, 8 * s, ImageFit::fill, this);
+            paintCharacterFace(painter, m_box, m_card->imageAsset, 8 * s, ImageFit::Fill, this);
         }
     }
 

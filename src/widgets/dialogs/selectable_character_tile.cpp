@@ -57,7 +57,7 @@ void SelectableCharacterTile::paintEvent(QPaintEvent*)
     }
     const bool hasPicture = m_props.card && m_props.card->imageAsset && !m_props.card->imageAsset->isEmpty();
     if (hasPicture) {
-        paintCharacterFace(painter, picture, m_props.card->imageAsset, 9 * s, ImageFit::fill, this);
+        paintCharacterFace(painter, picture, m_props.card->imageAsset, 9 * s, ImageFit::Fill, this);
     } else {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 46));

@@ -58,7 +58,7 @@ void paintNetworkFallback(QPainter& painter, const QRectF& box, const QString& a
         repaintWhenFinished(image, repaintTarget);
         return;
     case NetworkImage::State::loaded:
-        paintImageFitted(painter, box, image->image(), fit, FilterQuality::medium,
+        paintImageFitted(painter, box, image->image(), fit, FilterQuality::Medium,
                          QStringLiteral("net:") + address);
         return;
     case NetworkImage::State::failed:
@@ -126,7 +126,7 @@ void paintCachedRemoteImage(QPainter& painter, const QRectF& box, const QString&
     if (fileStillThere(download)) {
         const QImage image = cachedFileImage(*download->file());
         if (!image.isNull()) {
-            paintImageFitted(painter, box, image, fit, FilterQuality::medium, *download->file());
+            paintImageFitted(painter, box, image, fit, FilterQuality::Medium, *download->file());
             return;
         }
     }
@@ -181,13 +181,13 @@ void CachedRemoteImage::onDownloadFinished(RemoteImageDownload* download)
 
 void CachedRemoteImage::syncSpinner()
 {
-    const bool loading = shown() == Shown::loading;
+    const bool loading = shown() == Shown::Loading;
     AnimationDriver& driver = AnimationDriver::instance();
     if (loading && _spinner == 0) {
         // One turn a second.
         Animation turn;
         turn.duration = AnimationDuration::plain(1000);
-        turn.repeat = AnimationRepeat::loop;
+        turn.repeat = AnimationRepeat::Loop;
         turn.onFrame = [this](double t) {
             _spinnerAngle = 360.0 * t;
             update();
@@ -210,11 +210,11 @@ CachedRemoteImage::Shown CachedRemoteImage::shown() const
     // Only a file stands in for a pending result: after a failed address, the next address
     // shows the loading box, never the previous address's network picture.
     if (fileStillThere(_lastResult))
-        return Shown::file;
+        return Shown::File;
     if (waiting() || !_lastResult)
-        return Shown::loading;
+        return Shown::Loading;
     NetworkImage* fallback = RemoteImageCache::networkImage(_imageAsset, kCardArtDownloadCap);
-    return fallback->state() == NetworkImage::State::failed ? Shown::broken : Shown::network;
+    return fallback->state() == NetworkImage::State::failed ? Shown::Broken : Shown::Network;
 }
 
 QSize CachedRemoteImage::sizeHint() const
@@ -240,7 +240,7 @@ void CachedRemoteImage::paintEvent(QPaintEvent*)
     if (fileStillThere(_lastResult)) {
         const QImage image = cachedFileImage(*_lastResult->file());
         if (!image.isNull()) {
-            paintImageFitted(painter, box, image, _fit, FilterQuality::medium, *_lastResult->file());
+            paintImageFitted(painter, box, image, _fit, FilterQuality::Medium, *_lastResult->file());
             return;
         }
     }

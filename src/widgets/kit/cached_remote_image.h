@@ -29,13 +29,13 @@ void paintCachedRemoteImage(QPainter& painter, const QRectF& box, const QString&
 class CachedRemoteImage : public QWidget {
     Q_OBJECT
 public:
-    explicit CachedRemoteImage(QString imageAsset, ImageFit fit = ImageFit::fill,
+    explicit CachedRemoteImage(QString imageAsset, ImageFit fit = ImageFit::Fill,
                                std::optional<qreal> height = std::nullopt, QWidget* parent = nullptr);
 
     void setProps(const QString& imageAsset, ImageFit fit, std::optional<qreal> height);
     const QString& imageAsset() const { return _imageAsset; }
 
-    enum class Shown { file, loading, network, broken };
+    enum class Shown { File, Loading, Network, Broken };
     // What the next paint shows (for tests).
     Shown shown() const;
 

@@ -11,8 +11,8 @@ namespace {
 CharacterImage::Kind kindOf(const std::optional<QString>& asset)
 {
     if (!asset || asset->isEmpty())
-        return CharacterImage::Kind::empty;
-    return AssetService::isRemoteAsset(asset) ? CharacterImage::Kind::remote : CharacterImage::Kind::local;
+        return CharacterImage::Kind::Empty;
+    return AssetService::isRemoteAsset(asset) ? CharacterImage::Kind::Remote : CharacterImage::Kind::Local;
 }
 
 // A server-named path outside the asset folder is never opened: it shows the error view.
@@ -30,18 +30,18 @@ void paintCharacterImage(QPainter& painter, const QRectF& box, const std::option
                          ImageFit fit, QWidget* repaintTarget)
 {
     switch (kindOf(imageAsset)) {
-    case CharacterImage::Kind::empty:
+    case CharacterImage::Kind::Empty:
         return;
-    case CharacterImage::Kind::remote:
+    case CharacterImage::Kind::Remote:
         paintCachedRemoteImage(painter, box, *imageAsset, fit, repaintTarget);
         return;
-    case CharacterImage::Kind::local: {
+    case CharacterImage::Kind::Local: {
         const ImageErrorPainter slate = solidErrorPainter(QColor::fromRgba(kCharacterImageErrorColor));
         if (!AssetService::isSafeLocalAsset(*imageAsset)) {
             slate(painter, box);
             return;
         }
-        paintSecureAssetImage(painter, box, *imageAsset, fit, FilterQuality::medium, slate);
+        paintSecureAssetImage(painter, box, *imageAsset, fit, FilterQuality::Medium, slate);
         return;
     }
     }
@@ -69,15 +69,15 @@ void CharacterImage::setProps(std::optional<QString> imageAsset, ImageFit fit, s
     }
     _kind = kind;
     switch (kind) {
-    case Kind::empty:
+    case Kind::Empty:
         break;
-    case Kind::remote:
+    case Kind::Remote:
         if (auto* remote = qobject_cast<CachedRemoteImage*>(_content))
             remote->setProps(*_imageAsset, fit, height);
         else
             _content = new CachedRemoteImage(*_imageAsset, fit, height, this);
         break;
-    case Kind::local: {
+    case Kind::Local: {
         SecureAssetImageProps props;
         props.path = sameAsset ? static_cast<SecureAssetImage*>(_content)->props().path
                                : localPathOrNothing(*_imageAsset);
@@ -92,7 +92,7 @@ void CharacterImage::setProps(std::optional<QString> imageAsset, ImageFit fit, s
     }
     }
     // An empty asset is a box of zero size; rebuilt with a picture, the box may grow again.
-    if (kind == Kind::empty) {
+    if (kind == Kind::Empty) {
         setFixedSize(0, 0);
         _zeroSized = true;
     } else if (_zeroSized) {
@@ -109,7 +109,7 @@ void CharacterImage::setProps(std::optional<QString> imageAsset, ImageFit fit, s
 
 QSize CharacterImage::sizeHint() const
 {
-    if (_kind == Kind::empty)
+    if (_kind == Kind::Empty)
         return QSize(0, 0);
     return _content ? _content->sizeHint() : QSize(0, 0);
 }

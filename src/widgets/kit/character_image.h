@@ -15,20 +15,20 @@ inline constexpr QRgb kCharacterImageErrorColor = 0xFF1C2230;
 // remote image for a web address, else the protected local asset (the dark slate box when it
 // cannot be shown). repaintTarget is repainted when a remote image arrives.
 void paintCharacterImage(QPainter& painter, const QRectF& box, const std::optional<QString>& imageAsset,
-                         ImageFit fit = ImageFit::fill, QWidget* repaintTarget = nullptr);
+                         ImageFit fit = ImageFit::Fill, QWidget* repaintTarget = nullptr);
 
 // The view of a character's picture from the card's image asset (see paintCharacterImage).
 // An absent or empty asset gives an empty box of zero size.
 class CharacterImage : public QWidget {
     Q_OBJECT
 public:
-    explicit CharacterImage(std::optional<QString> imageAsset = std::nullopt, ImageFit fit = ImageFit::fill,
+    explicit CharacterImage(std::optional<QString> imageAsset = std::nullopt, ImageFit fit = ImageFit::Fill,
                             std::optional<qreal> height = std::nullopt, QWidget* parent = nullptr);
 
-    void setProps(std::optional<QString> imageAsset, ImageFit fit = ImageFit::fill,
+    void setProps(std::optional<QString> imageAsset, ImageFit fit = ImageFit::Fill,
                   std::optional<qreal> height = std::nullopt);
 
-    enum class Kind { empty, remote, local };
+    enum class Kind { Empty, Remote, Local };
     Kind kind() const { return _kind; }
     // The child view that draws the picture (none for an empty asset).
     QWidget* content() const { return _content; }
@@ -42,11 +42,11 @@ private:
     std::optional<QString> _imageAsset;
     ImageFit _fit;
     std::optional<qreal> _height;
-    Kind _kind = Kind::empty;
+    Kind _kind = Kind::Empty;
     QWidget* _content = nullptr;
     bool _zeroSized = false;
 };
 
 // AssetService.characterImage as a view.
-CharacterImage* characterImage(const std::optional<QString>& imageAsset, ImageFit fit = ImageFit::fill,
+CharacterImage* characterImage(const std::optional<QString>& imageAsset, ImageFit fit = ImageFit::Fill,
                                std::optional<qreal> height = std::nullopt, QWidget* parent = nullptr);

@@ -19,25 +19,25 @@ QRectF fittedImageRect(const QSizeF& imageSize, const QRectF& box, ImageFit fit)
     const qreal bh = box.height();
     QSizeF size;
     switch (fit) {
-    case ImageFit::fill:
+    case ImageFit::Fill:
         size = box.size();
         break;
-    case ImageFit::contain:
+    case ImageFit::Contain:
         size = imageSize.scaled(box.size(), Qt::KeepAspectRatio);
         break;
-    case ImageFit::cover:
+    case ImageFit::Cover:
         size = imageSize.scaled(box.size(), Qt::KeepAspectRatioByExpanding);
         break;
-    case ImageFit::fitWidth:
+    case ImageFit::FitWidth:
         size = QSizeF(bw, ih * bw / iw);
         break;
-    case ImageFit::fitHeight:
+    case ImageFit::FitHeight:
         size = QSizeF(iw * bh / ih, bh);
         break;
-    case ImageFit::none:
+    case ImageFit::None:
         size = imageSize / kAssetPixelRatio;
         break;
-    case ImageFit::scaleDown: {
+    case ImageFit::ScaleDown: {
         const QSizeF natural = imageSize / kAssetPixelRatio;
         size = (natural.width() <= bw && natural.height() <= bh)
                    ? natural
@@ -72,11 +72,11 @@ void paintImageFitted(QPainter& painter, const QRectF& box, const QImage& image,
     painter.save();
     if (!box.contains(target))
         painter.setClipRect(box, Qt::IntersectClip);
-    const bool smooth = quality != FilterQuality::none;
+    const bool smooth = quality != FilterQuality::None;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 
     const qreal dpr = paintDevicePixelRatio(painter);
-    if (smooth && quality != FilterQuality::low && !cacheKey.isEmpty() && paintsWithoutScaling(painter)) {
+    if (smooth && quality != FilterQuality::Low && !cacheKey.isEmpty() && paintsWithoutScaling(painter)) {
         // A still picture: one copy of exactly its device size, so a paint only copies pixels.
         const QPixmap copy = scaledCopy(image, devicePixelsOf(target.size(), dpr), dpr, cacheKey);
         painter.drawPixmap(target.topLeft(), copy);
@@ -89,7 +89,7 @@ void paintImageFitted(QPainter& painter, const QRectF& box, const QImage& image,
     // grows in an animation does not fill the cache with one copy per frame.
     const auto step = [](qreal v) { return std::max(8, int(std::ceil(v / 8.0)) * 8); };
     const QSize pixels(step(target.width() * dpr * scale), step(target.height() * dpr * scale));
-    if (smooth && quality != FilterQuality::low && pixels.width() * 10 < image.width() * 7) {
+    if (smooth && quality != FilterQuality::Low && pixels.width() * 10 < image.width() * 7) {
         const QPixmap copy =
             cacheKey.isEmpty()
                 ? QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))

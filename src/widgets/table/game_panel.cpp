@@ -161,7 +161,7 @@ void GamePanel::handleAutoReady()
     // stays until my own roll replaces it.
     const bool rollInFlight = m_diceGuard != 0 || m_diceValue == 0;
     switch (lobbyAutomationStep(*m_config.room, m_config.me, m_config.isSpectator, rollInFlight)) {
-    case LobbyAutomationStep::rollDice: {
+    case LobbyAutomationStep::RollDice: {
         if (!m_diceValue)
             m_diceValue = 0;
         Clock& clock = Clock::instance();
@@ -178,11 +178,11 @@ void GamePanel::handleAutoReady()
             roll();
         break;
     }
-    case LobbyAutomationStep::declareReady:
+    case LobbyAutomationStep::DeclareReady:
         if (auto ready = m_config.onToggleReady)
             ready(true);
         break;
-    case LobbyAutomationStep::nothing:
+    case LobbyAutomationStep::Nothing:
         break;
     }
 }
@@ -283,18 +283,18 @@ void GamePanel::tick()
     if (m_turnSecondsLeft >= 1 || !m_config.room)
         return;
     switch (countdownExpiry(*m_config.room, m_config.me, bool(m_config.onResolveEndOfTurnPrompt))) {
-    case CountdownExpiry::resolve:
+    case CountdownExpiry::Resolve:
         m_config.onResolveEndOfTurnPrompt();
         break;
-    case CountdownExpiry::endTurn:
+    case CountdownExpiry::EndTurn:
         if (auto end = m_config.onEndTurn)
             end();
         break;
-    case CountdownExpiry::passAction:
+    case CountdownExpiry::PassAction:
         if (auto pass = m_config.onPassAction)
             pass();
         break;
-    case CountdownExpiry::nothing:
+    case CountdownExpiry::Nothing:
         break;
     }
 }
@@ -385,7 +385,7 @@ void GamePanel::marksChanged()
 
 std::optional<QRectF> GamePanel::elementRect(const TableKey& key) const
 {
-    QWidget* view = key.kind == TableKey::Kind::table ? m_table : m_keys.view(key);
+    QWidget* view = key.kind == TableKey::Kind::Table ? m_table : m_keys.view(key);
     if (!view || !view->isVisibleTo(window()) || !view->window())
         return std::nullopt;
     return QRectF(QPointF(view->mapTo(view->window(), QPoint(0, 0))), QSizeF(view->size()));
@@ -597,7 +597,7 @@ void GamePanel::rebuild()
     ++m_rebuilds;
     layoutLayers();
     m_keys.clear();
-    m_keys.attach(TableKey::of(TableKey::Kind::table), m_table);
+    m_keys.attach(TableKey::of(TableKey::Kind::Table), m_table);
 
     const RoomPtr room = m_config.room;
     TurnValues turn;

@@ -414,7 +414,7 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
                 const QList<int> pay = paymentFor(*me);
                 QVERIFY(!pay.isEmpty());
                 const int scoreBefore = me->score;
-                QVERIFY(game.tapWhenFree(panel->viewFor(TableKey::of(TableKey::Kind::firstPortalCard))));
+                QVERIFY(game.tapWhenFree(panel->viewFor(TableKey::of(TableKey::Kind::FirstPortalCard))));
                 ActivationDialogBody* body = nullptr;
                 QTRY_VERIFY((body = game.app->findChild<ActivationDialogBody*>()) && body->isVisible());
                 QTest::qWait(400); // the dialog's entry

@@ -62,7 +62,7 @@ bool send(PracticeGame& game, const Input& input)
 {
     switch (input.kind) {
     case Input::button:
-        return game.buttonAdvance(en()) != PracticeGame::ButtonOutcome::ignored;
+        return game.buttonAdvance(en()) != PracticeGame::ButtonOutcome::Ignored;
     case Input::pearl:
         return game.takeDisplayPearl(input.index, en());
     case Input::character:
@@ -155,7 +155,7 @@ void TestPracticeGame::startingRoom()
 {
     const PracticeGame game;
     QCOMPARE(game.step(), 0);
-    QCOMPARE(game.action(), TutorialAction::intro);
+    QCOMPARE(game.action(), TutorialAction::Intro);
     const RoomPtr room = game.room(en());
     QCOMPARE(room->roomCode, u"TUTOR"_s);
     QCOMPARE(room->phase, u"playing"_s);
@@ -337,12 +337,12 @@ void TestPracticeGame::lastButtonCloses()
     PracticeGame game;
     for (int i = 0; i < kTutorialStepCount - 1; ++i)
         QVERIFY(send(game, rightInputs()[i]));
-    QCOMPARE(game.action(), TutorialAction::finish);
+    QCOMPARE(game.action(), TutorialAction::Finish);
     const QString before = summary(game.room(en()));
-    QCOMPARE(game.buttonAdvance(en()), PracticeGame::ButtonOutcome::close);
+    QCOMPARE(game.buttonAdvance(en()), PracticeGame::ButtonOutcome::Close);
     // The step never passes the last one; the end state is the course's.
     QCOMPARE(game.step(), 17);
-    QCOMPARE(game.buttonAdvance(en()), PracticeGame::ButtonOutcome::close);
+    QCOMPARE(game.buttonAdvance(en()), PracticeGame::ButtonOutcome::Close);
     QCOMPARE(summary(game.room(en())), before);
     const PlayerPtr me = game.room(en())->players[0];
     QCOMPARE(me->score, 2);
@@ -428,24 +428,24 @@ void TestPracticeGame::script()
     QCOMPARE(script[15].zoomVisibleFraction, 0.22);
 
     // Every action of the script, in order, one per step.
-    const QList<TutorialAction> actions{TutorialAction::intro,
-                                        TutorialAction::takeAlchemist,
-                                        TutorialAction::explainCost,
-                                        TutorialAction::takePearl3,
-                                        TutorialAction::takePearl5,
-                                        TutorialAction::endFirstTurn,
-                                        TutorialAction::opponentTurn,
-                                        TutorialAction::takePearl7,
-                                        TutorialAction::explainActivation,
-                                        TutorialAction::activateAlchemist,
-                                        TutorialAction::explainScore,
-                                        TutorialAction::takePearl4,
-                                        TutorialAction::endSecondTurn,
-                                        TutorialAction::takePearl6,
-                                        TutorialAction::takeBatMonkey,
-                                        TutorialAction::explainAbility,
-                                        TutorialAction::activateBatMonkey,
-                                        TutorialAction::finish};
+    const QList<TutorialAction> actions{TutorialAction::Intro,
+                                        TutorialAction::TakeAlchemist,
+                                        TutorialAction::ExplainCost,
+                                        TutorialAction::TakePearl3,
+                                        TutorialAction::TakePearl5,
+                                        TutorialAction::EndFirstTurn,
+                                        TutorialAction::OpponentTurn,
+                                        TutorialAction::TakePearl7,
+                                        TutorialAction::ExplainActivation,
+                                        TutorialAction::ActivateAlchemist,
+                                        TutorialAction::ExplainScore,
+                                        TutorialAction::TakePearl4,
+                                        TutorialAction::EndSecondTurn,
+                                        TutorialAction::TakePearl6,
+                                        TutorialAction::TakeBatMonkey,
+                                        TutorialAction::ExplainAbility,
+                                        TutorialAction::ActivateBatMonkey,
+                                        TutorialAction::Finish};
     for (int i = 0; i < 18; ++i)
         QCOMPARE(tutorialActionAt(i), actions[i]);
 }
