@@ -33,7 +33,7 @@ public:
                                std::optional<qreal> height = std::nullopt, QWidget* parent = nullptr);
 
     void setProps(const QString& imageAsset, ImageFit fit, std::optional<qreal> height);
-    const QString& imageAsset() const { return _imageAsset; }
+    const QString& imageAsset() const { return m_imageAsset; }
 
     enum class Shown { File, Loading, Network, Broken };
     // What the next paint shows (for tests).
@@ -51,11 +51,11 @@ private:
     // True while the result for the current address is still pending.
     bool waiting() const;
 
-    QString _imageAsset;
-    ImageFit _fit;
-    std::optional<qreal> _height;
-    QPointer<RemoteImageDownload> _fileFuture; // the result waited for
-    QPointer<RemoteImageDownload> _lastResult; // the last result received
-    AnimationDriver::Id _spinner = 0;
-    qreal _spinnerAngle = 0;
+    QString m_imageAsset;
+    ImageFit m_fit;
+    std::optional<qreal> m_height;
+    QPointer<RemoteImageDownload> m_fileFuture; // the result waited for
+    QPointer<RemoteImageDownload> m_lastResult; // the last result received
+    AnimationDriver::Id m_spinner = 0;
+    qreal m_spinnerAngle = 0;
 };

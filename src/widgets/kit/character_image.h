@@ -29,9 +29,9 @@ public:
                   std::optional<qreal> height = std::nullopt);
 
     enum class Kind { Empty, Remote, Local };
-    Kind kind() const { return _kind; }
+    Kind kind() const { return m_kind; }
     // The child view that draws the picture (none for an empty asset).
-    QWidget* content() const { return _content; }
+    QWidget* content() const { return m_content; }
 
     QSize sizeHint() const override;
 
@@ -39,12 +39,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    std::optional<QString> _imageAsset;
-    ImageFit _fit;
-    std::optional<qreal> _height;
-    Kind _kind = Kind::Empty;
-    QWidget* _content = nullptr;
-    bool _zeroSized = false;
+    std::optional<QString> m_imageAsset;
+    ImageFit m_fit;
+    std::optional<qreal> m_height;
+    Kind m_kind = Kind::Empty;
+    QWidget* m_content = nullptr;
+    bool m_zeroSized = false;
 };
 
 // AssetService.characterImage as a view.

@@ -120,7 +120,7 @@ bool paintSecureAssetImage(QPainter& painter, const QRectF& box, const QString& 
 }
 
 SecureAssetImage::SecureAssetImage(SecureAssetImageProps props, QWidget* parent)
-    : QWidget(parent), _props(std::move(props))
+    : QWidget(parent), m_props(std::move(props))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     reload();
@@ -128,9 +128,9 @@ SecureAssetImage::SecureAssetImage(SecureAssetImageProps props, QWidget* parent)
 
 void SecureAssetImage::setProps(SecureAssetImageProps props)
 {
-    const bool newPath = props.path != _props.path;
-    const bool newSize = props.width != _props.width || props.height != _props.height;
-    _props = std::move(props);
+    const bool newPath = props.path != m_props.path;
+    const bool newSize = props.width != m_props.width || props.height != m_props.height;
+    m_props = std::move(props);
     if (newPath)
         reload();
     if (newSize || newPath)
@@ -140,14 +140,14 @@ void SecureAssetImage::setProps(SecureAssetImageProps props)
 
 void SecureAssetImage::reload()
 {
-    _image = _props.path.isEmpty() ? QImage() : secureImageBundle().loadImage(_props.path);
+    m_image = m_props.path.isEmpty() ? QImage() : secureImageBundle().loadImage(m_props.path);
 }
 
 QSize SecureAssetImage::sizeHint() const
 {
-    const QSizeF natural = _image.isNull() ? QSizeF(0, 0) : QSizeF(_image.size()) / kAssetPixelRatio;
-    qreal w = _props.width.value_or(-1);
-    qreal h = _props.height.value_or(-1);
+    const QSizeF natural = m_image.isNull() ? QSizeF(0, 0) : QSizeF(m_image.size()) / kAssetPixelRatio;
+    qreal w = m_props.width.value_or(-1);
+    qreal h = m_props.height.value_or(-1);
     if (w < 0 && h < 0) {
         w = natural.width();
         h = natural.height();
@@ -163,12 +163,12 @@ void SecureAssetImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF box = rect();
-    if (_image.isNull()) {
-        if (_props.errorBuilder)
-            _props.errorBuilder(painter, box);
+    if (m_image.isNull()) {
+        if (m_props.errorBuilder)
+            m_props.errorBuilder(painter, box);
         return;
     }
-    paintImageFitted(painter, box, _image, _props.fit, _props.filterQuality, _props.path);
+    paintImageFitted(painter, box, m_image, m_props.fit, m_props.filterQuality, m_props.path);
 }
 
 SecureAssetImage* secureAssetImage(const QString& path, std::optional<qreal> width,

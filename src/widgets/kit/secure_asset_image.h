@@ -56,9 +56,9 @@ public:
     explicit SecureAssetImage(SecureAssetImageProps props = {}, QWidget* parent = nullptr);
 
     void setProps(SecureAssetImageProps props);
-    const SecureAssetImageProps& props() const { return _props; }
+    const SecureAssetImageProps& props() const { return m_props; }
     // False when the asset could not be read or decoded (the error view is shown).
-    bool hasImage() const { return !_image.isNull(); }
+    bool hasImage() const { return !m_image.isNull(); }
 
     QSize sizeHint() const override;
 
@@ -68,8 +68,8 @@ protected:
 private:
     void reload();
 
-    SecureAssetImageProps _props;
-    QImage _image;
+    SecureAssetImageProps m_props;
+    QImage m_image;
 };
 
 // Builds the view of a local asset, as the screens use it.
