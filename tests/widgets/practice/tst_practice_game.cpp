@@ -14,7 +14,7 @@ namespace {
 
 // One input the table can send the practice game.
 struct Input {
-    enum Kind { button, pearl, character, activate } kind = button;
+    enum Kind { Button, Pearl, Character, Activate } kind = Button;
     int index = 0;       // market slot or portal index
     QList<int> ids = {}; // the paid pearls of an activation
 };
@@ -23,24 +23,24 @@ struct Input {
 const QList<Input>& rightInputs()
 {
     static const QList<Input> inputs{
-        {Input::button},                       // 0 intro
-        {Input::character, 0},                 // 1 Alchemist
-        {Input::button},                       // 2 its cost
-        {Input::pearl, 0},                     // 3 the 3
-        {Input::pearl, 1},                     // 4 the 5
-        {Input::button},                       // 5 end of the first turn
-        {Input::button},                       // 6 the opponent's turn
-        {Input::pearl, 2},                     // 7 the 7
-        {Input::button},                       // 8 what activation is
-        {Input::activate, 0, {101, 102, 103}}, // 9 Alchemist paid 3, 5, 7
-        {Input::button},                       // 10 points
-        {Input::pearl, 0},                     // 11 the 4
-        {Input::button},                       // 12 next turn
-        {Input::pearl, 1},                     // 13 the 6
-        {Input::character, 0},                 // 14 Bat Monkey
-        {Input::button},                       // 15 its effect
-        {Input::activate, 0, {105, 106}},      // 16 Bat Monkey paid 4, 6
-        {Input::button},                       // 17 done
+        {Input::Button},                       // 0 intro
+        {Input::Character, 0},                 // 1 Alchemist
+        {Input::Button},                       // 2 its cost
+        {Input::Pearl, 0},                     // 3 the 3
+        {Input::Pearl, 1},                     // 4 the 5
+        {Input::Button},                       // 5 end of the first turn
+        {Input::Button},                       // 6 the opponent's turn
+        {Input::Pearl, 2},                     // 7 the 7
+        {Input::Button},                       // 8 what activation is
+        {Input::Activate, 0, {101, 102, 103}}, // 9 Alchemist paid 3, 5, 7
+        {Input::Button},                       // 10 points
+        {Input::Pearl, 0},                     // 11 the 4
+        {Input::Button},                       // 12 next turn
+        {Input::Pearl, 1},                     // 13 the 6
+        {Input::Character, 0},                 // 14 Bat Monkey
+        {Input::Button},                       // 15 its effect
+        {Input::Activate, 0, {105, 106}},      // 16 Bat Monkey paid 4, 6
+        {Input::Button},                       // 17 done
     };
     return inputs;
 }
@@ -61,13 +61,13 @@ const AppLocalizations& en()
 bool send(PracticeGame& game, const Input& input)
 {
     switch (input.kind) {
-    case Input::button:
+    case Input::Button:
         return game.buttonAdvance(en()) != PracticeGame::ButtonOutcome::Ignored;
-    case Input::pearl:
+    case Input::Pearl:
         return game.takeDisplayPearl(input.index, en());
-    case Input::character:
+    case Input::Character:
         return game.takeDisplayCharacter(input.index, en());
-    case Input::activate:
+    case Input::Activate:
         return game.activateCharacter(input.index, input.ids, en());
     }
     return false;
@@ -114,21 +114,21 @@ QString summary(const RoomPtr& room)
 QList<Input> wrongInputs(const Input& right)
 {
     QList<Input> wrong;
-    if (right.kind != Input::button)
-        wrong.append(Input{Input::button});
+    if (right.kind != Input::Button)
+        wrong.append(Input{Input::Button});
     for (int slot = -1; slot <= 4; ++slot) {
-        if (!(right.kind == Input::pearl && right.index == slot))
-            wrong.append(Input{Input::pearl, slot});
+        if (!(right.kind == Input::Pearl && right.index == slot))
+            wrong.append(Input{Input::Pearl, slot});
     }
     for (int slot = -1; slot <= 2; ++slot) {
-        if (!(right.kind == Input::character && right.index == slot))
-            wrong.append(Input{Input::character, slot});
+        if (!(right.kind == Input::Character && right.index == slot))
+            wrong.append(Input{Input::Character, slot});
     }
     // Activations of every portal place, with every pearl of the game offered.
     const QList<int> allPearls{101, 102, 103, 104, 105, 106, 107, 108, 109};
     for (int index = -1; index <= 2; ++index) {
-        if (!(right.kind == Input::activate && right.index == index))
-            wrong.append(Input{Input::activate, index, allPearls});
+        if (!(right.kind == Input::Activate && right.index == index))
+            wrong.append(Input{Input::Activate, index, allPearls});
     }
     return wrong;
 }
