@@ -311,7 +311,9 @@ void TestOpponentView::cardsOpenTheirDetails()
     QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, centre);
     QCOMPARE(stack->depth(), 1);
     QCOMPARE(stack->top()->content()->objectName(), QStringLiteral("CharacterDetailsDialog"));
-    stack->dismissAll();
+    // A tap outside the panel closes the details.
+    QTest::qWait(0);
+    widgets_test::clickAt(&window, QPoint(3, 3));
     QTRY_COMPARE(stack->depth(), 0);
     ActivatedCharacterStack* activated = view.activatedStack();
     QTest::mouseClick(activated, Qt::LeftButton, Qt::NoModifier, activated->rect().center());
