@@ -248,15 +248,15 @@ void TestRemoteImageCache::downloadWrittenAndReused()
 void TestRemoteImageCache::notFoundGivesNoneAndFallback()
 {
     const QString address = url("/missing.png");
-    CachedRemoteImage view(address, ImageFit::fill, 60);
+    CachedRemoteImage view(address, ImageFit::Fill, 60);
     view.resize(40, 60);
-    QCOMPARE(view.shown(), CachedRemoteImage::Shown::loading);
+    QCOMPARE(view.shown(), CachedRemoteImage::Shown::Loading);
     RemoteImageDownload* d = RemoteImageCache::get(address);
     QTRY_VERIFY(d->isFinished());
     QVERIFY(!d->file().has_value());
     QVERIFY(filesIn(RemoteImageCache::cacheFolder()).isEmpty());
     // The view falls back to the network image, which fails too: the broken-picture box.
-    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::broken);
+    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::Broken);
     const QImage shot = view.grab().toImage();
     widgets_test::savePicture(
         shot, QDir(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR)).filePath("remote_image_broken.png"));
@@ -312,18 +312,18 @@ void TestRemoteImageCache::pendingRequestsShareOneDownload()
 {
     RawHttpServer raw(RawHttpServer::Mode::Hold, m_png);
     const QString address = raw.url("/slow.png");
-    CachedRemoteImage first(address, ImageFit::contain);
-    CachedRemoteImage second(address, ImageFit::contain);
+    CachedRemoteImage first(address, ImageFit::Contain);
+    CachedRemoteImage second(address, ImageFit::Contain);
     first.resize(60, 90);
     second.resize(60, 90);
     QTRY_COMPARE(raw.requests(), 1);
-    QCOMPARE(first.shown(), CachedRemoteImage::Shown::loading);
-    QCOMPARE(second.shown(), CachedRemoteImage::Shown::loading);
+    QCOMPARE(first.shown(), CachedRemoteImage::Shown::Loading);
+    QCOMPARE(second.shown(), CachedRemoteImage::Shown::Loading);
     widgets_test::savePicture(
         first.grab(), QDir(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR)).filePath("remote_image_loading.png"));
     raw.release();
-    QTRY_COMPARE(first.shown(), CachedRemoteImage::Shown::file);
-    QTRY_COMPARE(second.shown(), CachedRemoteImage::Shown::file);
+    QTRY_COMPARE(first.shown(), CachedRemoteImage::Shown::File);
+    QTRY_COMPARE(second.shown(), CachedRemoteImage::Shown::File);
     QCOMPARE(raw.requests(), 1);
     const QImage shot = first.grab().toImage();
     widgets_test::savePicture(
@@ -334,36 +334,36 @@ void TestRemoteImageCache::pendingRequestsShareOneDownload()
 void TestRemoteImageCache::viewKeepsLastResultWhileNewPending()
 {
     const QString firstAddress = url("/card.png?v=first");
-    CachedRemoteImage view(firstAddress, ImageFit::fill);
+    CachedRemoteImage view(firstAddress, ImageFit::Fill);
     view.resize(40, 60);
-    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::file);
+    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::File);
 
     RawHttpServer raw(RawHttpServer::Mode::Hold, AssetsFixture::encodedImage("png", 10, 10));
-    view.setProps(raw.url("/next.png"), ImageFit::fill, std::nullopt);
+    view.setProps(raw.url("/next.png"), ImageFit::Fill, std::nullopt);
     QTRY_COMPARE(raw.requests(), 1);
-    QCOMPARE(view.shown(), CachedRemoteImage::Shown::file); // still the previous picture
+    QCOMPARE(view.shown(), CachedRemoteImage::Shown::File); // still the previous picture
     raw.release();
     QTRY_VERIFY(RemoteImageCache::get(raw.url("/next.png"))->isFinished());
-    QCOMPARE(view.shown(), CachedRemoteImage::Shown::file);
+    QCOMPARE(view.shown(), CachedRemoteImage::Shown::File);
     // Same address again: nothing changes.
-    view.setProps(raw.url("/next.png"), ImageFit::contain, std::nullopt);
+    view.setProps(raw.url("/next.png"), ImageFit::Contain, std::nullopt);
     QCOMPARE(raw.requests(), 1);
 }
 
 // Only a file stays in place while the next address loads; a failed address's fallback does not.
 void TestRemoteImageCache::afterFailedAddressNextPendingShowsLoading()
 {
-    CachedRemoteImage view(url("/missing.png"), ImageFit::fill);
+    CachedRemoteImage view(url("/missing.png"), ImageFit::Fill);
     view.resize(40, 60);
-    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::broken);
+    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::Broken);
 
     RawHttpServer raw(RawHttpServer::Mode::Hold, AssetsFixture::encodedImage("png", 10, 10));
-    view.setProps(raw.url("/after-missing.png"), ImageFit::fill, std::nullopt);
+    view.setProps(raw.url("/after-missing.png"), ImageFit::Fill, std::nullopt);
     QTRY_COMPARE(raw.requests(), 1);
-    QCOMPARE(view.shown(), CachedRemoteImage::Shown::loading);
+    QCOMPARE(view.shown(), CachedRemoteImage::Shown::Loading);
     QCOMPARE(view.grab().toImage().pixelColor(2, 2), QColor::fromRgba(kRemoteImagePlaceholderColor));
     raw.release();
-    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::file);
+    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::File);
 }
 
 void TestRemoteImageCache::unparsableAddressGivesNone()
@@ -526,12 +526,12 @@ void TestRemoteImageCache::endlessBodyIsAbandonedAtCap()
 void TestRemoteImageCache::undecodableAnswerIsNotKeptNorFetchedAgain()
 {
     const QString address = url("/not-a-picture.png");
-    CachedRemoteImage view(address, ImageFit::fill, 60);
+    CachedRemoteImage view(address, ImageFit::Fill, 60);
     view.resize(40, 60);
     QTRY_VERIFY(RemoteImageCache::get(address)->isFinished());
     QVERIFY(!RemoteImageCache::get(address)->file().has_value());
     QVERIFY(filesIn(RemoteImageCache::cacheFolder()).isEmpty());
-    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::broken);
+    QTRY_COMPARE(view.shown(), CachedRemoteImage::Shown::Broken);
     view.grab();
     QTest::qWait(50);
     QCOMPARE(m_hits.value("/not-a-picture.png"), 1);

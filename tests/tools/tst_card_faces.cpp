@@ -96,9 +96,9 @@ void TestCardFaces::guideMarkersPointAtTheirPart_data()
     QTest::addColumn<QRectF>("part");
     const CardFaceLayout l =
         characterFaceLayout(faceAt(QStringLiteral("assets/scans/characters/alchemist_01.webp")));
-    QTest::newRow("cost: the chips at the top") << int(TutorialMarker::cost) << unite(l.costTokens);
-    QTest::newRow("effect: the ability ribbon") << int(TutorialMarker::effect) << l.ability;
-    QTest::newRow("score: the points medallion") << int(TutorialMarker::score) << l.points;
+    QTest::newRow("cost: the chips at the top") << int(TutorialMarker::Cost) << unite(l.costTokens);
+    QTest::newRow("effect: the ability ribbon") << int(TutorialMarker::Effect) << l.ability;
+    QTest::newRow("score: the points medallion") << int(TutorialMarker::Score) << l.points;
 }
 
 void TestCardFaces::guideMarkersPointAtTheirPart()

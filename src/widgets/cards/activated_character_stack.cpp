@@ -23,7 +23,7 @@ void paintActivatedCharacterCard(QPainter& painter, const QRectF& box, const Cha
                    BoxShadow{QColor::fromRgba(Palette::cardShadow), QPointF(0, 4), 8, 0});
     const bool hasPicture = card.imageAsset.has_value() && !card.imageAsset->isEmpty();
     if (hasPicture) {
-        paintCharacterFace(painter, shape, card.imageAsset, kCardCornerRadius, ImageFit::fill, repaintTarget);
+        paintCharacterFace(painter, shape, card.imageAsset, kCardCornerRadius, ImageFit::Fill, repaintTarget);
     } else {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Qt::white);
@@ -49,17 +49,13 @@ void ActivatedCharacterStack::setProps(Props props)
     // Both gestures open the card under the pointer; the card is chosen at the press.
     const auto open = [this] {
         const CharacterPtr card = m_pressedCard;
-        if (!card) {
+        if (!card || !m_props.onDetails) {
             return;
         }
-        if (m_props.onDetails) {
-            const CharacterDetailsAction action = m_props.onDetails;
-            action(card);
-        } else {
-            openCharacterDetails(this, card);
-        }
+        const CharacterDetailsAction action = m_props.onDetails;
+        action(card);
     };
-    if (m_shown.isEmpty()) {
+    if (m_shown.isEmpty() || !m_props.onDetails) {
         setActions({}, {});
     } else {
         setActions(open, open);

@@ -8,7 +8,7 @@
 #include <QSet>
 
 // The overlapping row of a player's activated characters, those with a lasting ability or
-// a wild pearl first. A tap or a long press on a card opens its details.
+// a wild pearl first. A tap or a long press on a card hands it to `onDetails`.
 class ActivatedCharacterStack : public TappableCard {
     Q_OBJECT
 public:
@@ -16,7 +16,7 @@ public:
         QList<CharacterPtr> cards = {}; // in activation order
         double cardWidth = 60;
         QSet<int> hiddenIds = {};              // cards still flying in: drawn invisible
-        CharacterDetailsAction onDetails = {}; // empty: the details popup
+        CharacterDetailsAction onDetails = {}; // none: the row takes no press
     };
 
     explicit ActivatedCharacterStack(Props props, QWidget* parent = nullptr);

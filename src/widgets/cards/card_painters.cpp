@@ -79,7 +79,7 @@ void paintRoundedAsset(QPainter& painter, const QRectF& box, const QString& path
     if (!paintRoundedArt(painter, box, secureImageBundle().loadImage(path), path, fit, radius)) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(roundedPath(box, radius), Qt::IntersectClip);
-        paintSecureAssetImage(painter, box, path, fit, FilterQuality::medium,
+        paintSecureAssetImage(painter, box, path, fit, FilterQuality::Medium,
                               solidErrorPainter(QColor::fromRgba(kCharacterImageErrorColor)));
     }
     painter.restore();
@@ -87,7 +87,7 @@ void paintRoundedAsset(QPainter& painter, const QRectF& box, const QString& path
 
 void paintPearlFace(QPainter& painter, const QRectF& box, int value, bool swap, double radius)
 {
-    paintRoundedAsset(painter, box, AssetService::getPearlAsset(value, swap), ImageFit::contain, radius);
+    paintRoundedAsset(painter, box, AssetService::getPearlAsset(value, swap), ImageFit::Contain, radius);
 }
 
 void paintCharacterFace(QPainter& painter, const QRectF& box, const std::optional<QString>& imageAsset,
@@ -113,7 +113,7 @@ void paintCharacterFace(QPainter& painter, const QRectF& box, const std::optiona
 void paintDeckStack(QPainter& painter, const QRectF& shape, const QString& backPath)
 {
     for (const DeckLayer& layer : deckStackLayers()) {
-        paintRoundedAsset(painter, shape.translated(layer.offset), backPath, ImageFit::fill,
+        paintRoundedAsset(painter, shape.translated(layer.offset), backPath, ImageFit::Fill,
                           kCardCornerRadius, layer.opacity);
     }
 }
@@ -121,7 +121,7 @@ void paintDeckStack(QPainter& painter, const QRectF& shape, const QString& backP
 void paintBackStack(QPainter& painter, const StackLayout& layout, const QString& backPath, double radius)
 {
     for (const QRectF& card : layout.cards) {
-        paintRoundedAsset(painter, card, backPath, ImageFit::cover, radius);
+        paintRoundedAsset(painter, card, backPath, ImageFit::Cover, radius);
     }
 }
 
@@ -219,7 +219,7 @@ void paintPortalArt(QPainter& painter, const QRectF& mat, const QString& artPath
             // Fitted inside, enlarged by 1.04 about the centre, so the blurred edge falls
             // outside the mat.
             const QRectF box(QPointF(0, 0), QSizeF(pixels));
-            QRectF fitted = fittedImageRect(QSizeF(source.size()), box, ImageFit::contain);
+            QRectF fitted = fittedImageRect(QSizeF(source.size()), box, ImageFit::Contain);
             const QPointF centre = fitted.center();
             fitted.setSize(fitted.size() * 1.04);
             fitted.moveCenter(centre);

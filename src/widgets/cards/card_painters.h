@@ -30,7 +30,7 @@ void paintRoundedAsset(QPainter& painter, const QRectF& box, const QString& path
 // A character's picture (local asset, remote address, or nothing for none), clipped to
 // rounded corners. `repaintTarget` is repainted when a remote picture arrives.
 void paintCharacterFace(QPainter& painter, const QRectF& box, const std::optional<QString>& imageAsset,
-                        double radius = kCardCornerRadius, ImageFit fit = ImageFit::fill,
+                        double radius = kCardCornerRadius, ImageFit fit = ImageFit::Fill,
                         QWidget* repaintTarget = nullptr);
 
 // A draw deck: three copies of its back in `shape`, the lower two sticking out at the

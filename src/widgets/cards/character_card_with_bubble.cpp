@@ -186,7 +186,7 @@ void CharacterCardWithBubble::paintEvent(QPaintEvent*)
     }
     const QRectF inner = box.adjusted(2 * s, 2 * s, -2 * s, -2 * s);
     if (m_props.card && m_props.card->imageAsset && !m_props.card->imageAsset->isEmpty()) {
-        paintCharacterFace(painter, inner, m_props.card->imageAsset, 6 * s, ImageFit::cover, this);
+        paintCharacterFace(painter, inner, m_props.card->imageAsset, 6 * s, ImageFit::Cover, this);
     } else {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor::fromRgba(kNoFaceFill));

@@ -3,7 +3,6 @@
 #include "l10n/app_localizations.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/card_painters.h"
-#include "widgets/dialogs/character_details.h"
 #include "widgets/kit/fonts.h"
 
 #include <QFontMetricsF>
@@ -24,13 +23,6 @@ QFont emptyFont()
 
 } // namespace
 
-void openCharacterDetails(QWidget* context, const CharacterPtr& card)
-{
-    if (context != nullptr && card) {
-        showCharacterDetails(context, card);
-    }
-}
-
 CharacterTile::CharacterTile(Props props, QWidget* parent) : TappableCard(parent)
 {
     setProps(std::move(props));
@@ -48,7 +40,7 @@ void CharacterTile::setProps(Props props)
         tap = m_props.onTap;
     }
     std::function<void()> longPress;
-    if (live && shownCard()) {
+    if (live && shownCard() && m_props.onLongPress) {
         longPress = [this] { openDetails(); };
     }
     setActions(std::move(tap), std::move(longPress));
@@ -65,15 +57,12 @@ void CharacterTile::setProps(Props props)
 void CharacterTile::openDetails()
 {
     const CharacterPtr card = shownCard();
-    if (!card) {
+    if (!card || !m_props.onLongPress) {
         return;
     }
-    if (m_props.onLongPress) {
-        const CharacterDetailsAction action = m_props.onLongPress;
-        action(card);
-    } else {
-        openCharacterDetails(this, card);
-    }
+    // The action may rebuild this tile; keep a copy.
+    const CharacterDetailsAction action = m_props.onLongPress;
+    action(card);
 }
 
 QRectF CharacterTile::pictureRect() const
@@ -97,7 +86,7 @@ void CharacterTile::paintEvent(QPaintEvent*)
         return;
     }
     const QRectF picture = pictureRect();
-    paintCharacterFace(painter, picture, card->imageAsset, kCardCornerRadius, ImageFit::fill, this);
+    paintCharacterFace(painter, picture, card->imageAsset, kCardCornerRadius, ImageFit::Fill, this);
     if (isPressed()) {
         paintPressedWash(painter, picture, kCardCornerRadius);
     }

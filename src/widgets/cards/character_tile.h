@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// Opens the details of a character (a long press on any character card). Empty: the
-// character details popup over the card's window.
+// Opens the details of a character (a long press on any character card); the card's host
+// decides how.
 using CharacterDetailsAction = std::function<void(const CharacterPtr&)>;
 
 // A character card of the market, a portal or a dialog. It remembers the last card it was
@@ -21,7 +21,7 @@ public:
         double width = 80;
         double topPadding = 0;
         std::function<void()> onTap = {};        // none: inert (a tap goes through to the view below)
-        CharacterDetailsAction onLongPress = {}; // empty: the details popup
+        CharacterDetailsAction onLongPress = {}; // none: no long press
         double opacity = 1.0;                    // 0 while the card is flying in: drawn invisible and inert
     };
 
@@ -43,6 +43,3 @@ private:
     Props m_props;
     CharacterPtr m_lastCard;
 };
-
-// Opens the details of `card` over the window of `context` (the default long press).
-void openCharacterDetails(QWidget* context, const CharacterPtr& card);

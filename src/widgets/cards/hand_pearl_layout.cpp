@@ -92,7 +92,7 @@ void HandPearlLayout::paintEvent(QPaintEvent*)
     for (int i = 0; i < layout.cards.size(); ++i) {
         const QRectF box = layout.cards[i];
         if (m_props.backCount > 0) {
-            paintRoundedAsset(painter, box, AssetService::kPearlBack, ImageFit::fill, kCardCornerRadius);
+            paintRoundedAsset(painter, box, AssetService::kPearlBack, ImageFit::Fill, kCardCornerRadius);
             continue;
         }
         const PearlPtr& pearl = m_props.hand[i];

@@ -124,7 +124,7 @@ void PortalBoard::paintEvent(QPaintEvent*)
     paintPortalArt(painter, mat, m_props.portalArt, radius);
     if (m_props.startingPlayer) {
         paintRoundedAsset(painter, layout.marker.translated(mat.topLeft()), AssetService::kFirstPlayerMarker,
-                          ImageFit::contain, 0);
+                          ImageFit::Contain, 0);
     }
     if (m_props.highlighted) {
         painter.setPen(QPen(kGlowGreen, 3));

@@ -47,7 +47,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintCharacterFace(painter, QRectF(rect()), m_asset, kPictureCorner, ImageFit::cover, this);
+        paintCharacterFace(painter, QRectF(rect()), m_asset, kPictureCorner, ImageFit::Cover, this);
     }
 
 private:
@@ -114,7 +114,7 @@ AbilityCardPanel::AbilityCardPanel(AbilityCardData data, double scale, QWidget* 
     info->addWidget(description);
     info->addSpacing(4);
     auto* copies = label(copiesLine(m_data.copies, l10n), appFont(11 * s, 700),
-                         abilityTypeColor(AbilityType::score), 0, this);
+                         abilityTypeColor(AbilityType::Score), 0, this);
     copies->setObjectName(QStringLiteral("CatalogueCopies"));
     copies->setLineHeight(1.25);
     info->addWidget(copies);

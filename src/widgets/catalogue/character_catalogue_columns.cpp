@@ -149,11 +149,11 @@ void CharacterAbilityColumn::fillHeader(QWidget* header)
 {
     auto* row = static_cast<QHBoxLayout*>(header->layout());
     const AppLocalizations& l10n = AppLocalizations::of();
-    row->addWidget(new ColumnTypeBadge(typeBadgeLabel(AbilityType::blue, l10n),
-                                       abilityTypeColor(AbilityType::blue), header));
+    row->addWidget(new ColumnTypeBadge(typeBadgeLabel(AbilityType::Blue, l10n),
+                                       abilityTypeColor(AbilityType::Blue), header));
     row->addSpacing(6);
-    row->addWidget(new ColumnTypeBadge(typeBadgeLabel(AbilityType::red, l10n),
-                                       abilityTypeColor(AbilityType::red), header));
+    row->addWidget(new ColumnTypeBadge(typeBadgeLabel(AbilityType::Red, l10n),
+                                       abilityTypeColor(AbilityType::Red), header));
     row->addSpacing(8);
     row->addWidget(headerTitle(abilityColumnTitle(l10n), header), 1, Qt::AlignVCenter);
 }
@@ -168,8 +168,8 @@ void CharacterScoreColumn::fillHeader(QWidget* header)
 {
     auto* row = static_cast<QHBoxLayout*>(header->layout());
     const AppLocalizations& l10n = AppLocalizations::of();
-    row->addWidget(new ColumnTypeBadge(typeBadgeLabel(AbilityType::score, l10n),
-                                       abilityTypeColor(AbilityType::score), header));
+    row->addWidget(new ColumnTypeBadge(typeBadgeLabel(AbilityType::Score, l10n),
+                                       abilityTypeColor(AbilityType::Score), header));
     row->addSpacing(8);
     row->addWidget(headerTitle(scoreColumnTitle(l10n), header), 1, Qt::AlignVCenter);
 }

@@ -66,8 +66,8 @@ const Descriptions kStealable{
 
 QList<AbilityCardData> buildAbilityCatalogue()
 {
-    const auto blue = AbilityType::blue;
-    const auto red = AbilityType::red;
+    const auto blue = AbilityType::Blue;
+    const auto red = AbilityType::Red;
     QList<AbilityCardData> rows{
         row(u"Sage of Dawn"_s, blue, u"onesAsEights"_s, u"sumThree10"_s, 1, 0, 1,
             character("sage-of-dawn_01.webp"),
@@ -170,7 +170,7 @@ QList<AbilityCardData> buildAbilityCatalogue()
             {u"이번 활성화에 사용한 진주 카드 1장을 되돌려 받을 수 있습니다."_s,
              u"Allows reclaiming 1 Pearl card used for this activation."_s,
              u"この発動に使った真珠カードを1枚回収できます。"_s, u"可以回收本次激活所用的1张珍珠卡。"_s}),
-        row(u"Tree Giant"_s, AbilityType::none, u"none"_s, u"same5"_s, 5, 0, 1,
+        row(u"Tree Giant"_s, AbilityType::None, u"none"_s, u"same5"_s, 5, 0, 1,
             characterExt("tree-giant_02.webp"),
             {u"능력이 없습니다. 같은 숫자 5장이 있어야 활성화할 수 있습니다."_s,
              u"No ability. Requires 5 cards of the same number to activate."_s,
@@ -187,7 +187,7 @@ QList<AbilityCardData> buildAbilityCatalogue()
 
 QList<AbilityCardData> buildScoreCatalogue()
 {
-    const auto score = AbilityType::score;
+    const auto score = AbilityType::Score;
     return {
         row(u"Goblin Pair"_s, score, u"none"_s, u"same2"_s, 1, 0, 3, character("goblin-pair_01.webp"),
             {u"특수 능력 없이 점수만 얻는 카드입니다. 같은 숫자 2장으로 활성화합니다."_s,
@@ -269,13 +269,13 @@ QList<AbilityCardData> buildScoreCatalogue()
 QColor abilityTypeColor(AbilityType type)
 {
     switch (type) {
-    case AbilityType::blue:
+    case AbilityType::Blue:
         return QColor::fromRgba(kBlueAbility);
-    case AbilityType::red:
+    case AbilityType::Red:
         return QColor::fromRgba(kRedAbility);
-    case AbilityType::score:
+    case AbilityType::Score:
         return QColor::fromRgba(kScoreAbility);
-    case AbilityType::none:
+    case AbilityType::None:
         break;
     }
     return QColor::fromRgba(kNoAbility);

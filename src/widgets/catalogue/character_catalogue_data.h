@@ -12,7 +12,7 @@
 
 // What a catalogue row is, in this order: a lasting (blue) ability, a one-time (red)
 // ability, points only, or nothing at all.
-enum class AbilityType { blue, red, score, none };
+enum class AbilityType { Blue, Red, Score, None };
 
 // The colour of a type, for its badge and the ability title.
 QColor abilityTypeColor(AbilityType type);
@@ -20,7 +20,7 @@ QColor abilityTypeColor(AbilityType type);
 // One catalogue row.
 struct AbilityCardData {
     QString name;
-    AbilityType type = AbilityType::none;
+    AbilityType type = AbilityType::None;
     // A blue or red ability code, a wild-pearl code ("wildPearl8", "wildPearlAny",
     // "wildPearlDwarf") or "none".
     QString abilityId;

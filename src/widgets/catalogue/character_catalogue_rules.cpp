@@ -40,7 +40,7 @@ QList<AbilityCardData> abilityColumnRows()
 {
     QList<AbilityCardData> rows;
     for (const AbilityCardData& row : abilityCatalogue()) {
-        if (row.type == AbilityType::blue || row.type == AbilityType::red)
+        if (row.type == AbilityType::Blue || row.type == AbilityType::Red)
             rows.append(row);
     }
     return rows;
@@ -71,13 +71,13 @@ QString localizedCost(const AbilityCardData& row, const AppLocalizations& l10n)
 QString typeBadgeLabel(AbilityType type, const AppLocalizations& l10n)
 {
     switch (type) {
-    case AbilityType::blue:
+    case AbilityType::Blue:
         return u"Blue"_s;
-    case AbilityType::red:
+    case AbilityType::Red:
         return u"Red"_s;
-    case AbilityType::score:
+    case AbilityType::Score:
         return pickText(l10n, kScoreBadge);
-    case AbilityType::none:
+    case AbilityType::None:
         break;
     }
     return pickText(l10n, kNoAbilityBadge);

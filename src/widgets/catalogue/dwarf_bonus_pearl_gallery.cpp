@@ -34,6 +34,6 @@ void DwarfBonusPearlGallery::paintEvent(QPaintEvent*)
     painter.setClipPath(clip);
     for (int i = 0; i < 7; ++i) {
         const double radius = i == 0 ? kDwarfLargeCardCorner : kDwarfSmallCardCorner;
-        paintRoundedAsset(painter, layout.cards[i], dwarfCardAsset(i + 1), ImageFit::contain, radius);
+        paintRoundedAsset(painter, layout.cards[i], dwarfCardAsset(i + 1), ImageFit::Contain, radius);
     }
 }

@@ -87,7 +87,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        paintCharacterFace(painter, QRectF(rect()), m_card->imageAsset, 12 * m_s, ImageFit::contain, this);
+        paintCharacterFace(painter, QRectF(rect()), m_card->imageAsset, 12 * m_s, ImageFit::Contain, this);
     }
 
 private:
@@ -164,7 +164,7 @@ protected:
             painter.rotate(-0.08 * 180.0 / M_PI);
             const QRectF local(-card.width() / 2, -card.height() / 2, card.width(), card.height());
             paintBoxShadow(painter, local, 5, BoxShadow{QColor(0, 0, 0, 70), QPointF(0, 2), 6, 0});
-            paintRoundedAsset(painter, local, AssetService::kCharacterBack, ImageFit::cover, 5);
+            paintRoundedAsset(painter, local, AssetService::kCharacterBack, ImageFit::Cover, 5);
             const QString text = m_slot->m_step > 0 ? QStringLiteral("+%1").arg(m_slot->m_step)
                                                     : QString::number(m_slot->m_step);
             const QFont font = appFont(11 * s, 800);

@@ -17,6 +17,7 @@
 #include <QCoroTask>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,7 +54,7 @@ protected:
         const double s = m_scale;
         paintBoxShadow(painter, m_box, 8 * s, BoxShadow{QColor(0, 0, 0, 46), QPointF(0, 8 * s), 15 * s, 0});
         if (m_card) {
-            paintCharacterFace(painter, m_box, m_card->imageAsset, 8 * s, ImageFit::fill, this);
+            paintCharacterFace(painter, m_box, m_card->imageAsset, 8 * s, ImageFit::Fill, this);
         }
     }
 
@@ -237,4 +238,13 @@ void showCharacterDetails(QWidget* context, const CharacterPtr& card)
     const QSize window = dialogWindowSize(context);
     QCoro::connect(openPeekDialog<bool>(context, buildCharacterDetailsDialog(card, window), true), context,
                    [](const std::optional<bool>&) {});
+}
+
+std::function<void(const CharacterPtr&)> characterDetailsOpener(QWidget* context)
+{
+    return [guard = QPointer<QWidget>(context)](const CharacterPtr& card) {
+        if (guard) {
+            showCharacterDetails(guard, card);
+        }
+    };
 }

@@ -4,6 +4,8 @@
 
 #include <QSize>
 
+#include <functional>
+
 class DraggablePeekDialog;
 class QWidget;
 
@@ -23,3 +25,7 @@ DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const
 // Opens the character details over the window of `context`; a tap outside closes it. Returns
 // at once.
 void showCharacterDetails(QWidget* context, const CharacterPtr& card);
+
+// The long press of a host's character cards: the details of the pressed card over the
+// window of `context`, nothing once `context` is gone.
+std::function<void(const CharacterPtr&)> characterDetailsOpener(QWidget* context);

@@ -2,6 +2,7 @@
 
 #include "widgets/cards/character_tile.h"
 #include "widgets/cards/pearl_tiles.h"
+#include "widgets/dialogs/character_details.h"
 #include "widgets/dialogs/dialog_texts.h"
 #include "widgets/dialogs/flow_layout.h"
 #include "widgets/dialogs/opponent_target_rules.h"
@@ -65,9 +66,11 @@ CompactOpponentCharacters::CompactOpponentCharacters(Props props, double width, 
             } else {
                 tap = m_props.onTap;
             }
-            auto* tile = new CharacterTile(
-                {.card = m_props.player->portal[slot], .width = m_props.characterTileWidth, .onTap = tap},
-                this);
+            auto* tile = new CharacterTile({.card = m_props.player->portal[slot],
+                                            .width = m_props.characterTileWidth,
+                                            .onTap = tap,
+                                            .onLongPress = characterDetailsOpener(this)},
+                                           this);
             tile->setObjectName(QStringLiteral("OpponentPortalTile"));
             row->addWidget(tile);
         }

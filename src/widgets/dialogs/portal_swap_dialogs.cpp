@@ -52,7 +52,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        paintCharacterFace(painter, QRectF(rect()), m_card->imageAsset, 10 * m_s, ImageFit::fill, this);
+        paintCharacterFace(painter, QRectF(rect()), m_card->imageAsset, 10 * m_s, ImageFit::Fill, this);
     }
 
 private:

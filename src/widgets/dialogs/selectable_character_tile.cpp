@@ -2,7 +2,7 @@
 
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/card_painters.h"
-#include "widgets/cards/character_tile.h"
+#include "widgets/dialogs/character_details.h"
 #include "widgets/dialogs/dialog_texts.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
@@ -26,7 +26,7 @@ void SelectableCharacterTile::setProps(Props props)
     std::function<void()> longPress;
     if (m_props.card) {
         const CharacterPtr card = m_props.card;
-        longPress = [this, card] { openCharacterDetails(this, card); };
+        longPress = [this, card] { showCharacterDetails(this, card); };
     }
     setActions(m_props.onTap, longPress);
     update();
@@ -57,7 +57,7 @@ void SelectableCharacterTile::paintEvent(QPaintEvent*)
     }
     const bool hasPicture = m_props.card && m_props.card->imageAsset && !m_props.card->imageAsset->isEmpty();
     if (hasPicture) {
-        paintCharacterFace(painter, picture, m_props.card->imageAsset, 9 * s, ImageFit::fill, this);
+        paintCharacterFace(painter, picture, m_props.card->imageAsset, 9 * s, ImageFit::Fill, this);
     } else {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 46));

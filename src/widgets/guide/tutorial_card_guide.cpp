@@ -42,11 +42,11 @@ QFont markerFont()
 QString markerIcon(TutorialMarker marker)
 {
     switch (marker) {
-    case TutorialMarker::cost:
+    case TutorialMarker::Cost:
         return QStringLiteral("payments");
-    case TutorialMarker::effect:
+    case TutorialMarker::Effect:
         return QStringLiteral("auto_awesome");
-    case TutorialMarker::score:
+    case TutorialMarker::Score:
         return QStringLiteral("workspace_premium");
     }
     return {};
@@ -62,16 +62,16 @@ struct LegendSpec {
 LegendSpec legendSpec(TutorialLegendItem item)
 {
     switch (item) {
-    case TutorialLegendItem::topNumbers:
+    case TutorialLegendItem::TopNumbers:
         return {QStringLiteral("looks_one"), Palette::markerCost, &TutorialTexts::legendTopTitle,
                 &TutorialTexts::legendTopText};
-    case TutorialLegendItem::centerEffect:
+    case TutorialLegendItem::CenterEffect:
         return {QStringLiteral("auto_awesome"), Palette::markerEffect, &TutorialTexts::legendCenterTitle,
                 &TutorialTexts::legendCenterText};
-    case TutorialLegendItem::bottomRewards:
+    case TutorialLegendItem::BottomRewards:
         return {QStringLiteral("diamond"), Palette::markerScore, &TutorialTexts::legendBottomTitle,
                 &TutorialTexts::legendBottomText};
-    case TutorialLegendItem::examineCard:
+    case TutorialLegendItem::ExamineCard:
         return {QStringLiteral("touch_app"), kExamineColour, &TutorialTexts::legendExamineTitle,
                 &TutorialTexts::legendExamineText};
     }
@@ -119,11 +119,11 @@ QRectF TutorialCardSpotlight::cardRect() const
 QString TutorialCardSpotlight::markerLabel(TutorialMarker marker) const
 {
     switch (marker) {
-    case TutorialMarker::cost:
+    case TutorialMarker::Cost:
         return tr4(TutorialTexts::markerCost);
-    case TutorialMarker::effect:
+    case TutorialMarker::Effect:
         return tr4(TutorialTexts::markerEffect);
-    case TutorialMarker::score:
+    case TutorialMarker::Score:
         return tr4(TutorialTexts::markerScore);
     }
     return {};
@@ -183,8 +183,8 @@ void TutorialCardSpotlight::paintEvent(QPaintEvent*)
     clip.addRoundedRect(card, kCardRadius, kCardRadius);
     painter.setClipPath(clip);
     m_cardPainted =
-        paintSecureAssetImage(painter, card, QString::fromLatin1(kCardAsset), ImageFit::cover,
-                              FilterQuality::high, solidErrorPainter(QColor::fromRgba(kArtErrorFill)));
+        paintSecureAssetImage(painter, card, QString::fromLatin1(kCardAsset), ImageFit::Cover,
+                              FilterQuality::High, solidErrorPainter(QColor::fromRgba(kArtErrorFill)));
     painter.restore();
     for (const TutorialMarkerSpec& spec : tutorialMarkers()) {
         paintMarker(painter, spec);

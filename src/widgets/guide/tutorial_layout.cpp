@@ -38,9 +38,9 @@ QSizeF tutorialSpotlightSize(double cardWidth)
 const QList<TutorialMarkerSpec>& tutorialMarkers()
 {
     static const QList<TutorialMarkerSpec> markers{
-        {TutorialMarker::cost, 0.05, Palette::markerCost},
-        {TutorialMarker::effect, 0.74, Palette::markerEffect},
-        {TutorialMarker::score, 0.93, Palette::markerScore},
+        {TutorialMarker::Cost, 0.05, Palette::markerCost},
+        {TutorialMarker::Effect, 0.74, Palette::markerEffect},
+        {TutorialMarker::Score, 0.93, Palette::markerScore},
     };
     return markers;
 }
@@ -66,21 +66,21 @@ TutorialRuleGridLayout tutorialRuleGridFor(double availableWidth)
 
 const QList<TutorialSection>& tutorialSectionOrder()
 {
-    static const QList<TutorialSection> order{TutorialSection::header, TutorialSection::cardGuide,
-                                              TutorialSection::ruleGrid};
+    static const QList<TutorialSection> order{TutorialSection::Header, TutorialSection::CardGuide,
+                                              TutorialSection::RuleGrid};
     return order;
 }
 
 const QList<TutorialLegendItem>& tutorialLegendOrder()
 {
     static const QList<TutorialLegendItem> order{
-        TutorialLegendItem::topNumbers, TutorialLegendItem::centerEffect, TutorialLegendItem::bottomRewards,
-        TutorialLegendItem::examineCard};
+        TutorialLegendItem::TopNumbers, TutorialLegendItem::CenterEffect, TutorialLegendItem::BottomRewards,
+        TutorialLegendItem::ExamineCard};
     return order;
 }
 
 const QList<TutorialRule>& tutorialRuleOrder()
 {
-    static const QList<TutorialRule> order{TutorialRule::actions, TutorialRule::portal, TutorialRule::win};
+    static const QList<TutorialRule> order{TutorialRule::Actions, TutorialRule::Portal, TutorialRule::Win};
     return order;
 }

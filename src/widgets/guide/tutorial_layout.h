@@ -41,7 +41,7 @@ double tutorialCardHeight(double cardWidth);
 
 // The three markers at the card's left, top to bottom: their place on the card's height
 // and their look.
-enum class TutorialMarker { cost, effect, score };
+enum class TutorialMarker { Cost, Effect, Score };
 struct TutorialMarkerSpec {
     TutorialMarker marker;
     double fraction; // of the card's height below its top edge
@@ -62,9 +62,9 @@ struct TutorialRuleGridLayout {
 TutorialRuleGridLayout tutorialRuleGridFor(double availableWidth);
 
 // The order of the page's parts from the top, and of the items inside them.
-enum class TutorialSection { header, cardGuide, ruleGrid };
+enum class TutorialSection { Header, CardGuide, RuleGrid };
 const QList<TutorialSection>& tutorialSectionOrder();
-enum class TutorialLegendItem { topNumbers, centerEffect, bottomRewards, examineCard };
+enum class TutorialLegendItem { TopNumbers, CenterEffect, BottomRewards, ExamineCard };
 const QList<TutorialLegendItem>& tutorialLegendOrder();
-enum class TutorialRule { actions, portal, win };
+enum class TutorialRule { Actions, Portal, Win };
 const QList<TutorialRule>& tutorialRuleOrder();

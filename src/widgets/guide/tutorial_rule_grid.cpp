@@ -23,12 +23,12 @@ struct RuleSpec {
 RuleSpec ruleSpec(TutorialRule rule)
 {
     switch (rule) {
-    case TutorialRule::actions:
+    case TutorialRule::Actions:
         return {QStringLiteral("bolt"), &TutorialTexts::ruleActionsTitle, &TutorialTexts::ruleActionsText};
-    case TutorialRule::portal:
+    case TutorialRule::Portal:
         return {QStringLiteral("door_front"), &TutorialTexts::rulePortalTitle,
                 &TutorialTexts::rulePortalText};
-    case TutorialRule::win:
+    case TutorialRule::Win:
         return {QStringLiteral("emoji_events"), &TutorialTexts::ruleWinTitle, &TutorialTexts::ruleWinText};
     }
     return {};

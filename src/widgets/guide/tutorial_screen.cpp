@@ -108,15 +108,15 @@ TutorialScreen::TutorialScreen(TutorialScreenProps props, QWidget* parent) : QWi
     m_ruleGrid = new TutorialRuleGrid;
     for (TutorialSection section : tutorialSectionOrder()) {
         switch (section) {
-        case TutorialSection::header:
+        case TutorialSection::Header:
             m_contentLayout->addWidget(m_header);
             column->addShadowed(m_header, TutorialHeader::kRadius, TutorialHeader::shadows());
             break;
-        case TutorialSection::cardGuide:
+        case TutorialSection::CardGuide:
             m_contentLayout->addWidget(m_cardGuide);
             column->addShadowed(m_cardGuide, TutorialCardGuide::kRadius, TutorialCardGuide::shadows());
             break;
-        case TutorialSection::ruleGrid:
+        case TutorialSection::RuleGrid:
             m_contentLayout->addWidget(m_ruleGrid);
             break;
         }

@@ -351,15 +351,15 @@ void HomeControlsPanel::applyState()
         button->setEnabled(signIn.enabled);
     }
     switch (signIn.label) {
-    case SignInLabel::checking:
+    case SignInLabel::Checking:
         m_google->setText(pickText(l10n, HomeTexts::checking));
         m_apple->setText(pickText(l10n, HomeTexts::checking));
         break;
-    case SignInLabel::signingIn:
+    case SignInLabel::SigningIn:
         m_google->setText(pickText(l10n, HomeTexts::signingIn));
         m_apple->setText(pickText(l10n, HomeTexts::signingIn));
         break;
-    case SignInLabel::own:
+    case SignInLabel::Own:
         m_google->setText(pickText(l10n, HomeTexts::googleButton));
         m_apple->setText(pickText(l10n, HomeTexts::appleButton));
         break;

@@ -52,9 +52,9 @@ SignInButtonsState signInButtonsState(bool checkingSavedLogin, bool signingIn)
     SignInButtonsState state;
     state.enabled = !checkingSavedLogin && !signingIn;
     if (checkingSavedLogin) {
-        state.label = SignInLabel::checking;
+        state.label = SignInLabel::Checking;
     } else if (signingIn) {
-        state.label = SignInLabel::signingIn;
+        state.label = SignInLabel::SigningIn;
     }
     return state;
 }

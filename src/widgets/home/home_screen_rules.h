@@ -40,9 +40,9 @@ struct HomeColumns {
 HomeColumns homeColumns(QSizeF area, double controlContentHeight);
 
 // The sign-in buttons: which label they carry and whether they can be pressed.
-enum class SignInLabel { own, checking, signingIn };
+enum class SignInLabel { Own, Checking, SigningIn };
 struct SignInButtonsState {
-    SignInLabel label = SignInLabel::own;
+    SignInLabel label = SignInLabel::Own;
     bool enabled = true;
 };
 SignInButtonsState signInButtonsState(bool checkingSavedLogin, bool signingIn);

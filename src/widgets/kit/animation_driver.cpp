@@ -84,7 +84,7 @@ AnimationDriver::Id AnimationDriver::start(QObject* owner, Animation animation)
     entry.durationMs = animation.duration.resolvedMs();
     entry.startMs = m_clock->nowMs();
     entry.animation = std::move(animation);
-    const bool repeats = entry.animation.repeat != AnimationRepeat::once;
+    const bool repeats = entry.animation.repeat != AnimationRepeat::Once;
     entry.resting = m_instant && repeats;
     const double first = entry.resting ? entry.animation.to : entry.animation.from;
     auto onFrame = entry.animation.onFrame;
@@ -107,7 +107,7 @@ void AnimationDriver::finish(Id id)
     auto it = m_entries.find(id);
     if (it == m_entries.end())
         return;
-    if (!alive(it->second) || it->second.animation.repeat != AnimationRepeat::once) {
+    if (!alive(it->second) || it->second.animation.repeat != AnimationRepeat::Once) {
         m_entries.erase(it);
         return;
     }
@@ -172,7 +172,7 @@ void AnimationDriver::setInstant(bool instant)
             Entry& entry = it->second;
             if (!alive(entry)) {
                 m_entries.erase(it);
-            } else if (entry.animation.repeat != AnimationRepeat::once) {
+            } else if (entry.animation.repeat != AnimationRepeat::Once) {
                 entry.resting = true;
                 if (entry.animation.onFrame)
                     entry.animation.onFrame(entry.animation.easing.valueForProgress(entry.animation.to));
@@ -195,11 +195,11 @@ double AnimationDriver::rawProgress(const Entry& entry, qint64 now, bool* done) 
     const qint64 elapsed = std::max<qint64>(0, now - entry.startMs);
     *done = false;
     if (entry.durationMs <= 0) {
-        *done = a.repeat == AnimationRepeat::once;
+        *done = a.repeat == AnimationRepeat::Once;
         return a.to;
     }
     const double cycles = double(elapsed) / double(entry.durationMs);
-    if (a.repeat == AnimationRepeat::once) {
+    if (a.repeat == AnimationRepeat::Once) {
         if (cycles >= 1.0) {
             *done = true;
             return a.to;
@@ -208,7 +208,7 @@ double AnimationDriver::rawProgress(const Entry& entry, qint64 now, bool* done) 
     }
     const double whole = std::floor(cycles);
     double phase = cycles - whole;
-    if (a.repeat == AnimationRepeat::pingPong && std::fmod(whole, 2.0) != 0.0)
+    if (a.repeat == AnimationRepeat::PingPong && std::fmod(whole, 2.0) != 0.0)
         phase = 1.0 - phase;
     return a.from + (a.to - a.from) * phase;
 }
@@ -250,7 +250,7 @@ void AnimationDriver::tick()
         }
         if (entry.resting)
             continue;
-        if (m_instant && entry.animation.repeat != AnimationRepeat::once) {
+        if (m_instant && entry.animation.repeat != AnimationRepeat::Once) {
             entry.resting = true;
             if (entry.animation.onFrame)
                 entry.animation.onFrame(entry.animation.easing.valueForProgress(entry.animation.to));

@@ -45,9 +45,9 @@ struct AnimationDuration {
 };
 
 enum class AnimationRepeat {
-    once,     // from `from` to `to`, then the end callback
-    loop,     // from `from` to `to`, again and again
-    pingPong, // from `from` to `to` and back, again and again
+    Once,     // from `from` to `to`, then the end callback
+    Loop,     // from `from` to `to`, again and again
+    PingPong, // from `from` to `to` and back, again and again
 };
 
 struct Animation {
@@ -63,7 +63,7 @@ struct Animation {
     // over the whole duration.
     double from = 0.0;
     double to = 1.0;
-    AnimationRepeat repeat = AnimationRepeat::once;
+    AnimationRepeat repeat = AnimationRepeat::Once;
 };
 
 class AnimationDriver : public QObject {

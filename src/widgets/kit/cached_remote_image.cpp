@@ -58,7 +58,7 @@ void paintNetworkFallback(QPainter& painter, const QRectF& box, const QString& a
         repaintWhenFinished(image, repaintTarget);
         return;
     case NetworkImage::State::Loaded:
-        paintImageFitted(painter, box, image->image(), fit, FilterQuality::medium,
+        paintImageFitted(painter, box, image->image(), fit, FilterQuality::Medium,
                          QStringLiteral("net:") + address);
         return;
     case NetworkImage::State::Failed:
@@ -126,7 +126,7 @@ void paintCachedRemoteImage(QPainter& painter, const QRectF& box, const QString&
     if (fileStillThere(download)) {
         const QImage image = cachedFileImage(*download->file());
         if (!image.isNull()) {
-            paintImageFitted(painter, box, image, fit, FilterQuality::medium, *download->file());
+            paintImageFitted(painter, box, image, fit, FilterQuality::Medium, *download->file());
             return;
         }
     }
@@ -135,20 +135,20 @@ void paintCachedRemoteImage(QPainter& painter, const QRectF& box, const QString&
 
 CachedRemoteImage::CachedRemoteImage(QString imageAsset, ImageFit fit, std::optional<qreal> height,
                                      QWidget* parent)
-    : QWidget(parent), _imageAsset(std::move(imageAsset)), _fit(fit), _height(height)
+    : QWidget(parent), m_imageAsset(std::move(imageAsset)), m_fit(fit), m_height(height)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    follow(RemoteImageCache::get(_imageAsset));
+    follow(RemoteImageCache::get(m_imageAsset));
 }
 
 void CachedRemoteImage::setProps(const QString& imageAsset, ImageFit fit, std::optional<qreal> height)
 {
-    const bool sizeChanged = height != _height;
-    _fit = fit;
-    _height = height;
-    if (imageAsset != _imageAsset) {
-        _imageAsset = imageAsset;
-        follow(RemoteImageCache::get(_imageAsset));
+    const bool sizeChanged = height != m_height;
+    m_fit = fit;
+    m_height = height;
+    if (imageAsset != m_imageAsset) {
+        m_imageAsset = imageAsset;
+        follow(RemoteImageCache::get(m_imageAsset));
     }
     if (sizeChanged)
         updateGeometry();
@@ -157,11 +157,11 @@ void CachedRemoteImage::setProps(const QString& imageAsset, ImageFit fit, std::o
 
 void CachedRemoteImage::follow(RemoteImageDownload* download)
 {
-    if (_fileFuture)
-        disconnect(_fileFuture, nullptr, this, nullptr);
-    _fileFuture = download;
+    if (m_fileFuture)
+        disconnect(m_fileFuture, nullptr, this, nullptr);
+    m_fileFuture = download;
     if (download->isFinished()) {
-        _lastResult = download;
+        m_lastResult = download;
     } else {
         connect(download, &RemoteImageDownload::finished, this,
                 [this, download] { onDownloadFinished(download); });
@@ -171,9 +171,9 @@ void CachedRemoteImage::follow(RemoteImageDownload* download)
 
 void CachedRemoteImage::onDownloadFinished(RemoteImageDownload* download)
 {
-    if (download != _fileFuture)
+    if (download != m_fileFuture)
         return;
-    _lastResult = download;
+    m_lastResult = download;
     syncSpinner();
     updateGeometry();
     update();
@@ -181,54 +181,54 @@ void CachedRemoteImage::onDownloadFinished(RemoteImageDownload* download)
 
 void CachedRemoteImage::syncSpinner()
 {
-    const bool loading = shown() == Shown::loading;
+    const bool loading = shown() == Shown::Loading;
     AnimationDriver& driver = AnimationDriver::instance();
-    if (loading && _spinner == 0) {
+    if (loading && m_spinner == 0) {
         // One turn a second.
         Animation turn;
         turn.duration = AnimationDuration::plain(1000);
-        turn.repeat = AnimationRepeat::loop;
+        turn.repeat = AnimationRepeat::Loop;
         turn.onFrame = [this](double t) {
-            _spinnerAngle = 360.0 * t;
+            m_spinnerAngle = 360.0 * t;
             update();
         };
-        _spinner = driver.start(this, std::move(turn));
-    } else if (!loading && _spinner != 0) {
-        driver.stop(_spinner);
-        _spinner = 0;
-        _spinnerAngle = 0;
+        m_spinner = driver.start(this, std::move(turn));
+    } else if (!loading && m_spinner != 0) {
+        driver.stop(m_spinner);
+        m_spinner = 0;
+        m_spinnerAngle = 0;
     }
 }
 
 bool CachedRemoteImage::waiting() const
 {
-    return _fileFuture && !_fileFuture->isFinished();
+    return m_fileFuture && !m_fileFuture->isFinished();
 }
 
 CachedRemoteImage::Shown CachedRemoteImage::shown() const
 {
     // Only a file stands in for a pending result: after a failed address, the next address
     // shows the loading box, never the previous address's network picture.
-    if (fileStillThere(_lastResult))
-        return Shown::file;
-    if (waiting() || !_lastResult)
-        return Shown::loading;
-    NetworkImage* fallback = RemoteImageCache::networkImage(_imageAsset, kCardArtDownloadCap);
-    return fallback->state() == NetworkImage::State::Failed ? Shown::broken : Shown::network;
+    if (fileStillThere(m_lastResult))
+        return Shown::File;
+    if (waiting() || !m_lastResult)
+        return Shown::Loading;
+    NetworkImage* fallback = RemoteImageCache::networkImage(m_imageAsset, kCardArtDownloadCap);
+    return fallback->state() == NetworkImage::State::Failed ? Shown::Broken : Shown::Network;
 }
 
 QSize CachedRemoteImage::sizeHint() const
 {
     // With a height only, the width follows the picture once it is there.
     QSizeF natural;
-    if (fileStillThere(_lastResult)) {
-        const QImage image = cachedFileImage(*_lastResult->file());
+    if (fileStillThere(m_lastResult)) {
+        const QImage image = cachedFileImage(*m_lastResult->file());
         if (!image.isNull())
             natural = QSizeF(image.size()) / kAssetPixelRatio;
     }
-    if (_height) {
-        const qreal w = natural.height() > 0 ? natural.width() * *_height / natural.height() : 0;
-        return QSizeF(w, *_height).toSize();
+    if (m_height) {
+        const qreal w = natural.height() > 0 ? natural.width() * *m_height / natural.height() : 0;
+        return QSizeF(w, *m_height).toSize();
     }
     return natural.toSize();
 }
@@ -237,16 +237,16 @@ void CachedRemoteImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF box = rect();
-    if (fileStillThere(_lastResult)) {
-        const QImage image = cachedFileImage(*_lastResult->file());
+    if (fileStillThere(m_lastResult)) {
+        const QImage image = cachedFileImage(*m_lastResult->file());
         if (!image.isNull()) {
-            paintImageFitted(painter, box, image, _fit, FilterQuality::medium, *_lastResult->file());
+            paintImageFitted(painter, box, image, m_fit, FilterQuality::Medium, *m_lastResult->file());
             return;
         }
     }
-    if (waiting() || !_lastResult) {
-        paintRemoteImageLoading(painter, box, _spinnerAngle);
+    if (waiting() || !m_lastResult) {
+        paintRemoteImageLoading(painter, box, m_spinnerAngle);
         return;
     }
-    paintNetworkFallback(painter, box, _imageAsset, _fit, this);
+    paintNetworkFallback(painter, box, m_imageAsset, m_fit, this);
 }

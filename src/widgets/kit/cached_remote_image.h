@@ -29,13 +29,13 @@ void paintCachedRemoteImage(QPainter& painter, const QRectF& box, const QString&
 class CachedRemoteImage : public QWidget {
     Q_OBJECT
 public:
-    explicit CachedRemoteImage(QString imageAsset, ImageFit fit = ImageFit::fill,
+    explicit CachedRemoteImage(QString imageAsset, ImageFit fit = ImageFit::Fill,
                                std::optional<qreal> height = std::nullopt, QWidget* parent = nullptr);
 
     void setProps(const QString& imageAsset, ImageFit fit, std::optional<qreal> height);
-    const QString& imageAsset() const { return _imageAsset; }
+    const QString& imageAsset() const { return m_imageAsset; }
 
-    enum class Shown { file, loading, network, broken };
+    enum class Shown { File, Loading, Network, Broken };
     // What the next paint shows (for tests).
     Shown shown() const;
 
@@ -51,11 +51,11 @@ private:
     // True while the result for the current address is still pending.
     bool waiting() const;
 
-    QString _imageAsset;
-    ImageFit _fit;
-    std::optional<qreal> _height;
-    QPointer<RemoteImageDownload> _fileFuture; // the result waited for
-    QPointer<RemoteImageDownload> _lastResult; // the last result received
-    AnimationDriver::Id _spinner = 0;
-    qreal _spinnerAngle = 0;
+    QString m_imageAsset;
+    ImageFit m_fit;
+    std::optional<qreal> m_height;
+    QPointer<RemoteImageDownload> m_fileFuture; // the result waited for
+    QPointer<RemoteImageDownload> m_lastResult; // the last result received
+    AnimationDriver::Id m_spinner = 0;
+    qreal m_spinnerAngle = 0;
 };

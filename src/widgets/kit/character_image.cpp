@@ -11,8 +11,8 @@ namespace {
 CharacterImage::Kind kindOf(const std::optional<QString>& asset)
 {
     if (!asset || asset->isEmpty())
-        return CharacterImage::Kind::empty;
-    return AssetService::isRemoteAsset(asset) ? CharacterImage::Kind::remote : CharacterImage::Kind::local;
+        return CharacterImage::Kind::Empty;
+    return AssetService::isRemoteAsset(asset) ? CharacterImage::Kind::Remote : CharacterImage::Kind::Local;
 }
 
 // A server-named path outside the asset folder is never opened: it shows the error view.
@@ -30,18 +30,18 @@ void paintCharacterImage(QPainter& painter, const QRectF& box, const std::option
                          ImageFit fit, QWidget* repaintTarget)
 {
     switch (kindOf(imageAsset)) {
-    case CharacterImage::Kind::empty:
+    case CharacterImage::Kind::Empty:
         return;
-    case CharacterImage::Kind::remote:
+    case CharacterImage::Kind::Remote:
         paintCachedRemoteImage(painter, box, *imageAsset, fit, repaintTarget);
         return;
-    case CharacterImage::Kind::local: {
+    case CharacterImage::Kind::Local: {
         const ImageErrorPainter slate = solidErrorPainter(QColor::fromRgba(kCharacterImageErrorColor));
         if (!AssetService::isSafeLocalAsset(*imageAsset)) {
             slate(painter, box);
             return;
         }
-        paintSecureAssetImage(painter, box, *imageAsset, fit, FilterQuality::medium, slate);
+        paintSecureAssetImage(painter, box, *imageAsset, fit, FilterQuality::Medium, slate);
         return;
     }
     }
@@ -58,66 +58,66 @@ CharacterImage::CharacterImage(std::optional<QString> imageAsset, ImageFit fit, 
 void CharacterImage::setProps(std::optional<QString> imageAsset, ImageFit fit, std::optional<qreal> height)
 {
     const Kind kind = kindOf(imageAsset);
-    const bool sameAsset = imageAsset == _imageAsset && _content;
-    _imageAsset = std::move(imageAsset);
-    _fit = fit;
-    _height = height;
+    const bool sameAsset = imageAsset == m_imageAsset && m_content;
+    m_imageAsset = std::move(imageAsset);
+    m_fit = fit;
+    m_height = height;
 
-    if (kind != _kind || !_content) {
-        delete _content;
-        _content = nullptr;
+    if (kind != m_kind || !m_content) {
+        delete m_content;
+        m_content = nullptr;
     }
-    _kind = kind;
+    m_kind = kind;
     switch (kind) {
-    case Kind::empty:
+    case Kind::Empty:
         break;
-    case Kind::remote:
-        if (auto* remote = qobject_cast<CachedRemoteImage*>(_content))
-            remote->setProps(*_imageAsset, fit, height);
+    case Kind::Remote:
+        if (auto* remote = qobject_cast<CachedRemoteImage*>(m_content))
+            remote->setProps(*m_imageAsset, fit, height);
         else
-            _content = new CachedRemoteImage(*_imageAsset, fit, height, this);
+            m_content = new CachedRemoteImage(*m_imageAsset, fit, height, this);
         break;
-    case Kind::local: {
+    case Kind::Local: {
         SecureAssetImageProps props;
-        props.path = sameAsset ? static_cast<SecureAssetImage*>(_content)->props().path
-                               : localPathOrNothing(*_imageAsset);
+        props.path = sameAsset ? static_cast<SecureAssetImage*>(m_content)->props().path
+                               : localPathOrNothing(*m_imageAsset);
         props.height = height;
         props.fit = fit;
         props.errorBuilder = solidErrorPainter(QColor::fromRgba(kCharacterImageErrorColor));
-        if (auto* local = qobject_cast<SecureAssetImage*>(_content))
+        if (auto* local = qobject_cast<SecureAssetImage*>(m_content))
             local->setProps(std::move(props));
         else
-            _content = new SecureAssetImage(std::move(props), this);
+            m_content = new SecureAssetImage(std::move(props), this);
         break;
     }
     }
     // An empty asset is a box of zero size; rebuilt with a picture, the box may grow again.
-    if (kind == Kind::empty) {
+    if (kind == Kind::Empty) {
         setFixedSize(0, 0);
-        _zeroSized = true;
-    } else if (_zeroSized) {
+        m_zeroSized = true;
+    } else if (m_zeroSized) {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        _zeroSized = false;
+        m_zeroSized = false;
     }
-    if (_content) {
-        _content->setGeometry(rect());
-        _content->show();
+    if (m_content) {
+        m_content->setGeometry(rect());
+        m_content->show();
     }
     updateGeometry();
 }
 
 QSize CharacterImage::sizeHint() const
 {
-    if (_kind == Kind::empty)
+    if (m_kind == Kind::Empty)
         return QSize(0, 0);
-    return _content ? _content->sizeHint() : QSize(0, 0);
+    return m_content ? m_content->sizeHint() : QSize(0, 0);
 }
 
 void CharacterImage::resizeEvent(QResizeEvent* event)
 {
-    if (_content)
-        _content->setGeometry(QRect(QPoint(0, 0), event->size()));
+    if (m_content)
+        m_content->setGeometry(QRect(QPoint(0, 0), event->size()));
 }
 
 CharacterImage* characterImage(const std::optional<QString>& imageAsset, ImageFit fit,

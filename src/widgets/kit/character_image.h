@@ -15,23 +15,23 @@ inline constexpr QRgb kCharacterImageErrorColor = 0xFF1C2230;
 // remote image for a web address, else the protected local asset (the dark slate box when it
 // cannot be shown). repaintTarget is repainted when a remote image arrives.
 void paintCharacterImage(QPainter& painter, const QRectF& box, const std::optional<QString>& imageAsset,
-                         ImageFit fit = ImageFit::fill, QWidget* repaintTarget = nullptr);
+                         ImageFit fit = ImageFit::Fill, QWidget* repaintTarget = nullptr);
 
 // The view of a character's picture from the card's image asset (see paintCharacterImage).
 // An absent or empty asset gives an empty box of zero size.
 class CharacterImage : public QWidget {
     Q_OBJECT
 public:
-    explicit CharacterImage(std::optional<QString> imageAsset = std::nullopt, ImageFit fit = ImageFit::fill,
+    explicit CharacterImage(std::optional<QString> imageAsset = std::nullopt, ImageFit fit = ImageFit::Fill,
                             std::optional<qreal> height = std::nullopt, QWidget* parent = nullptr);
 
-    void setProps(std::optional<QString> imageAsset, ImageFit fit = ImageFit::fill,
+    void setProps(std::optional<QString> imageAsset, ImageFit fit = ImageFit::Fill,
                   std::optional<qreal> height = std::nullopt);
 
-    enum class Kind { empty, remote, local };
-    Kind kind() const { return _kind; }
+    enum class Kind { Empty, Remote, Local };
+    Kind kind() const { return m_kind; }
     // The child view that draws the picture (none for an empty asset).
-    QWidget* content() const { return _content; }
+    QWidget* content() const { return m_content; }
 
     QSize sizeHint() const override;
 
@@ -39,14 +39,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    std::optional<QString> _imageAsset;
-    ImageFit _fit;
-    std::optional<qreal> _height;
-    Kind _kind = Kind::empty;
-    QWidget* _content = nullptr;
-    bool _zeroSized = false;
+    std::optional<QString> m_imageAsset;
+    ImageFit m_fit;
+    std::optional<qreal> m_height;
+    Kind m_kind = Kind::Empty;
+    QWidget* m_content = nullptr;
+    bool m_zeroSized = false;
 };
 
 // AssetService.characterImage as a view.
-CharacterImage* characterImage(const std::optional<QString>& imageAsset, ImageFit fit = ImageFit::fill,
+CharacterImage* characterImage(const std::optional<QString>& imageAsset, ImageFit fit = ImageFit::Fill,
                                std::optional<qreal> height = std::nullopt, QWidget* parent = nullptr);

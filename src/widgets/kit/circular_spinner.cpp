@@ -63,7 +63,7 @@ void CircularSpinner::showEvent(QShowEvent* event)
     driver.stop(m_animation);
     Animation turn;
     turn.duration = AnimationDuration::plain(kTurnMs);
-    turn.repeat = AnimationRepeat::loop;
+    turn.repeat = AnimationRepeat::Loop;
     turn.onFrame = [this](double t) {
         // A cycle ends where the next begins (the rest the global switch parks it at too).
         m_t = std::fmod(t, 1.0);

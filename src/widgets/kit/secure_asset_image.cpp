@@ -19,25 +19,25 @@ QRectF fittedImageRect(const QSizeF& imageSize, const QRectF& box, ImageFit fit)
     const qreal bh = box.height();
     QSizeF size;
     switch (fit) {
-    case ImageFit::fill:
+    case ImageFit::Fill:
         size = box.size();
         break;
-    case ImageFit::contain:
+    case ImageFit::Contain:
         size = imageSize.scaled(box.size(), Qt::KeepAspectRatio);
         break;
-    case ImageFit::cover:
+    case ImageFit::Cover:
         size = imageSize.scaled(box.size(), Qt::KeepAspectRatioByExpanding);
         break;
-    case ImageFit::fitWidth:
+    case ImageFit::FitWidth:
         size = QSizeF(bw, ih * bw / iw);
         break;
-    case ImageFit::fitHeight:
+    case ImageFit::FitHeight:
         size = QSizeF(iw * bh / ih, bh);
         break;
-    case ImageFit::none:
+    case ImageFit::None:
         size = imageSize / kAssetPixelRatio;
         break;
-    case ImageFit::scaleDown: {
+    case ImageFit::ScaleDown: {
         const QSizeF natural = imageSize / kAssetPixelRatio;
         size = (natural.width() <= bw && natural.height() <= bh)
                    ? natural
@@ -72,11 +72,11 @@ void paintImageFitted(QPainter& painter, const QRectF& box, const QImage& image,
     painter.save();
     if (!box.contains(target))
         painter.setClipRect(box, Qt::IntersectClip);
-    const bool smooth = quality != FilterQuality::none;
+    const bool smooth = quality != FilterQuality::None;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 
     const qreal dpr = paintDevicePixelRatio(painter);
-    if (smooth && quality != FilterQuality::low && !cacheKey.isEmpty() && paintsWithoutScaling(painter)) {
+    if (smooth && quality != FilterQuality::Low && !cacheKey.isEmpty() && paintsWithoutScaling(painter)) {
         // A still picture: one copy of exactly its device size, so a paint only copies pixels.
         const QPixmap copy = scaledCopy(image, devicePixelsOf(target.size(), dpr), dpr, cacheKey);
         painter.drawPixmap(target.topLeft(), copy);
@@ -89,7 +89,7 @@ void paintImageFitted(QPainter& painter, const QRectF& box, const QImage& image,
     // grows in an animation does not fill the cache with one copy per frame.
     const auto step = [](qreal v) { return std::max(8, int(std::ceil(v / 8.0)) * 8); };
     const QSize pixels(step(target.width() * dpr * scale), step(target.height() * dpr * scale));
-    if (smooth && quality != FilterQuality::low && pixels.width() * 10 < image.width() * 7) {
+    if (smooth && quality != FilterQuality::Low && pixels.width() * 10 < image.width() * 7) {
         const QPixmap copy =
             cacheKey.isEmpty()
                 ? QPixmap::fromImage(image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
@@ -120,7 +120,7 @@ bool paintSecureAssetImage(QPainter& painter, const QRectF& box, const QString& 
 }
 
 SecureAssetImage::SecureAssetImage(SecureAssetImageProps props, QWidget* parent)
-    : QWidget(parent), _props(std::move(props))
+    : QWidget(parent), m_props(std::move(props))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     reload();
@@ -128,9 +128,9 @@ SecureAssetImage::SecureAssetImage(SecureAssetImageProps props, QWidget* parent)
 
 void SecureAssetImage::setProps(SecureAssetImageProps props)
 {
-    const bool newPath = props.path != _props.path;
-    const bool newSize = props.width != _props.width || props.height != _props.height;
-    _props = std::move(props);
+    const bool newPath = props.path != m_props.path;
+    const bool newSize = props.width != m_props.width || props.height != m_props.height;
+    m_props = std::move(props);
     if (newPath)
         reload();
     if (newSize || newPath)
@@ -140,14 +140,14 @@ void SecureAssetImage::setProps(SecureAssetImageProps props)
 
 void SecureAssetImage::reload()
 {
-    _image = _props.path.isEmpty() ? QImage() : secureImageBundle().loadImage(_props.path);
+    m_image = m_props.path.isEmpty() ? QImage() : secureImageBundle().loadImage(m_props.path);
 }
 
 QSize SecureAssetImage::sizeHint() const
 {
-    const QSizeF natural = _image.isNull() ? QSizeF(0, 0) : QSizeF(_image.size()) / kAssetPixelRatio;
-    qreal w = _props.width.value_or(-1);
-    qreal h = _props.height.value_or(-1);
+    const QSizeF natural = m_image.isNull() ? QSizeF(0, 0) : QSizeF(m_image.size()) / kAssetPixelRatio;
+    qreal w = m_props.width.value_or(-1);
+    qreal h = m_props.height.value_or(-1);
     if (w < 0 && h < 0) {
         w = natural.width();
         h = natural.height();
@@ -163,12 +163,12 @@ void SecureAssetImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF box = rect();
-    if (_image.isNull()) {
-        if (_props.errorBuilder)
-            _props.errorBuilder(painter, box);
+    if (m_image.isNull()) {
+        if (m_props.errorBuilder)
+            m_props.errorBuilder(painter, box);
         return;
     }
-    paintImageFitted(painter, box, _image, _props.fit, _props.filterQuality, _props.path);
+    paintImageFitted(painter, box, m_image, m_props.fit, m_props.filterQuality, m_props.path);
 }
 
 SecureAssetImage* secureAssetImage(const QString& path, std::optional<qreal> width,

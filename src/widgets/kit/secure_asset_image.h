@@ -11,10 +11,10 @@
 class QPainter;
 
 // How an image fills its box (the box's centre is the alignment).
-enum class ImageFit { fill, contain, cover, fitWidth, fitHeight, none, scaleDown };
+enum class ImageFit { Fill, Contain, Cover, FitWidth, FitHeight, None, ScaleDown };
 
 // Sampling used when an image is drawn at another size.
-enum class FilterQuality { none, low, medium, high };
+enum class FilterQuality { None, Low, Medium, High };
 
 // Paints the view shown in place of an image that could not be read or decoded.
 using ImageErrorPainter = std::function<void(QPainter&, const QRectF&)>;
@@ -29,7 +29,7 @@ QRectF fittedImageRect(const QSizeF& imageSize, const QRectF& box, ImageFit fit)
 // Draws image into box with the fit, clipped to the box. Downscaled copies are made with area
 // sampling and kept per size and device pixel ratio, so small cards stay sharp and cheap.
 void paintImageFitted(QPainter& painter, const QRectF& box, const QImage& image, ImageFit fit,
-                      FilterQuality quality = FilterQuality::medium, const QString& cacheKey = {});
+                      FilterQuality quality = FilterQuality::Medium, const QString& cacheKey = {});
 
 // A plain box of one colour, for use as an error view.
 ImageErrorPainter solidErrorPainter(QColor color);
@@ -37,15 +37,15 @@ ImageErrorPainter solidErrorPainter(QColor color);
 // Draws the local asset at path (read through the protected-asset bundle) into box. When it
 // cannot be read or decoded, paints onError (nothing when none) and returns false.
 bool paintSecureAssetImage(QPainter& painter, const QRectF& box, const QString& path,
-                           ImageFit fit = ImageFit::scaleDown, FilterQuality quality = FilterQuality::medium,
+                           ImageFit fit = ImageFit::ScaleDown, FilterQuality quality = FilterQuality::Medium,
                            const ImageErrorPainter& onError = {});
 
 struct SecureAssetImageProps {
     QString path;
     std::optional<qreal> width;  // logical pixels; none: the image's natural width
     std::optional<qreal> height; // logical pixels; none: the image's natural height
-    ImageFit fit = ImageFit::scaleDown;
-    FilterQuality filterQuality = FilterQuality::medium;
+    ImageFit fit = ImageFit::ScaleDown;
+    FilterQuality filterQuality = FilterQuality::Medium;
     ImageErrorPainter errorBuilder; // none: an empty box
 };
 
@@ -56,9 +56,9 @@ public:
     explicit SecureAssetImage(SecureAssetImageProps props = {}, QWidget* parent = nullptr);
 
     void setProps(SecureAssetImageProps props);
-    const SecureAssetImageProps& props() const { return _props; }
+    const SecureAssetImageProps& props() const { return m_props; }
     // False when the asset could not be read or decoded (the error view is shown).
-    bool hasImage() const { return !_image.isNull(); }
+    bool hasImage() const { return !m_image.isNull(); }
 
     QSize sizeHint() const override;
 
@@ -68,13 +68,13 @@ protected:
 private:
     void reload();
 
-    SecureAssetImageProps _props;
-    QImage _image;
+    SecureAssetImageProps m_props;
+    QImage m_image;
 };
 
 // Builds the view of a local asset, as the screens use it.
 SecureAssetImage* secureAssetImage(const QString& path, std::optional<qreal> width = std::nullopt,
                                    std::optional<qreal> height = std::nullopt,
-                                   ImageFit fit = ImageFit::scaleDown,
-                                   FilterQuality filterQuality = FilterQuality::medium,
+                                   ImageFit fit = ImageFit::ScaleDown,
+                                   FilterQuality filterQuality = FilterQuality::Medium,
                                    ImageErrorPainter errorBuilder = {}, QWidget* parent = nullptr);

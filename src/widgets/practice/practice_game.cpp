@@ -43,15 +43,15 @@ CharacterPtr makeCharacter(int id, const QString& name, const QString& key, cons
 std::optional<std::pair<int, int>> pearlRefill(TutorialAction action)
 {
     switch (action) {
-    case TutorialAction::takePearl3:
+    case TutorialAction::TakePearl3:
         return std::pair{105, 4};
-    case TutorialAction::takePearl5:
+    case TutorialAction::TakePearl5:
         return std::pair{106, 6};
-    case TutorialAction::takePearl7:
+    case TutorialAction::TakePearl7:
         return std::pair{107, 1};
-    case TutorialAction::takePearl4:
+    case TutorialAction::TakePearl4:
         return std::pair{108, 8};
-    case TutorialAction::takePearl6:
+    case TutorialAction::TakePearl6:
         return std::pair{109, 2};
     default:
         return std::nullopt;
@@ -62,13 +62,13 @@ std::optional<std::pair<int, int>> pearlRefill(TutorialAction action)
 std::optional<int> pearlSlotOf(TutorialAction action)
 {
     switch (action) {
-    case TutorialAction::takePearl3:
-    case TutorialAction::takePearl4:
+    case TutorialAction::TakePearl3:
+    case TutorialAction::TakePearl4:
         return 0;
-    case TutorialAction::takePearl5:
-    case TutorialAction::takePearl6:
+    case TutorialAction::TakePearl5:
+    case TutorialAction::TakePearl6:
         return 1;
-    case TutorialAction::takePearl7:
+    case TutorialAction::TakePearl7:
         return 2;
     default:
         return std::nullopt;
@@ -172,7 +172,7 @@ bool PracticeGame::takeDisplayPearl(int slot, const AppLocalizations& l10n)
 bool PracticeGame::takeDisplayCharacter(int slot, const AppLocalizations& l10n)
 {
     const TutorialAction current = action();
-    if (slot != 0 || (current != TutorialAction::takeAlchemist && current != TutorialAction::takeBatMonkey))
+    if (slot != 0 || (current != TutorialAction::TakeAlchemist && current != TutorialAction::TakeBatMonkey))
         return false;
     if (m_marketCharacters.isEmpty())
         return false;
@@ -180,7 +180,7 @@ bool PracticeGame::takeDisplayCharacter(int slot, const AppLocalizations& l10n)
     if (!taken)
         return false;
     m_myPortal.append(taken);
-    m_marketCharacters[0] = character(current == TutorialAction::takeAlchemist ? kBatMonkey : kGoblinPair);
+    m_marketCharacters[0] = character(current == TutorialAction::TakeAlchemist ? kBatMonkey : kGoblinPair);
     spendAction();
     log(u"logActionTakeChar"_s, practiceSeatName(l10n), taken->name);
     ++m_step;
@@ -194,9 +194,9 @@ bool PracticeGame::activateCharacter(int portalIndex, const QList<int>& cardIds,
     const CharacterPtr card = m_myPortal[portalIndex];
     const TutorialAction current = action();
     QList<int> required;
-    if (current == TutorialAction::activateAlchemist && card && card->key == u"alchemist"_s)
+    if (current == TutorialAction::ActivateAlchemist && card && card->key == u"alchemist"_s)
         required = {3, 5, 7};
-    else if (current == TutorialAction::activateBatMonkey && card && card->key == u"bat-monkey"_s)
+    else if (current == TutorialAction::ActivateBatMonkey && card && card->key == u"bat-monkey"_s)
         required = {4, 6};
     else
         return false;
@@ -225,18 +225,18 @@ bool PracticeGame::activateCharacter(int portalIndex, const QList<int>& cardIds,
 PracticeGame::ButtonOutcome PracticeGame::buttonAdvance(const AppLocalizations& l10n)
 {
     switch (action()) {
-    case TutorialAction::intro:
-    case TutorialAction::explainCost:
-    case TutorialAction::explainActivation:
-    case TutorialAction::explainScore:
-    case TutorialAction::explainAbility:
+    case TutorialAction::Intro:
+    case TutorialAction::ExplainCost:
+    case TutorialAction::ExplainActivation:
+    case TutorialAction::ExplainScore:
+    case TutorialAction::ExplainAbility:
         ++m_step;
-        return ButtonOutcome::advanced;
-    case TutorialAction::endFirstTurn:
+        return ButtonOutcome::Advanced;
+    case TutorialAction::EndFirstTurn:
         m_actionsLeft = 0;
         ++m_step;
-        return ButtonOutcome::advanced;
-    case TutorialAction::opponentTurn:
+        return ButtonOutcome::Advanced;
+    case TutorialAction::OpponentTurn:
         if (m_marketCharacters.size() > 1 && m_marketCharacters[1]) {
             const CharacterPtr taken = m_marketCharacters[1];
             m_botPortal.append(taken);
@@ -246,17 +246,17 @@ PracticeGame::ButtonOutcome PracticeGame::buttonAdvance(const AppLocalizations& 
         m_round = 2;
         m_actionsLeft = kActionsPerTurn;
         ++m_step;
-        return ButtonOutcome::advanced;
-    case TutorialAction::endSecondTurn:
+        return ButtonOutcome::Advanced;
+    case TutorialAction::EndSecondTurn:
         m_round = 3;
         m_actionsLeft = kActionsPerTurn;
         ++m_step;
-        return ButtonOutcome::advanced;
-    case TutorialAction::finish:
-        return ButtonOutcome::close;
+        return ButtonOutcome::Advanced;
+    case TutorialAction::Finish:
+        return ButtonOutcome::Close;
     default:
         // A step that waits for a tap has no button; a stray end-turn or pass does nothing.
-        return ButtonOutcome::ignored;
+        return ButtonOutcome::Ignored;
     }
 }
 

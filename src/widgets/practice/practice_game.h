@@ -35,7 +35,7 @@ public:
 
     // The coach button (also the table's end-turn and pass): moves an explaining step on, ends
     // a turn, runs the opponent's turn, or, on the last step, asks to close the screen.
-    enum class ButtonOutcome { ignored, advanced, close };
+    enum class ButtonOutcome { Ignored, Advanced, Close };
     ButtonOutcome buttonAdvance(const AppLocalizations& l10n);
 
     // A new room of the current state (every list copied), with seat names in `l10n`.

@@ -152,13 +152,13 @@ void TutorialPlayScreen::activateCharacter(int portalIndex, const QList<int>& ca
 void TutorialPlayScreen::buttonAdvance()
 {
     switch (m_game.buttonAdvance(AppLocalizations::of())) {
-    case PracticeGame::ButtonOutcome::advanced:
+    case PracticeGame::ButtonOutcome::Advanced:
         scheduleRebuild();
         break;
-    case PracticeGame::ButtonOutcome::close:
+    case PracticeGame::ButtonOutcome::Close:
         close();
         break;
-    case PracticeGame::ButtonOutcome::ignored:
+    case PracticeGame::ButtonOutcome::Ignored:
         break;
     }
 }

@@ -136,24 +136,24 @@ const std::array<StepTexts, kTutorialStepCount>& stepTexts()
 }
 
 constexpr std::array<TutorialAction, kTutorialStepCount> kActions{
-    TutorialAction::intro,
-    TutorialAction::takeAlchemist,
-    TutorialAction::explainCost,
-    TutorialAction::takePearl3,
-    TutorialAction::takePearl5,
-    TutorialAction::endFirstTurn,
-    TutorialAction::opponentTurn,
-    TutorialAction::takePearl7,
-    TutorialAction::explainActivation,
-    TutorialAction::activateAlchemist,
-    TutorialAction::explainScore,
-    TutorialAction::takePearl4,
-    TutorialAction::endSecondTurn,
-    TutorialAction::takePearl6,
-    TutorialAction::takeBatMonkey,
-    TutorialAction::explainAbility,
-    TutorialAction::activateBatMonkey,
-    TutorialAction::finish,
+    TutorialAction::Intro,
+    TutorialAction::TakeAlchemist,
+    TutorialAction::ExplainCost,
+    TutorialAction::TakePearl3,
+    TutorialAction::TakePearl5,
+    TutorialAction::EndFirstTurn,
+    TutorialAction::OpponentTurn,
+    TutorialAction::TakePearl7,
+    TutorialAction::ExplainActivation,
+    TutorialAction::ActivateAlchemist,
+    TutorialAction::ExplainScore,
+    TutorialAction::TakePearl4,
+    TutorialAction::EndSecondTurn,
+    TutorialAction::TakePearl6,
+    TutorialAction::TakeBatMonkey,
+    TutorialAction::ExplainAbility,
+    TutorialAction::ActivateBatMonkey,
+    TutorialAction::Finish,
 };
 
 const QString kAlchemistImage = u"assets/scans/characters/alchemist_01.webp"_s;
@@ -202,7 +202,7 @@ QList<TutorialScriptStep> buildTutorialScript(const AppLocalizations& l10n)
         step.title = pickText(l10n, stepTexts()[std::size_t(i)].title);
         step.body = pickText(l10n, stepTexts()[std::size_t(i)].body);
         if (shapes[std::size_t(i)].button)
-            step.actionLabel = kActions[std::size_t(i)] == TutorialAction::finish ? practiceDoneLabel(l10n)
+            step.actionLabel = kActions[std::size_t(i)] == TutorialAction::Finish ? practiceDoneLabel(l10n)
                                                                                   : practiceNextLabel(l10n);
         script.append(step);
     }

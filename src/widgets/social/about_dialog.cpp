@@ -38,7 +38,7 @@ protected:
         clip.addRoundedRect(QRectF(rect()), 22, 22);
         painter.setClipPath(clip);
         paintSecureAssetImage(painter, QRectF(rect()), QStringLiteral("assets/icon/app_icon.png"),
-                              ImageFit::cover, FilterQuality::high,
+                              ImageFit::Cover, FilterQuality::High,
                               solidErrorPainter(QColor::fromRgba(Palette::tan)));
     }
 };

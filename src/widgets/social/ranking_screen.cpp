@@ -104,7 +104,7 @@ public:
             QPainterPath clip;
             clip.addEllipse(avatar);
             p->setClipPath(clip, Qt::IntersectClip);
-            paintCachedRemoteImage(*p, avatar, photo, ImageFit::cover, m_view->viewport());
+            paintCachedRemoteImage(*p, avatar, photo, ImageFit::Cover, m_view->viewport());
             p->restore();
         }
         // Texts.

@@ -6,6 +6,7 @@
 #include "widgets/cards/character_tile.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
 #include "widgets/dialogs/activation_dialog.h"
+#include "widgets/dialogs/character_details.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/scale.h"
@@ -160,7 +161,7 @@ void GamePanel::handleAutoReady()
     // stays until my own roll replaces it.
     const bool rollInFlight = m_diceGuard != 0 || m_diceValue == 0;
     switch (lobbyAutomationStep(*m_config.room, m_config.me, m_config.isSpectator, rollInFlight)) {
-    case LobbyAutomationStep::rollDice: {
+    case LobbyAutomationStep::RollDice: {
         if (!m_diceValue)
             m_diceValue = 0;
         Clock& clock = Clock::instance();
@@ -177,11 +178,11 @@ void GamePanel::handleAutoReady()
             roll();
         break;
     }
-    case LobbyAutomationStep::declareReady:
+    case LobbyAutomationStep::DeclareReady:
         if (auto ready = m_config.onToggleReady)
             ready(true);
         break;
-    case LobbyAutomationStep::nothing:
+    case LobbyAutomationStep::Nothing:
         break;
     }
 }
@@ -282,18 +283,18 @@ void GamePanel::tick()
     if (m_turnSecondsLeft >= 1 || !m_config.room)
         return;
     switch (countdownExpiry(*m_config.room, m_config.me, bool(m_config.onResolveEndOfTurnPrompt))) {
-    case CountdownExpiry::resolve:
+    case CountdownExpiry::Resolve:
         m_config.onResolveEndOfTurnPrompt();
         break;
-    case CountdownExpiry::endTurn:
+    case CountdownExpiry::EndTurn:
         if (auto end = m_config.onEndTurn)
             end();
         break;
-    case CountdownExpiry::passAction:
+    case CountdownExpiry::PassAction:
         if (auto pass = m_config.onPassAction)
             pass();
         break;
-    case CountdownExpiry::nothing:
+    case CountdownExpiry::Nothing:
         break;
     }
 }
@@ -372,7 +373,7 @@ void GamePanel::showDetails(const CharacterPtr& card)
     if (auto show = m_config.onShowCharacterDetails)
         show(card);
     else
-        openCharacterDetails(this, card);
+        showCharacterDetails(this, card);
 }
 
 // ---- TableMotionHost -----------------------------------------------------------------------
@@ -384,7 +385,7 @@ void GamePanel::marksChanged()
 
 std::optional<QRectF> GamePanel::elementRect(const TableKey& key) const
 {
-    QWidget* view = key.kind == TableKey::Kind::table ? m_table : m_keys.view(key);
+    QWidget* view = key.kind == TableKey::Kind::Table ? m_table : m_keys.view(key);
     if (!view || !view->isVisibleTo(window()) || !view->window())
         return std::nullopt;
     return QRectF(QPointF(view->mapTo(view->window(), QPoint(0, 0))), QSizeF(view->size()));
@@ -596,7 +597,7 @@ void GamePanel::rebuild()
     ++m_rebuilds;
     layoutLayers();
     m_keys.clear();
-    m_keys.attach(TableKey::of(TableKey::Kind::table), m_table);
+    m_keys.attach(TableKey::of(TableKey::Kind::Table), m_table);
 
     const RoomPtr room = m_config.room;
     TurnValues turn;

@@ -310,7 +310,7 @@ void attachMarketKeys(const MarketBand& band, TableKeyViews& keys)
         keys.attach(TableKey::marketPearlSlot(i), band.pearlTile(i));
     for (int i = 0; i < kCharacterSlots; ++i)
         keys.attach(TableKey::marketCharacterSlot(i), band.characterTile(i));
-    keys.attach(TableKey::of(TableKey::Kind::pearlDeck), band.pearlDeck());
-    keys.attach(TableKey::of(TableKey::Kind::characterDeck), band.characterDeck());
-    keys.attach(TableKey::of(TableKey::Kind::actions), band.actionsColumn());
+    keys.attach(TableKey::of(TableKey::Kind::PearlDeck), band.pearlDeck());
+    keys.attach(TableKey::of(TableKey::Kind::CharacterDeck), band.characterDeck());
+    keys.attach(TableKey::of(TableKey::Kind::Actions), band.actionsColumn());
 }

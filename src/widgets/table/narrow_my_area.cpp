@@ -135,15 +135,15 @@ void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m
     m_activated->setVisible(!me.activated.isEmpty());
 
     if (in.keys) {
-        in.keys->attach(TableKey::of(TableKey::Kind::portal), m_portal);
+        in.keys->attach(TableKey::of(TableKey::Kind::Portal), m_portal);
         if (CharacterTile* first = m_portal->cardTile(0))
-            in.keys->attach(TableKey::of(TableKey::Kind::firstPortalCard), first);
-        in.keys->attach(TableKey::of(TableKey::Kind::hand), m_hand);
-        in.keys->attach(TableKey::of(TableKey::Kind::handArea), m_handArea);
-        in.keys->attach(TableKey::of(TableKey::Kind::activated), m_activated);
-        in.keys->attach(TableKey::of(TableKey::Kind::activatedArea), m_activatedArea);
-        in.keys->attach(TableKey::of(TableKey::Kind::diamondStack), m_diamonds);
-        in.keys->attach(TableKey::of(TableKey::Kind::myArea), this);
+            in.keys->attach(TableKey::of(TableKey::Kind::FirstPortalCard), first);
+        in.keys->attach(TableKey::of(TableKey::Kind::Hand), m_hand);
+        in.keys->attach(TableKey::of(TableKey::Kind::HandArea), m_handArea);
+        in.keys->attach(TableKey::of(TableKey::Kind::Activated), m_activated);
+        in.keys->attach(TableKey::of(TableKey::Kind::ActivatedArea), m_activatedArea);
+        in.keys->attach(TableKey::of(TableKey::Kind::DiamondStack), m_diamonds);
+        in.keys->attach(TableKey::of(TableKey::Kind::MyArea), this);
     }
     place();
     update();

@@ -106,7 +106,7 @@ void OpponentsStrip::setInputs(const BoardInputs& in, const NarrowBoardMeasures&
         }
     }
     if (in.keys)
-        in.keys->attach(TableKey::of(TableKey::Kind::opponentsStrip), this);
+        in.keys->attach(TableKey::of(TableKey::Kind::OpponentsStrip), this);
 
     const int page = std::clamp(in.opponentsPage, 0, std::max(0, m_pageCount - 1));
     if (!m_animation && !m_dragging) {
@@ -362,7 +362,7 @@ void StartingPlayerChip::paintEvent(QPaintEvent*)
     p.setBrush(withOpacity(Qt::black, 0.55));
     p.drawRoundedRect(box, std::min(20.0, box.height() / 2), std::min(20.0, box.height() / 2));
     const QRectF marker(8 * s, (box.height() - 16 * s) / 2, 16 * s, 16 * s);
-    paintRoundedAsset(p, marker, kMarkerAsset, ImageFit::contain, 0);
+    paintRoundedAsset(p, marker, kMarkerAsset, ImageFit::Contain, 0);
     const QFont font = appFont(11 * s, 700);
     p.setFont(font);
     p.setPen(Qt::white);

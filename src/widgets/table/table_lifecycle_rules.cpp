@@ -22,22 +22,22 @@ LobbyAutomationStep lobbyAutomationStep(const RoomState& room, const PlayerPtr& 
                                         bool rollInFlight)
 {
     if (!room.inLobby() || isSpectator || !me || me->isBot)
-        return LobbyAutomationStep::nothing;
+        return LobbyAutomationStep::Nothing;
     if (!me->diceRoll)
-        return rollInFlight ? LobbyAutomationStep::nothing : LobbyAutomationStep::rollDice;
-    return me->isReady ? LobbyAutomationStep::nothing : LobbyAutomationStep::declareReady;
+        return rollInFlight ? LobbyAutomationStep::Nothing : LobbyAutomationStep::RollDice;
+    return me->isReady ? LobbyAutomationStep::Nothing : LobbyAutomationStep::DeclareReady;
 }
 
 CountdownExpiry countdownExpiry(const RoomState& room, const PlayerPtr& me, bool hasResolver)
 {
     const PlayerPtr turnPlayer = room.activeTurnPlayer();
     if (!me || !turnPlayer || turnPlayer->id != me->id)
-        return CountdownExpiry::nothing;
+        return CountdownExpiry::Nothing;
     if (room.turn->actionsLeft >= 1)
-        return CountdownExpiry::passAction;
+        return CountdownExpiry::PassAction;
     if (hasResolver && needsEndOfTurnResolution(*me, room))
-        return CountdownExpiry::resolve;
-    return CountdownExpiry::endTurn;
+        return CountdownExpiry::Resolve;
+    return CountdownExpiry::EndTurn;
 }
 
 bool countdownShows(const RoomState& room, int secondsLeft)

@@ -15,9 +15,9 @@ bool isSoloVsBot(const RoomState& room, const PlayerPtr& me);
 
 // What the lobby automation does for one room state.
 enum class LobbyAutomationStep {
-    nothing,
-    rollDice,     // show the rolling dice and ask for my roll
-    declareReady, // my roll is known and I am not ready yet
+    Nothing,
+    RollDice,     // show the rolling dice and ask for my roll
+    DeclareReady, // my roll is known and I am not ready yet
 };
 // `rollInFlight`: my roll was asked for and has not come back within its guard (no second
 // roll is asked for). Another player's join dice on screen does not hold my roll back. A
@@ -27,10 +27,10 @@ LobbyAutomationStep lobbyAutomationStep(const RoomState& room, const PlayerPtr& 
 
 // What the countdown does when it reaches 0.
 enum class CountdownExpiry {
-    nothing,    // another player's turn, or no local seat
-    passAction, // my turn with actions left: give one up
-    endTurn,    // my turn without actions: end it
-    resolve,    // my turn without actions and something to settle first: ask the host
+    Nothing,    // another player's turn, or no local seat
+    PassAction, // my turn with actions left: give one up
+    EndTurn,    // my turn without actions: end it
+    Resolve,    // my turn without actions and something to settle first: ask the host
 };
 CountdownExpiry countdownExpiry(const RoomState& room, const PlayerPtr& me, bool hasResolver);
 // The countdown plays its tick on the seconds it shows.

@@ -87,7 +87,7 @@ void DiceAnimationOverlay::run(double from, double to, bool loop)
     a.duration = AnimationDuration::gameSpeed(loop ? kDurationMs : qint64(std::llround(kDurationMs * share)));
     a.from = from;
     a.to = to;
-    a.repeat = loop ? AnimationRepeat::loop : AnimationRepeat::once;
+    a.repeat = loop ? AnimationRepeat::Loop : AnimationRepeat::Once;
     a.onFrame = [this](double t) { frame(t); };
     a.onEnd = [this] {
         m_animation = 0;

@@ -107,7 +107,7 @@ void WideHandView::paintEvent(QPaintEvent*)
         for (int row = m_grid.rows - 1; row >= 0; --row) {
             for (int i = row * m_grid.perRow;
                  i < std::min<qsizetype>((row + 1) * m_grid.perRow, m_grid.cards.size()); ++i)
-                paintRoundedAsset(p, m_grid.cards[i], kPearlBack, ImageFit::cover, kCardCornerRadius * 0.6);
+                paintRoundedAsset(p, m_grid.cards[i], kPearlBack, ImageFit::Cover, kCardCornerRadius * 0.6);
         }
         return;
     }
@@ -318,14 +318,14 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
 
     if (in.keys) {
         if (m_mine) {
-            in.keys->attach(TableKey::of(TableKey::Kind::portal), m_portal);
+            in.keys->attach(TableKey::of(TableKey::Kind::Portal), m_portal);
             if (CharacterTile* first = m_portal->cardTile(0))
-                in.keys->attach(TableKey::of(TableKey::Kind::firstPortalCard), first);
-            in.keys->attach(TableKey::of(TableKey::Kind::hand), m_hand);
-            in.keys->attach(TableKey::of(TableKey::Kind::handArea), m_handArea);
-            in.keys->attach(TableKey::of(TableKey::Kind::activated), m_activatedCards);
-            in.keys->attach(TableKey::of(TableKey::Kind::activatedArea), m_activatedPanel);
-            in.keys->attach(TableKey::of(TableKey::Kind::diamondStack), m_diamonds);
+                in.keys->attach(TableKey::of(TableKey::Kind::FirstPortalCard), first);
+            in.keys->attach(TableKey::of(TableKey::Kind::Hand), m_hand);
+            in.keys->attach(TableKey::of(TableKey::Kind::HandArea), m_handArea);
+            in.keys->attach(TableKey::of(TableKey::Kind::Activated), m_activatedCards);
+            in.keys->attach(TableKey::of(TableKey::Kind::ActivatedArea), m_activatedPanel);
+            in.keys->attach(TableKey::of(TableKey::Kind::DiamondStack), m_diamonds);
         } else {
             in.keys->attach(TableKey::portalOf(player.id), m_portal);
             if (count > 0)
@@ -418,7 +418,7 @@ void WideBoard::setInputs(const BoardInputs& in)
         g.activatedPanel = QRectF(0, top, o, std::max(0.0, T - top));
         m_mine->apply(in, *in.me, m_m, g);
         if (in.keys)
-            in.keys->attach(TableKey::of(TableKey::Kind::myArea), m_mine->portal()->parentWidget());
+            in.keys->attach(TableKey::of(TableKey::Kind::MyArea), m_mine->portal()->parentWidget());
     }
     update();
 }

@@ -76,7 +76,7 @@ void MicBlinkIcon::syncAnimation()
             Animation blink;
             blink.duration = AnimationDuration::plain(voice_views::kBlinkMs);
             blink.easing = Curves::easeInOut();
-            blink.repeat = AnimationRepeat::pingPong;
+            blink.repeat = AnimationRepeat::PingPong;
             blink.onFrame = [this](double v) {
                 m_opacity = voice_views::kBlinkLowOpacity + (1.0 - voice_views::kBlinkLowOpacity) * v;
                 update();

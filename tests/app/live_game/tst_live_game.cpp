@@ -61,7 +61,7 @@ protected:
 
 // One move of the user in his turn.
 struct Move {
-    enum Kind { character, pearl, activate } kind = pearl;
+    enum Kind { Character, Pearl, Activate } kind = Pearl;
     QString costType = {}; // the character to take
     int value = 0;         // the pearl to take; 0: the first the market holds
 };
@@ -70,12 +70,12 @@ struct Move {
 QList<QList<Move>> userTurns()
 {
     return {
-        {{Move::character, QStringLiteral("seq2")},
-         {Move::pearl, {}, 2},
-         {Move::activate},
-         {Move::pearl, {}, 4}},
-        {{Move::character, QStringLiteral("seq44")}, {Move::pearl, {}, 4}, {Move::activate}, {Move::pearl}},
-        {{Move::pearl}, {Move::pearl}, {Move::pearl}},
+        {{Move::Character, QStringLiteral("seq2")},
+         {Move::Pearl, {}, 2},
+         {Move::Activate},
+         {Move::Pearl, {}, 4}},
+        {{Move::Character, QStringLiteral("seq44")}, {Move::Pearl, {}, 4}, {Move::Activate}, {Move::Pearl}},
+        {{Move::Pearl}, {Move::Pearl}, {Move::Pearl}},
     };
 }
 
@@ -391,7 +391,7 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
             QVERIFY(me && me->isCurrentTurn);
             GamePanel* panel = game.table();
             switch (move.kind) {
-            case Move::character: {
+            case Move::Character: {
                 const int slot = slotOfCharacter(*now, move.costType);
                 QVERIFY2(slot >= 0, qPrintable(move.costType));
                 QVERIFY(game.tapWhenFree(panel->viewFor(TableKey::marketCharacterSlot(slot))));
@@ -401,7 +401,7 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
                 QCOMPARE(sent->value("index").toInt(-1), slot);
                 break;
             }
-            case Move::pearl: {
+            case Move::Pearl: {
                 const int slot = slotOfPearl(*now, move.value);
                 QVERIFY2(slot >= 0, qPrintable(QString::number(move.value)));
                 QVERIFY(game.tapWhenFree(panel->viewFor(TableKey::marketPearlSlot(slot))));
@@ -410,11 +410,11 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
                 QCOMPARE(sent->value("index").toInt(-1), slot);
                 break;
             }
-            case Move::activate: {
+            case Move::Activate: {
                 const QList<int> pay = paymentFor(*me);
                 QVERIFY(!pay.isEmpty());
                 const int scoreBefore = me->score;
-                QVERIFY(game.tapWhenFree(panel->viewFor(TableKey::of(TableKey::Kind::firstPortalCard))));
+                QVERIFY(game.tapWhenFree(panel->viewFor(TableKey::of(TableKey::Kind::FirstPortalCard))));
                 ActivationDialogBody* body = nullptr;
                 QTRY_VERIFY((body = game.app->findChild<ActivationDialogBody*>()) && body->isVisible());
                 QTest::qWait(400); // the dialog's entry

@@ -29,13 +29,18 @@ using namespace card_fixtures;
 
 namespace {
 
-// A parent that counts the taps that reach it.
+// A parent that counts the presses and taps that reach it.
 class TapCounter : public QWidget {
 public:
+    int presses = 0;
     int taps = 0;
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        e->accept();
+        ++presses;
+    }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         e->accept();
@@ -65,7 +70,7 @@ private slots:
     void characterTileKeepsItsLastCard();
     void characterTileNeverGivenACard();
     void characterTileWithoutTapPassesTheTapThrough();
-    void characterTileDefaultLongPressOpensDetails();
+    void cardsWithoutADetailsActionTakeNoPress();
     void activatedCardTapOpensDetails();
     void diamondAndBackStackSizes();
     void portalBoardSlots();
@@ -212,20 +217,26 @@ void TestCardTiles::characterTileWithoutTapPassesTheTapThrough()
     QCOMPARE(panel->taps, 1);
 }
 
-void TestCardTiles::characterTileDefaultLongPressOpensDetails()
+void TestCardTiles::cardsWithoutADetailsActionTakeNoPress()
 {
+    // The tiles open no dialog of their own: with no action from their host a press on them
+    // belongs to the view below, and a long press opens nothing.
     widgets_test::HostWindow window(QSize(800, 600));
-    auto* tile = new CharacterTile({.card = character(4), .width = 80}, &window);
+    auto* panel = new TapCounter;
+    panel->setParent(&window);
+    panel->setGeometry(0, 0, 400, 300);
+    panel->show();
+    auto* tile = new CharacterTile({.card = character(4), .width = 80}, panel);
     tile->show();
-    ModalRouteStack* stack = ModalRouteStack::of(&window);
-    QCOMPARE(stack->depth(), 0);
-    longPress(tile, m_clock);
-    QCOMPARE(stack->depth(), 1);
-    QVERIFY(stack->top()->content()->objectName() == QStringLiteral("CharacterDetailsDialog"));
-    // A tap outside the panel closes the details.
-    QTest::qWait(0);
-    widgets_test::clickAt(&window, QPoint(3, 3));
-    QTRY_COMPARE(stack->depth(), 0);
+    auto* stack = new ActivatedCharacterStack({.cards = {character(5)}, .cardWidth = 60}, panel);
+    stack->move(200, 0);
+    stack->show();
+    for (TappableCard* card : {static_cast<TappableCard*>(tile), static_cast<TappableCard*>(stack)}) {
+        QVERIFY(!card->hasLongPressAction());
+        longPress(card, m_clock);
+    }
+    QCOMPARE(panel->presses, 2);
+    QCOMPARE(ModalRouteStack::of(&window)->depth(), 0);
 }
 
 void TestCardTiles::activatedCardTapOpensDetails()

@@ -86,9 +86,9 @@ void TestCharacterCatalogueRules::columnsListTheirRowsInOrder()
     for (int i = 0; i < ability.size(); ++i) {
         QCOMPARE(ability[i].name, abilityCatalogue()[i].name);
         QCOMPARE(ability[i].costType, abilityCatalogue()[i].costType);
-        QVERIFY(ability[i].type == AbilityType::blue || ability[i].type == AbilityType::red);
+        QVERIFY(ability[i].type == AbilityType::Blue || ability[i].type == AbilityType::Red);
     }
-    QCOMPARE(abilityCatalogue().last().type, AbilityType::none);
+    QCOMPARE(abilityCatalogue().last().type, AbilityType::None);
     QCOMPARE(abilityCatalogue().last().costType, u"same5"_s);
     QCOMPARE(ability.first().name, u"Sage of Dawn"_s);
     QCOMPARE(ability.last().name, u"Cat Trickster"_s);
@@ -98,7 +98,7 @@ void TestCharacterCatalogueRules::columnsListTheirRowsInOrder()
     QCOMPARE(score.first().name, u"Goblin Pair"_s);
     QCOMPARE(score.last().name, u"Hook Captain"_s);
     for (const AbilityCardData& row : score)
-        QCOMPARE(row.type, AbilityType::score);
+        QCOMPARE(row.type, AbilityType::Score);
 }
 
 // A misspelt code would show the raw code as a cost or an ability title, and a wrong path a
@@ -200,8 +200,8 @@ void TestCharacterCatalogueRules::badges_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<quint32>("colour");
 
-    const int blue = int(AbilityType::blue), red = int(AbilityType::red), score = int(AbilityType::score),
-              none = int(AbilityType::none);
+    const int blue = int(AbilityType::Blue), red = int(AbilityType::Red), score = int(AbilityType::Score),
+              none = int(AbilityType::None);
     for (const QString& language : {u"ko"_s, u"en"_s, u"ja"_s, u"zh"_s}) {
         QTest::addRow("blue %s", qPrintable(language)) << blue << language << u"Blue"_s << 0xFF2E67B1u;
         QTest::addRow("red %s", qPrintable(language)) << red << language << u"Red"_s << 0xFFB13B2Eu;

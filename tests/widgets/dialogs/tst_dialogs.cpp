@@ -127,6 +127,8 @@ private slots:
     void stealClosedByOtherMeansStillReportsTheClose();
     void placementFromTheDeck();
     void discardByTappingAPortalCard();
+    void longPressOnADialogsCardOpensItsDetails_data();
+    void longPressOnADialogsCardOpensItsDetails();
     void handLimitKeepsTheOrderOfSelection();
     void redrawDialogs();
     void swapAndDecline();
@@ -382,6 +384,51 @@ void TestDialogs::discardByTappingAPortalCard()
     click(tiles[2]); // Cy's second card
     QTRY_VERIFY(outcome->done);
     QCOMPARE(*outcome->value, (PortalDiscardChoice{.playerId = "p3", .portalIndex = 1}));
+}
+
+void TestDialogs::longPressOnADialogsCardOpensItsDetails_data()
+{
+    QTest::addColumn<bool>("placement");
+    QTest::addColumn<QString>("tileName");
+    QTest::newRow("an opponent's portal card") << false << QStringLiteral("OpponentPortalTile");
+    QTest::newRow("a selectable market card") << true << QStringLiteral("PlacementMarketTile");
+}
+
+void TestDialogs::longPressOnADialogsCardOpensItsDetails()
+{
+    QFETCH(bool, placement);
+    QFETCH(QString, tileName);
+    useManualClock();
+    widgets_test::HostWindow window(QSize(1000, 700));
+    bool done = false;
+    if (placement) {
+        QCoro::connect(
+            showGivePortalPlacementDialog(&window, opponents(), {character(41, "fire-goblin_01")}, nullptr),
+            &window, [&done](const auto&) { done = true; });
+    } else {
+        QCoro::connect(showDiscardPortalCharacterDialog(&window, opponents()), &window,
+                       [&done](const auto&) { done = true; });
+    }
+    QTRY_VERIFY(placedDialog(&window) != nullptr);
+    ModalRouteStack* stack = ModalRouteStack::of(&window);
+    QCOMPARE(stack->depth(), 1);
+    TappableCard* tile = nullptr;
+    for (auto* t : window.findChildren<TappableCard*>(tileName)) {
+        if (t->isVisible() && tile == nullptr) {
+            tile = t;
+        }
+    }
+    QVERIFY(tile != nullptr);
+    QTest::mousePress(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+    m_clock->advance(TappableCard::kLongPressMs);
+    QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+    QCOMPARE(stack->depth(), 2);
+    QCOMPARE(stack->top()->content()->objectName(), QStringLiteral("CharacterDetailsDialog"));
+    // A long press is no choice: the dialog below still waits.
+    QCoreApplication::processEvents();
+    QVERIFY(!done);
+    stack->dismissAll();
+    QTRY_VERIFY(done);
 }
 
 void TestDialogs::handLimitKeepsTheOrderOfSelection()

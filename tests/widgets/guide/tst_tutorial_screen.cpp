@@ -158,7 +158,7 @@ private slots:
     {
         QCOMPARE(tutorialSectionOrder(),
                  QList<TutorialSection>(
-                     {TutorialSection::header, TutorialSection::cardGuide, TutorialSection::ruleGrid}));
+                     {TutorialSection::Header, TutorialSection::CardGuide, TutorialSection::RuleGrid}));
         TutorialScreen screen;
         screen.resize(1200, 900);
         screen.show();
@@ -358,7 +358,7 @@ private slots:
         widgets_test::setLanguage(language);
         QCOMPARE(screen.header()->titleLabel()->text(), title);
         QCOMPARE(screen.ruleGrid()->cards()[1]->titleLabel()->text(), portalRule);
-        QCOMPARE(screen.cardGuide()->spotlight()->markerLabel(TutorialMarker::cost), cost);
+        QCOMPARE(screen.cardGuide()->spotlight()->markerLabel(TutorialMarker::Cost), cost);
         QCOMPARE(screen.footer()->startButton()->text(), start);
         QCOMPARE(screen.footer()->skipButton()->text(), skip);
         QCOMPARE(tutorialLearnByPlayingLabel(), learn);
@@ -384,7 +384,7 @@ private slots:
         QCOMPARE(card.right(), 262.0 - 14);
         QCOMPARE(card.top(), 14.0);
         // Markers stand at the left edge and end before the card.
-        for (TutorialMarker marker : {TutorialMarker::cost, TutorialMarker::effect, TutorialMarker::score}) {
+        for (TutorialMarker marker : {TutorialMarker::Cost, TutorialMarker::Effect, TutorialMarker::Score}) {
             const QRectF chip = spotlight.markerRect(marker);
             QCOMPARE(chip.left(), 0.0);
             QVERIFY(chip.right() + 18 <= card.left() + 1);

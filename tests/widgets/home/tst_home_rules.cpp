@@ -95,10 +95,10 @@ private slots:
         QTest::addColumn<bool>("signingIn");
         QTest::addColumn<int>("label");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("idle") << false << false << int(SignInLabel::own) << true;
-        QTest::newRow("checking") << true << false << int(SignInLabel::checking) << false;
-        QTest::newRow("signing in") << false << true << int(SignInLabel::signingIn) << false;
-        QTest::newRow("both: checking wins") << true << true << int(SignInLabel::checking) << false;
+        QTest::newRow("idle") << false << false << int(SignInLabel::Own) << true;
+        QTest::newRow("checking") << true << false << int(SignInLabel::Checking) << false;
+        QTest::newRow("signing in") << false << true << int(SignInLabel::SigningIn) << false;
+        QTest::newRow("both: checking wins") << true << true << int(SignInLabel::Checking) << false;
     }
     void signInButtons()
     {

@@ -19,7 +19,7 @@ struct Trace {
 };
 
 Animation traced(const std::shared_ptr<Trace>& trace, Clock& clock, AnimationDuration duration,
-                 AnimationRepeat repeat = AnimationRepeat::once)
+                 AnimationRepeat repeat = AnimationRepeat::Once)
 {
     Animation a;
     a.duration = duration;
@@ -137,8 +137,8 @@ private slots:
         QTest::addColumn<int>("repeat");
         QTest::addColumn<qint64>("at");
         QTest::addColumn<double>("expected");
-        const int loop = int(AnimationRepeat::loop);
-        const int pingPong = int(AnimationRepeat::pingPong);
+        const int loop = int(AnimationRepeat::Loop);
+        const int pingPong = int(AnimationRepeat::PingPong);
         QTest::newRow("loop, first pass") << loop << qint64(50) << 0.65;
         QTest::newRow("loop, jumps back") << loop << qint64(150) << 0.65;
         QTest::newRow("ping-pong, back half") << pingPong << qint64(150) << 0.65;
@@ -181,7 +181,7 @@ private slots:
         };
         time.driver().start(nullptr, std::move(first));
         time.driver().start(
-            nullptr, traced(glow, time.clock, AnimationDuration::plain(950), AnimationRepeat::pingPong));
+            nullptr, traced(glow, time.clock, AnimationDuration::plain(950), AnimationRepeat::PingPong));
         time.advance(100);
 
         time.driver().setInstant(true);

@@ -178,12 +178,12 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             painted.fill(Qt::transparent);
             QPainter p(&painted);
-            paintRoundedAsset(p, box, path, ImageFit::fill, radius);
+            paintRoundedAsset(p, box, path, ImageFit::Fill, radius);
         }
         QCOMPARE(cache.misses(), 1);
         QCOMPARE(cache.hits(), 2);
         const QString variant =
-            QStringLiteral("rounded/%1/%2").arg(int(ImageFit::fill)).arg(radius, 0, 'f', 3);
+            QStringLiteral("rounded/%1/%2").arg(int(ImageFit::Fill)).arg(radius, 0, 'f', 3);
         QVERIFY(cache.contains(ArtKey{path, (box.size() * dpr).toSize(), dpr, variant, source.cacheKey()}));
 
         // The same picture scaled and clipped at paint time.
@@ -208,7 +208,7 @@ private slots:
         // Another size is another entry.
         {
             QPainter p(&painted);
-            paintRoundedAsset(p, box.adjusted(0, 0, -10, -15), path, ImageFit::fill, radius);
+            paintRoundedAsset(p, box.adjusted(0, 0, -10, -15), path, ImageFit::Fill, radius);
         }
         QCOMPARE(cache.misses(), 2);
 
@@ -216,7 +216,7 @@ private slots:
         secureImageBundle().clearCache();
         {
             QPainter p(&painted);
-            paintRoundedAsset(p, box, path, ImageFit::fill, radius);
+            paintRoundedAsset(p, box, path, ImageFit::Fill, radius);
         }
         QCOMPARE(cache.misses(), 3);
     }

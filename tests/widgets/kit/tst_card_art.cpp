@@ -106,9 +106,9 @@ QImage contactSheet(const QStringList& paths, QSizeF cell, int columns, bool cha
         clip.addRoundedRect(box, 8, 8);
         p.setClipPath(clip);
         if (characters)
-            paintCharacterImage(p, box, paths[i], ImageFit::fill);
+            paintCharacterImage(p, box, paths[i], ImageFit::Fill);
         else
-            paintSecureAssetImage(p, box, paths[i], ImageFit::contain, FilterQuality::medium,
+            paintSecureAssetImage(p, box, paths[i], ImageFit::Contain, FilterQuality::Medium,
                                   solidErrorPainter(Qt::red));
         p.restore();
     }
@@ -247,14 +247,14 @@ void TestCardArt::contactSheets()
 void TestCardArt::characterImageKinds()
 {
     std::unique_ptr<CharacterImage> empty(characterImage(QString()));
-    QCOMPARE(empty->kind(), CharacterImage::Kind::empty);
+    QCOMPARE(empty->kind(), CharacterImage::Kind::Empty);
     QCOMPARE(empty->size(), QSize(0, 0));
     std::unique_ptr<CharacterImage> none(characterImage(std::nullopt));
-    QCOMPARE(none->kind(), CharacterImage::Kind::empty);
+    QCOMPARE(none->kind(), CharacterImage::Kind::Empty);
 
     std::unique_ptr<CharacterImage> local(
         characterImage(QStringLiteral("assets/scans/characters/alchemist_01.webp")));
-    QCOMPARE(local->kind(), CharacterImage::Kind::local);
+    QCOMPARE(local->kind(), CharacterImage::Kind::Local);
     auto* view = qobject_cast<SecureAssetImage*>(local->content());
     QVERIFY(view);
     QVERIFY(view->hasImage());
@@ -262,17 +262,17 @@ void TestCardArt::characterImageKinds()
     widgets_test::savePicture(local->grab(), outputPath("character_image_local.png"));
 
     std::unique_ptr<CharacterImage> remote(
-        characterImage(QStringLiteral("HTTPS://127.0.0.1:9/card.webp"), ImageFit::contain, 140));
-    QCOMPARE(remote->kind(), CharacterImage::Kind::remote);
+        characterImage(QStringLiteral("HTTPS://127.0.0.1:9/card.webp"), ImageFit::Contain, 140));
+    QCOMPARE(remote->kind(), CharacterImage::Kind::Remote);
     QVERIFY(qobject_cast<CachedRemoteImage*>(remote->content()));
 
     // Rebuilt with a local path, the same view switches its content.
     remote->setProps(QStringLiteral("assets/scans/characters/unicorn_01.webp"));
-    QCOMPARE(remote->kind(), CharacterImage::Kind::local);
+    QCOMPARE(remote->kind(), CharacterImage::Kind::Local);
 
     // An empty view rebuilt with a picture is no longer held at zero size, and back again.
     empty->setProps(QStringLiteral("assets/scans/characters/unicorn_01.webp"));
-    QCOMPARE(empty->kind(), CharacterImage::Kind::local);
+    QCOMPARE(empty->kind(), CharacterImage::Kind::Local);
     empty->resize(97, 150);
     QCOMPARE(empty->size(), QSize(97, 150));
     const QImage shot = empty->grab().toImage();
@@ -326,11 +326,11 @@ void TestCardArt::fittedRect_data()
     QTest::addColumn<int>("fit");
     QTest::addColumn<QRectF>("expected");
     // A 200 x 100 image into a 100 x 100 box.
-    QTest::newRow("fill") << int(ImageFit::fill) << QRectF(0, 0, 100, 100);
-    QTest::newRow("contain") << int(ImageFit::contain) << QRectF(0, 25, 100, 50);
-    QTest::newRow("cover") << int(ImageFit::cover) << QRectF(-50, 0, 200, 100);
-    QTest::newRow("fitHeight") << int(ImageFit::fitHeight) << QRectF(-50, 0, 200, 100);
-    QTest::newRow("none at 2x") << int(ImageFit::none) << QRectF(0, 25, 100, 50);
+    QTest::newRow("fill") << int(ImageFit::Fill) << QRectF(0, 0, 100, 100);
+    QTest::newRow("contain") << int(ImageFit::Contain) << QRectF(0, 25, 100, 50);
+    QTest::newRow("cover") << int(ImageFit::Cover) << QRectF(-50, 0, 200, 100);
+    QTest::newRow("fitHeight") << int(ImageFit::FitHeight) << QRectF(-50, 0, 200, 100);
+    QTest::newRow("none at 2x") << int(ImageFit::None) << QRectF(0, 25, 100, 50);
 }
 
 void TestCardArt::fittedRect()

@@ -14,7 +14,7 @@ namespace {
 
 // One input the table can send the practice game.
 struct Input {
-    enum Kind { button, pearl, character, activate } kind = button;
+    enum Kind { Button, Pearl, Character, Activate } kind = Button;
     int index = 0;       // market slot or portal index
     QList<int> ids = {}; // the paid pearls of an activation
 };
@@ -23,24 +23,24 @@ struct Input {
 const QList<Input>& rightInputs()
 {
     static const QList<Input> inputs{
-        {Input::button},                       // 0 intro
-        {Input::character, 0},                 // 1 Alchemist
-        {Input::button},                       // 2 its cost
-        {Input::pearl, 0},                     // 3 the 3
-        {Input::pearl, 1},                     // 4 the 5
-        {Input::button},                       // 5 end of the first turn
-        {Input::button},                       // 6 the opponent's turn
-        {Input::pearl, 2},                     // 7 the 7
-        {Input::button},                       // 8 what activation is
-        {Input::activate, 0, {101, 102, 103}}, // 9 Alchemist paid 3, 5, 7
-        {Input::button},                       // 10 points
-        {Input::pearl, 0},                     // 11 the 4
-        {Input::button},                       // 12 next turn
-        {Input::pearl, 1},                     // 13 the 6
-        {Input::character, 0},                 // 14 Bat Monkey
-        {Input::button},                       // 15 its effect
-        {Input::activate, 0, {105, 106}},      // 16 Bat Monkey paid 4, 6
-        {Input::button},                       // 17 done
+        {Input::Button},                       // 0 intro
+        {Input::Character, 0},                 // 1 Alchemist
+        {Input::Button},                       // 2 its cost
+        {Input::Pearl, 0},                     // 3 the 3
+        {Input::Pearl, 1},                     // 4 the 5
+        {Input::Button},                       // 5 end of the first turn
+        {Input::Button},                       // 6 the opponent's turn
+        {Input::Pearl, 2},                     // 7 the 7
+        {Input::Button},                       // 8 what activation is
+        {Input::Activate, 0, {101, 102, 103}}, // 9 Alchemist paid 3, 5, 7
+        {Input::Button},                       // 10 points
+        {Input::Pearl, 0},                     // 11 the 4
+        {Input::Button},                       // 12 next turn
+        {Input::Pearl, 1},                     // 13 the 6
+        {Input::Character, 0},                 // 14 Bat Monkey
+        {Input::Button},                       // 15 its effect
+        {Input::Activate, 0, {105, 106}},      // 16 Bat Monkey paid 4, 6
+        {Input::Button},                       // 17 done
     };
     return inputs;
 }
@@ -61,13 +61,13 @@ const AppLocalizations& en()
 bool send(PracticeGame& game, const Input& input)
 {
     switch (input.kind) {
-    case Input::button:
-        return game.buttonAdvance(en()) != PracticeGame::ButtonOutcome::ignored;
-    case Input::pearl:
+    case Input::Button:
+        return game.buttonAdvance(en()) != PracticeGame::ButtonOutcome::Ignored;
+    case Input::Pearl:
         return game.takeDisplayPearl(input.index, en());
-    case Input::character:
+    case Input::Character:
         return game.takeDisplayCharacter(input.index, en());
-    case Input::activate:
+    case Input::Activate:
         return game.activateCharacter(input.index, input.ids, en());
     }
     return false;
@@ -114,21 +114,21 @@ QString summary(const RoomPtr& room)
 QList<Input> wrongInputs(const Input& right)
 {
     QList<Input> wrong;
-    if (right.kind != Input::button)
-        wrong.append(Input{Input::button});
+    if (right.kind != Input::Button)
+        wrong.append(Input{Input::Button});
     for (int slot = -1; slot <= 4; ++slot) {
-        if (!(right.kind == Input::pearl && right.index == slot))
-            wrong.append(Input{Input::pearl, slot});
+        if (!(right.kind == Input::Pearl && right.index == slot))
+            wrong.append(Input{Input::Pearl, slot});
     }
     for (int slot = -1; slot <= 2; ++slot) {
-        if (!(right.kind == Input::character && right.index == slot))
-            wrong.append(Input{Input::character, slot});
+        if (!(right.kind == Input::Character && right.index == slot))
+            wrong.append(Input{Input::Character, slot});
     }
     // Activations of every portal place, with every pearl of the game offered.
     const QList<int> allPearls{101, 102, 103, 104, 105, 106, 107, 108, 109};
     for (int index = -1; index <= 2; ++index) {
-        if (!(right.kind == Input::activate && right.index == index))
-            wrong.append(Input{Input::activate, index, allPearls});
+        if (!(right.kind == Input::Activate && right.index == index))
+            wrong.append(Input{Input::Activate, index, allPearls});
     }
     return wrong;
 }
@@ -155,7 +155,7 @@ void TestPracticeGame::startingRoom()
 {
     const PracticeGame game;
     QCOMPARE(game.step(), 0);
-    QCOMPARE(game.action(), TutorialAction::intro);
+    QCOMPARE(game.action(), TutorialAction::Intro);
     const RoomPtr room = game.room(en());
     QCOMPARE(room->roomCode, u"TUTOR"_s);
     QCOMPARE(room->phase, u"playing"_s);
@@ -337,12 +337,12 @@ void TestPracticeGame::lastButtonCloses()
     PracticeGame game;
     for (int i = 0; i < kTutorialStepCount - 1; ++i)
         QVERIFY(send(game, rightInputs()[i]));
-    QCOMPARE(game.action(), TutorialAction::finish);
+    QCOMPARE(game.action(), TutorialAction::Finish);
     const QString before = summary(game.room(en()));
-    QCOMPARE(game.buttonAdvance(en()), PracticeGame::ButtonOutcome::close);
+    QCOMPARE(game.buttonAdvance(en()), PracticeGame::ButtonOutcome::Close);
     // The step never passes the last one; the end state is the course's.
     QCOMPARE(game.step(), 17);
-    QCOMPARE(game.buttonAdvance(en()), PracticeGame::ButtonOutcome::close);
+    QCOMPARE(game.buttonAdvance(en()), PracticeGame::ButtonOutcome::Close);
     QCOMPARE(summary(game.room(en())), before);
     const PlayerPtr me = game.room(en())->players[0];
     QCOMPARE(me->score, 2);
@@ -428,24 +428,24 @@ void TestPracticeGame::script()
     QCOMPARE(script[15].zoomVisibleFraction, 0.22);
 
     // Every action of the script, in order, one per step.
-    const QList<TutorialAction> actions{TutorialAction::intro,
-                                        TutorialAction::takeAlchemist,
-                                        TutorialAction::explainCost,
-                                        TutorialAction::takePearl3,
-                                        TutorialAction::takePearl5,
-                                        TutorialAction::endFirstTurn,
-                                        TutorialAction::opponentTurn,
-                                        TutorialAction::takePearl7,
-                                        TutorialAction::explainActivation,
-                                        TutorialAction::activateAlchemist,
-                                        TutorialAction::explainScore,
-                                        TutorialAction::takePearl4,
-                                        TutorialAction::endSecondTurn,
-                                        TutorialAction::takePearl6,
-                                        TutorialAction::takeBatMonkey,
-                                        TutorialAction::explainAbility,
-                                        TutorialAction::activateBatMonkey,
-                                        TutorialAction::finish};
+    const QList<TutorialAction> actions{TutorialAction::Intro,
+                                        TutorialAction::TakeAlchemist,
+                                        TutorialAction::ExplainCost,
+                                        TutorialAction::TakePearl3,
+                                        TutorialAction::TakePearl5,
+                                        TutorialAction::EndFirstTurn,
+                                        TutorialAction::OpponentTurn,
+                                        TutorialAction::TakePearl7,
+                                        TutorialAction::ExplainActivation,
+                                        TutorialAction::ActivateAlchemist,
+                                        TutorialAction::ExplainScore,
+                                        TutorialAction::TakePearl4,
+                                        TutorialAction::EndSecondTurn,
+                                        TutorialAction::TakePearl6,
+                                        TutorialAction::TakeBatMonkey,
+                                        TutorialAction::ExplainAbility,
+                                        TutorialAction::ActivateBatMonkey,
+                                        TutorialAction::Finish};
     for (int i = 0; i < 18; ++i)
         QCOMPARE(tutorialActionAt(i), actions[i]);
 }

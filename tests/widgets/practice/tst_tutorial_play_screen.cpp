@@ -272,7 +272,7 @@ void TestTutorialPlayScreen::strayTapsAndShortPaymentsLeaveTheStep()
     settle();
     pressCoachButton(screen);
     settle();
-    QCOMPARE(screen->game().action(), TutorialAction::takePearl3);
+    QCOMPARE(screen->game().action(), TutorialAction::TakePearl3);
 
     // A tap on the 5 while the 3 is asked for changes nothing.
     const std::optional<QRectF> five = table->elementRect(coachTargetKey(u"marketPearl1"_s));
@@ -310,7 +310,7 @@ void TestTutorialPlayScreen::strayTapsAndShortPaymentsLeaveTheStep()
     settle();
     pressCoachButton(screen); // explain activation
     settle();
-    QCOMPARE(screen->game().action(), TutorialAction::activateAlchemist);
+    QCOMPARE(screen->game().action(), TutorialAction::ActivateAlchemist);
     tapTarget(screen);
     settle(800);
     auto* body = m_window->findChild<ActivationDialogBody*>();

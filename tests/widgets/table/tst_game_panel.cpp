@@ -609,7 +609,7 @@ private slots:
         QVERIFY(!band->refreshButton()->isEnabled());
         tap(band->characterDeck());
         tap(band->pearlDeck());
-        tap(panel->viewFor(TableKey::of(TableKey::Kind::firstPortalCard)));
+        tap(panel->viewFor(TableKey::of(TableKey::Kind::FirstPortalCard)));
         QCOMPARE(m_sent.calls, (QStringList{"characterDeck", "pearlDeck", "activate"}));
         // A live host gets the portal index alone.
         QCOMPARE(m_sent.indices, QList<int>{0});
@@ -677,7 +677,7 @@ private slots:
         tap(band->pearlTile(0));
         tap(band->pearlDeck());
         tap(band->characterDeck());
-        tap(panel->viewFor(TableKey::of(TableKey::Kind::firstPortalCard)));
+        tap(panel->viewFor(TableKey::of(TableKey::Kind::FirstPortalCard)));
         QVERIFY(m_sent.calls.isEmpty() || m_sent.calls == QStringList{"details"});
         // The back button shows for a spectator even on a portrait window.
         QVERIFY(panel->backButton()->isVisible());
@@ -726,9 +726,9 @@ private slots:
         GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), QSize(1920, 1080));
         QVERIFY(panel->wideBoardShown());
         for (TableKey::Kind kind :
-             {TableKey::Kind::firstPortalCard, TableKey::Kind::handArea, TableKey::Kind::activatedArea,
-              TableKey::Kind::portal, TableKey::Kind::hand, TableKey::Kind::pearlDeck,
-              TableKey::Kind::characterDeck, TableKey::Kind::actions}) {
+             {TableKey::Kind::FirstPortalCard, TableKey::Kind::HandArea, TableKey::Kind::ActivatedArea,
+              TableKey::Kind::Portal, TableKey::Kind::Hand, TableKey::Kind::PearlDeck,
+              TableKey::Kind::CharacterDeck, TableKey::Kind::Actions}) {
             const auto rect = panel->elementRect(TableKey::of(kind));
             QVERIFY2(rect && rect->width() > 1, qPrintable(QString::number(int(kind))));
         }
@@ -743,9 +743,9 @@ private slots:
         fixture.seat("p1").portal = {character(60)};
         GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), QSize(500, 900));
         for (TableKey::Kind kind :
-             {TableKey::Kind::firstPortalCard, TableKey::Kind::handArea, TableKey::Kind::activatedArea,
-              TableKey::Kind::portal, TableKey::Kind::hand, TableKey::Kind::opponentsStrip,
-              TableKey::Kind::diamondStack})
+             {TableKey::Kind::FirstPortalCard, TableKey::Kind::HandArea, TableKey::Kind::ActivatedArea,
+              TableKey::Kind::Portal, TableKey::Kind::Hand, TableKey::Kind::OpponentsStrip,
+              TableKey::Kind::DiamondStack})
             QVERIFY2(panel->viewFor(TableKey::of(kind)), qPrintable(QString::number(int(kind))));
         QVERIFY(panel->elementRect(TableKey::portalOf("p2")));
     }

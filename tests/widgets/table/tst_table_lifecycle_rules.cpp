@@ -24,19 +24,19 @@ private slots:
         QTest::addColumn<bool>("rollInFlight");
         QTest::addColumn<LobbyAutomationStep>("step");
         using S = LobbyAutomationStep;
-        QTest::newRow("no roll yet") << "lobby" << -1 << false << false << false << false << S::rollDice;
+        QTest::newRow("no roll yet") << "lobby" << -1 << false << false << false << false << S::RollDice;
         QTest::newRow("dice already rolling")
-            << "lobby" << -1 << false << false << false << true << S::nothing;
+            << "lobby" << -1 << false << false << false << true << S::Nothing;
         QTest::newRow("rolled, not ready")
-            << "lobby" << 4 << false << false << false << false << S::declareReady;
-        QTest::newRow("rolled and ready") << "lobby" << 4 << true << false << false << false << S::nothing;
-        QTest::newRow("a bot seat") << "lobby" << -1 << false << true << false << false << S::nothing;
-        QTest::newRow("running game") << "playing" << -1 << false << false << false << false << S::nothing;
+            << "lobby" << 4 << false << false << false << false << S::DeclareReady;
+        QTest::newRow("rolled and ready") << "lobby" << 4 << true << false << false << false << S::Nothing;
+        QTest::newRow("a bot seat") << "lobby" << -1 << false << true << false << false << S::Nothing;
+        QTest::newRow("running game") << "playing" << -1 << false << false << false << false << S::Nothing;
         // A spectator is handed the host's seat: he must not roll or ready for the host.
         QTest::newRow("spectator, host not rolled")
-            << "lobby" << -1 << false << false << true << false << S::nothing;
+            << "lobby" << -1 << false << false << true << false << S::Nothing;
         QTest::newRow("spectator, host not ready")
-            << "lobby" << 3 << false << false << true << false << S::nothing;
+            << "lobby" << 3 << false << false << true << false << S::Nothing;
     }
     void lobbyAutomation()
     {
@@ -57,7 +57,7 @@ private slots:
         fixture.spectator = spectator;
         const RoomPtr room = fixture.build();
         QCOMPARE(lobbyAutomationStep(*room, seatOf(room, "p1"), spectator, rollInFlight), step);
-        QCOMPARE(lobbyAutomationStep(*room, PlayerPtr{}, false, false), LobbyAutomationStep::nothing);
+        QCOMPARE(lobbyAutomationStep(*room, PlayerPtr{}, false, false), LobbyAutomationStep::Nothing);
     }
 
     void countdownExpiry_data()
@@ -68,12 +68,12 @@ private slots:
         QTest::addColumn<bool>("resolver");
         QTest::addColumn<CountdownExpiry>("expected");
         using E = CountdownExpiry;
-        QTest::newRow("my turn, actions left") << "p1" << 2 << 3 << true << E::passAction;
-        QTest::newRow("my turn, none left") << "p1" << 0 << 3 << true << E::endTurn;
-        QTest::newRow("none left, hand over the limit") << "p1" << 0 << 7 << true << E::resolve;
-        QTest::newRow("hand over, no resolver") << "p1" << 0 << 7 << false << E::endTurn;
-        QTest::newRow("another player's turn") << "p2" << 0 << 7 << true << E::nothing;
-        QTest::newRow("nobody's turn") << QString() << 0 << 3 << true << E::nothing;
+        QTest::newRow("my turn, actions left") << "p1" << 2 << 3 << true << E::PassAction;
+        QTest::newRow("my turn, none left") << "p1" << 0 << 3 << true << E::EndTurn;
+        QTest::newRow("none left, hand over the limit") << "p1" << 0 << 7 << true << E::Resolve;
+        QTest::newRow("hand over, no resolver") << "p1" << 0 << 7 << false << E::EndTurn;
+        QTest::newRow("another player's turn") << "p2" << 0 << 7 << true << E::Nothing;
+        QTest::newRow("nobody's turn") << QString() << 0 << 3 << true << E::Nothing;
     }
     void countdownExpiry()
     {
@@ -91,7 +91,7 @@ private slots:
             me.hand.append(pearl(i + 1, 3));
         const RoomPtr room = fixture.build();
         QCOMPARE(::countdownExpiry(*room, seatOf(room, "p1"), resolver), expected);
-        QCOMPARE(::countdownExpiry(*room, PlayerPtr{}, resolver), CountdownExpiry::nothing);
+        QCOMPARE(::countdownExpiry(*room, PlayerPtr{}, resolver), CountdownExpiry::Nothing);
     }
 
     void countdownShows_data()

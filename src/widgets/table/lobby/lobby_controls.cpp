@@ -104,7 +104,7 @@ void LobbyPlayerAvatar::paintEvent(QPaintEvent*)
                       ready ? argb(Palette::liveGreen) : argb(kNotReady), 13 * s);
     if (m_props.isFirstPlayer)
         paintSecureAssetImage(p, QRectF(-2 * s, -3 * s, 16 * s, 16 * s), kFirstPlayerMarker,
-                              ImageFit::contain);
+                              ImageFit::Contain);
     if (m_props.onTap) {
         const QRectF mark(kBoxWidth * s - 12 * s, 0, 12 * s, 12 * s);
         paintMaterialIcon(p, mark, lobby_icons::kEditNote, argb(Palette::green), 12 * s);

@@ -8,21 +8,21 @@ TableKey coachTargetKey(const QString& target)
 {
     using Kind = TableKey::Kind;
     static const QHash<QString, TableKey> named{
-        {QStringLiteral("pearlDeck"), TableKey::of(Kind::pearlDeck)},
-        {QStringLiteral("characterDeck"), TableKey::of(Kind::characterDeck)},
+        {QStringLiteral("pearlDeck"), TableKey::of(Kind::PearlDeck)},
+        {QStringLiteral("characterDeck"), TableKey::of(Kind::CharacterDeck)},
         {QStringLiteral("marketPearl0"), TableKey::marketPearlSlot(0)},
         {QStringLiteral("marketPearl1"), TableKey::marketPearlSlot(1)},
         {QStringLiteral("marketPearl2"), TableKey::marketPearlSlot(2)},
         {QStringLiteral("marketPearl3"), TableKey::marketPearlSlot(3)},
         {QStringLiteral("marketCharacter0"), TableKey::marketCharacterSlot(0)},
         {QStringLiteral("marketCharacter1"), TableKey::marketCharacterSlot(1)},
-        {QStringLiteral("portal"), TableKey::of(Kind::portal)},
-        {QStringLiteral("portalCard"), TableKey::of(Kind::firstPortalCard)},
-        {QStringLiteral("actions"), TableKey::of(Kind::actions)},
-        {QStringLiteral("activated"), TableKey::of(Kind::activatedArea)},
-        {QStringLiteral("hand"), TableKey::of(Kind::handArea)},
+        {QStringLiteral("portal"), TableKey::of(Kind::Portal)},
+        {QStringLiteral("portalCard"), TableKey::of(Kind::FirstPortalCard)},
+        {QStringLiteral("actions"), TableKey::of(Kind::Actions)},
+        {QStringLiteral("activated"), TableKey::of(Kind::ActivatedArea)},
+        {QStringLiteral("hand"), TableKey::of(Kind::HandArea)},
     };
-    return named.value(target, TableKey::of(Kind::table));
+    return named.value(target, TableKey::of(Kind::Table));
 }
 
 CoachBubblePlacement placeCoachBubble(const QRectF& r, QSizeF area, double topInset, double bottomInset,

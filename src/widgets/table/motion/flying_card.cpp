@@ -127,7 +127,7 @@ void FlyingCard::start()
         startFlight();
         return;
     }
-    m_phase = Phase::showcase;
+    m_phase = Phase::Showcase;
     Animation grow;
     grow.duration = AnimationDuration::plain(m_setup.showcaseMs);
     grow.easing = Curves::easeOutBack();
@@ -141,7 +141,7 @@ void FlyingCard::start()
             startFlight();
             return;
         }
-        m_phase = Phase::holding;
+        m_phase = Phase::Holding;
         m_value = 1;
         changed();
         Animation hold;
@@ -154,7 +154,7 @@ void FlyingCard::start()
 
 void FlyingCard::startFlight()
 {
-    m_phase = Phase::flying;
+    m_phase = Phase::Flying;
     Animation fly;
     fly.duration = AnimationDuration::plain(m_setup.durationMs);
     fly.easing = Curves::easeInOutCubic();
@@ -163,7 +163,7 @@ void FlyingCard::startFlight()
         changed();
     };
     fly.onEnd = [this] {
-        m_phase = Phase::finished;
+        m_phase = Phase::Finished;
         finish();
     };
     AnimationDriver::instance().start(layer(), std::move(fly));
@@ -172,12 +172,12 @@ void FlyingCard::startFlight()
 FlyingCardPose FlyingCard::pose() const
 {
     switch (m_phase) {
-    case Phase::showcase:
+    case Phase::Showcase:
         return showcasePose(m_setup, m_value);
-    case Phase::holding:
+    case Phase::Holding:
         return showcasePose(m_setup, 1.0);
-    case Phase::flying:
-    case Phase::finished:
+    case Phase::Flying:
+    case Phase::Finished:
         break;
     }
     return flightPose(m_setup, m_flySource, m_value);
@@ -216,9 +216,9 @@ QPixmap FlyingCard::renderSprite(bool face, bool showcase, double dpr) const
         clip.addRoundedRect(card, radius, radius);
         painter.setClipPath(clip);
         if (face)
-            paintCharacterImage(painter, card, m_setup.frontAsset, ImageFit::contain);
+            paintCharacterImage(painter, card, m_setup.frontAsset, ImageFit::Contain);
         else
-            paintSecureAssetImage(painter, card, m_setup.backAsset, ImageFit::contain, FilterQuality::high);
+            paintSecureAssetImage(painter, card, m_setup.backAsset, ImageFit::Contain, FilterQuality::High);
     }
     return pixmap;
 }
@@ -274,6 +274,6 @@ void FlyingCard::paint(QPainter& painter)
         QPainterPath clip;
         clip.addRoundedRect(card, radius, radius);
         painter.setClipPath(clip, Qt::IntersectClip);
-        paintCharacterImage(painter, card, m_setup.frontAsset, ImageFit::contain, layer());
+        paintCharacterImage(painter, card, m_setup.frontAsset, ImageFit::Contain, layer());
     }
 }

@@ -59,7 +59,7 @@ QTransform flipTransform(QPointF centre, double angle);
 
 class FlyingCard final : public MotionItem {
 public:
-    enum class Phase { showcase, holding, flying, finished };
+    enum class Phase { Showcase, Holding, Flying, Finished };
 
     explicit FlyingCard(FlyingCardSetup setup);
     ~FlyingCard() override;
@@ -79,7 +79,7 @@ private:
     QPixmap renderSprite(bool face, bool showcase, double dpr) const;
 
     FlyingCardSetup m_setup;
-    Phase m_phase = Phase::flying;
+    Phase m_phase = Phase::Flying;
     QRectF m_flySource;
     double m_value = 0; // the showcase's k or the flight's t
     QPixmap m_sprites[2][2];

@@ -307,7 +307,7 @@ void GameCoachOverlay::setGlowing(bool glowing)
     }
     Animation glow;
     glow.duration = AnimationDuration::plain(qint64(kGlowMs));
-    glow.repeat = AnimationRepeat::pingPong;
+    glow.repeat = AnimationRepeat::PingPong;
     glow.onFrame = [this](double v) {
         m_glow = v;
         if (m_target)

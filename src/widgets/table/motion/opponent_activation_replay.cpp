@@ -148,7 +148,7 @@ void OpponentActivationReplay::paint(QPainter& painter)
             const PearlPtr& pearl = m_setup.pearls.at(i);
             paintSecureAssetImage(painter, f.pearls.at(i),
                                   AssetService::getPearlAsset(pearl ? pearl->value : 0, pearl && pearl->swap),
-                                  ImageFit::contain, FilterQuality::medium);
+                                  ImageFit::Contain, FilterQuality::Medium);
         }
         for (const QRectF& r : f.diamonds) {
             painter.setPen(QPen(argb(kDiamondLight), 1.5));
@@ -160,6 +160,6 @@ void OpponentActivationReplay::paint(QPainter& painter)
     }
     if (f.cardOpacity > 0 && m_setup.card) {
         painter.setOpacity(base * f.cardOpacity);
-        paintCharacterImage(painter, f.card, m_setup.card->imageAsset, ImageFit::contain, layer());
+        paintCharacterImage(painter, f.card, m_setup.card->imageAsset, ImageFit::Contain, layer());
     }
 }

@@ -8,36 +8,36 @@
 // rectangle.
 struct TableKey {
     enum class Kind {
-        table,             // the whole table stack
-        pearlDeck,         // the pearl deck stack
-        characterDeck,     // the character deck stack
-        actions,           // the actions column: turn player's name and lamps
-        portal,            // my portal board
-        firstPortalCard,   // the card in my first portal slot
-        hand,              // my hand of pearls
-        handArea,          // the box that holds my hand
-        activated,         // my activated cards
-        activatedArea,     // the band that holds my activated cards
-        diamondStack,      // my diamond card stack
-        myArea,            // my whole area: the narrow board's block, the wide board's bottom strip
-        opponentsStrip,    // the opponents strip of the narrow board
-        marketPearl,       // market pearl slot `slot` (0..3)
-        marketCharacter,   // market character slot `slot` (0..1)
-        opponentHand,      // the hand of player `playerId`
-        opponentPortal,    // the portal of player `playerId`
-        opponentActivated, // the activated row of player `playerId`
+        Table,             // the whole table stack
+        PearlDeck,         // the pearl deck stack
+        CharacterDeck,     // the character deck stack
+        Actions,           // the actions column: turn player's name and lamps
+        Portal,            // my portal board
+        FirstPortalCard,   // the card in my first portal slot
+        Hand,              // my hand of pearls
+        HandArea,          // the box that holds my hand
+        Activated,         // my activated cards
+        ActivatedArea,     // the band that holds my activated cards
+        DiamondStack,      // my diamond card stack
+        MyArea,            // my whole area: the narrow board's block, the wide board's bottom strip
+        OpponentsStrip,    // the opponents strip of the narrow board
+        MarketPearl,       // market pearl slot `slot` (0..3)
+        MarketCharacter,   // market character slot `slot` (0..1)
+        OpponentHand,      // the hand of player `playerId`
+        OpponentPortal,    // the portal of player `playerId`
+        OpponentActivated, // the activated row of player `playerId`
     };
 
-    Kind kind = Kind::table;
+    Kind kind = Kind::Table;
     int slot = -1;
     QString playerId;
 
     static TableKey of(Kind kind) { return {kind, -1, {}}; }
-    static TableKey marketPearlSlot(int slot) { return {Kind::marketPearl, slot, {}}; }
-    static TableKey marketCharacterSlot(int slot) { return {Kind::marketCharacter, slot, {}}; }
-    static TableKey handOf(const QString& playerId) { return {Kind::opponentHand, -1, playerId}; }
-    static TableKey portalOf(const QString& playerId) { return {Kind::opponentPortal, -1, playerId}; }
-    static TableKey activatedOf(const QString& playerId) { return {Kind::opponentActivated, -1, playerId}; }
+    static TableKey marketPearlSlot(int slot) { return {Kind::MarketPearl, slot, {}}; }
+    static TableKey marketCharacterSlot(int slot) { return {Kind::MarketCharacter, slot, {}}; }
+    static TableKey handOf(const QString& playerId) { return {Kind::OpponentHand, -1, playerId}; }
+    static TableKey portalOf(const QString& playerId) { return {Kind::OpponentPortal, -1, playerId}; }
+    static TableKey activatedOf(const QString& playerId) { return {Kind::OpponentActivated, -1, playerId}; }
 
     friend bool operator==(const TableKey& a, const TableKey& b)
     {

@@ -232,7 +232,7 @@ void TableMotion::fly(const Flight& flight, std::function<void()> onLanded, std:
 std::optional<QRectF> TableMotion::pearlPlaceChain(const PlayerPtr& seat, bool withPortal, bool withTable)
 {
     if (!seat)
-        return withTable ? place(TableKey::Kind::table) : std::nullopt;
+        return withTable ? place(TableKey::Kind::Table) : std::nullopt;
     if (auto r = m_rects.opponentPearlTargetRect(seat))
         return r;
     if (auto r = handView(seat->id))
@@ -241,7 +241,7 @@ std::optional<QRectF> TableMotion::pearlPlaceChain(const PlayerPtr& seat, bool w
         if (auto r = portalView(seat->id))
             return r;
     }
-    if (auto r = place(TableKey::Kind::opponentsStrip))
+    if (auto r = place(TableKey::Kind::OpponentsStrip))
         return r;
-    return withTable ? place(TableKey::Kind::table) : std::nullopt;
+    return withTable ? place(TableKey::Kind::Table) : std::nullopt;
 }

@@ -105,11 +105,11 @@ void TableMotion::pearlTake(const PearlTakeStep& s)
             marks().releaseMarketPearlSlot(s.slot);
         changed();
     };
-    const auto from = firstOf({m_rects.rectFor(TableKey::marketPearlSlot(s.slot)), place(Kind::table)});
+    const auto from = firstOf({m_rects.rectFor(TableKey::marketPearlSlot(s.slot)), place(Kind::Table)});
     const auto to =
         s.takerIsMe
             ? m_rects.handTargetRect(std::max(0, int(s.taker->hand.size()) - 1))
-            : firstOf({handView(taker), portalView(taker), place(Kind::opponentsStrip), place(Kind::table)});
+            : firstOf({handView(taker), portalView(taker), place(Kind::OpponentsStrip), place(Kind::Table)});
     if (!from || !to) {
         land();
         return;
@@ -128,7 +128,7 @@ void TableMotion::pearlRefill(const PearlRefillStep& s)
         marks().releaseMarketPearlSlot(slot);
         changed();
     };
-    const auto from = place(Kind::pearlDeck);
+    const auto from = place(Kind::PearlDeck);
     const auto to = m_rects.rectFor(TableKey::marketPearlSlot(s.slot));
     if (!from || !to) {
         land();
@@ -154,7 +154,7 @@ void TableMotion::characterTake(const CharacterTakeStep& s)
     const auto from = m_rects.rectFor(TableKey::marketCharacterSlot(s.slot));
     const auto to =
         s.takerIsMe ? m_rects.portalTargetRect(i)
-                    : firstOf({m_rects.opponentPortalSlotRect(s.taker->id, i), place(Kind::opponentsStrip)});
+                    : firstOf({m_rects.opponentPortalSlotRect(s.taker->id, i), place(Kind::OpponentsStrip)});
     if (!from || !to) {
         land();
         return;
@@ -169,7 +169,7 @@ void TableMotion::characterRefill(const CharacterRefillStep& s)
         marks().releaseMarketCharacterSlot(slot);
         changed();
     };
-    const auto from = place(Kind::characterDeck);
+    const auto from = place(Kind::CharacterDeck);
     const auto to = m_rects.rectFor(TableKey::marketCharacterSlot(s.slot));
     if (!from || !to) {
         land();
@@ -248,7 +248,7 @@ void TableMotion::handToDiscard(const HandToDiscardStep& s)
         changed();
     };
     const auto from = pearlPlaceChain(s.seat, false, false);
-    const auto to = firstOf({place(Kind::pearlDeck), place(Kind::table)});
+    const auto to = firstOf({place(Kind::PearlDeck), place(Kind::Table)});
     if (!from || !to) {
         land();
         return;
@@ -263,10 +263,10 @@ void TableMotion::characterDeckDraw(const CharacterDeckDrawStep& s)
         changed();
     };
     const int slot = s.oldSeat ? int(s.oldSeat->portal.size()) : 0;
-    const auto from = place(Kind::characterDeck);
+    const auto from = place(Kind::CharacterDeck);
     const auto to =
         s.isMe ? m_rects.portalTargetRect(slot)
-               : firstOf({m_rects.opponentPortalSlotRect(s.newSeat->id, slot), place(Kind::opponentsStrip)});
+               : firstOf({m_rects.opponentPortalSlotRect(s.newSeat->id, slot), place(Kind::OpponentsStrip)});
     if (!from || !to) {
         land();
         return;
@@ -291,18 +291,18 @@ void TableMotion::activation(const ActivationStep& s)
     if (b >= 0) {
         from = s.isMe ? m_rects.portalTargetRect(b)
                       : firstOf({m_rects.opponentPortalSlotRect(player, b), portalView(player),
-                                 place(Kind::opponentsStrip), place(Kind::table)});
+                                 place(Kind::OpponentsStrip), place(Kind::Table)});
     } else if (!s.ownerId || !s.ownerSlot) {
-        from = place(Kind::characterDeck);
+        from = place(Kind::CharacterDeck);
     } else if (s.ownerIsMe) {
-        from = firstOf({m_rects.portalTargetRect(*s.ownerSlot), place(Kind::characterDeck)});
+        from = firstOf({m_rects.portalTargetRect(*s.ownerSlot), place(Kind::CharacterDeck)});
     } else {
         from = firstOf({m_rects.opponentPortalSlotRect(*s.ownerId, *s.ownerSlot), portalView(*s.ownerId),
-                        place(Kind::opponentsStrip), place(Kind::table), place(Kind::characterDeck)});
+                        place(Kind::OpponentsStrip), place(Kind::Table), place(Kind::CharacterDeck)});
     }
     const auto to = firstOf(
         {s.isMe ? m_rects.activatedTargetRect(s.card->id, s.newSeat->activated) : activatedView(player),
-         place(Kind::opponentsStrip), place(Kind::table)});
+         place(Kind::OpponentsStrip), place(Kind::Table)});
     if (!from || !to)
         return;
     const int id = s.card->id;
@@ -347,10 +347,10 @@ void TableMotion::portalDiscard(const PortalDiscardStep& s)
 {
     const int a = indexOfId(s.oldSeat->portal, s.card->id);
     const QString player = s.oldSeat->id;
-    const auto from = s.isMe ? (a >= 0 ? m_rects.portalTargetRect(a) : place(Kind::portal))
+    const auto from = s.isMe ? (a >= 0 ? m_rects.portalTargetRect(a) : place(Kind::Portal))
                              : firstOf({a >= 0 ? m_rects.opponentPortalSlotRect(player, a) : std::nullopt,
                                         portalView(player)});
-    const auto to = place(Kind::characterDeck);
+    const auto to = place(Kind::CharacterDeck);
     if (!from || !to)
         return;
     m_host.playSound(SoundEffect::Popup);
@@ -368,7 +368,7 @@ void TableMotion::diamondCard(const DiamondCardStep& s)
             marks().revealDiamondCard();
             changed();
         };
-        const auto from = place(Kind::characterDeck);
+        const auto from = place(Kind::CharacterDeck);
         const auto to = s.isMe ? m_rects.diamondCardTargetRect(s.index, s.count) : handView(s.seat->id);
         if (!from || !to) {
             if (s.isMe)
@@ -386,8 +386,8 @@ void TableMotion::scoreGain(const ScoreGainStep& s)
 {
     // My fallback is my whole area, which both boards draw.
     const auto rect =
-        s.isMe ? firstOf({place(Kind::activated), place(Kind::myArea), place(Kind::table)})
-               : firstOf({activatedView(s.seat->id), place(Kind::opponentsStrip), place(Kind::table)});
+        s.isMe ? firstOf({place(Kind::Activated), place(Kind::MyArea), place(Kind::Table)})
+               : firstOf({activatedView(s.seat->id), place(Kind::OpponentsStrip), place(Kind::Table)});
     MotionLayer* layer = m_host.motionLayer();
     if (!rect || layer == nullptr)
         return;
@@ -397,8 +397,8 @@ void TableMotion::scoreGain(const ScoreGainStep& s)
 void TableMotion::pearlToDiscard(const PearlToDiscardStep& s)
 {
     const auto from = firstOf(
-        {s.oldHandIndex >= 0 ? m_rects.handTargetRect(s.oldHandIndex) : std::nullopt, place(Kind::hand)});
-    const auto to = place(Kind::pearlDeck);
+        {s.oldHandIndex >= 0 ? m_rects.handTargetRect(s.oldHandIndex) : std::nullopt, place(Kind::Hand)});
+    const auto to = place(Kind::PearlDeck);
     if (!from || !to)
         return;
     Flight f = pearlFlight(*from, *to, kPearlToDiscardMs, pearlFace(s.pearl));
@@ -409,7 +409,7 @@ void TableMotion::pearlToDiscard(const PearlToDiscardStep& s)
 void TableMotion::pearlStolenFromMe(const PearlStolenFromMeStep& s)
 {
     const auto from = s.oldHandIndex >= 0 ? m_rects.handTargetRect(s.oldHandIndex)
-                                          : firstOf({place(Kind::hand), place(Kind::table)});
+                                          : firstOf({place(Kind::Hand), place(Kind::Table)});
     const auto to = pearlPlaceChain(s.thief, true, true);
     if (!from || !to)
         return;
@@ -426,7 +426,7 @@ void TableMotion::pearlStolenToMe(const PearlStolenToMeStep& s)
         changed();
     };
     const auto from = pearlPlaceChain(s.victimOld, false, true);
-    const auto to = s.hasMe ? m_rects.handTargetRect(std::max(0, s.myHandSize - 1)) : place(Kind::hand);
+    const auto to = s.hasMe ? m_rects.handTargetRect(std::max(0, s.myHandSize - 1)) : place(Kind::Hand);
     if (!from || !to) {
         land();
         return;

@@ -152,12 +152,12 @@ std::optional<QRectF> TableRects::rectForOpponentHand(const QString& playerId)
 
 std::optional<QRectF> TableRects::rectForPearlDeck()
 {
-    return firstOf({TableKey::of(TableKey::Kind::pearlDeck), TableKey::of(TableKey::Kind::table)});
+    return firstOf({TableKey::of(TableKey::Kind::PearlDeck), TableKey::of(TableKey::Kind::Table)});
 }
 
 std::optional<QRectF> TableRects::handTargetRect(int slot, std::optional<int> handLimit)
 {
-    return handSlotRect(m_host.elementRect(TableKey::of(TableKey::Kind::hand)), slot, handLimit,
+    return handSlotRect(m_host.elementRect(TableKey::of(TableKey::Kind::Hand)), slot, handLimit,
                         m_host.measures().wideHandCardWidth);
 }
 
@@ -170,14 +170,14 @@ std::optional<QRectF> TableRects::opponentPearlTargetRect(const PlayerPtr& playe
     const bool fits = hand && hand->width() > 4 && hand->height() > 4;
     const std::optional<QRectF> elsewhere =
         fits ? std::nullopt
-             : firstOf({TableKey::portalOf(player->id), TableKey::of(TableKey::Kind::opponentsStrip),
-                        TableKey::of(TableKey::Kind::table)});
+             : firstOf({TableKey::portalOf(player->id), TableKey::of(TableKey::Kind::OpponentsStrip),
+                        TableKey::of(TableKey::Kind::Table)});
     return opponentPearlRect(hand, player->handCount, player->handLimit, m, elsewhere);
 }
 
 std::optional<QRectF> TableRects::diamondCardTargetRect(int index, int count)
 {
-    return diamondCardRect(m_host.elementRect(TableKey::of(TableKey::Kind::diamondStack)), index, count);
+    return diamondCardRect(m_host.elementRect(TableKey::of(TableKey::Kind::DiamondStack)), index, count);
 }
 
 std::optional<QRectF> TableRects::portalTargetRect(int slot)
@@ -188,7 +188,7 @@ std::optional<QRectF> TableRects::portalTargetRect(int slot)
         m.wideHandCardWidth > 0
             ? opponentPortalSlot(m.portalCardWidth, true, m.largeTable, false).tileTopPadding
             : m.portalTileTopPadding;
-    return portalSlotRect(m_host.elementRect(TableKey::of(TableKey::Kind::portal)), slot, m.portalCardWidth,
+    return portalSlotRect(m_host.elementRect(TableKey::of(TableKey::Kind::Portal)), slot, m.portalCardWidth,
                           padding);
 }
 
@@ -203,7 +203,7 @@ std::optional<QRectF> TableRects::opponentPortalSlotRect(const QString& playerId
 
 std::optional<QRectF> TableRects::activatedTargetRect(int cardId, const QList<CharacterPtr>& activated)
 {
-    return activatedCardRect(rectFor(TableKey::of(TableKey::Kind::activated)), cardId, activated,
+    return activatedCardRect(rectFor(TableKey::of(TableKey::Kind::Activated)), cardId, activated,
                              m_host.measures());
 }
 

@@ -6,6 +6,7 @@
 #include "widgets/cards/back_stacks.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/portal_board.h"
+#include "widgets/dialogs/character_details.h"
 #include "widgets/dialogs/player_details.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
@@ -232,6 +233,7 @@ void OpponentView::apply()
         tile.width = m.portalCardWidth;
         tile.topPadding = m.portalTileTopPadding;
         tile.opacity = card && m_props.hiddenPortalIds.contains(card->id) ? 0.0 : 1.0;
+        tile.onLongPress = characterDetailsOpener(this);
         if (card && m_props.onActivateTarget &&
             opponent_rules::portalCardStartsActivation(*card, m_props.isMyTurn, player->connected)) {
             const auto activate = m_props.onActivateTarget;
@@ -277,7 +279,7 @@ void OpponentView::apply()
     m_activated->setProps({.cards = player->activated,
                            .cardWidth = m.activatedCardWidth,
                            .hiddenIds = m_props.hiddenActivatedIds,
-                           .onDetails = {}});
+                           .onDetails = characterDetailsOpener(this)});
 
     m_veil->setScale(s);
     m_veil->setVisible(!player->connected);

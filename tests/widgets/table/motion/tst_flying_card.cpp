@@ -176,18 +176,18 @@ private slots:
         });
         layer.add(std::move(card));
         const FlyingCard::Phase first =
-            showcaseMs > 0 ? FlyingCard::Phase::showcase : FlyingCard::Phase::flying;
+            showcaseMs > 0 ? FlyingCard::Phase::Showcase : FlyingCard::Phase::Flying;
         QCOMPARE(raw->phase(), first);
         int flown = 0;
         if (showcaseMs > 0) {
             time.advance(showcaseMs - 10);
-            QCOMPARE(raw->phase(), FlyingCard::Phase::showcase);
+            QCOMPARE(raw->phase(), FlyingCard::Phase::Showcase);
             time.advance(10);
-            QCOMPARE(raw->phase(), holdMs > 0 ? FlyingCard::Phase::holding : FlyingCard::Phase::flying);
+            QCOMPARE(raw->phase(), holdMs > 0 ? FlyingCard::Phase::Holding : FlyingCard::Phase::Flying);
             if (holdMs > 0) {
                 QVERIFY(near(raw->pose().box, showcaseEndRect(setup)));
                 time.advance(holdMs);
-                QCOMPARE(raw->phase(), FlyingCard::Phase::flying);
+                QCOMPARE(raw->phase(), FlyingCard::Phase::Flying);
             }
             // The flight leaves from the enlarged, raised card.
             QVERIFY(near(raw->pose().box, showcaseEndRect(setup)));

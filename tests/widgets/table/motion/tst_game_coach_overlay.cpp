@@ -104,17 +104,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("slot");
-        QTest::newRow("pearl deck") << "pearlDeck" << int(Kind::pearlDeck) << -1;
-        QTest::newRow("character deck") << "characterDeck" << int(Kind::characterDeck) << -1;
-        QTest::newRow("market pearl 3") << "marketPearl3" << int(Kind::marketPearl) << 3;
-        QTest::newRow("market character 1") << "marketCharacter1" << int(Kind::marketCharacter) << 1;
-        QTest::newRow("portal") << "portal" << int(Kind::portal) << -1;
-        QTest::newRow("first portal card") << "portalCard" << int(Kind::firstPortalCard) << -1;
-        QTest::newRow("actions") << "actions" << int(Kind::actions) << -1;
-        QTest::newRow("activated band") << "activated" << int(Kind::activatedArea) << -1;
-        QTest::newRow("hand area") << "hand" << int(Kind::handArea) << -1;
-        QTest::newRow("no such slot") << "marketPearl4" << int(Kind::table) << -1;
-        QTest::newRow("any other name") << "somewhere" << int(Kind::table) << -1;
+        QTest::newRow("pearl deck") << "pearlDeck" << int(Kind::PearlDeck) << -1;
+        QTest::newRow("character deck") << "characterDeck" << int(Kind::CharacterDeck) << -1;
+        QTest::newRow("market pearl 3") << "marketPearl3" << int(Kind::MarketPearl) << 3;
+        QTest::newRow("market character 1") << "marketCharacter1" << int(Kind::MarketCharacter) << 1;
+        QTest::newRow("portal") << "portal" << int(Kind::Portal) << -1;
+        QTest::newRow("first portal card") << "portalCard" << int(Kind::FirstPortalCard) << -1;
+        QTest::newRow("actions") << "actions" << int(Kind::Actions) << -1;
+        QTest::newRow("activated band") << "activated" << int(Kind::ActivatedArea) << -1;
+        QTest::newRow("hand area") << "hand" << int(Kind::HandArea) << -1;
+        QTest::newRow("no such slot") << "marketPearl4" << int(Kind::Table) << -1;
+        QTest::newRow("any other name") << "somewhere" << int(Kind::Table) << -1;
     }
     void targetKeys()
     {

@@ -383,7 +383,7 @@ private slots:
         panel->show();
         m_time->advance(3000);
         QTest::qWait(0);
-        for (const TableKey::Kind kind : {TableKey::Kind::activated, TableKey::Kind::myArea}) {
+        for (const TableKey::Kind kind : {TableKey::Kind::Activated, TableKey::Kind::MyArea}) {
             const std::optional<QRectF> r = panel->elementRect(TableKey::of(kind));
             QVERIFY2(r && r->width() > 1 && r->height() > 1,
                      qPrintable(QStringLiteral("key %1 not laid out").arg(int(kind))));

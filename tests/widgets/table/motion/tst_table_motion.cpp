@@ -25,22 +25,22 @@ const QString p3 = QStringLiteral("p3");
 // A narrow board laid out in window coordinates (the table area starts at (40, 30)).
 void layOut(FakeTableHost& host)
 {
-    host.set(TableKey::of(Kind::table), QRectF(40, 30, 960, 670));
-    host.set(TableKey::of(Kind::opponentsStrip), QRectF(40, 30, 960, 200));
+    host.set(TableKey::of(Kind::Table), QRectF(40, 30, 960, 670));
+    host.set(TableKey::of(Kind::OpponentsStrip), QRectF(40, 30, 960, 200));
     host.set(TableKey::handOf(p2), QRectF(700, 40, 60, 90));
     host.set(TableKey::portalOf(p2), QRectF(300, 40, 300, 180));
     host.set(TableKey::activatedOf(p2), QRectF(300, 190, 300, 40));
-    host.set(TableKey::of(Kind::pearlDeck), QRectF(100, 260, 80, 128));
+    host.set(TableKey::of(Kind::PearlDeck), QRectF(100, 260, 80, 128));
     for (int i = 0; i < 4; ++i)
         host.set(TableKey::marketPearlSlot(i), QRectF(200 + 90 * i, 260, 80, 128));
-    host.set(TableKey::of(Kind::characterDeck), QRectF(100, 400, 90, 140));
+    host.set(TableKey::of(Kind::CharacterDeck), QRectF(100, 400, 90, 140));
     for (int i = 0; i < 2; ++i)
         host.set(TableKey::marketCharacterSlot(i), QRectF(200 + 100 * i, 400, 90, 140));
-    host.set(TableKey::of(Kind::myArea), QRectF(40, 470, 960, 230));
-    host.set(TableKey::of(Kind::portal), QRectF(300, 500, 300, 200));
-    host.set(TableKey::of(Kind::hand), QRectF(650, 520, 60, 96));
-    host.set(TableKey::of(Kind::activated), QRectF(60, 480, 400, 60));
-    host.set(TableKey::of(Kind::diamondStack), QRectF(60, 600, 40, 62));
+    host.set(TableKey::of(Kind::MyArea), QRectF(40, 470, 960, 230));
+    host.set(TableKey::of(Kind::Portal), QRectF(300, 500, 300, 200));
+    host.set(TableKey::of(Kind::Hand), QRectF(650, 520, 60, 96));
+    host.set(TableKey::of(Kind::Activated), QRectF(60, 480, 400, 60));
+    host.set(TableKey::of(Kind::DiamondStack), QRectF(60, 600, 40, 62));
     host.tableMeasures.opponentCardWidth = 100;
     host.tableMeasures.portalCardWidth = 90;
     host.tableMeasures.opponentOrder = {p2, p3};
@@ -122,7 +122,7 @@ private slots:
     void unmeasurablePlacesUndoTheirMarksAtOnce()
     {
         Fixture f;
-        f.host.unset(TableKey::of(Kind::hand));
+        f.host.unset(TableKey::of(Kind::Hand));
         f.host.unset(TableKey::marketPearlSlot(1));
         const RoomFixture before = threeSeats();
         RoomFixture after = before;
@@ -296,8 +296,8 @@ private slots:
         QTest::addColumn<QList<int>>("missing");
         QTest::addColumn<QRectF>("over");
         QTest::newRow("activated") << QList<int>{} << QRectF(60, 480, 400, 60);
-        QTest::newRow("my area") << QList<int>{int(Kind::activated)} << QRectF(40, 470, 960, 230);
-        QTest::newRow("the table") << QList<int>{int(Kind::activated), int(Kind::myArea)}
+        QTest::newRow("my area") << QList<int>{int(Kind::Activated)} << QRectF(40, 470, 960, 230);
+        QTest::newRow("the table") << QList<int>{int(Kind::Activated), int(Kind::MyArea)}
                                    << QRectF(40, 30, 960, 670);
     }
     void scoreBadgeFallsBackToKeysThatExist()

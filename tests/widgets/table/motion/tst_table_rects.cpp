@@ -242,7 +242,7 @@ private slots:
     {
         FakeTableHost host;
         TableRects rects(host);
-        const TableKey deck = TableKey::of(Kind::pearlDeck);
+        const TableKey deck = TableKey::of(Kind::PearlDeck);
         QVERIFY(!rects.rectFor(deck));
         host.set(deck, QRectF(1, 2, 30, 40));
         QCOMPARE(*rects.rectFor(deck), QRectF(1, 2, 30, 40));

@@ -14,6 +14,8 @@
 #include "widgets/cards/character_tile.h"
 #include "widgets/cards/portal_board.h"
 #include "widgets/kit/animation_driver.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/peek_dialog.h"
 #include "widgets/table/motion/table_rects.h"
 #include "widgets/table/opponent/opponent_rules.h"
 #include "widgets/table/opponent/opponent_stat_text.h"
@@ -120,6 +122,7 @@ private slots:
     void portalCardWidthIsTheFlightsOne();
     void portalTaps_data();
     void portalTaps();
+    void cardsOpenTheirDetails();
     void handBacks_data();
     void handBacks();
     void cardsInFlightAreHidden();
@@ -288,6 +291,35 @@ void TestOpponentView::portalTaps()
     calls.clear();
     QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(5, view.height() / 2));
     QCOMPARE(calls, QStringList{QStringLiteral("details:p2")});
+}
+
+void TestOpponentView::cardsOpenTheirDetails()
+{
+    widgets_test::HostWindow window(QSize(800, 500));
+    OpponentViewProps p =
+        props(opponent({.portal = {portalCard(4, false, false)}, .activated = cards(1, 50)}));
+    OpponentView view(p, &window);
+    view.resize(600, 320);
+    view.show();
+    QTest::qWait(0);
+    ModalRouteStack* stack = ModalRouteStack::of(&window);
+    // A long press on a portal card, a tap on an activated one.
+    CharacterTile* tile = view.portalBoard()->cardTile(0);
+    const QPoint centre = tile->pictureRect().center().toPoint();
+    QTest::mousePress(tile, Qt::LeftButton, Qt::NoModifier, centre);
+    m_clock.advance(TappableCard::kLongPressMs);
+    QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, centre);
+    QCOMPARE(stack->depth(), 1);
+    QCOMPARE(stack->top()->content()->objectName(), QStringLiteral("CharacterDetailsDialog"));
+    // A tap outside the panel closes the details.
+    QTest::qWait(0);
+    widgets_test::clickAt(&window, QPoint(3, 3));
+    QTRY_COMPARE(stack->depth(), 0);
+    ActivatedCharacterStack* activated = view.activatedStack();
+    QTest::mouseClick(activated, Qt::LeftButton, Qt::NoModifier, activated->rect().center());
+    QCOMPARE(stack->depth(), 1);
+    QCOMPARE(stack->top()->content()->objectName(), QStringLiteral("CharacterDetailsDialog"));
+    stack->dismissAll();
 }
 
 void TestOpponentView::handBacks_data()
