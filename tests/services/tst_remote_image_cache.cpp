@@ -414,7 +414,7 @@ void TestRemoteImageCache::onlyWebAddressesAreFetched()
 namespace {
 
 // Which way an address is fetched: through the card cache or as a photo in memory.
-enum class Route { card, photo };
+enum class Route { Card, Photo };
 
 struct Fetched {
     bool finished = false;
@@ -423,7 +423,7 @@ struct Fetched {
 
 Fetched fetchedState(Route route, const QString& address)
 {
-    if (route == Route::card) {
+    if (route == Route::Card) {
         RemoteImageDownload* d = RemoteImageCache::get(address);
         return {d->isFinished(), d->file().has_value()};
     }
@@ -465,9 +465,9 @@ void TestRemoteImageCache::announcedLengthOverCapIsRefused_data()
 {
     QTest::addColumn<Route>("route");
     QTest::addColumn<qint64>("announced");
-    QTest::newRow("card art") << Route::card << kCardArtDownloadCap + 1;
-    QTest::newRow("photo") << Route::photo << kPhotoDownloadCap + 1;
-    QTest::newRow("card art, far past") << Route::card << qint64(1200) * 1024 * 1024;
+    QTest::newRow("card art") << Route::Card << kCardArtDownloadCap + 1;
+    QTest::newRow("photo") << Route::Photo << kPhotoDownloadCap + 1;
+    QTest::newRow("card art, far past") << Route::Card << qint64(1200) * 1024 * 1024;
 }
 
 // The head alone settles it: no body is waited for, the connection is dropped, nothing is kept.
@@ -491,8 +491,8 @@ void TestRemoteImageCache::endlessBodyIsAbandonedAtCap_data()
     QTest::addColumn<Route>("route");
     QTest::addColumn<qint64>("cap");
     // The smaller cap first: the peak of memory only ever rises.
-    QTest::newRow("photo") << Route::photo << kPhotoDownloadCap;
-    QTest::newRow("card art") << Route::card << kCardArtDownloadCap;
+    QTest::newRow("photo") << Route::Photo << kPhotoDownloadCap;
+    QTest::newRow("card art") << Route::Card << kCardArtDownloadCap;
 }
 
 // A body without a length that never ends is dropped soon after the cap: what the server

@@ -34,13 +34,13 @@ QColor pearlColor(int value)
 QColor kindColor(CardKind kind)
 {
     switch (kind) {
-    case CardKind::blue:
+    case CardKind::Blue:
         return QColor(0x2E, 0x67, 0xB1);
-    case CardKind::red:
+    case CardKind::Red:
         return QColor(0xB1, 0x3B, 0x2E);
-    case CardKind::score:
+    case CardKind::Score:
         return QColor(0x6B, 0x5A, 0x2E);
-    case CardKind::none:
+    case CardKind::None:
         return QColor(0x7A, 0x7A, 0x7A);
     }
     return Qt::gray;

@@ -143,9 +143,9 @@ void drawKindSign(QPainter& p, const QRectF& box, CardKind kind)
     const QPointF c = box.center();
     const qreal r = box.width() / 2;
     QPainterPath sign;
-    if (kind == CardKind::blue)
+    if (kind == CardKind::Blue)
         sign = starPath(c, r * 0.78, r * 0.22, 4, -90);
-    else if (kind == CardKind::red)
+    else if (kind == CardKind::Red)
         sign = boltPath(QRectF(c.x() - r * 0.5, c.y() - r * 0.72, r, r * 1.44));
     else
         sign = starPath(c, r * 0.72, r * 0.3, 5, -90);
@@ -206,14 +206,14 @@ QImage drawCharacterFace(const CardFace& face)
     Rng tint(hashText(face.name) ^ (face.variant * 0x2545F491u));
     const QColor light =
         QColor::fromHsv(kc.hsvHue() < 0 ? 40 : (kc.hsvHue() + int(tint.next() % 30) - 15 + 360) % 360,
-                        face.kind == CardKind::none ? 20 : 90 + int(tint.next() % 60), 235);
+                        face.kind == CardKind::None ? 20 : 90 + int(tint.next() % 60), 235);
     // A dwarf's window takes the colour of its bonus pearl, so the seven stand apart.
     // A second print of a figure turns its window's hue, so the two never look alike.
-    QColor windowBase = face.number > 0 && face.emblem == Emblem::dwarf ? pearlColor(face.number) : kc;
-    if (face.emblem != Emblem::dwarf && face.variant > 0 && face.kind != CardKind::none)
+    QColor windowBase = face.number > 0 && face.emblem == Emblem::Dwarf ? pearlColor(face.number) : kc;
+    if (face.emblem != Emblem::Dwarf && face.variant > 0 && face.kind != CardKind::None)
         windowBase = QColor::fromHsv((kc.hsvHue() + 332) % 360, std::max(90, kc.hsvSaturation()), kc.value());
     QRadialGradient bg(layout.emblem.center(), art.height() * 0.85);
-    bg.setColorAt(0, face.emblem == Emblem::dwarf ? windowBase.lighter(170) : light);
+    bg.setColorAt(0, face.emblem == Emblem::Dwarf ? windowBase.lighter(170) : light);
     bg.setColorAt(0.55, windowBase.lighter(115));
     bg.setColorAt(1, windowBase.darker(170));
     p.fillRect(art, bg);
@@ -242,9 +242,9 @@ QImage drawCharacterFace(const CardFace& face)
     p.drawText(nameRect, Qt::AlignCenter, face.name);
 
     // Ability ribbon in the lower middle: the kind's sign, the kind, and the ability line.
-    const QString kindLabel = face.kind == CardKind::blue    ? QStringLiteral("BLUE")
-                              : face.kind == CardKind::red   ? QStringLiteral("RED")
-                              : face.kind == CardKind::score ? QStringLiteral("SCORE")
+    const QString kindLabel = face.kind == CardKind::Blue    ? QStringLiteral("BLUE")
+                              : face.kind == CardKind::Red   ? QStringLiteral("RED")
+                              : face.kind == CardKind::Score ? QStringLiteral("SCORE")
                                                              : QStringLiteral("NO ABILITY");
     const QRectF ribbon = layout.ability;
     p.setPen(QPen(kc.darker(250), 2));

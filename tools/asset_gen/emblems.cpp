@@ -1059,100 +1059,100 @@ void drawEmblem(QPainter& p, const CardFace& face, const QRectF& box)
     p.setBrush(ground);
     p.drawEllipse(QPointF(0, 96), 110, 22);
     switch (face.emblem) {
-    case Emblem::sun:
+    case Emblem::Sun:
         sun(p, face);
         break;
-    case Emblem::flame:
+    case Emblem::Flame:
         flame(p, face);
         break;
-    case Emblem::flask:
+    case Emblem::Flask:
         flask(p, face);
         break;
-    case Emblem::snowflake:
+    case Emblem::Snowflake:
         snowflake(p, face);
         break;
-    case Emblem::topHat:
+    case Emblem::TopHat:
         topHat(p, face);
         break;
-    case Emblem::compass:
+    case Emblem::Compass:
         compass(p, face);
         break;
-    case Emblem::scythe:
+    case Emblem::Scythe:
         scythe(p, face);
         break;
-    case Emblem::bat:
+    case Emblem::Bat:
         bat(p, face);
         break;
-    case Emblem::wizardHat:
+    case Emblem::WizardHat:
         wizardHat(p, face);
         break;
-    case Emblem::dwarf:
+    case Emblem::Dwarf:
         dwarf(p, face);
         break;
-    case Emblem::phoenix:
+    case Emblem::Phoenix:
         phoenix(p, face);
         break;
-    case Emblem::dragon:
+    case Emblem::Dragon:
         dragon(p, face);
         break;
-    case Emblem::staff:
+    case Emblem::Staff:
         staff(p, face);
         break;
-    case Emblem::dagger:
+    case Emblem::Dagger:
         dagger(p, face);
         break;
-    case Emblem::eye:
+    case Emblem::Eye:
         eye(p, face);
         break;
-    case Emblem::golem:
+    case Emblem::Golem:
         golem(p, face);
         break;
-    case Emblem::wisp:
+    case Emblem::Wisp:
         wisp(p, face);
         break;
-    case Emblem::cat:
+    case Emblem::Cat:
         cat(p, face);
         break;
-    case Emblem::tree:
+    case Emblem::Tree:
         tree(p, face);
         break;
-    case Emblem::goblins:
+    case Emblem::Goblins:
         goblins(p, face);
         break;
-    case Emblem::triangles:
+    case Emblem::Triangles:
         triangles(p, face);
         break;
-    case Emblem::evenSquares:
+    case Emblem::EvenSquares:
         evenSquares(p, face);
         break;
-    case Emblem::oddCircles:
+    case Emblem::OddCircles:
         oddCircles(p, face);
         break;
-    case Emblem::dice:
+    case Emblem::Dice:
         dice(p, face);
         break;
-    case Emblem::sword:
+    case Emblem::Sword:
         sword(p, face);
         break;
-    case Emblem::club:
+    case Emblem::Club:
         club(p, face);
         break;
-    case Emblem::hood:
+    case Emblem::Hood:
         hood(p, face);
         break;
-    case Emblem::falcon:
+    case Emblem::Falcon:
         falcon(p, face);
         break;
-    case Emblem::towers:
+    case Emblem::Towers:
         towers(p, face);
         break;
-    case Emblem::lion:
+    case Emblem::Lion:
         lion(p, face);
         break;
-    case Emblem::unicorn:
+    case Emblem::Unicorn:
         unicorn(p, face);
         break;
-    case Emblem::hook:
+    case Emblem::Hook:
         hook(p, face);
         break;
     }
