@@ -4,6 +4,7 @@
 #include "app/page_rules.h"
 #include "models/friend_models.h"
 #include "services/session/server_player_info.h"
+#include "services/session/vendral_client_streams.h"
 #include "services/voice/voice_controller.h"
 
 #include <QCoroTask>
