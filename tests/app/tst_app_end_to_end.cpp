@@ -17,6 +17,7 @@
 #include "services/settings/app_settings.h"
 #include "support/child_process.h"
 #include "support/client_session_fixture.h"
+#include "support/page_rig.h"
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
 #include "support/widgets_test_support.h"
@@ -77,8 +78,7 @@ QJsonObject seat(const QString& id, const QString& name, bool bot = false)
 
 template <class T> T* topRouteContent(QWidget* window)
 {
-    ModalRouteStack* stack = ModalRouteStack::of(window);
-    return stack && stack->top() ? qobject_cast<T*>(stack->top()->content()) : nullptr;
+    return qobject_cast<T*>(page_test::topDialogContent(window));
 }
 
 } // namespace
@@ -176,8 +176,7 @@ bool TestAppEndToEnd::emitRoom(const QJsonObject& room)
 
 std::optional<QJsonObject> TestAppEndToEnd::waitForEvent(const QString& name, int timeoutMs)
 {
-    return m_peer.waitFor(QStringLiteral("event"), timeoutMs,
-                          [name](const QJsonObject& r) { return r.value("name").toString() == name; });
+    return page_test::nextRequestReport(m_peer, name, timeoutMs);
 }
 
 QJsonObject TestAppEndToEnd::lobbyRoom(const QString& code, QJsonArray players) const

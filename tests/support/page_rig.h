@@ -83,7 +83,7 @@ inline int dialogDepth(QWidget* window)
 inline QWidget* topDialogContent(QWidget* window)
 {
     ModalRouteStack* stack = ModalRouteStack::of(window);
-    return stack->top() != nullptr ? stack->top()->content() : nullptr;
+    return stack && stack->top() ? stack->top()->content() : nullptr;
 }
 
 // The dialog body of type T on top of the route stack of `window`, once its frame is placed.
