@@ -48,7 +48,7 @@ std::optional<Sample> tapOnce(Rig& rig, Game& game, int slot)
     const qint64 pressHandled = monotonicNs();
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
     const qint64 handled = monotonicNs();
-    const auto sent = rig.request(QStringLiteral("turn:take-pearl"));
+    const auto sent = rig.report(QStringLiteral("turn:take-pearl"));
     if (!sent) {
         std::printf("no take reached the server after a tap on slot %d\n", slot);
         return std::nullopt;

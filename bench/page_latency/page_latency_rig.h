@@ -1,7 +1,8 @@
 #pragma once
 // The real main page over the scripted game server (tests/peer/game_peer.js with its wire
-// times on): the page is the window, its session connects as the program's does, the
-// bench pushes the room states of a three-player game and reads what the server received.
+// times on), as the tests' page rig starts it: the page is the window, its session connects
+// as a guest's, the bench pushes the room states of a three-player game and reads what the
+// server received.
 // The server stamps its reads and writes with CLOCK_MONOTONIC (process.hrtime), the clock
 // read here, so a time taken in one process can be subtracted from one taken in the other.
 
@@ -9,14 +10,11 @@
 #include "models/game_models.h"
 #include "platform/asset_files.h"
 #include "platform/deep_link_source.h"
-#include "services/session/endpoints.h"
 #include "services/session/vendral_client.h"
-#include "services/settings/game_speed.h"
 #include "support/assets_fixture.h"
 #include "support/client_session_fixture.h"
+#include "support/page_rig.h"
 #include "support/room_maps.h"
-#include "support/settings_test_store.h"
-#include "support/socketio_peer_process.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/table/game_panel.h"
@@ -190,7 +188,7 @@ struct Game {
     }
 };
 
-class Rig {
+class Rig : public page_test::PageRig {
 public:
     bool start(QSize size)
     {
@@ -198,34 +196,15 @@ public:
         DeepLinkSource::instance().resetForTesting();
         widgets_test::setLanguage(QStringLiteral("en"));
         installAppFonts();
-        if (!peer.start(QJsonObject{{"wireTimes", true}}) || !Endpoints::setServiceUrlOverride(peer.url())) {
-            std::printf("the game server did not start\n");
+        if (!PageRig::start({.signedIn = false,
+                             .connect = true,
+                             .size = size,
+                             .peer = QJsonObject{{"wireTimes", true}},
+                             .connectTimeoutMs = 10000})) {
+            std::printf("the game server or the session did not come up\n");
             return false;
         }
-        page = std::make_unique<VendralPage>();
-        page->resize(size);
-        page->show();
-        auto task = page->client().connect(QStringLiteral("en"), QStringLiteral("Ana"));
-        Q_UNUSED(task);
-        if (!peer.waitFor(QStringLiteral("connection"), 10000) ||
-            !QTest::qWaitFor([&] { return page->client().myPlayerId().has_value(); }, 10000)) {
-            std::printf("the session did not connect\n");
-            return false;
-        }
-        me = *page->client().myPlayerId();
         return true;
-    }
-
-    ~Rig()
-    {
-        if (page) {
-            if (ModalRouteStack* stack = ModalRouteStack::of(page.get()))
-                stack->dismissAll();
-            QTest::qWait(5);
-            page.reset();
-        }
-        peer.stop();
-        Endpoints::clearOverridesForTesting();
     }
 
     // Sends the game's state as the server's next room state; the server's time of its
@@ -268,17 +247,6 @@ public:
                marks.hiddenActivatedCardIds.isEmpty() && marks.incomingHandCounts.isEmpty();
     }
 
-    // The next report of the client's request `name`.
-    std::optional<QJsonObject> request(const QString& name, int timeoutMs = 5000)
-    {
-        return peer.waitFor(QStringLiteral("event"), timeoutMs,
-                            [name](const QJsonObject& r) { return r.value("name").toString() == name; });
-    }
-
-    SettingsTestStore store;
-    SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
-    std::unique_ptr<VendralPage> page;
-    QString me;
     int mark = 0;
 };
 

@@ -4,6 +4,8 @@
 // arrive and are shown, and while an 8 MB error line is shown. Prints figures; asserts
 // nothing about time. The last line is the headline.
 
+#include "app/page/page_public_rooms.h"
+#include "app/page/page_session.h"
 #include "app/vendral_page.h"
 #include "services/account/signed_in_user.h"
 #include "services/session/endpoints.h"
@@ -133,13 +135,15 @@ int main(int argc, char** argv)
     VendralPage page;
     page.resize(1280, 800);
     page.show();
-    waitFor([&] { return !page.state().checkingSavedLogin; }, 5000);
-    page.state().user = std::make_shared<SignedInUser>(QStringLiteral("Google"), QStringLiteral("u-1"),
-                                                       QStringLiteral("Ana"), std::nullopt, std::nullopt);
+    waitFor([&] { return !page.session().checkingSavedLogin(); }, 5000);
+    page.session().setUser(std::make_shared<SignedInUser>(QStringLiteral("Google"), QStringLiteral("u-1"),
+                                                          QStringLiteral("Ana"), std::nullopt, std::nullopt));
     const auto fetched = [&](int count) {
         page.refreshPublicRooms();
         return waitFor(
-            [&] { return !page.state().roomsLoading && page.state().publicRooms.size() == qsizetype(count); },
+            [&] {
+                return !page.publicRooms().loading() && page.publicRooms().rooms().size() == qsizetype(count);
+            },
             60000);
     };
 
@@ -201,7 +205,7 @@ int main(int argc, char** argv)
                 manyBlock);
     watch.start();
     page.refreshPublicRooms();
-    waitFor([&] { return !page.state().roomsLoading; }, 60000);
+    waitFor([&] { return !page.publicRooms().loading(); }, 60000);
     runFor(500);
     const double sameBlock = watch.stopMs();
     std::printf("the same %d rooms again: longest UI block %.1f ms\n", kManyRooms, sameBlock);

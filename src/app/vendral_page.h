@@ -2,11 +2,10 @@
 
 #include "app/page/page_onboarding.h"
 #include "app/page_rules.h"
-#include "app/vendral_page_state.h"
 #include "models/friend_models.h"
 #include "services/session/server_player_info.h"
+#include "services/session/vendral_client_streams.h"
 #include "services/voice/voice_controller.h"
-#include "widgets/table/game_panel_config.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -29,10 +28,12 @@ class DisplayWake;
 class EndDrawer;
 class PageChat;
 class PageDrawer;
+class PageHomeForm;
 class PageLinks;
 class PagePublicRooms;
 class PageSession;
 class PageSocial;
+class PageTable;
 class PlayerChoosingOverlay;
 class QMetaObject;
 class ReconnectingOverlay;
@@ -59,7 +60,7 @@ struct VendralPageOptions {
 // The main page: owns the session client, the sign-in service and the voice controller,
 // rebuilds its frame on every session change, and turns the user's actions into requests.
 // Its work is split by concern over vendral_page_*.cpp and the controllers in app/page,
-// which own their state; what is left of the page's own fields lives in `state()`.
+// which own their state.
 class VendralPage : public QWidget {
     Q_OBJECT
 public:
@@ -70,8 +71,6 @@ public:
     VendralClient& client() { return *m_client; }
     AuthService& authService() { return *m_auth; }
     VoiceController& voice() { return *m_voice; }
-    VendralPageState& state() { return m_s; }
-    const VendralPageState& state() const { return m_s; }
     bool showOnboarding() const { return m_options.showOnboarding; }
 
     // --- Frame (vendral_page_frame.cpp) ------------------------------------------
@@ -116,12 +115,11 @@ public:
     // --- Links --------------------------------------------------------------------
     PageLinks& links() { return *m_linksCtl; }
 
-    // --- Home (vendral_page_home.cpp) ----------------------------------------------
-    QCoro::Task<> createRoom();
-    QCoro::Task<> joinRoomByCode(QString code);
-    // The home screen's room-code field (kept by the home screen across rebuilds).
-    void setRoomCodeField(const QString& code);
-    QString roomCodeField() const;
+    // --- Home form: the room-code field, the new room's choices, the room actions ----
+    PageHomeForm& homeForm() { return *m_homeForm; }
+
+    // --- Table wiring and the peeked card's dialog ----------------------------------
+    PageTable& table() { return *m_tableCtl; }
 
     // --- Onboarding -----------------------------------------------------------------
     PageOnboarding& onboarding() { return *m_onboarding; }
@@ -191,13 +189,11 @@ private:
     void refreshOwnLobby(const RoomPtr& room);
     void refreshGameStart(const RoomPtr& room);
     void refreshVoice(const RoomPtr& room);
-    void refreshPeekedCharacter();
     void refreshRankingPoints(const PlayerPtr& me);
     void refreshTurnFlow();
     void refreshLastPhase(const RoomPtr& room);
     void refreshPopupQueue();
     void rebuild();
-    QCoro::Task<> showPeekDialog(CharacterPtr card);
 
     // Frame (vendral_page_frame.cpp)
     void buildFrame();
@@ -207,17 +203,7 @@ private:
     void onEndDrawerChanged(bool open);
     QCoro::Task<> askAndLeave(LeaveQuestion question);
 
-    // Body: home screen (vendral_page_home.cpp) and game table (vendral_page_table.cpp)
-    QWidget* buildHomeScreen();
-    void updateHomeScreen();
-    QWidget* buildGameTable();
-    void updateGameTable(const RoomPtr& room);
-
 public:
-    // The table's configuration for a room, as the page builds it on every rebuild.
-    GamePanelConfig gameTableConfig(const RoomPtr& room);
-    // A friend button on a seat: request, cancel or accept by the relation; nothing for a friend.
-    void handleFriendAction(const QString& userId, FriendRelation relation);
     // Hooks filled by the social screens: the lobby's public rooms list (excluding the own
     // room, joinable rooms only) and the note editor.
     QWidget* lobbyPublicRoomsSection(const QString& ownRoomCode);
@@ -236,7 +222,6 @@ public:
 
 private:
     VendralPageOptions m_options;
-    VendralPageState m_s;
     VendralClient* m_client = nullptr;
     AuthService* m_auth = nullptr;
     VoiceController* m_voice = nullptr;
@@ -248,12 +233,20 @@ private:
     PageChat* m_chat = nullptr;
     PageSocial* m_social = nullptr;
     PageDrawer* m_drawerContent = nullptr;
+    PageHomeForm* m_homeForm = nullptr;
+    PageTable* m_tableCtl = nullptr;
     QList<StreamSubscription> m_subscriptions;
     ClockTimer* m_roomsTimer = nullptr;
     ClockTimer* m_toastTimer = nullptr;
     std::function<void()> m_closeApplication;
     bool m_paused = false;
     bool m_released = false;
+    // The first dependency step ran.
+    bool m_depsDone = false;
+    // The phase of the previous refresh's room; none outside rooms.
+    std::optional<QString> m_lastPhase;
+    // The spectator who just joined, while the toast shows the name.
+    std::optional<QString> m_spectatorToastName;
 
     // Frame layers, bottom to top
     QWidget* m_scaffold = nullptr;

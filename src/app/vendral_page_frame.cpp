@@ -5,7 +5,9 @@
 
 #include "app/page/page_chat.h"
 #include "app/page/page_drawer.h"
+#include "app/page/page_home_form.h"
 #include "app/page/page_links.h"
+#include "app/page/page_table.h"
 #include "app/vendral_page_texts.h"
 #include "services/session/vendral_client.h"
 #include "widgets/dialogs/game_result_dialog.h"
@@ -16,10 +18,12 @@
 #include "widgets/frame/room_overlays.h"
 #include "widgets/frame/spectator_banner.h"
 #include "widgets/frame/spectator_toast.h"
+#include "widgets/home/home_screen.h"
 #include "widgets/kit/end_drawer.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/social/animated_chat_badge.h"
 #include "widgets/social/confirm_dialog.h"
+#include "widgets/table/game_panel.h"
 
 #include <QPointer>
 #include <QResizeEvent>
@@ -39,7 +43,7 @@ void VendralPage::buildFrame()
     palette.setColor(QPalette::Window, QColor::fromRgba(kScaffoldColour));
     m_scaffold->setPalette(palette);
 
-    m_home = buildHomeScreen();
+    m_home = m_homeForm->build();
     m_home->setParent(m_scaffold);
     m_body = m_home;
 
@@ -81,7 +85,7 @@ void VendralPage::updateFrame()
     const RoomPtr room = m_client->room();
 
     // 1. The body: the game table while in a room, else the home screen.
-    QWidget* wanted = room ? (m_table ? m_table : (m_table = buildGameTable())) : m_home;
+    QWidget* wanted = room ? (m_table ? m_table : (m_table = m_tableCtl->build())) : m_home;
     if (wanted->parentWidget() != m_scaffold)
         wanted->setParent(m_scaffold);
     // The body stays under the chat button, and the button under the drawer.
@@ -91,7 +95,7 @@ void VendralPage::updateFrame()
         m_body = wanted;
     }
     if (room) {
-        updateGameTable(room);
+        m_tableCtl->update(static_cast<GamePanel*>(m_table), room);
     } else {
         if (m_table) {
             // Leaving a room drops the table and its state with it.
@@ -99,7 +103,8 @@ void VendralPage::updateFrame()
             m_table->deleteLater();
             m_table = nullptr;
         }
-        updateHomeScreen();
+        m_homeForm->update();
+        updateHomePublicRooms();
     }
     m_body->show();
 
@@ -144,9 +149,9 @@ void VendralPage::updateFrame()
     m_spectatorBanner->setVisible(banner);
 
     // 6. Spectator-joined toast.
-    if (m_s.spectatorToast)
-        m_toast->setName(*m_s.spectatorToast);
-    m_toast->setVisible(m_s.spectatorToast.has_value());
+    if (m_spectatorToastName)
+        m_toast->setName(*m_spectatorToastName);
+    m_toast->setVisible(m_spectatorToastName.has_value());
 
     // 7. The host's challenge banner.
     m_challenge->setVisible(room && showChallengeBanner(*room));

@@ -4,10 +4,12 @@
 
 #include "app/page/page_chat.h"
 #include "app/page/page_drawer.h"
+#include "app/page/page_home_form.h"
 #include "app/page/page_links.h"
 #include "app/page/page_public_rooms.h"
 #include "app/page/page_session.h"
 #include "app/page/page_social.h"
+#include "app/page/page_table.h"
 #include "app/vendral_page_texts.h"
 #include "platform/clock.h"
 #include "platform/deep_link_source.h"
@@ -47,6 +49,12 @@ VendralPage::VendralPage(VendralPageOptions options, QWidget* parent)
     socialHooks.rebuild = [this] { rebuild(); };
     socialHooks.playPracticeGame = [this] { m_onboarding->playPracticeGame(); };
     m_social = new PageSocial(m_client, m_auth, m_session, std::move(socialHooks), this);
+    PageHomeFormHooks homeHooks;
+    homeHooks.rebuild = [this] { rebuild(); };
+    homeHooks.showRankings = [this] { showRankings(); };
+    homeHooks.showSettings = [this] { showSettings(); };
+    homeHooks.showNotesInbox = [this] { showNotesInbox(); };
+    m_homeForm = new PageHomeForm(m_client, m_session, std::move(homeHooks), this);
     m_wake = m_options.wake ? m_options.wake : new DisplayWake(this);
     buildFrame();
     PageDrawerHooks drawerHooks;
@@ -75,7 +83,7 @@ void VendralPage::setUp()
     DeepLinkSource* links = m_options.links ? m_options.links : &DeepLinkSource::instance();
     links->take();
     PageLinksHooks linkHooks;
-    linkHooks.setRoomCodeField = [this](const QString& code) { setRoomCodeField(code); };
+    linkHooks.setRoomCodeField = [this](const QString& code) { m_homeForm->setRoomCodeField(code); };
     linkHooks.rebuild = [this] { rebuild(); };
     linkHooks.signInPending = [this] { return m_session->pending(); };
     linkHooks.signedIn = [this] { return m_session->signedIn(); };
@@ -97,6 +105,24 @@ void VendralPage::setUp()
         if (self)
             self->handleVoiceRejected(std::move(names));
     });
+    // The table's wiring hands the voice controller to every table it configures.
+    PageTableHooks tableHooks;
+    tableHooks.activate = [this](int portalIndex, const std::optional<QString>& targetPlayerId) {
+        activateWithDialog(portalIndex, targetPlayerId);
+    };
+    tableHooks.resolveEndOfTurnPrompt = [this] { resolveEndOfTurnPrompt(); };
+    tableHooks.hidesEndOfTurnCard = [this] { return turnFlowHidesEndOfTurnCard(); };
+    tableHooks.showRankings = [this] { showRankings(); };
+    tableHooks.showSettings = [this] { showSettings(); };
+    tableHooks.lobbyPublicRoomsSection = [this](const QString& ownRoomCode) {
+        return lobbyPublicRoomsSection(ownRoomCode);
+    };
+    tableHooks.composeNote = [this](const QString& userId, const QString& name,
+                                    const std::optional<QString>& photoUrl) {
+        composeNoteTo(userId, name, photoUrl);
+    };
+    tableHooks.leaveRoom = [this] { handleLeaveRoom(); };
+    m_tableCtl = new PageTable(m_client, m_session, m_voice, this, std::move(tableHooks), this);
     // 7. The nine streams.
     subscribeToStreams();
     // 8. The public rooms poll.
@@ -132,9 +158,9 @@ void VendralPage::subscribeToStreams()
 
 void VendralPage::onFirstDependencies()
 {
-    if (m_s.depsDone)
+    if (m_depsDone)
         return;
-    m_s.depsDone = true;
+    m_depsDone = true;
     m_linksCtl->start();
     m_session->restoreSavedSignIn();
 }
@@ -161,7 +187,6 @@ void VendralPage::release()
     m_voice->dispose();
     m_client->dispose();
     m_wake->setKeepAwake(false);
-    m_s.wakelockOn = false;
 }
 
 void VendralPage::onRoomsTick()
@@ -194,9 +219,7 @@ void VendralPage::onApplicationResumed()
 
 void VendralPage::setWakelock(bool on)
 {
-    if (on == m_s.wakelockOn)
-        return;
-    m_s.wakelockOn = on;
+    // The wake service keeps the last request; it calls out only on a change.
     m_wake->setKeepAwake(on);
 }
 
@@ -239,12 +262,12 @@ void VendralPage::onSpectatorJoined(const QString& name)
         m_toastTimer = new ClockTimer(this);
         m_toastTimer->setSingleShot(true);
         connect(m_toastTimer, &ClockTimer::timeout, this, [this] {
-            m_s.spectatorToast.reset();
+            m_spectatorToastName.reset();
             rebuild();
         });
     }
     m_toastTimer->stop();
-    m_s.spectatorToast = name;
+    m_spectatorToastName = name;
     rebuild();
     m_toastTimer->start(kToastMs);
 }

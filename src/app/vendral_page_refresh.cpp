@@ -5,16 +5,16 @@
 #include "app/vendral_page.h"
 
 #include "app/page/page_chat.h"
+#include "app/page/page_home_form.h"
 #include "app/page/page_links.h"
 #include "app/page/page_public_rooms.h"
 #include "app/page/page_session.h"
+#include "app/page/page_table.h"
 #include "services/account/auth_service.h"
 #include "services/session/vendral_client.h"
 #include "services/sound/sound_controller.h"
-#include "widgets/dialogs/portal_swap_dialogs.h"
 
 #include <QDebug>
-#include <QTimer>
 
 void VendralPage::refresh()
 {
@@ -23,27 +23,26 @@ void VendralPage::refresh()
     const RoomPtr room = m_client->room();
     const PlayerPtr me = room ? room->currentPlayer() : nullptr;
 
-    refreshRoomCodeField(room);  // 1
-    refreshDisplayWake(room);    // 2
-    refreshKeepAliveSound(room); // 3
-    refreshLeftRoom(room);       // 4
-    refreshChat(room);           // 5, 6
-    refreshOwnLobby(room);       // 7
-    refreshGameStart(room);      // 8
-    refreshVoice(room);          // 9
-    refreshPeekedCharacter();    // 10
-    refreshRankingPoints(me);    // 11
-    refreshTurnFlow();           // 12
-    m_linksCtl->refresh();       // 13
-    refreshLastPhase(room);      // 14
-    refreshPopupQueue();         // 15
-    rebuild();                   // 16
+    refreshRoomCodeField(room);           // 1
+    refreshDisplayWake(room);             // 2
+    refreshKeepAliveSound(room);          // 3
+    refreshLeftRoom(room);                // 4
+    refreshChat(room);                    // 5, 6
+    refreshOwnLobby(room);                // 7
+    refreshGameStart(room);               // 8
+    refreshVoice(room);                   // 9
+    m_tableCtl->refreshPeekedCharacter(); // 10
+    refreshRankingPoints(me);             // 11
+    refreshTurnFlow();                    // 12
+    m_linksCtl->refresh();                // 13
+    refreshLastPhase(room);               // 14
+    refreshPopupQueue();                  // 15
+    rebuild();                            // 16
 }
 
 void VendralPage::refreshRoomCodeField(const RoomPtr& room)
 {
-    if (room && roomCodeField() != room->roomCode)
-        setRoomCodeField(room->roomCode);
+    m_homeForm->followRoom(room);
 }
 
 void VendralPage::refreshDisplayWake(const RoomPtr& room)
@@ -84,7 +83,7 @@ void VendralPage::refreshOwnLobby(const RoomPtr& room)
 // page's are the start sound and the drawer back on its chat tab.
 void VendralPage::refreshGameStart(const RoomPtr& room)
 {
-    if (!room || m_s.lastPhase != QLatin1String("lobby") || !room->inGame())
+    if (!room || m_lastPhase != QLatin1String("lobby") || !room->inGame())
         return;
     VendralSoundController::instance().playStart();
     m_chat->setDrawerTab(0);
@@ -105,32 +104,6 @@ void VendralPage::refreshVoice(const RoomPtr& room)
     m_voice->syncPeers(voicePeerIds(*room));
 }
 
-void VendralPage::refreshPeekedCharacter()
-{
-    const CharacterPtr card = m_client->peekedCharacter();
-    if (!card || m_s.shownPeekCardId == card->id)
-        return;
-    m_s.shownPeekCardId = card->id;
-    QPointer<VendralPage> self(this);
-    QTimer::singleShot(0, this, [self, card] {
-        if (self)
-            self->showPeekDialog(card);
-    });
-}
-
-QCoro::Task<> VendralPage::showPeekDialog(CharacterPtr card)
-{
-    QPointer<VendralPage> self(this);
-    QPointer<VendralClient> client(m_client);
-    const int id = card->id;
-    co_await showPeekCharacterDialog(this, card);
-    // The session drops the peeked card even when the page went meanwhile.
-    if (client)
-        client->clearPeekedCharacter(id);
-    if (self)
-        self->m_s.shownPeekCardId.reset();
-}
-
 void VendralPage::refreshRankingPoints(const PlayerPtr& me)
 {
     if (!me || !me->points || !m_session->user() || m_session->user()->points() == *me->points)
@@ -147,7 +120,7 @@ void VendralPage::refreshTurnFlow()
 
 void VendralPage::refreshLastPhase(const RoomPtr& room)
 {
-    m_s.lastPhase = room ? std::optional<QString>(room->phase) : std::nullopt;
+    m_lastPhase = room ? std::optional<QString>(room->phase) : std::nullopt;
 }
 
 void VendralPage::refreshPopupQueue()

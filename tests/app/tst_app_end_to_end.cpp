@@ -1,19 +1,23 @@
 // The whole application against a scripted game server (the npm socket.io peer) and a
 // local web service: start, splash, update dialog, home, browser sign-in, a room with a
 // bot, the lobby automation, the table, leaving, and a link handed over by a second start.
+#include "app/page/page_home_form.h"
 #include "app/page/page_links.h"
 #include "app/page/page_session.h"
+#include "app/page/page_table.h"
 #include "app/start_up.h"
 #include "app/vendral_app.h"
 #include "l10n/app_localizations.h"
 #include "platform/browser.h"
 #include "platform/deep_link_source.h"
+#include "platform/display_wake.h"
 #include "platform/single_instance.h"
 #include "services/session/endpoints.h"
 #include "services/session/vendral_client.h"
 #include "services/settings/app_settings.h"
 #include "support/child_process.h"
 #include "support/client_session_fixture.h"
+#include "support/page_rig.h"
 #include "support/room_maps.h"
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
@@ -75,8 +79,7 @@ QJsonObject seat(const QString& id, const QString& name, bool bot = false)
 
 template <class T> T* topRouteContent(QWidget* window)
 {
-    ModalRouteStack* stack = ModalRouteStack::of(window);
-    return stack && stack->top() ? qobject_cast<T*>(stack->top()->content()) : nullptr;
+    return qobject_cast<T*>(page_test::topDialogContent(window));
 }
 
 } // namespace
@@ -100,6 +103,8 @@ private:
     QHttpServer m_web;
     quint16 m_webPort = 0;
     PlayingBrowser m_browser;
+    // The page's display wake, over no bus: it keeps the page's last request.
+    DisplayWake m_wake{QDBusConnection(QStringLiteral("vendral-e2e-no-bus"))};
     std::unique_ptr<VendralApp> m_app;
     QString m_myId;
     int m_shot = 0;
@@ -172,8 +177,7 @@ bool TestAppEndToEnd::emitRoom(const QJsonObject& room)
 
 std::optional<QJsonObject> TestAppEndToEnd::waitForEvent(const QString& name, int timeoutMs)
 {
-    return m_peer.waitFor(QStringLiteral("event"), timeoutMs,
-                          [name](const QJsonObject& r) { return r.value("name").toString() == name; });
+    return page_test::nextRequestReport(m_peer, name, timeoutMs);
 }
 
 QJsonObject TestAppEndToEnd::lobbyRoom(const QString& code, QJsonArray players) const
@@ -184,7 +188,9 @@ QJsonObject TestAppEndToEnd::lobbyRoom(const QString& code, QJsonArray players) 
 
 void TestAppEndToEnd::wholeSession()
 {
-    m_app = std::make_unique<VendralApp>();
+    VendralAppOptions options;
+    options.adjustPage = [this](VendralPageOptions& page) { page.wake = &m_wake; };
+    m_app = std::make_unique<VendralApp>(std::move(options));
     m_app->resize(1280, 800);
     m_app->show();
 
@@ -218,19 +224,19 @@ void TestAppEndToEnd::wholeSession()
     shot(QStringLiteral("home_signed_in"));
 
     // A new room; the server seats the user as its host.
-    page->createRoom();
+    page->homeForm().createRoom();
     const auto create = waitForEvent(QStringLiteral("room:create"));
     QVERIFY(create);
     QJsonArray players{seat(m_myId, QStringLiteral("Mina Park"))};
     QVERIFY(emitRoom(lobbyRoom(QStringLiteral("E2E1"), players)));
     QTRY_VERIFY_WITH_TIMEOUT(page->client().room() != nullptr, 10000);
-    QCOMPARE(page->roomCodeField(), QStringLiteral("E2E1"));
-    QVERIFY(page->state().wakelockOn);
+    QCOMPARE(page->homeForm().roomCodeField(), QStringLiteral("E2E1"));
+    QVERIFY(m_wake.keepAwake());
     QCOMPARE(page->body()->objectName(), QStringLiteral("gameTable"));
     shot(QStringLiteral("lobby"));
 
     // A bot through the table's callback, as its add-bot button sends it.
-    page->gameTableConfig(page->client().room()).onAddBot(QString());
+    page->table().config(page->client().room()).onAddBot(QString());
     const auto addBot = waitForEvent(QStringLiteral("room:add-bot"));
     QVERIFY(addBot);
     QCOMPARE(addBot->value("args").toArray().at(0).toObject().value("difficulty").toString(),
@@ -254,7 +260,7 @@ void TestAppEndToEnd::wholeSession()
     shot(QStringLiteral("lobby_ready"));
 
     // Start: the table of a running game.
-    page->gameTableConfig(page->client().room()).onStartGame();
+    page->table().config(page->client().room()).onStartGame();
     QVERIFY(waitForEvent(QStringLiteral("game:start")));
     QJsonObject playing = lobbyRoom(QStringLiteral("E2E1"), players);
     me.insert("isCurrentTurn", true);
@@ -288,7 +294,7 @@ void TestAppEndToEnd::wholeSession()
     question->confirmButton()->click();
     QVERIFY(waitForEvent(QStringLiteral("room:leave")));
     WAIT_FOR(!page->client().room());
-    WAIT_FOR(!page->state().wakelockOn);
+    WAIT_FOR(!m_wake.keepAwake());
     QCOMPARE(page->body()->objectName(), QStringLiteral("homeScreen"));
     shot(QStringLiteral("home_after_leaving"));
 

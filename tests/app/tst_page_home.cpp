@@ -1,12 +1,14 @@
 // The home screen inside the real main page: its room buttons clear an old error line before
-// they connect, and the Google button shows the logo from the configured address (a local
-// web server here), the letter G when none is configured.
+// they connect, the new room's choices are the page's and go out with the request, and the
+// Google button shows the logo from the configured address (a local web server here), the
+// letter G when none is configured.
 
 #include "services/session/vendral_client.h"
 #include "services/settings/web_storage_impl.h"
 #include "support/page_rig.h"
 #include "support/widgets_test_support.h"
 #include "widgets/home/home_button.h"
+#include "widgets/home/home_choice_rows.h"
 #include "widgets/home/home_controls_panel.h"
 #include "widgets/home/home_screen.h"
 #include "widgets/kit/styled_text_field.h"
@@ -78,6 +80,32 @@ private slots:
         QVERIFY(!rig.page->client().errorMessage().has_value());
         QVERIFY(rig.request(request));
         QTRY_COMPARE(home->props().errorMessage, QString());
+    }
+
+    // The public switch and the seats drop-down only ask; the page's choice is what the
+    // screen shows and what Create & Join Room sends.
+    void newRoomChoicesReachTheRequest()
+    {
+        HomeRig rig;
+        QVERIFY(rig.start(true));
+        HomeScreen* home = rig.home();
+        QVERIFY(home);
+        QCOMPARE(home->props().makePublic, true);
+        QCOMPARE(home->props().maxPlayers, 5);
+        home->controls()->publicSwitch()->click();
+        SeatsDropDown* seats = home->controls()->seatsDropDown();
+        const int three = seats->findData(3);
+        QVERIFY(three >= 0);
+        emit seats->activated(three);
+        QCOMPARE(home->props().makePublic, false);
+        QCOMPARE(home->props().maxPlayers, 3);
+        QVERIFY(!home->controls()->publicSwitch()->isChecked());
+        QCOMPARE(seats->selectedSeats(), 3);
+        home->controls()->createButton()->click();
+        const auto sent = rig.request(QStringLiteral("room:create"));
+        QVERIFY(sent);
+        QCOMPARE(sent->value("isPublic").toBool(true), false);
+        QCOMPARE(sent->value("maxPlayers").toInt(), 3);
     }
 
     void googleLogoFromTheConfiguredAddress_data()

@@ -8,6 +8,9 @@
 //   rig.emitEvent("friend:online", QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}});
 //   QVERIFY(rig.request("friend:invite"));
 //
+// The request and dialog reads below the rig serve every window whose dialogs open on a
+// route stack and every session over the scripted server (the turn flow's own rig too).
+//
 // Header only: the app tests link the page, the support library does not.
 
 #include "app/page/page_session.h"
@@ -37,6 +40,72 @@
 
 namespace page_test {
 
+// The report of the next request `name` that `peer` received, taken.
+inline std::optional<QJsonObject> nextRequestReport(SocketIoPeerProcess& peer, const QString& name,
+                                                    int timeoutMs = 5000)
+{
+    return peer.waitFor(QStringLiteral("event"), timeoutMs,
+                        [name](const QJsonObject& r) { return r.value("name").toString() == name; });
+}
+
+// A request's first argument (empty when it had none).
+inline std::optional<QJsonObject> firstArgument(const std::optional<QJsonObject>& report)
+{
+    if (!report)
+        return std::nullopt;
+    const QJsonArray args = report->value("args").toArray();
+    return args.isEmpty() ? QJsonObject() : args[0].toObject();
+}
+
+// Whether such a request has arrived at `peer` by now and no check took it.
+inline bool sawRequest(const SocketIoPeerProcess& peer, const QString& name)
+{
+    return peer.has(QStringLiteral("event"),
+                    [name](const QJsonObject& r) { return r.value("name").toString() == name; });
+}
+
+// Whether `client` has sent such a request that no check took yet: a request sent before
+// this call has arrived once the marker sent after it has.
+inline bool sentBefore(VendralClient& client, SocketIoPeerProcess& peer, const QString& name)
+{
+    client.syncRoom();
+    nextRequestReport(peer, QStringLiteral("room:sync"));
+    return sawRequest(peer, name);
+}
+
+// How many dialogs the route stack of `window` holds.
+inline int dialogDepth(QWidget* window)
+{
+    return ModalRouteStack::of(window)->depth();
+}
+
+// The dialog content on top of the route stack of `window`, none when it holds none.
+inline QWidget* topDialogContent(QWidget* window)
+{
+    ModalRouteStack* stack = ModalRouteStack::of(window);
+    return stack && stack->top() ? stack->top()->content() : nullptr;
+}
+
+// The dialog body of type T on top of the route stack of `window`, once its frame is placed.
+template <class T> T* topDialog(QWidget* window, int timeoutMs = 3000)
+{
+    T* found = nullptr;
+    const bool seen = QTest::qWaitFor(
+        [&] {
+            QWidget* content = topDialogContent(window);
+            if (content == nullptr)
+                return false;
+            if (auto* frame = qobject_cast<DraggablePeekDialog*>(content); frame && !frame->isPlaced())
+                return false;
+            found = qobject_cast<T*>(content);
+            if (found == nullptr)
+                found = content->findChild<T*>();
+            return found != nullptr;
+        },
+        timeoutMs);
+    return seen ? found : nullptr;
+}
+
 // How the page starts.
 struct PageStart {
     // The Google user "Ana" ("u-1") is on the page, as a restored sign-in leaves it.
@@ -46,6 +115,10 @@ struct PageStart {
     QSize size = QSize(1000, 760);
     // Notices and the end drawer arrive without their slide, so a test reads them at once.
     bool instantTransitions = false;
+    // The scripted server's start options (game_peer.js), e.g. {"wireTimes": true}.
+    QJsonObject peer = {};
+    // How long the connection may take.
+    int connectTimeoutMs = 5000;
 };
 
 class PageRig {
@@ -74,7 +147,7 @@ public:
         if (how.instantTransitions) {
             AnimationDriver::instance().setInstant(true);
         }
-        if (!peer.start() || !Endpoints::setServiceUrlOverride(peer.url()))
+        if (!peer.start(how.peer) || !Endpoints::setServiceUrlOverride(peer.url()))
             return false;
         page = std::make_unique<VendralPage>();
         page->resize(how.size);
@@ -92,38 +165,27 @@ public:
             return true;
         auto task = page->client().connect(QStringLiteral("en"), QStringLiteral("Ana"), userId);
         Q_UNUSED(task);
-        if (!peer.waitFor(QStringLiteral("connection")).has_value() ||
-            !QTest::qWaitFor([&] { return page->client().myPlayerId().has_value(); }, 5000))
+        if (!peer.waitFor(QStringLiteral("connection"), how.connectTimeoutMs).has_value() ||
+            !QTest::qWaitFor([&] { return page->client().myPlayerId().has_value(); }, how.connectTimeoutMs))
             return false;
         me = *page->client().myPlayerId();
         return true;
     }
 
-    // The next request of that name the server received (its first argument), taken.
+    // The next request of that name the server received, taken: its whole report (with
+    // the server's times when it stamps them), or its first argument.
+    std::optional<QJsonObject> report(const QString& name, int timeoutMs = 5000)
+    {
+        return nextRequestReport(peer, name, timeoutMs);
+    }
     std::optional<QJsonObject> request(const QString& name, int timeoutMs = 5000)
     {
-        const auto report = peer.waitFor(QStringLiteral("event"), timeoutMs, [name](const QJsonObject& r) {
-            return r.value("name").toString() == name;
-        });
-        if (!report)
-            return std::nullopt;
-        const QJsonArray args = report->value("args").toArray();
-        return args.isEmpty() ? QJsonObject() : args[0].toObject();
+        return firstArgument(report(name, timeoutMs));
     }
     // Whether such a request has arrived by now and no check took it.
-    bool sawRequest(const QString& name) const
-    {
-        return peer.has(QStringLiteral("event"),
-                        [name](const QJsonObject& r) { return r.value("name").toString() == name; });
-    }
-    // Whether the page has sent such a request that no check took yet: a request sent
-    // before this call has arrived once the marker sent after it has.
-    bool received(const QString& name)
-    {
-        page->client().syncRoom();
-        request(QStringLiteral("room:sync"));
-        return sawRequest(name);
-    }
+    bool sawRequest(const QString& name) const { return page_test::sawRequest(peer, name); }
+    // Whether the page has sent such a request that no check took yet.
+    bool received(const QString& name) { return sentBefore(page->client(), peer, name); }
     // The server sends `name` with `payload` to the page.
     void emitEvent(const QString& name, const QJsonValue& payload)
     {
@@ -138,27 +200,9 @@ public:
     }
 
     // How many dialogs the page's route stack holds.
-    int depth() const { return ModalRouteStack::of(page.get())->depth(); }
+    int depth() const { return dialogDepth(page.get()); }
     // The dialog body of type T on top of the route stack, once its frame is placed.
-    template <class T> T* top(int timeoutMs = 3000)
-    {
-        T* found = nullptr;
-        const bool seen = QTest::qWaitFor(
-            [&] {
-                ModalRouteStack* stack = ModalRouteStack::of(page.get());
-                QWidget* content = stack->top() != nullptr ? stack->top()->content() : nullptr;
-                if (content == nullptr)
-                    return false;
-                if (auto* frame = qobject_cast<DraggablePeekDialog*>(content); frame && !frame->isPlaced())
-                    return false;
-                found = qobject_cast<T*>(content);
-                if (found == nullptr)
-                    found = content->findChild<T*>();
-                return found != nullptr;
-            },
-            timeoutMs);
-        return seen ? found : nullptr;
-    }
+    template <class T> T* top(int timeoutMs = 3000) { return topDialog<T>(page.get(), timeoutMs); }
 
     // The notice on screen, its message (empty when none) and its button with `text`.
     SnackBarNotice* notice() const { return SnackBarHost::of(page.get())->current(); }

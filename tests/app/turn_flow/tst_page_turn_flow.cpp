@@ -2,6 +2,7 @@
 // the table's callbacks reach the activation and the resolution, and the result comes
 // from the session's game-finished stream; every answer is read at the scripted server.
 
+#include "app/page/page_table.h"
 #include "app/turn_flow/turn_flow.h"
 #include "platform/asset_files.h"
 #include "platform/clock.h"
@@ -75,7 +76,7 @@ public:
         return false;
     }
 
-    GamePanelConfig table() { return page->gameTableConfig(page->client().room()); }
+    GamePanelConfig table() { return page->table().config(page->client().room()); }
 
     ManualClock& clock = testClock();
     int sequence = 0;

@@ -1,16 +1,16 @@
 #pragma once
 // A turn flow over a real session: the scripted game server pushes room states, the flow
 // opens its dialogs through the route stack of a host window, and the test answers them
-// with clicks and reads what the server received.
+// with clicks and reads what the server received (through the page rig's reads).
 
 #include "app/turn_flow/turn_flow.h"
 #include "platform/clock.h"
 #include "support/client_session_fixture.h"
+#include "support/page_rig.h"
 #include "support/room_maps.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/animation_driver.h"
 #include "widgets/kit/modal_route_stack.h"
-#include "widgets/kit/peek_dialog.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -86,25 +86,14 @@ public:
         return false;
     }
 
-    // The next request of that name that the server received.
+    // The next request of that name that the server received (its first argument).
     std::optional<QJsonObject> request(const QString& name, int timeoutMs = 5000)
     {
-        const auto report = session.nextEvent(name, timeoutMs);
-        if (!report)
-            return std::nullopt;
-        const QJsonArray args = report->value("args").toArray();
-        return args.isEmpty() ? QJsonObject() : args[0].toObject();
+        return page_test::firstArgument(page_test::nextRequestReport(session.peer, name, timeoutMs));
     }
 
-    // Whether the server has received such a request that no check took yet. A request
-    // sent before this call has arrived once the marker sent after it has.
-    bool received(const QString& name)
-    {
-        session.client->syncRoom();
-        session.nextEvent(QStringLiteral("room:sync"));
-        return session.peer.has("event",
-                                [name](const QJsonObject& r) { return r.value("name").toString() == name; });
-    }
+    // Whether the server has received such a request that no check took yet.
+    bool received(const QString& name) { return page_test::sentBefore(*session.client, session.peer, name); }
 
     QStringList soundNames() const
     {
@@ -114,34 +103,10 @@ public:
         return out;
     }
 
-    int depth() { return ModalRouteStack::of(&window)->depth(); }
-
-    QWidget* topContent()
-    {
-        ModalRouteStack* stack = ModalRouteStack::of(&window);
-        return stack->top() != nullptr ? stack->top()->content() : nullptr;
-    }
-
+    int depth() { return page_test::dialogDepth(&window); }
+    QWidget* topContent() { return page_test::topDialogContent(&window); }
     // The dialog body of type T on top, once its frame is placed.
-    template <class T> T* top(int timeoutMs = 3000)
-    {
-        T* found = nullptr;
-        const bool seen = QTest::qWaitFor(
-            [&] {
-                QWidget* content = topContent();
-                if (content == nullptr)
-                    return false;
-                if (auto* frame = qobject_cast<DraggablePeekDialog*>(content);
-                    frame != nullptr && !frame->isPlaced())
-                    return false;
-                found = qobject_cast<T*>(content);
-                if (found == nullptr)
-                    found = content->findChild<T*>();
-                return found != nullptr;
-            },
-            timeoutMs);
-        return seen ? found : nullptr;
-    }
+    template <class T> T* top(int timeoutMs = 3000) { return page_test::topDialog<T>(&window, timeoutMs); }
 
     template <class T> QList<T*> visible(const char* name)
     {

@@ -1,5 +1,4 @@
-// The body outside any room: the home screen, its sign-in buttons and room actions.
-#include "app/vendral_page.h"
+#include "app/page/page_home_form.h"
 
 #include "app/page/page_session.h"
 #include "logic/room_code.h"
@@ -10,35 +9,45 @@
 #include "widgets/home/home_screen.h"
 #include "widgets/home/home_texts.h"
 
-QWidget* VendralPage::buildHomeScreen()
+#include <algorithm>
+
+PageHomeForm::PageHomeForm(VendralClient* client, PageSession* session, PageHomeFormHooks hooks,
+                           QObject* parent)
+    : QObject(parent), m_client(client), m_session(session), m_hooks(std::move(hooks))
+{
+}
+
+HomeScreen* PageHomeForm::build()
 {
     HomeScreenCallbacks callbacks;
-    callbacks.onShowRankings = [this] { showRankings(); };
-    callbacks.onShowSettings = [this] { showSettings(); };
+    callbacks.onShowRankings = [this] { m_hooks.showRankings(); };
+    callbacks.onShowSettings = [this] { m_hooks.showSettings(); };
     callbacks.onGoogleSignIn = [this] { m_session->signInWithGoogle(); };
     callbacks.onAppleSignIn = [this] { m_session->signInWithApple(); };
     callbacks.onSignOut = [this] { m_session->signOut(); };
-    callbacks.onShowNotesInbox = [this] { showNotesInbox(); };
+    callbacks.onShowNotesInbox = [this] { m_hooks.showNotesInbox(); };
     callbacks.onEnterRoom = [this](const QString& code) { joinRoomByCode(code); };
     callbacks.onCreateRoom = [this] { createRoom(); };
     callbacks.onMakePublicChanged = [this](bool makePublic) {
-        m_s.makePublic = makePublic;
-        rebuild();
+        m_makePublic = makePublic;
+        m_hooks.rebuild();
     };
     callbacks.onMaxPlayersChanged = [this](int maxPlayers) {
-        m_s.maxPlayers = std::clamp(maxPlayers, 2, 5);
-        rebuild();
+        m_maxPlayers = std::clamp(maxPlayers, 2, 5);
+        m_hooks.rebuild();
     };
     auto* home = new HomeScreen(std::move(callbacks));
     home->setObjectName(QStringLiteral("homeScreen"));
     home->setAbilityColumn(new CharacterAbilityColumn);
     home->setScoreColumn(new CharacterScoreColumn);
+    m_screen = home;
     return home;
 }
 
-void VendralPage::updateHomeScreen()
+void PageHomeForm::update()
 {
-    auto* home = static_cast<HomeScreen*>(m_home);
+    if (!m_screen)
+        return;
     HomeScreenProps props;
     props.user = m_session->user();
     props.signingIn = m_session->signingIn();
@@ -48,39 +57,42 @@ void VendralPage::updateHomeScreen()
     props.errorMessage = serverLine(m_client->errorMessage().value_or(QString()));
     props.notesCount = int(m_client->notes().size());
     props.unreadCount = m_client->unreadCount();
-    props.makePublic = m_s.makePublic;
-    props.maxPlayers = m_s.maxPlayers;
+    props.makePublic = m_makePublic;
+    props.maxPlayers = m_maxPlayers;
     props.googleLogoUrl = Endpoints::googleLogoUrl().toString();
-    home->setProps(props);
-    updateHomePublicRooms();
+    m_screen->setProps(props);
 }
 
-void VendralPage::setRoomCodeField(const QString& code)
+void PageHomeForm::setRoomCodeField(const QString& code)
 {
-    m_s.roomCodeText = code;
-    auto* home = static_cast<HomeScreen*>(m_home);
-    if (home->roomCodeText() != code)
-        home->setRoomCodeText(code);
+    if (m_screen && m_screen->roomCodeText() != code)
+        m_screen->setRoomCodeText(code);
 }
 
-QString VendralPage::roomCodeField() const
+QString PageHomeForm::roomCodeField() const
 {
-    return static_cast<HomeScreen*>(m_home)->roomCodeText();
+    return m_screen ? m_screen->roomCodeText() : QString();
 }
 
-QCoro::Task<> VendralPage::createRoom()
+void PageHomeForm::followRoom(const RoomPtr& room)
+{
+    if (room && roomCodeField() != room->roomCode)
+        setRoomCodeField(room->roomCode);
+}
+
+QCoro::Task<> PageHomeForm::createRoom()
 {
     // The line of an earlier action goes first, as Enter Room does.
     m_client->clearLocalError();
-    QPointer<VendralPage> self(this);
-    const bool makePublic = m_s.makePublic;
-    const int maxPlayers = m_s.maxPlayers;
+    QPointer<PageHomeForm> self(this);
+    const bool makePublic = m_makePublic;
+    const int maxPlayers = m_maxPlayers;
     const bool connected = co_await m_session->connectSignedInUser();
     if (connected && self)
         self->m_client->createRoom(makePublic, maxPlayers);
 }
 
-QCoro::Task<> VendralPage::joinRoomByCode(QString code)
+QCoro::Task<> PageHomeForm::joinRoomByCode(QString code)
 {
     code = normalizedRoomCode(code);
     if (code.isEmpty()) {
@@ -88,7 +100,7 @@ QCoro::Task<> VendralPage::joinRoomByCode(QString code)
         co_return;
     }
     m_client->clearLocalError();
-    QPointer<VendralPage> self(this);
+    QPointer<PageHomeForm> self(this);
     const bool connected = co_await m_session->connectSignedInUser();
     if (connected && self)
         self->m_client->joinRoom(code);

@@ -1,25 +1,34 @@
-// The body in a room: the game table, configured from the session's room and the page's
-// fields on every rebuild. Every action of the table becomes a session request here.
-#include "app/vendral_page.h"
+#include "app/page/page_table.h"
 
 #include "app/page/page_session.h"
+#include "app/page_rules.h"
 #include "models/server_text.h"
 #include "services/session/vendral_client.h"
+#include "widgets/dialogs/portal_swap_dialogs.h"
 #include "widgets/table/game_panel.h"
 
-QWidget* VendralPage::buildGameTable()
+#include <QTimer>
+
+PageTable::PageTable(VendralClient* client, PageSession* session, VoiceController* voice, QWidget* context,
+                     PageTableHooks hooks, QObject* parent)
+    : QObject(parent), m_client(client), m_session(session), m_voice(voice), m_context(context),
+      m_hooks(std::move(hooks))
 {
-    auto* table = new GamePanel(gameTableConfig(m_client->room()));
+}
+
+GamePanel* PageTable::build()
+{
+    auto* table = new GamePanel(config(m_client->room()));
     table->setObjectName(QStringLiteral("gameTable"));
     return table;
 }
 
-void VendralPage::updateGameTable(const RoomPtr& room)
+void PageTable::update(GamePanel* table, const RoomPtr& room)
 {
-    static_cast<GamePanel*>(m_table)->setConfig(gameTableConfig(room));
+    table->setConfig(config(room));
 }
 
-GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
+GamePanelConfig PageTable::config(const RoomPtr& room)
 {
     VendralClient* c = m_client;
     const bool signedIn = m_session->signedIn();
@@ -41,17 +50,17 @@ GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
     config.onTakeCharacterFromDeck = [c] { c->takeCharacterFromDeck(); };
     // Whatever payment the table passes, the page's own dialogs decide it.
     config.onActivateCharacter = [this](int portalIndex, const ActivationRequest& request) {
-        activateWithDialog(portalIndex, request.targetPlayerId);
+        m_hooks.activate(portalIndex, request.targetPlayerId);
     };
     config.onPeekCharacter = [c] { c->peekCharacter(); };
-    config.onResolveEndOfTurnPrompt = [this] { resolveEndOfTurnPrompt(); };
-    config.suppressEndOfTurnPrompt = turnFlowHidesEndOfTurnCard();
+    config.onResolveEndOfTurnPrompt = [this] { m_hooks.resolveEndOfTurnPrompt(); };
+    config.suppressEndOfTurnPrompt = m_hooks.hidesEndOfTurnCard();
     config.onEndTurn = [c] { c->endTurn(); };
     config.onPassAction = [c] { c->passAction(); };
-    config.onShowRankings = [this] { showRankings(); };
-    config.onShowSettings = [this] { showSettings(); };
+    config.onShowRankings = [this] { m_hooks.showRankings(); };
+    config.onShowSettings = [this] { m_hooks.showSettings(); };
     config.publicRoomsSection = room && room->inLobby() && !room->isSpectator && signedIn
-                                    ? lobbyPublicRoomsSection(room->roomCode)
+                                    ? m_hooks.lobbyPublicRoomsSection(room->roomCode)
                                     : nullptr;
     if (signedIn) {
         config.myUserId = m_session->user()->id();
@@ -63,7 +72,7 @@ GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
         };
         config.onComposeNote = [this](const QString& userId, const QString& name,
                                       const std::optional<QString>& photoUrl) {
-            composeNoteTo(userId, name, photoUrl);
+            m_hooks.composeNote(userId, name, photoUrl);
         };
         config.myPoints = m_session->user()->points();
     }
@@ -75,7 +84,7 @@ GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
     config.peekPending = c->peekPending();
     config.panelOwnsActivationDialog = false;
     config.activationHint = std::nullopt;
-    config.onLeaveRoom = [this] { handleLeaveRoom(); };
+    config.onLeaveRoom = [this] { m_hooks.leaveRoom(); };
     // The server's lines are cut before the lobby lays them out.
     const auto line = [](const std::optional<QString>& text) {
         return text ? std::optional<QString>(serverLine(*text)) : std::nullopt;
@@ -85,7 +94,7 @@ GamePanelConfig VendralPage::gameTableConfig(const RoomPtr& room)
     return config;
 }
 
-void VendralPage::handleFriendAction(const QString& userId, FriendRelation relation)
+void PageTable::handleFriendAction(const QString& userId, FriendRelation relation)
 {
     switch (relation) {
     case FriendRelation::None:
@@ -100,4 +109,30 @@ void VendralPage::handleFriendAction(const QString& userId, FriendRelation relat
     case FriendRelation::Friend:
         break;
     }
+}
+
+void PageTable::refreshPeekedCharacter()
+{
+    const CharacterPtr card = m_client->peekedCharacter();
+    if (!card || m_shownPeekCardId == card->id)
+        return;
+    m_shownPeekCardId = card->id;
+    QPointer<PageTable> self(this);
+    QTimer::singleShot(0, this, [self, card] {
+        if (self)
+            self->showPeekDialog(card);
+    });
+}
+
+QCoro::Task<> PageTable::showPeekDialog(CharacterPtr card)
+{
+    QPointer<PageTable> self(this);
+    QPointer<VendralClient> client(m_client);
+    const int id = card->id;
+    co_await showPeekCharacterDialog(m_context, card);
+    // The session drops the peeked card even when the page went meanwhile.
+    if (client)
+        client->clearPeekedCharacter(id);
+    if (self)
+        self->m_shownPeekCardId.reset();
 }
