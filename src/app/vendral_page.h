@@ -140,11 +140,6 @@ public:
     // --- Social screens and the end drawer's content ----------------------------------
     // The settings menu and what it opens, the rankings, notes and friends, their notices.
     PageSocial& social() { return *m_social; }
-    // Entries of the home screen, the table and the refresh, handed to the controllers.
-    void showRankings();
-    void showSettings();
-    void showNotesInbox();
-    void notifyIncomingChat(const RoomPtr& room);
 
     // --- The turn flow's entries and the lobby's room switch ----------------------------
     void presentGameResult(const RoomPtr& room);
@@ -204,11 +199,9 @@ private:
     QCoro::Task<> askAndLeave(LeaveQuestion question);
 
 public:
-    // Hooks filled by the social screens: the lobby's public rooms list (excluding the own
-    // room, joinable rooms only) and the note editor.
+    // --- Public rooms sections (vendral_page_public_rooms.cpp) -----------------------------
+    // The lobby's public rooms list (excluding the own room, joinable rooms only).
     QWidget* lobbyPublicRoomsSection(const QString& ownRoomCode);
-    void composeNoteTo(const QString& userId, const QString& name, const std::optional<QString>& photoUrl);
-
     // The home screen's public rooms section, and entering a listed room.
     void updateHomePublicRooms();
     // The public rooms' size factor: the page body's (1.35 on large windows); a resize

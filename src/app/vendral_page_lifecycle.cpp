@@ -51,9 +51,9 @@ VendralPage::VendralPage(VendralPageOptions options, QWidget* parent)
     m_social = new PageSocial(m_client, m_auth, m_session, std::move(socialHooks), this);
     PageHomeFormHooks homeHooks;
     homeHooks.rebuild = [this] { rebuild(); };
-    homeHooks.showRankings = [this] { showRankings(); };
-    homeHooks.showSettings = [this] { showSettings(); };
-    homeHooks.showNotesInbox = [this] { showNotesInbox(); };
+    homeHooks.showRankings = [this] { m_social->showRankings(); };
+    homeHooks.showSettings = [this] { m_social->showSettings(); };
+    homeHooks.showNotesInbox = [this] { m_social->showNotesInbox(); };
     m_homeForm = new PageHomeForm(m_client, m_session, std::move(homeHooks), this);
     m_wake = m_options.wake ? m_options.wake : new DisplayWake(this);
     buildFrame();
@@ -112,14 +112,14 @@ void VendralPage::setUp()
     };
     tableHooks.resolveEndOfTurnPrompt = [this] { resolveEndOfTurnPrompt(); };
     tableHooks.hidesEndOfTurnCard = [this] { return turnFlowHidesEndOfTurnCard(); };
-    tableHooks.showRankings = [this] { showRankings(); };
-    tableHooks.showSettings = [this] { showSettings(); };
+    tableHooks.showRankings = [this] { m_social->showRankings(); };
+    tableHooks.showSettings = [this] { m_social->showSettings(); };
     tableHooks.lobbyPublicRoomsSection = [this](const QString& ownRoomCode) {
         return lobbyPublicRoomsSection(ownRoomCode);
     };
     tableHooks.composeNote = [this](const QString& userId, const QString& name,
                                     const std::optional<QString>& photoUrl) {
-        composeNoteTo(userId, name, photoUrl);
+        m_social->composeNoteTo(userId, name, photoUrl);
     };
     tableHooks.leaveRoom = [this] { handleLeaveRoom(); };
     m_tableCtl = new PageTable(m_client, m_session, m_voice, this, std::move(tableHooks), this);

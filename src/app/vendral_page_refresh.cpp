@@ -5,6 +5,7 @@
 #include "app/vendral_page.h"
 
 #include "app/page/page_chat.h"
+#include "app/page/page_drawer.h"
 #include "app/page/page_home_form.h"
 #include "app/page/page_links.h"
 #include "app/page/page_public_rooms.h"
@@ -70,7 +71,7 @@ void VendralPage::refreshLeftRoom(const RoomPtr& room)
 void VendralPage::refreshChat(const RoomPtr& room)
 {
     if (m_chat->follow(room, room && isChatVisible(*room)))
-        notifyIncomingChat(room);
+        m_drawerContent->notifyIncomingChat(room);
     m_chat->rememberRoom(room);
 }
 

@@ -75,7 +75,7 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.ok);
-        rig.page->composeNoteTo("u-bo", "Bo", std::nullopt);
+        rig.page->social().composeNoteTo("u-bo", "Bo", std::nullopt);
         QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
         auto* dialog = rig.page->findChild<NoteComposeDialog*>();
         QVERIFY(!dialog->recipientBox()); // the friend is preselected
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(sent->value("body").toString(), QString("hello"));
         QTRY_COMPARE(rig.notice() ? rig.notice()->message() : QString(), QString("Note sent."));
 
-        rig.page->composeNoteTo("u-bo", "Bo", std::nullopt);
+        rig.page->social().composeNoteTo("u-bo", "Bo", std::nullopt);
         QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
         dialog = rig.page->findChild<NoteComposeDialog*>();
         QVERIFY(rig.peer.request("drop"));
@@ -252,7 +252,7 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.ok);
-        rig.page->showNotesInbox();
+        rig.page->social().showNotesInbox();
         QVERIFY(rig.request("note:list"));
         QVERIFY(rig.request("friend:list"));
         QTRY_VERIFY(rig.page->findChild<NotesInboxSheet*>());
@@ -289,7 +289,7 @@ private slots:
     {
         Rig rig;
         QVERIFY(rig.ok);
-        rig.page->composeNoteTo("u-bo", "Bo", std::nullopt);
+        rig.page->social().composeNoteTo("u-bo", "Bo", std::nullopt);
         QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
         auto* dialog = rig.page->findChild<NoteComposeDialog*>();
         QVERIFY(rig.peer.request("drop"));
@@ -337,7 +337,7 @@ private slots:
             QTRY_VERIFY(sheet = rig.page->findChild<FriendsManagementSheet*>());
             rig.emitEvent("friend:list", friendList);
         } else {
-            rig.page->showNotesInbox();
+            rig.page->social().showNotesInbox();
             QVERIFY(rig.request("note:list"));
             QTRY_VERIFY(sheet = rig.page->findChild<NotesInboxSheet*>());
             rig.emitEvent("note:list", noteList);

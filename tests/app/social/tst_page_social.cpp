@@ -4,6 +4,7 @@
 
 #include "app/page/page_chat.h"
 #include "app/page/page_public_rooms.h"
+#include "app/page/page_social.h"
 #include "app/vendral_page.h"
 #include "models/server_text.h"
 #include "services/session/endpoints.h"
@@ -68,7 +69,7 @@ public:
     }
     SettingsMenu* openSettings()
     {
-        page->showSettings();
+        page->social().showSettings();
         return waitForChild<SettingsMenu>();
     }
 };
@@ -309,7 +310,7 @@ private slots:
         PageRig rig(false);
         QVERIFY(rig.ok);
         rig.page->session().setUser(nullptr);
-        rig.page->showRankings();
+        rig.page->social().showRankings();
         const auto connection = rig.peer.waitFor(QStringLiteral("connection"));
         QVERIFY(connection);
         QVERIFY2(QJsonDocument(connection->value("query").toObject()).toJson().contains("Wanderer"),

@@ -1,11 +1,9 @@
-// The page's social entries, handed to the social and drawer controllers, and the public
-// rooms sections of the home screen and the own lobby.
+// The public rooms sections of the home screen and the own lobby, entering a listed room,
+// and whether a request can reach the server now.
 #include "app/vendral_page.h"
 
-#include "app/page/page_drawer.h"
 #include "app/page/page_public_rooms.h"
 #include "app/page/page_session.h"
-#include "app/page/page_social.h"
 #include "platform/socket/event_socket.h"
 #include "services/session/vendral_client.h"
 #include "widgets/home/home_screen.h"
@@ -18,34 +16,6 @@
 bool VendralPage::sessionConnected() const
 {
     return m_client && m_client->socket() && m_client->socket()->connected();
-}
-
-// --- Social entries -------------------------------------------------------------------------
-
-void VendralPage::showSettings()
-{
-    m_social->showSettings();
-}
-
-void VendralPage::showRankings()
-{
-    m_social->showRankings();
-}
-
-void VendralPage::showNotesInbox()
-{
-    m_social->showNotesInbox();
-}
-
-void VendralPage::composeNoteTo(const QString& userId, const QString& name,
-                                const std::optional<QString>& photoUrl)
-{
-    m_social->composeNoteTo(userId, name, photoUrl);
-}
-
-void VendralPage::notifyIncomingChat(const RoomPtr& room)
-{
-    m_drawerContent->notifyIncomingChat(room);
 }
 
 // --- Public rooms -------------------------------------------------------------------------
