@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr QRgb kFieldBase = 0xFFFFF9F1;
-
 // The practice game against its local opponent, whose session is never connected: it opens
 // no socket and sends nothing, and the voice controller over it stays idle.
 QCoro::Task<> playPracticeGame(QWidget* context)
@@ -46,7 +44,7 @@ VendralApp::VendralApp(VendralAppOptions options, QWidget* parent)
     palette.setColor(QPalette::Window, QColor::fromRgba(kPageBackground));
     palette.setColor(QPalette::Button, QColor::fromRgba(Palette::navy));
     palette.setColor(QPalette::Highlight, QColor::fromRgba(Palette::green));
-    palette.setColor(QPalette::Base, QColor::fromRgba(kFieldBase));
+    palette.setColor(QPalette::Base, QColor::fromRgba(Palette::fieldBase));
     setPalette(palette);
     setMinimumSize(kLeastWindowSize);
     resize(1280, 800);

@@ -29,7 +29,6 @@
 #include <QResizeEvent>
 
 namespace {
-constexpr QRgb kScaffoldColour = 0xFF1A1A1A;
 constexpr int kFabMargin = 16;
 constexpr QRgb kExitConfirmColour = Palette::brown;
 } // namespace
@@ -40,7 +39,7 @@ void VendralPage::buildFrame()
     m_scaffold->setObjectName(QStringLiteral("pageScaffold"));
     m_scaffold->setAutoFillBackground(true);
     QPalette palette = m_scaffold->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(kScaffoldColour));
+    palette.setColor(QPalette::Window, QColor::fromRgba(Palette::scaffold));
     m_scaffold->setPalette(palette);
 
     m_home = m_homeForm->build();

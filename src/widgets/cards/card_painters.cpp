@@ -130,7 +130,7 @@ void paintPressedWash(QPainter& painter, const QRectF& box, double radius)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 40));
+    painter.setBrush(QColor::fromRgba(Palette::shade(40)));
     painter.drawRoundedRect(box, radius, radius);
     painter.restore();
 }
@@ -186,7 +186,7 @@ void paintBubbleOutline(QPainter& painter, const QSizeF& box, double tailOffset,
             mp.setRenderHint(QPainter::Antialiasing);
             mp.scale(dpr, dpr);
             mp.translate(pad - bounds.left(), pad - bounds.top());
-            mp.fillPath(path, QColor(0, 0, 0, 51));
+            mp.fillPath(path, QColor::fromRgba(Palette::shade(51)));
         }
         return gaussianBlurred(mask, blur / 2 * dpr);
     });

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr QRgb kBubbleText = 0xFF4A3B2F;
-constexpr QRgb kNoFaceFill = 0xFFE0E0E0;
-
 const QColor kSelectedBrown = QColor::fromRgba(Palette::brown);
 constexpr double kCardWidth = 76;
 constexpr double kBubbleWidth = 240;
@@ -65,7 +62,7 @@ public:
                                          QString::number(card.points) + QStringLiteral(" · ") +
                                          pickText(l10n, kDiamonds) + QLatin1Char(' ') +
                                          QString::number(card.diamonds),
-                                     13 * s, 400, kBubbleText, this));
+                                     13 * s, 400, Palette::bubbleText, this));
         const QString ability = abilityLabel(card, l10n);
         if (!ability.isEmpty()) {
             column->addSpacing(int(8 * s));
@@ -78,7 +75,7 @@ public:
             divider->setPalette(p);
             column->addWidget(divider);
             column->addSpacing(int(8 * s));
-            auto* label = bubbleLine(ability, 13 * s, 500, kBubbleText, this);
+            auto* label = bubbleLine(ability, 13 * s, 500, Palette::bubbleText, this);
             label->setLineHeight(1.4);
             column->addWidget(label);
         }
@@ -189,7 +186,7 @@ void CharacterCardWithBubble::paintEvent(QPaintEvent*)
         paintCharacterFace(painter, inner, m_props.card->imageAsset, 6 * s, ImageFit::Cover, this);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor::fromRgba(kNoFaceFill));
+        painter.setBrush(QColor::fromRgba(Palette::noFaceFill));
         painter.drawRoundedRect(inner, 6 * s, 6 * s);
     }
     painter.setBrush(Qt::NoBrush);

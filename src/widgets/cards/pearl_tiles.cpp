@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr QRgb kBonusText = 0xFF17465C;
-
 QSize ceilSize(const QSizeF& size)
 {
     return QSize(int(std::ceil(size.width() - 1e-6)), int(std::ceil(size.height() - 1e-6)));
@@ -56,7 +54,7 @@ void MarketPearlTile::paintEvent(QPaintEvent*)
     painter.setOpacity(std::min(1.0, m_props.opacity));
     const QRectF face = faceRect();
     if (!m_props.card) {
-        painter.setPen(QColor(255, 255, 255, 160));
+        painter.setPen(QColor::fromRgba(Palette::highlight(160)));
         painter.setFont(appFont(14, 700));
         painter.drawText(face, Qt::AlignCenter, QStringLiteral("-"));
         return;
@@ -151,5 +149,5 @@ void BonusPearlTile::paintEvent(QPaintEvent*)
     style.shadows = elevationShadows(1);
     paintPanel(painter, g.card, style);
     paintFittedText(painter, g.card.adjusted(4 * s, 0, -4 * s, 0), label(), appFont(42 * s, 900),
-                    QColor::fromRgba(kBonusText));
+                    QColor::fromRgba(Palette::pearlBonusText));
 }

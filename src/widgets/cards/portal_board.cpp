@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace {
-const QColor kGlowGreen = QColor(0x4C, 0xAF, 0x50);
+const QColor kGlowGreen = QColor::fromRgba(Palette::liveGreen);
 }
 
 QRectF portalBoardSlotRect(QSizeF boardSize, double cardWidth, double tileTopPadding, int slot)

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr QRgb kPanelFill = 0xFFFFFDF8;
-
 const QColor kInk = QColor::fromRgba(Palette::ink);
 constexpr double kPictureRatio = 9.0 / 14.0;
 constexpr double kPictureCorner = 8;
@@ -144,7 +142,7 @@ void AbilityCardPanel::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
-    style.fill = QColor::fromRgba(kPanelFill);
+    style.fill = QColor::fromRgba(Palette::abilityPanelFill);
     style.border = withOpacity(kInk, 0.14);
     style.borderWidth = 1;
     style.radius = kRadius;

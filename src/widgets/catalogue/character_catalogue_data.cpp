@@ -1,13 +1,6 @@
 #include "widgets/catalogue/character_catalogue_data.h"
 
-namespace {
-
-constexpr QRgb kBlueAbility = 0xFF2E67B1;
-constexpr QRgb kRedAbility = 0xFFB13B2E;
-constexpr QRgb kScoreAbility = 0xFF6B5A2E;
-constexpr QRgb kNoAbility = 0xFF7A7A7A;
-
-} // namespace
+#include "widgets/kit/palette.h"
 
 using namespace Qt::StringLiterals;
 
@@ -270,15 +263,15 @@ QColor abilityTypeColor(AbilityType type)
 {
     switch (type) {
     case AbilityType::Blue:
-        return QColor::fromRgba(kBlueAbility);
+        return QColor::fromRgba(Palette::abilityBlue);
     case AbilityType::Red:
-        return QColor::fromRgba(kRedAbility);
+        return QColor::fromRgba(Palette::abilityRed);
     case AbilityType::Score:
-        return QColor::fromRgba(kScoreAbility);
+        return QColor::fromRgba(Palette::abilityScore);
     case AbilityType::None:
         break;
     }
-    return QColor::fromRgba(kNoAbility);
+    return QColor::fromRgba(Palette::abilityNone);
 }
 
 const QList<AbilityCardData>& abilityCatalogue()

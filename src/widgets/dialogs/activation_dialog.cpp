@@ -35,13 +35,11 @@
 
 namespace {
 
-constexpr QRgb kBadgeText = 0xFFFFE9A8;
-
 const QColor kOkGreen = QColor::fromRgba(Palette::successGreen);
-const QColor kNotOkRed = QColor::fromRgba(0xFF9A2E2E);
+const QColor kNotOkRed = QColor::fromRgba(Palette::activationNotOk);
 const QColor kInk = QColor::fromRgba(Palette::ink);
-const QColor kBadgeBrown = QColor::fromRgba(0xFF4A2A18);
-const QColor kBadgeGold = QColor::fromRgba(0xFFE8C36A);
+const QColor kBadgeBrown = QColor::fromRgba(Palette::activationBadgeFill);
+const QColor kBadgeGold = QColor::fromRgba(Palette::activationBadgeRing);
 
 int px(double v)
 {
@@ -163,7 +161,8 @@ protected:
             painter.translate(card.center());
             painter.rotate(-0.08 * 180.0 / M_PI);
             const QRectF local(-card.width() / 2, -card.height() / 2, card.width(), card.height());
-            paintBoxShadow(painter, local, 5, BoxShadow{QColor(0, 0, 0, 70), QPointF(0, 2), 6, 0});
+            paintBoxShadow(painter, local, 5,
+                           BoxShadow{QColor::fromRgba(Palette::shade(70)), QPointF(0, 2), 6, 0});
             paintRoundedAsset(painter, local, AssetService::kCharacterBack, ImageFit::Cover, 5);
             const QString text = m_slot->m_step > 0 ? QStringLiteral("+%1").arg(m_slot->m_step)
                                                     : QString::number(m_slot->m_step);
@@ -176,7 +175,7 @@ protected:
             painter.setBrush(kBadgeBrown);
             painter.drawRoundedRect(pillBox, pill.height() / 2, pill.height() / 2);
             painter.setFont(font);
-            painter.setPen(QColor::fromRgba(kBadgeText));
+            painter.setPen(QColor::fromRgba(Palette::activationBadgeText));
             painter.drawText(pillBox, Qt::AlignCenter, text);
             painter.restore();
         }
@@ -197,12 +196,13 @@ private:
         const QFontMetricsF metrics(font);
         const double side = std::max(metrics.horizontalAdvance(text), metrics.ascent()) + 8 * s;
         const QRectF circle(bottomRight.x() - side, bottomRight.y() - side, side, side);
-        paintBoxShadow(painter, circle, side / 2, BoxShadow{QColor(0, 0, 0, 70), QPointF(0, 2), 6, 0});
+        paintBoxShadow(painter, circle, side / 2,
+                       BoxShadow{QColor::fromRgba(Palette::shade(70)), QPointF(0, 2), 6, 0});
         painter.setPen(QPen(kBadgeGold, 1.5 * s));
         painter.setBrush(kBadgeBrown);
         painter.drawEllipse(circle);
         painter.setFont(font);
-        painter.setPen(QColor::fromRgba(kBadgeText));
+        painter.setPen(QColor::fromRgba(Palette::activationBadgeText));
         painter.drawText(circle, Qt::AlignCenter, text);
     }
 

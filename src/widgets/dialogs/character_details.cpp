@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr QRgb kBoxBorder = 0xFFE5D8C6;
-
 const LocalizedText kCaption{QStringLiteral("캐릭터 카드"), QStringLiteral("Character Card"),
                              QStringLiteral("キャラクターカード"), QStringLiteral("角色卡")};
 const LocalizedText kPointsLabel{QStringLiteral("점수"), QStringLiteral("Points"), QStringLiteral("得点"),
@@ -52,7 +50,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const double s = m_scale;
-        paintBoxShadow(painter, m_box, 8 * s, BoxShadow{QColor(0, 0, 0, 46), QPointF(0, 8 * s), 15 * s, 0});
+        paintBoxShadow(painter, m_box, 8 * s,
+                       BoxShadow{QColor::fromRgba(Palette::shade(46)), QPointF(0, 8 * s), 15 * s, 0});
         if (m_card) {
             paintCharacterFace(painter, m_box, m_card->imageAsset, 8 * s, ImageFit::Fill, this);
         }
@@ -97,7 +96,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         PanelStyle style;
         style.fill = Qt::white;
-        style.border = QColor::fromRgba(kBoxBorder);
+        style.border = QColor::fromRgba(Palette::characterBoxBorder);
         style.borderWidth = 1;
         style.radius = 12 * m_s;
         paintPanel(painter, QRectF(rect()), style);
@@ -169,7 +168,7 @@ DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const
     QFont captionFont = appFont(10 * s, 900);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.2 * s);
     caption->setTextFont(captionFont);
-    caption->setColor(QColor(0, 0, 0, 97));
+    caption->setColor(QColor::fromRgba(Palette::shade(97)));
     auto* name = new ElidedLabel(card ? card->name : QString(), title);
     name->setObjectName(QStringLiteral("CharacterDetailsName"));
     name->setTextFont(appFont(layout.nameSize, 900));

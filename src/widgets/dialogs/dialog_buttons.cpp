@@ -8,9 +8,6 @@
 namespace {
 
 // The filled button's text and its hover and pressed shades of the accent brown.
-constexpr QRgb kFilledText = 0xFFFFF8EF;
-constexpr QRgb kFilledHover = 0xFF9C5A39;
-constexpr QRgb kFilledPressed = 0xFF6F3A22;
 
 QPushButton* makeButton(const QString& text, double pixelSize, const QString& style, QWidget* parent)
 {
@@ -43,9 +40,10 @@ QPushButton* makeFilledDialogButton(const QString& text, double pixelSize, QWidg
                           .arg(radius)
                           .arg(padV)
                           .arg(padH)
-                          .arg(QColor::fromRgba(kFilledText).name(), QColor::fromRgba(Palette::brown).name(),
-                               QColor::fromRgba(kFilledHover).name(),
-                               QColor::fromRgba(kFilledPressed).name()),
+                          .arg(QColor::fromRgba(Palette::filledButtonText).name(),
+                               QColor::fromRgba(Palette::brown).name(),
+                               QColor::fromRgba(Palette::filledButtonHover).name(),
+                               QColor::fromRgba(Palette::filledButtonPressed).name()),
                       parent);
 }
 

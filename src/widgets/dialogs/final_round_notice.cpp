@@ -123,7 +123,7 @@ FinalRoundNotice::FinalRoundNotice(const std::optional<QString>& name, std::opti
     m_nameLine = line(finalRoundNameLine(name), 15 * s, 700, QColor::fromRgba(Palette::ink), this);
     m_nameLine->setObjectName(QStringLiteral("FinalRoundNameLine"));
     column->addWidget(m_nameLine);
-    column->addWidget(line(finalRoundLine(), 14 * s, 500, QColor(0, 0, 0, 180), this));
+    column->addWidget(line(finalRoundLine(), 14 * s, 500, QColor::fromRgba(Palette::shade(180)), this));
 
     if (turnsLeft) {
         auto* box = new TurnsLeftBox(s, this);

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr QRgb kDimTrophy = 0xFF607D8B;
-
 int px(double v)
 {
     return int(std::lround(v));
@@ -94,10 +92,10 @@ GameResultDialog::GameResultDialog(RoomPtr room, VendralClient* client, std::fun
     // Title.
     const bool bright = summary.spectator || summary.localPlayerWon;
     auto* icon = new QLabel(this);
-    icon->setPixmap(
-        materialIconPixmap(bright ? DialogIcon::trophy() : DialogIcon::disappointed(),
-                           bright ? QColor::fromRgba(Palette::deepAmber) : QColor::fromRgba(kDimTrophy),
-                           64 * s, devicePixelRatioF()));
+    icon->setPixmap(materialIconPixmap(bright ? DialogIcon::trophy() : DialogIcon::disappointed(),
+                                       bright ? QColor::fromRgba(Palette::deepAmber)
+                                              : QColor::fromRgba(Palette::lostResultIcon),
+                                       64 * s, devicePixelRatioF()));
     column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(px(8 * s));
     auto* headline = text(resultHeadline(summary), (summary.spectator ? 18 : 24) * s, 900,
@@ -120,7 +118,7 @@ GameResultDialog::GameResultDialog(RoomPtr room, VendralClient* client, std::fun
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
     QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, QColor(0, 0, 0, 31));
+    palette.setColor(QPalette::Window, QColor::fromRgba(Palette::shade(31)));
     divider->setPalette(palette);
     rows->addWidget(divider);
     for (const ResultRow& row : summary.rows) {

@@ -22,7 +22,7 @@
 namespace {
 
 const QColor kGreen = QColor::fromRgba(Palette::green);
-const QColor kRed = QColor::fromRgba(0xFF8B2E2E);
+const QColor kRed = QColor::fromRgba(Palette::discardCounterShort);
 const QColor kMuted = QColor::fromRgba(kDialogMutedBrown);
 constexpr int kGap = 4; // between tiles and lines, not scaled
 constexpr double kBoxPad = 4;

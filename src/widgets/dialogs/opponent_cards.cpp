@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr QRgb kSelectedFill = 0xFFFFF3E0;
-constexpr QRgb kCardFill = 0xFFF5F0EA;
-constexpr QRgb kEmptyBorder = 0xFFE0D3C0;
 int px(double v)
 {
     return int(std::lround(v));
@@ -51,7 +48,7 @@ CompactOpponentCharacters::CompactOpponentCharacters(Props props, double width, 
     if (m_props.player->portal.isEmpty()) {
         auto* empty = new ElidedLabel(dialogText(DialogText::Empty), this);
         empty->setTextFont(appFont(11 * s));
-        empty->setColor(QColor(0, 0, 0, 110));
+        empty->setColor(QColor::fromRgba(Palette::shade(110)));
         empty->setAttribute(Qt::WA_TransparentForMouseEvents);
         column->addWidget(empty);
     } else {
@@ -86,7 +83,8 @@ void CompactOpponentCharacters::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
-    style.fill = QColor::fromRgba(m_props.selected ? kSelectedFill : kCardFill);
+    style.fill =
+        QColor::fromRgba(m_props.selected ? Palette::opponentCardSelected : Palette::opponentCardFill);
     style.border = QColor::fromRgba(m_props.selected ? Palette::brown : Palette::paleBorder);
     style.borderWidth = m_props.selected ? 1.6 : 1.0;
     style.radius = 8 * s;
@@ -150,8 +148,8 @@ void OpponentHandPearlPicker::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
-    style.fill = QColor::fromRgba(kCardFill);
-    style.border = QColor::fromRgba(kEmptyBorder);
+    style.fill = QColor::fromRgba(Palette::opponentCardFill);
+    style.border = QColor::fromRgba(Palette::opponentCardEmpty);
     style.borderWidth = 1;
     style.radius = 10 * m_props.scale;
     paintPanel(painter, QRectF(rect()), style);

@@ -60,9 +60,9 @@ void SelectableCharacterTile::paintEvent(QPaintEvent*)
         paintCharacterFace(painter, picture, m_props.card->imageAsset, 9 * s, ImageFit::Fill, this);
     } else {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 46));
+        painter.setBrush(QColor::fromRgba(Palette::shade(46)));
         painter.drawRoundedRect(picture, 9 * s, 9 * s);
-        painter.setPen(QColor(0, 0, 0, 160));
+        painter.setPen(QColor::fromRgba(Palette::shade(160)));
         painter.setFont(appFont(12 * s, 600));
         painter.drawText(picture, Qt::AlignCenter | Qt::TextWordWrap, dialogText(DialogText::Empty));
     }

@@ -19,7 +19,7 @@ constexpr double kPadV = 10;
 constexpr double kIcon = 18;
 constexpr double kGap = 8;
 constexpr double kRadius = 20;
-const QColor kFill = QColor::fromRgba(0xB88A4B2D);
+const QColor kFill = QColor::fromRgba(Palette::withAlpha(Palette::brown, 0xB8));
 const BoxShadow kShadow{QColor::fromRgba(Palette::bannerShadow), QPointF(0, 2), 8, 0};
 const LocalizedText kLabel{QStringLiteral("관전자와 대결"), QStringLiteral("Battle spectator"),
                            QStringLiteral("観戦者と対戦"), QStringLiteral("与观战者对战")};

@@ -11,7 +11,7 @@ class ChatButton : public QAbstractButton {
 public:
     static constexpr int kSize = 40;
     static constexpr QRgb kForeground = Palette::gold;
-    static constexpr QRgb kBackground = 0x8C2B2118; // 0xFF2B2118 at 55 %
+    static constexpr QRgb kBackground = Palette::withAlpha(Palette::ink, 0x8C); // at 55 %
 
     explicit ChatButton(QWidget* parent = nullptr);
     void setLobby(bool lobby);

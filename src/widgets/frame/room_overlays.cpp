@@ -4,6 +4,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr QRgb kTitleText = 0xFF1C1B1F;
-constexpr QRgb kDetailText = 0xFF49454F;
 const QColor kVeil = withOpacity(Qt::black, 0.54);
 constexpr double kCardRadius = 12;
 constexpr double kCardElevation = 12;
@@ -36,7 +35,7 @@ RoomVeilOverlay::RoomVeilOverlay(QWidget* parent) : QWidget(parent)
     m_title = new ElidedLabel;
     m_title->setObjectName(QStringLiteral("RoomVeilTitle"));
     m_title->setTextFont(appFont(18, 700));
-    m_title->setColor(QColor::fromRgba(kTitleText));
+    m_title->setColor(QColor::fromRgba(Palette::roomOverlayTitle));
     m_title->setMaxLines(0);
     m_title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(m_title);
@@ -44,7 +43,7 @@ RoomVeilOverlay::RoomVeilOverlay(QWidget* parent) : QWidget(parent)
     m_detail = new ElidedLabel;
     m_detail->setObjectName(QStringLiteral("RoomVeilDetail"));
     m_detail->setTextFont(appFont(14, 400));
-    m_detail->setColor(QColor::fromRgba(kDetailText));
+    m_detail->setColor(QColor::fromRgba(Palette::roomOverlayDetail));
     m_detail->setMaxLines(0);
     m_detail->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(m_detail);

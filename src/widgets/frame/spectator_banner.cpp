@@ -14,10 +14,10 @@
 
 namespace {
 const QColor kFill = withOpacity(QColor::fromRgba(Palette::slate), 0.92);
-const QColor kBorderAbandoned = withOpacity(QColor::fromRgba(0xFFE8A85C), 0.85);
+const QColor kBorderAbandoned = withOpacity(QColor::fromRgba(Palette::abandonedMark), 0.85);
 const QColor kBorderWatching = withOpacity(QColor::fromRgba(Palette::skyBlue), 0.65);
-const QColor kIconAbandoned = QColor::fromRgba(0xFFE8A85C);
-const QColor kIconWatching = QColor::fromRgba(0xFF9FD0E6);
+const QColor kIconAbandoned = QColor::fromRgba(Palette::abandonedMark);
+const QColor kIconWatching = QColor::fromRgba(Palette::watchingMark);
 constexpr double kRadius = 16;
 constexpr double kElevation = 4;
 

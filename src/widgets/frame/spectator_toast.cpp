@@ -18,7 +18,7 @@ constexpr double kPadV = 9;
 constexpr double kIcon = 16;
 constexpr double kGap = 6;
 constexpr double kRadius = 16;
-const QColor kFill = QColor::fromRgba(0xF24A5A6B);
+const QColor kFill = QColor::fromRgba(Palette::withAlpha(Palette::watchBlue, 0xF2));
 const BoxShadow kShadow{QColor::fromRgba(Palette::bannerShadow), QPointF(0, 2), 8, 0};
 } // namespace
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr QRgb kExamineColour = 0xFF76542F;
-constexpr QRgb kArtErrorFill = 0xFF3B2F25;
 constexpr double kCardRadius = 10;
 constexpr double kCardInset = 14;
 constexpr double kMarkerRadius = 8;
@@ -72,7 +70,7 @@ LegendSpec legendSpec(TutorialLegendItem item)
         return {QStringLiteral("diamond"), Palette::markerScore, &TutorialTexts::legendBottomTitle,
                 &TutorialTexts::legendBottomText};
     case TutorialLegendItem::ExamineCard:
-        return {QStringLiteral("touch_app"), kExamineColour, &TutorialTexts::legendExamineTitle,
+        return {QStringLiteral("touch_app"), Palette::guideExamine, &TutorialTexts::legendExamineTitle,
                 &TutorialTexts::legendExamineText};
     }
     return {};
@@ -150,7 +148,7 @@ void TutorialCardSpotlight::paintMarker(QPainter& painter, const TutorialMarkerS
     const QRectF chip = markerRect(spec.marker);
     TutorialBoxStyle style;
     style.fillTop = colour;
-    style.border = QColor::fromRgba(TutorialColours::gold);
+    style.border = QColor::fromRgba(Palette::guideGold);
     style.borderWidth = kMarkerBorder;
     style.radius = kMarkerRadius;
     style.shadows = {BoxShadow{withOpacity(Qt::black, 0.45), QPointF(0, 2), 6, 0}};
@@ -174,17 +172,16 @@ void TutorialCardSpotlight::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF card = cardRect();
-    paintBoxShadows(
-        painter, card, kCardRadius,
-        {BoxShadow{withOpacity(QColor::fromRgba(TutorialColours::gold), 0.28), QPointF(0, 0), 18, 1},
-         BoxShadow{withOpacity(Qt::black, 0.45), QPointF(0, 8), 14, 0}});
+    paintBoxShadows(painter, card, kCardRadius,
+                    {BoxShadow{withOpacity(QColor::fromRgba(Palette::guideGold), 0.28), QPointF(0, 0), 18, 1},
+                     BoxShadow{withOpacity(Qt::black, 0.45), QPointF(0, 8), 14, 0}});
     painter.save();
     QPainterPath clip;
     clip.addRoundedRect(card, kCardRadius, kCardRadius);
     painter.setClipPath(clip);
-    m_cardPainted =
-        paintSecureAssetImage(painter, card, QString::fromLatin1(kCardAsset), ImageFit::Cover,
-                              FilterQuality::High, solidErrorPainter(QColor::fromRgba(kArtErrorFill)));
+    m_cardPainted = paintSecureAssetImage(painter, card, QString::fromLatin1(kCardAsset), ImageFit::Cover,
+                                          FilterQuality::High,
+                                          solidErrorPainter(QColor::fromRgba(Palette::guideArtError)));
     painter.restore();
     for (const TutorialMarkerSpec& spec : tutorialMarkers()) {
         paintMarker(painter, spec);
@@ -214,7 +211,7 @@ TutorialLegendEntry::TutorialLegendEntry(TutorialLegendItem item, QWidget* paren
     m_text = wrappingLabel(QStringLiteral("TutorialLegendText"));
     m_text->setTextFont(appFont(13, 600));
     m_text->setLineHeight(1.32);
-    m_text->setColor(QColor::fromRgba(TutorialColours::brown));
+    m_text->setColor(QColor::fromRgba(Palette::midBrown));
     texts->addWidget(m_title);
     texts->addWidget(m_text);
     row->addLayout(texts, 1);
@@ -290,16 +287,15 @@ void TutorialCardGuide::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     TutorialBoxStyle style;
-    style.fillTop = QColor::fromRgba(TutorialColours::creamLight);
-    style.fillBottom = QColor::fromRgba(TutorialColours::creamDeep);
-    style.border = QColor::fromRgba(TutorialColours::bronze);
+    style.fillTop = QColor::fromRgba(Palette::guideCreamLight);
+    style.fillBottom = QColor::fromRgba(Palette::guideCreamDeep);
+    style.border = QColor::fromRgba(Palette::guideBronze);
     style.borderWidth = 1.2;
     style.radius = kRadius;
     paintTutorialBox(painter, QRectF(rect()), style);
     // The card's glow and shadow reach beyond the example's own area, so the panel draws them.
     const QRectF card = m_spotlight->cardRect().translated(m_spotlight->pos());
-    paintBoxShadows(
-        painter, card, kCardRadius,
-        {BoxShadow{withOpacity(QColor::fromRgba(TutorialColours::gold), 0.28), QPointF(0, 0), 18, 1},
-         BoxShadow{withOpacity(Qt::black, 0.45), QPointF(0, 8), 14, 0}});
+    paintBoxShadows(painter, card, kCardRadius,
+                    {BoxShadow{withOpacity(QColor::fromRgba(Palette::guideGold), 0.28), QPointF(0, 0), 18, 1},
+                     BoxShadow{withOpacity(Qt::black, 0.45), QPointF(0, 8), 14, 0}});
 }

@@ -6,16 +6,17 @@
 #include "widgets/home/home_button.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
+#include "widgets/kit/palette.h"
 
 #include <QPainter>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
-const QColor kBar = withOpacity(QColor::fromRgba(0xFF1C3A2E), 0.93);
-const QColor kButtonGold = QColor::fromRgba(0xFFE2B454);
-const QColor kButtonText = QColor::fromRgba(0xFF2B1A0E);
-const QColor kSkipText = QColor::fromRgba(0xFFE9DCC3);
+const QColor kBar = withOpacity(QColor::fromRgba(Palette::guideFooterBar), 0.93);
+const QColor kButtonGold = QColor::fromRgba(Palette::guideFooterButton);
+const QColor kButtonText = QColor::fromRgba(Palette::guideFooterButtonText);
+const QColor kSkipText = QColor::fromRgba(Palette::guideFooterSkipText);
 constexpr double kPlayIcon = 24;
 constexpr int kSkipGap = 6;
 } // namespace

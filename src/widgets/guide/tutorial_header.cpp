@@ -4,6 +4,7 @@
 #include "widgets/guide/tutorial_texts.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/palette.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -29,12 +30,12 @@ TutorialHeader::TutorialHeader(QWidget* parent) : QWidget(parent)
     m_title = new ElidedLabel;
     m_title->setObjectName(QStringLiteral("TutorialTitle"));
     m_title->setMaxLines(0);
-    m_title->setColor(QColor::fromRgba(TutorialColours::ink));
+    m_title->setColor(QColor::fromRgba(Palette::ink));
     m_summary = new ElidedLabel;
     m_summary->setObjectName(QStringLiteral("TutorialSummary"));
     m_summary->setMaxLines(0);
     m_summary->setLineHeight(1.25);
-    m_summary->setColor(QColor::fromRgba(TutorialColours::brown));
+    m_summary->setColor(QColor::fromRgba(Palette::midBrown));
     for (ElidedLabel* label : {m_title, m_summary}) {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -60,8 +61,7 @@ void TutorialHeader::apply()
     const int margin = m_compact ? 18 : 24;
     m_row->setContentsMargins(margin, margin, margin, margin);
     m_tile->set(QStringLiteral("menu_book"), m_compact ? 56 : 68, kBookIcon,
-                QColor::fromRgba(TutorialColours::iconGold), QColor::fromRgba(TutorialColours::darkGreen),
-                14);
+                QColor::fromRgba(Palette::guideIconGold), QColor::fromRgba(Palette::guideGreen), 14);
     m_title->setTextFont(appFont(m_compact ? 25 : 34, 900));
     m_summary->setTextFont(appFont(m_compact ? 14 : 16, 600));
     m_title->setText(tr4(TutorialTexts::title));
@@ -79,10 +79,10 @@ void TutorialHeader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     TutorialBoxStyle style;
-    style.fillTop = QColor::fromRgba(TutorialColours::creamLight);
-    style.fillBottom = QColor::fromRgba(TutorialColours::creamDeep);
+    style.fillTop = QColor::fromRgba(Palette::guideCreamLight);
+    style.fillBottom = QColor::fromRgba(Palette::guideCreamDeep);
     style.diagonal = true;
-    style.border = QColor::fromRgba(TutorialColours::gold);
+    style.border = QColor::fromRgba(Palette::guideGold);
     style.borderWidth = kBorder;
     style.radius = kRadius;
     paintTutorialBox(painter, QRectF(rect()), style);

@@ -21,19 +21,6 @@ struct TutorialBoxStyle {
 
 void paintTutorialBox(QPainter& painter, const QRectF& box, const TutorialBoxStyle& style);
 
-// Colours shared by the guide's parts.
-namespace TutorialColours {
-inline constexpr QRgb darkGreen = 0xFF234A3C;
-inline constexpr QRgb gold = 0xFFD9A441;
-inline constexpr QRgb iconGold = 0xFFFFD27A;
-inline constexpr QRgb bronze = 0xFFA8743F;
-inline constexpr QRgb ink = Palette::ink;
-inline constexpr QRgb brown = Palette::midBrown;
-inline constexpr QRgb creamLight = 0xFFFFF8EA;
-inline constexpr QRgb creamDeep = 0xFFF1DFBE;
-inline constexpr QRgb veil = 0xA6140D08;
-} // namespace TutorialColours
-
 #include <QWidget>
 
 // A square tile with one icon in the middle: the header's book, the rule cards' icons and,

@@ -54,16 +54,16 @@ TutorialRuleCard::TutorialRuleCard(TutorialRule rule, QWidget* parent) : QWidget
     row->setContentsMargins(14, 14, 14, 14);
     row->setSpacing(12);
     m_tile = new TutorialIconTile;
-    m_tile->set(ruleSpec(rule).icon, 40, 22, QColor::fromRgba(TutorialColours::iconGold),
-                QColor::fromRgba(TutorialColours::darkGreen), 8);
+    m_tile->set(ruleSpec(rule).icon, 40, 22, QColor::fromRgba(Palette::guideIconGold),
+                QColor::fromRgba(Palette::guideGreen), 8);
     row->addWidget(m_tile, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     m_title = wrappingLabel(QStringLiteral("TutorialRuleTitle"));
-    m_title->setColor(QColor::fromRgba(TutorialColours::ink));
+    m_title->setColor(QColor::fromRgba(Palette::ink));
     m_text = wrappingLabel(QStringLiteral("TutorialRuleText"));
     m_text->setLineHeight(1.35);
-    m_text->setColor(QColor::fromRgba(TutorialColours::brown));
+    m_text->setColor(QColor::fromRgba(Palette::midBrown));
     texts->addWidget(m_title);
     texts->addWidget(m_text);
     texts->addStretch(1);
@@ -84,7 +84,7 @@ void TutorialRuleCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     TutorialBoxStyle style;
-    style.fillTop = withOpacity(QColor::fromRgba(TutorialColours::creamLight), 0.94);
+    style.fillTop = withOpacity(QColor::fromRgba(Palette::guideCreamLight), 0.94);
     style.border = withOpacity(QColor::fromRgba(Palette::markerScore), 1.0 / 3.0);
     style.borderWidth = 1;
     style.radius = 12;

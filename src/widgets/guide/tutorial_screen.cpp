@@ -7,6 +7,7 @@
 #include "widgets/guide/tutorial_layout.h"
 #include "widgets/guide/tutorial_panels.h"
 #include "widgets/guide/tutorial_rule_grid.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/table_background.h"
 
 #include <QHBoxLayout>
@@ -30,7 +31,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), QColor::fromRgba(TutorialColours::veil));
+        painter.fillRect(rect(), QColor::fromRgba(Palette::guideVeil));
     }
 };
 

@@ -16,8 +16,8 @@
 namespace {
 const QColor kInk = QColor::fromRgba(Palette::ink);
 const QColor kThumbOn = QColor::fromRgba(Palette::navy);
-const QColor kTrackOff = QColor::fromRgba(0xFFE9E1D6);
-const QColor kOutlineOff = QColor::fromRgba(0xFF7D7468);
+const QColor kTrackOff = QColor::fromRgba(Palette::choiceTrackOff);
+const QColor kOutlineOff = QColor::fromRgba(Palette::choiceOutlineOff);
 constexpr double kTitleSize = 16;
 constexpr double kItemSize = 15;
 // A Material switch: track 52 by 32, thumb 24 when on and 16 when off.

@@ -28,12 +28,12 @@ const QColor kInk = QColor::fromRgba(Palette::ink);
 const QColor kNavy = QColor::fromRgba(Palette::navy);
 const QColor kGold = QColor::fromRgba(Palette::gold);
 const QColor kError = QColor::fromRgba(Palette::alertRed);
-const QColor kSignInContent = QColor::fromRgba(0xFF1F1F1F);
-const QColor kSignInBorder = QColor::fromRgba(0xFF747775);
-const QColor kGoogleBlue = QColor::fromRgba(0xFF4285F4);
+const QColor kSignInContent = QColor::fromRgba(Palette::signInContent);
+const QColor kSignInBorder = QColor::fromRgba(Palette::signInBorder);
+const QColor kGoogleBlue = QColor::fromRgba(Palette::signInLogoBlue);
 // The tonal icon buttons take the theme's secondary container over the seed colours.
-const QColor kTonalFill = QColor::fromRgba(0xFFD3E8DC);
-const QColor kTonalContent = QColor::fromRgba(0xFF0E2018);
+const QColor kTonalFill = QColor::fromRgba(Palette::tonalFill);
+const QColor kTonalContent = QColor::fromRgba(Palette::tonalContent);
 
 constexpr double kTitleSize = 22;
 constexpr double kIconSize = 24;

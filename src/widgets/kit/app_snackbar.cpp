@@ -391,7 +391,7 @@ void SnackBarNotice::paintEvent(QPaintEvent*)
     style.border = withOpacity(QColor::fromRgba(Palette::tan), 0.9);
     style.borderWidth = 1;
     style.radius = kCardRadius;
-    style.shadows = {BoxShadow{QColor(0, 0, 0, 60), QPointF(0, 4), 14, 0}};
+    style.shadows = {BoxShadow{QColor::fromRgba(Palette::shade(60)), QPointF(0, 4), 14, 0}};
     paintPanel(painter, QRectF(m_card->geometry()), style);
 }
 

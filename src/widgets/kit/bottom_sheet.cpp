@@ -43,7 +43,7 @@ BottomSheet::BottomSheet(QWidget* body, QWidget* parent) : QWidget(parent), m_bo
 ModalRouteOptions BottomSheet::routeOptions(double veilOpacity)
 {
     ModalRouteOptions options;
-    options.barrierColor = QColor(0, 0, 0, int(std::lround(255 * veilOpacity)));
+    options.barrierColor = QColor::fromRgba(Palette::shade(int(std::lround(255 * veilOpacity))));
     options.barrierDismissible = true;
     options.placement = ModalRouteOptions::Placement::Free;
     return options;

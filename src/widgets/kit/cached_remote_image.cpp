@@ -1,6 +1,7 @@
 #include "widgets/kit/cached_remote_image.h"
 
 #include "services/assets/remote_image_cache.h"
+#include "widgets/kit/palette.h"
 
 #include <QCache>
 #include <QFileInfo>
@@ -76,7 +77,7 @@ void paintRemoteImageLoading(QPainter& painter, const QRectF& box, qreal spinner
     const qreal d = std::min<qreal>(18, std::min(box.width(), box.height()) * 0.5);
     if (d >= 4) {
         painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(QColor(0x8A, 0x4B, 0x2D));
+        QPen pen(QColor::fromRgba(Palette::brown));
         pen.setWidthF(2);
         pen.setCapStyle(Qt::RoundCap);
         painter.setPen(pen);

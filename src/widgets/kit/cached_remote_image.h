@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/kit/animation_driver.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/secure_asset_image.h"
 
 #include <QPointer>
@@ -11,7 +12,7 @@
 class RemoteImageDownload;
 class NetworkImage;
 
-inline constexpr QRgb kRemoteImagePlaceholderColor = 0xFFE8DED1;
+inline constexpr QRgb kRemoteImagePlaceholderColor = Palette::imagePlaceholder;
 
 // Draws the light loading box with a small spinner (angle in degrees).
 void paintRemoteImageLoading(QPainter& painter, const QRectF& box, qreal spinnerAngle = 0);

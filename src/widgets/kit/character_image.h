@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/kit/cached_remote_image.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/secure_asset_image.h"
 
 #include <QWidget>
@@ -9,7 +10,7 @@
 
 // Shown in place of a local character picture that is missing, undecodable or not a safe
 // asset path (a dark slate box).
-inline constexpr QRgb kCharacterImageErrorColor = 0xFF1C2230;
+inline constexpr QRgb kCharacterImageErrorColor = Palette::missingArt;
 
 // Paints a character's picture into box: nothing for an absent or empty asset, the cached
 // remote image for a web address, else the protected local asset (the dark slate box when it

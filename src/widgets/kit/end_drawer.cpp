@@ -1,6 +1,7 @@
 #include "widgets/kit/end_drawer.h"
 
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -142,7 +143,8 @@ void EndDrawer::placeContent()
 void EndDrawer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, int(std::lround(255 * kScrimOpacity * m_progress))));
+    painter.fillRect(rect(),
+                     QColor::fromRgba(Palette::shade(int(std::lround(255 * kScrimOpacity * m_progress)))));
 }
 
 void EndDrawer::mousePressEvent(QMouseEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/kit/palette.h"
+
 #include <QColor>
 #include <QMargins>
 #include <QPointer>
@@ -27,7 +29,7 @@ struct ModalRouteOptions {
     };
 
     // Colour of the full-window barrier behind the content.
-    QColor barrierColor = QColor(0, 0, 0, 138); // black at 54 %
+    QColor barrierColor = QColor::fromRgba(Palette::shade(138)); // black at 54 %
     // A tap on the barrier (outside the content) closes the route without a result.
     bool barrierDismissible = true;
     // Whether Escape closes the route without a result; unset follows the barrier rule.

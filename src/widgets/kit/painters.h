@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/kit/palette.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -23,7 +25,8 @@ struct BoxShadow {
 
 // The shadow of a surface lifted to a Material elevation, tinted by `shadowColor`
 // (its alpha is the shadow's strength).
-QList<BoxShadow> elevationShadows(double elevation, const QColor& shadowColor = QColor(0, 0, 0, 97));
+QList<BoxShadow> elevationShadows(double elevation,
+                                  const QColor& shadowColor = QColor::fromRgba(Palette::shade(97)));
 
 // Paints the shadows of a rounded box (the box itself is not filled). The blurred
 // masks are made once per size, radius, blur, colour and device pixel ratio.

@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-const QColor kFill = QColor::fromRgba(0xEEFFFBF5);
+const QColor kFill = QColor::fromRgba(Palette::withAlpha(Palette::paper, 0xEE));
 const QColor kBorder = QColor::fromRgba(Palette::navy);
 const QColor kText = QColor::fromRgba(Palette::ink);
 } // namespace

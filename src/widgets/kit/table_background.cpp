@@ -3,6 +3,7 @@
 #include "services/assets/asset_service.h"
 #include "services/assets/secure_asset_bundle.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QCache>
 #include <QFutureWatcher>
@@ -18,7 +19,7 @@
 
 namespace {
 
-const QColor kVeil = QColor::fromRgba(0x66101814);
+const QColor kVeil = QColor::fromRgba(Palette::tableVeil);
 
 int g_computed = 0;
 int g_source = 0; // bumped by every change of the image source
@@ -41,8 +42,8 @@ QImage feltImage(const QSize& size)
     QPainter painter(&image);
     QRadialGradient light(QPointF(size.width() / 2.0, size.height() / 2.0),
                           std::max(size.width(), size.height()) * 0.7);
-    light.setColorAt(0.0, QColor(0x3b, 0x6b, 0x4f));
-    light.setColorAt(1.0, QColor(0x16, 0x2c, 0x21));
+    light.setColorAt(0.0, QColor::fromRgba(Palette::tableFeltLight));
+    light.setColorAt(1.0, QColor::fromRgba(Palette::tableFeltDark));
     painter.fillRect(image.rect(), light);
     return image;
 }

@@ -4,12 +4,6 @@
 
 #include <QPainter>
 
-namespace {
-
-constexpr QRgb kTrackOff = 0xFFCDBFA8;
-
-} // namespace
-
 ToggleSwitch::ToggleSwitch(QWidget* parent) : QAbstractButton(parent)
 {
     setCheckable(true);
@@ -24,11 +18,11 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     const QRectF track = QRectF(rect()).adjusted(1, 3, -1, -3);
     const bool on = isChecked();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(on ? QColor::fromRgba(Palette::green) : QColor::fromRgba(kTrackOff));
+    painter.setBrush(on ? QColor::fromRgba(Palette::green) : QColor::fromRgba(Palette::switchTrackOff));
     painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
     const double knob = height() - 4.0;
     const double x = on ? width() - knob - 2 : 2;
     painter.setBrush(Qt::white);
-    painter.setPen(QPen(QColor(0, 0, 0, 40), 1));
+    painter.setPen(QPen(QColor::fromRgba(Palette::shade(40)), 1));
     painter.drawEllipse(QRectF(x, 2, knob, knob));
 }

@@ -22,7 +22,6 @@ namespace {
 
 const QColor kText = QColor::fromRgba(Palette::ink);
 // The divider is darkest in its middle and fades to clear tan at both ends.
-constexpr QRgb kDividerMiddle = 0xFFAA8C64;
 
 // The icon, 100 × 100 with rounded corners, covering its square.
 class AppIconView : public QWidget {
@@ -54,7 +53,7 @@ protected:
         QPainter painter(this);
         QLinearGradient gradient(0, 0, width(), 0);
         gradient.setColorAt(0, QColor::fromRgba(Palette::withAlpha(Palette::tan, 0)));
-        gradient.setColorAt(0.5, QColor::fromRgba(kDividerMiddle));
+        gradient.setColorAt(0.5, QColor::fromRgba(Palette::aboutDividerMiddle));
         gradient.setColorAt(1, QColor::fromRgba(Palette::withAlpha(Palette::tan, 0)));
         painter.fillRect(QRectF(0, 4, width(), 1), gradient);
     }
@@ -161,6 +160,6 @@ QCoro::Task<> showAboutDialog(QWidget* context, QString version, QString diagnos
 {
     auto* dialog = new AboutDialog(version, diagnostics);
     ModalRouteOptions options;
-    options.barrierColor = QColor(0, 0, 0, 140); // 55 %
+    options.barrierColor = QColor::fromRgba(Palette::shade(140)); // 55 %
     co_await showModalRoute<bool>(context, static_cast<QWidget*>(dialog), options);
 }

@@ -24,10 +24,8 @@
 
 namespace {
 
-constexpr QRgb kSelectedChipBorder = 0xFF6F9A82;
-
-const QColor kDrawer = QColor::fromRgba(0xFF24382D);
-const QColor kHeader = QColor::fromRgba(0xFF18261E);
+const QColor kDrawer = QColor::fromRgba(Palette::chatDrawer);
+const QColor kHeader = QColor::fromRgba(Palette::chatDrawerHeader);
 
 QString chatTitle()
 {
@@ -35,8 +33,8 @@ QString chatTitle()
                QStringLiteral("聊天"));
 }
 
-const QColor kLogText = QColor::fromRgba(0xFFF3EAD9);
-const QColor kLogDivider = QColor(255, 255, 255, 30);
+const QColor kLogText = QColor::fromRgba(Palette::chatLogText);
+const QColor kLogDivider = QColor::fromRgba(Palette::highlight(30));
 
 // Lays `text` out in lines of at most `width`, breaking inside a word only when the word
 // alone is wider than a line; returns the height of the lines.
@@ -178,7 +176,7 @@ GameLogChatDrawerContent::GameLogChatDrawerContent(Props props, QWidget* parent)
     style.border = QColor::fromRgba(Palette::chipBorderOnDark);
     style.text = QColor::fromRgba(Palette::chipTextOnDark);
     style.selectedFill = QColor::fromRgba(Palette::green);
-    style.selectedBorder = QColor::fromRgba(kSelectedChipBorder);
+    style.selectedBorder = QColor::fromRgba(Palette::chatChipSelected);
     for (int i = 0; i < labels.size(); ++i) {
         auto* tab = new ChoiceChip(labels[i].second);
         tab->setLeadingIcon(labels[i].first);

@@ -18,8 +18,8 @@ constexpr double kSide = 10;
 constexpr double kRadius = 14;
 constexpr double kNameSize = 11;
 constexpr double kTextSize = 14;
-const QColor kOwnFill = QColor::fromRgba(0xFF4C6A59);
-const QColor kOtherFill = QColor::fromRgba(0xFFFFFFFF);
+const QColor kOwnFill = QColor::fromRgba(Palette::chatOwnBubble);
+const QColor kOtherFill = QColor(Qt::white);
 const QColor kDark = QColor::fromRgba(Palette::ink);
 
 // Height of `text` wrapped at `width` (plain text, never markup).

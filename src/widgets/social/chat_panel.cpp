@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr QRgb kErrorText = 0xFFFF8A80; // a light red that reads on the dark panel
 constexpr int kStripRowHeight = 38;
 
 QWidget* sidewaysStrip(const QList<QWidget*>& items)
@@ -149,7 +148,7 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
     m_error = new ElidedLabel(QString());
     m_error->setObjectName(QStringLiteral("chatNotSent"));
     m_error->setTextFont(appFont(12, 600));
-    m_error->setColor(QColor::fromRgba(kErrorText));
+    m_error->setColor(QColor::fromRgba(Palette::chatErrorText));
     m_error->setMaxLines(2);
     m_error->hide();
     auto* errorRow = new QHBoxLayout;

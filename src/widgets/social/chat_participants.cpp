@@ -77,7 +77,7 @@ void ChatParticipantChip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor border = m_props.isMe ? QColor::fromRgba(Palette::green) : QColor::fromRgba(Palette::tan);
-    const QColor fill = m_props.isMe ? QColor::fromRgba(0xFFE3F0E8) : QColor(Qt::white);
+    const QColor fill = m_props.isMe ? QColor::fromRgba(Palette::chatMeChip) : QColor(Qt::white);
     paintChipPill(painter, QRectF(rect()), fill, border, m_props.isMe ? 1.6 : 1.0);
     double x = 4 + 2 * kAvatarRadius + 6;
     const QFont nameFont = appFont(12, 600);

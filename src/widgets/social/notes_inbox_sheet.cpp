@@ -23,10 +23,6 @@
 
 namespace {
 
-constexpr QRgb kUnreadFill = 0xFFFBEFD3;
-constexpr QRgb kUnreadBorder = 0xFFCB8A14;
-constexpr QRgb kReadFill = 0xFFDDEEE4; // a pale green: a note already read
-
 const QColor kText = QColor::fromRgba(Palette::ink);
 const QColor kMuted = QColor::fromRgba(Palette::mutedText);
 const QColor kGreen = QColor::fromRgba(Palette::green);
@@ -116,7 +112,7 @@ QWidget* readStatusBadge(bool isRead)
     auto* pill = new QWidget;
     pill->setObjectName(isRead ? QStringLiteral("readBadge") : QStringLiteral("unreadBadge"));
     const QColor fg = isRead ? QColor::fromRgba(Palette::onlineGreen) : kMuted;
-    const QColor bg = isRead ? QColor::fromRgba(kReadFill) : QColor::fromRgba(Palette::sand);
+    const QColor bg = isRead ? QColor::fromRgba(Palette::noteReadFill) : QColor::fromRgba(Palette::sand);
     pill->setStyleSheet(
         QStringLiteral("#%1 { background: %2; border-radius: 10px; }").arg(pill->objectName(), bg.name()));
     pill->setAttribute(Qt::WA_StyledBackground);
@@ -292,8 +288,8 @@ QWidget* NotesInboxSheet::makeNoteRow(const NotePtr& note)
     props.photoUrl = note->fromPhotoUrl;
     props.tappable = unread;
     if (unread) {
-        props.fill = QColor::fromRgba(kUnreadFill);
-        props.border = QColor::fromRgba(kUnreadBorder);
+        props.fill = QColor::fromRgba(Palette::noteUnreadFill);
+        props.border = QColor::fromRgba(Palette::noteUnreadBorder);
     }
     auto* row = new SocialPersonRow(
         props, noteContent({}, note->fromName, unread, noteTimeText(note->createdAt), note->body, nullptr),

@@ -59,7 +59,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 120));
+        painter.setBrush(QColor::fromRgba(Palette::shade(120)));
         painter.drawEllipse(QRectF(rect()));
     }
 };

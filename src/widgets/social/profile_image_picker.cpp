@@ -59,7 +59,7 @@ protected:
         veil.addRect(QRectF(rect()));
         QPainterPath circle;
         circle.addEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
-        painter.fillPath(veil.subtracted(circle), QColor(0, 0, 0, 150));
+        painter.fillPath(veil.subtracted(circle), QColor::fromRgba(Palette::shade(150)));
         painter.setPen(QPen(Qt::white, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));

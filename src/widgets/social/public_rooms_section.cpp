@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr QRgb kRoomsPanelFill = 0xF2FFF7E8; // cream at 95 %
+constexpr QRgb kRoomsPanelFill = Palette::withAlpha(Palette::cream, 0xF2); // at 95 %
 
 constexpr double kPadding = 14;
 constexpr double kSpacing = 8;
@@ -36,7 +36,7 @@ const QColor kJoinColor = QColor::fromRgba(Palette::green);
 const QColor kWatchColor = QColor::fromRgba(Palette::watchBlue);
 const QColor kSubtitleColor = QColor::fromRgba(Palette::subtitle);
 const QColor kDisabledFill = QColor::fromRgba(Palette::withAlpha(Palette::ink, 60));
-const QColor kDisabledText = QColor(255, 255, 255, 150);
+const QColor kDisabledText = QColor::fromRgba(Palette::highlight(150));
 
 int number(const QJsonValue& v, int fallback)
 {

@@ -26,11 +26,6 @@
 
 namespace {
 
-constexpr QRgb kGoldMedal = 0xFFFFD700;
-constexpr QRgb kSilverMedal = 0xFFC0C0C0;
-constexpr QRgb kBronzeMedal = 0xFFCD7F32;
-constexpr QRgb kScreenBackground = 0xFF1B2A22;
-
 const QList<RankingCriterion> kTabs{RankingCriterion::HighScore, RankingCriterion::GamePoints,
                                     RankingCriterion::GamesPlayed, RankingCriterion::WinRate};
 
@@ -72,10 +67,10 @@ public:
         const QRectF row = QRectF(option.rect).adjusted(8 * s, 4 * s, -8 * s, -4 * s);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(
-            QPen(top ? QColor::fromRgba(Palette::withAlpha(Palette::gold, 120)) : QColor(255, 255, 255, 30),
-                 (top ? 2 : 1) * s));
-        p->setBrush(QColor(255, 255, 255, 14));
+        p->setPen(QPen(top ? QColor::fromRgba(Palette::withAlpha(Palette::gold, 120))
+                           : QColor::fromRgba(Palette::highlight(30)),
+                       (top ? 2 : 1) * s));
+        p->setBrush(QColor::fromRgba(Palette::highlight(14)));
         p->drawRoundedRect(row, 12 * s, 12 * s);
         // Place badge.
         const QRectF badge(row.left() + 10 * s, row.center().y() - 12 * s, 24 * s, 24 * s);
@@ -84,21 +79,22 @@ public:
             p->setPen(QPen(colour, 2 * s));
             p->setBrush(QColor(colour.red(), colour.green(), colour.blue(), 51));
         } else {
-            p->setPen(QPen(QColor(255, 255, 255, 61), 2 * s));
+            p->setPen(QPen(QColor::fromRgba(Palette::highlight(61)), 2 * s));
             p->setBrush(Qt::NoBrush);
         }
         p->drawEllipse(badge);
-        p->setPen(top ? colour : QColor(255, 255, 255, 97));
+        p->setPen(top ? colour : QColor::fromRgba(Palette::highlight(97)));
         p->setFont(appFont(11 * s, 800));
         p->drawText(badge, Qt::AlignCenter, QString::number(place));
         // Avatar: the photo through the shared image cache, else a person glyph.
         const QRectF avatar(badge.right() + 10 * s, row.center().y() - 16 * s, 32 * s, 32 * s);
         p->setPen(Qt::NoPen);
-        p->setBrush(QColor(255, 255, 255, 40));
+        p->setBrush(QColor::fromRgba(Palette::highlight(40)));
         p->drawEllipse(avatar);
         const QString photo = rankingAvatarPhoto(*e);
         if (photo.isEmpty()) {
-            paintMaterialIcon(*p, avatar, SocialIcon::person, QColor(255, 255, 255, 200), 20 * s);
+            paintMaterialIcon(*p, avatar, SocialIcon::person, QColor::fromRgba(Palette::highlight(200)),
+                              20 * s);
         } else {
             p->save();
             QPainterPath clip;
@@ -120,7 +116,7 @@ public:
         p->setFont(nameFont);
         p->drawText(textBox, Qt::AlignLeft | Qt::AlignTop,
                     QFontMetricsF(nameFont).elidedText(e->playerName, Qt::ElideRight, textBox.width()));
-        p->setPen(QColor(255, 255, 255, 150));
+        p->setPen(QColor::fromRgba(Palette::highlight(150)));
         p->setFont(appFont(11 * s));
         p->drawText(textBox, Qt::AlignLeft | Qt::AlignBottom,
                     rankingSubtitle(l10n, m_model->criterion(), *e));
@@ -129,7 +125,7 @@ public:
         const QRectF mainBox(right - mainWidth, row.top() + 6 * s, mainWidth, 26 * s);
         p->drawText(mainBox, Qt::AlignRight | Qt::AlignVCenter, main);
         if (!rate.isEmpty()) {
-            p->setPen(QColor(255, 255, 255, 140));
+            p->setPen(QColor::fromRgba(Palette::highlight(140)));
             p->setFont(appFont(10 * s));
             p->drawText(QRectF(right - 200 * s, mainBox.bottom(), 200 * s, 18 * s),
                         Qt::AlignRight | Qt::AlignTop, rate);
@@ -172,13 +168,13 @@ QColor rankingBadgeColor(int place)
 {
     switch (place) {
     case 1:
-        return QColor::fromRgba(kGoldMedal);
+        return QColor::fromRgba(Palette::medalGold);
     case 2:
-        return QColor::fromRgba(kSilverMedal);
+        return QColor::fromRgba(Palette::medalSilver);
     case 3:
-        return QColor::fromRgba(kBronzeMedal);
+        return QColor::fromRgba(Palette::medalBronze);
     default:
-        return QColor(255, 255, 255, 61);
+        return QColor::fromRgba(Palette::highlight(61));
     }
 }
 
@@ -272,7 +268,7 @@ RankingScreen::RankingScreen(Props props, QWidget* parent) : QWidget(parent), m_
             l10n, QStringLiteral("랭킹 데이터가 없습니다."), QStringLiteral("No ranking data available."),
             QStringLiteral("ランキングデータがありません。"), QStringLiteral("暂无排行榜数据。")));
         m_noRows << none;
-        none->setColor(QColor(255, 255, 255, 180));
+        none->setColor(QColor::fromRgba(Palette::highlight(180)));
         none->setAlignment(Qt::AlignCenter);
         page->addWidget(none);
         m_tabPages << page;
@@ -365,5 +361,5 @@ bool RankingScreen::showsNoRows(int tab) const
 
 void RankingScreen::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), QColor::fromRgba(kScreenBackground));
+    QPainter(this).fillRect(rect(), QColor::fromRgba(Palette::rankingBackground));
 }

@@ -50,7 +50,7 @@ void SettingsActionTile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (isDown() || underMouse())
-        painter.fillRect(rect(), QColor(138, 75, 45, isDown() ? 36 : 14));
+        painter.fillRect(rect(), QColor::fromRgba(Palette::withAlpha(Palette::brown, isDown() ? 36 : 14)));
     const double pad = m_props.compact ? kCompactPad : kPad;
     const double gap = m_props.compact ? kCompactGap : kGap;
     const QColor tint = m_props.destructive ? kRed : kIcon;

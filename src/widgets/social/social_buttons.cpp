@@ -2,6 +2,7 @@
 
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
+#include "widgets/kit/palette.h"
 
 #include <QPainter>
 
@@ -76,7 +77,7 @@ void SocialIconButton::paintEvent(QPaintEvent*)
         painter.drawEllipse(box);
     } else if (isDown()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 25));
+        painter.setBrush(QColor::fromRgba(Palette::shade(25)));
         painter.drawEllipse(box);
     }
     paintMaterialIcon(painter, box, m_icon, m_color, m_glyph);

@@ -47,7 +47,7 @@ public:
     struct Props {
         QString name;
         std::optional<QString> photoUrl;
-        QColor fill = QColor::fromRgba(0xFFFFFCF5);
+        QColor fill = QColor::fromRgba(Palette::personRowFill);
         QColor border = QColor::fromRgba(Palette::tan);
         bool tappable = false;
     };

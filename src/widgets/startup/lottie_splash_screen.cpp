@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "services/assets/secure_asset_bundle.h"
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/palette.h"
 #include "widgets/startup/splash_curves.h"
 
 #include <QPainter>
@@ -127,7 +128,7 @@ void LottieSplashScreen::paintEvent(QPaintEvent*)
         p.drawPath(titlePath);
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 140));
+    p.setBrush(QColor::fromRgba(Palette::shade(140)));
     p.drawPath(titlePath.translated(0, 3));
     p.setBrush(gold);
     p.drawPath(titlePath);

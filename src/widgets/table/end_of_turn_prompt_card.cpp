@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr QRgb kButtonText = 0xFF10202C;
-
 constexpr double kPadX = 20;
 constexpr double kPadY = 14;
 constexpr double kButtonHeight = 40;
@@ -45,7 +43,7 @@ EndOfTurnPromptCard::EndOfTurnPromptCard(QWidget* parent) : QWidget(parent)
     m_button = new TableFilledButton(this);
     TableFilledButton::Look look;
     look.background = argb(Palette::skyBlue);
-    look.foreground = argb(kButtonText);
+    look.foreground = argb(Palette::endOfTurnButtonText);
     look.elevation = 1;
     look.radius = kButtonHeight / 2;
     look.horizontalPadding = 18;

@@ -3,6 +3,7 @@
 #include "services/assets/secure_asset_bundle.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QCache>
 #include <QPainter>
@@ -56,7 +57,7 @@ void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& 
         QImage blurred;
         if (art.isNull()) {
             blurred = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            blurred.fill(QColor(0x1C, 0x22, 0x30));
+            blurred.fill(QColor::fromRgba(Palette::missingArt));
         } else {
             blurred = gaussianBlurred(coverScaled(art, pixels, zoom), sigma * dpr * shrink);
         }

@@ -15,11 +15,10 @@
 
 namespace {
 
-constexpr QRgb kPeekFill = 0xBB8A4B2D;    // the accent brown at 73 %
-constexpr QRgb kRefreshFill = 0x9F35594A; // the table green at 62 %
+constexpr QRgb kPeekFill = Palette::withAlpha(Palette::brown, 0xBB);    // at 73 %
+constexpr QRgb kRefreshFill = Palette::withAlpha(Palette::green, 0x9F); // at 62 %
 
 constexpr QRgb kLampLit = Palette::liveGreen;
-constexpr QRgb kLampUnlit = 0xFF2E4032;
 constexpr QRgb kGreenAccent = Palette::greenAccent;
 constexpr QRgb kGold = Palette::gold;
 
@@ -59,7 +58,7 @@ void TurnLedIndicator::paintEvent(QPaintEvent*)
         if (lit)
             paintBoxShadow(p, lamp, kLampSize / 2, {withOpacity(argb(kGreenAccent), 0.6), {}, 8, 2});
         p.setPen(QPen(lit ? withOpacity(Qt::white, 0.7) : withOpacity(Qt::black, 0.26), 1));
-        p.setBrush(argb(lit ? kLampLit : kLampUnlit));
+        p.setBrush(argb(lit ? kLampLit : Palette::lampUnlit));
         p.drawEllipse(lamp.adjusted(0.5, 0.5, -0.5, -0.5));
     }
 }

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr QRgb kCountdownRed = 0xFFFF6B6B;
-constexpr QRgb kWaitingFill = 0xFF1A1410;
-
 constexpr QRgb kBrown = Palette::brown;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -258,7 +255,7 @@ void CountdownOverlay::paintEvent(QPaintEvent*)
         p.drawPixmap(box.topLeft(), shadow);
     }
     p.setFont(font);
-    p.setPen(argb(kCountdownRed));
+    p.setPen(argb(Palette::countdownRed));
     p.drawText(box, Qt::AlignCenter, text);
 }
 
@@ -379,8 +376,9 @@ void TurnBannerOverlay::paintEvent(QPaintEvent*)
     p.translate(box.center());
     p.scale(scale, scale);
     p.translate(-box.center());
-    paintPanel(p, box,
-               PanelStyle{withOpacity(argb(kWaitingFill), 0.82), withOpacity(Qt::white, 0.12), 1, 20, {}});
+    paintPanel(
+        p, box,
+        PanelStyle{withOpacity(argb(Palette::waitingFill), 0.82), withOpacity(Qt::white, 0.12), 1, 20, {}});
     const QRectF disc(box.center().x() - 36, box.top() + 24, 72, 72);
     if (!m_photo || !m_photo->isVisible())
         paintAvatar(p, disc, argb(Palette::tan), QImage(), m_initial, argb(Palette::ink), appFont(30, 700));

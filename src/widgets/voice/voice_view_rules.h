@@ -20,13 +20,13 @@ inline constexpr char16_t kVolumeOffIcon = 0xe04f; // volume_off
 // Colours named as the design names them.
 inline const QColor kLiveGreen = QColor::fromRgba(Palette::liveGreen);
 inline const QColor kAmber = QColor::fromRgba(Palette::amber);
-inline const QColor kOrangeAccent = QColor::fromRgba(0xFFFFAB40);
-inline const QColor kRedAccent = QColor::fromRgba(0xFFFF5252);
+inline const QColor kOrangeAccent = QColor::fromRgba(Palette::voiceOrange);
+inline const QColor kRedAccent = QColor::fromRgba(Palette::voiceRed);
 inline const QColor kOutputOn = QColor::fromRgba(Palette::caramel);
 inline const QColor kGreenAccent = QColor::fromRgba(Palette::greenAccent);
 inline const QColor kGrey = QColor::fromRgba(Palette::grey);
-inline const QColor kDimWhite = QColor::fromRgba(0x61FFFFFF);  // white at 38 %
-inline const QColor kSoftWhite = QColor::fromRgba(0x8AFFFFFF); // white at 54 %
+inline const QColor kDimWhite = QColor::fromRgba(Palette::highlight(0x61));  // white at 38 %
+inline const QColor kSoftWhite = QColor::fromRgba(Palette::highlight(0x8A)); // white at 54 %
 
 // Measures of the two buttons (logical pixels).
 inline constexpr double kButtonMinSize = 42;

@@ -3,6 +3,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -107,7 +108,7 @@ void LobbyButton::paintEvent(QPaintEvent*)
     p.drawRoundedRect(box.adjusted(inset, inset, -inset, -inset), radius, radius);
     if (m_pressed && enabled) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0, 0, 0, 36));
+        p.setBrush(QColor::fromRgba(Palette::shade(36)));
         p.drawRoundedRect(box, radius, radius);
     }
 

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr QRgb kNotReady = 0xFFFF9800;
-
 constexpr double kBoxWidth = 42;
 constexpr double kBoxHeight = 38;
 // The marker reaches 2 left of and 3 above the box; the view keeps room for it.
@@ -101,7 +99,7 @@ void LobbyPlayerAvatar::paintEvent(QPaintEvent*)
     p.drawEllipse(badgeBox);
     const bool ready = m_props.player->isReady;
     paintMaterialIcon(p, badgeBox, ready ? lobby_icons::kReady : lobby_icons::kNotReady,
-                      ready ? argb(Palette::liveGreen) : argb(kNotReady), 13 * s);
+                      ready ? argb(Palette::liveGreen) : argb(Palette::lobbyNotReady), 13 * s);
     if (m_props.isFirstPlayer)
         paintSecureAssetImage(p, QRectF(-2 * s, -3 * s, 16 * s, 16 * s), kFirstPlayerMarker,
                               ImageFit::Contain);

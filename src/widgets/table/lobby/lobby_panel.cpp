@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr QRgb kBotBorder = 0xFFC9AE84;
-
 const QColor kInk = argb(Palette::ink);
 
 LobbyButtonStyle tonalIconStyle(double s)
@@ -51,7 +49,7 @@ LobbyButtonStyle botStyle(double s)
     LobbyButtonStyle style;
     style.fill = argb(Palette::lobbySand);
     style.text = kInk;
-    style.border = argb(kBotBorder);
+    style.border = argb(Palette::lobbyBotBorder);
     style.borderWidth = 1;
     style.iconSize = 18 * s;
     style.fontSize = 13 * s;

@@ -19,14 +19,11 @@
 
 namespace {
 
-constexpr QRgb kKickText = 0xFFE53935;
-constexpr QRgb kCardBorder = 0xFFD8C3A0;
-
 // The kick icon stands this far (× scale) outside the card's top right corner.
 constexpr double kKickOverhang = 8;
 constexpr double kKickSize = 26;
 const QColor kInk = argb(Palette::ink);
-const QColor kMutedInk = argb(0xFF6F5B49);
+const QColor kMutedInk = argb(Palette::lobbyRoleText);
 
 // One icon glyph as a fixed-size view.
 class IconGlyph : public QWidget {
@@ -125,7 +122,7 @@ LobbySeatCard::LobbySeatCard(QWidget* parent) : QWidget(parent)
     m_dice = new IconGlyph(lobby_icons::kDice, kInk, this);
     m_friend = new LobbyFriendButton(1.0, FriendRelation::None, {}, this);
     LobbyButtonStyle kickStyle;
-    kickStyle.text = argb(kKickText);
+    kickStyle.text = argb(Palette::lobbyKickText);
     kickStyle.disabledText = kickStyle.text;
     kickStyle.fill = Qt::white;
     kickStyle.disabledFill = Qt::white;
@@ -297,7 +294,7 @@ void LobbySeatCard::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     PanelStyle style;
     style.fill = withOpacity(Qt::white, 0.55);
-    style.border = argb(kCardBorder);
+    style.border = argb(Palette::lobbySeatBorder);
     style.borderWidth = 1;
     style.radius = 14 * m_props.scale;
     paintPanel(p, cardRect(), style);

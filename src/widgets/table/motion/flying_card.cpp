@@ -5,6 +5,7 @@
 #include "widgets/kit/art_cache.h"
 #include "widgets/kit/character_image.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/secure_asset_image.h"
 
 #include <QPainter>
@@ -15,9 +16,6 @@
 #include <numbers>
 
 namespace {
-
-constexpr QRgb kLiftedShadow = 0x88000000;
-constexpr QRgb kFlyingShadow = 0x66000000;
 
 QRectF lerp(const QRectF& a, const QRectF& b, double t)
 {
@@ -36,8 +34,8 @@ BoxShadow shadowFor(bool showcase, double width, double drawnWidth)
 {
     const double k = drawnWidth > 0 ? width / drawnWidth : 1.0;
     if (showcase)
-        return BoxShadow{argb(kLiftedShadow), QPointF(0, 12 * k), 24 * k, 0};
-    return BoxShadow{argb(kFlyingShadow), QPointF(0, 10 * k), 18 * k, 0};
+        return BoxShadow{argb(Palette::liftedCardShadow), QPointF(0, 12 * k), 24 * k, 0};
+    return BoxShadow{argb(Palette::flyingCardShadow), QPointF(0, 10 * k), 18 * k, 0};
 }
 
 double shadowPad(const BoxShadow& s)

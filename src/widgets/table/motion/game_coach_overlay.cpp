@@ -16,12 +16,12 @@
 namespace {
 
 const QColor kCream = argb(Palette::cream);
-const QColor kGold = argb(0xFFFFD986);
-const QColor kTitleBrown = argb(0xFF3B2314);
-const QColor kBodyBrown = argb(0xFF6B4A33);
+const QColor kGold = argb(Palette::coachGold);
+const QColor kTitleBrown = argb(Palette::coachTitle);
+const QColor kBodyBrown = argb(Palette::coachBody);
 const QColor kButtonBrown = argb(Palette::brown);
-const QColor kZoomGreen = argb(0xFF1F3A2E);
-const QColor kBronze = argb(0xFFB08D57);
+const QColor kZoomGreen = argb(Palette::coachZoomGreen);
+const QColor kBronze = argb(Palette::coachBronze);
 constexpr double kButtonHeight = 40;
 constexpr double kGlowMs = 950;
 

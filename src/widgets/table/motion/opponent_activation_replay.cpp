@@ -5,6 +5,7 @@
 #include "widgets/kit/character_image.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/scale.h"
 #include "widgets/kit/secure_asset_image.h"
 
@@ -13,9 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr QRgb kDiamondLight = 0xFF90CAF9;
-constexpr QRgb kDiamondDisc = 0xFF1A237E;
 
 // Phase lengths in milliseconds of the 1700 ms run; at another speed all scale together.
 constexpr double kArrive = 350;
@@ -151,11 +149,11 @@ void OpponentActivationReplay::paint(QPainter& painter)
                                   ImageFit::Contain, FilterQuality::Medium);
         }
         for (const QRectF& r : f.diamonds) {
-            painter.setPen(QPen(argb(kDiamondLight), 1.5));
-            painter.setBrush(withOpacity(argb(kDiamondDisc), 0.75));
+            painter.setPen(QPen(argb(Palette::replayDiamondLight), 1.5));
+            painter.setBrush(withOpacity(argb(Palette::replayDiamondDisc), 0.75));
             painter.drawEllipse(r.adjusted(0.75, 0.75, -0.75, -0.75));
             paintMaterialIcon(painter, r, materialIconCodepoint(QStringLiteral("diamond")),
-                              argb(kDiamondLight), 20);
+                              argb(Palette::replayDiamondLight), 20);
         }
     }
     if (f.cardOpacity > 0 && m_setup.card) {

@@ -85,7 +85,7 @@ protected:
         QPainter p(this);
         if (!m_blurred.isNull())
             p.drawImage(QRectF(rect()), m_blurred);
-        p.fillRect(rect(), QColor(0, 0, 0, int(0.45 * 255)));
+        p.fillRect(rect(), QColor::fromRgba(Palette::shade(int(0.45 * 255))));
         const QFont symbolFont = appFont(22, 400);
         QFont textFont = appFont(13 * m_scale, 700);
         textFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
