@@ -35,15 +35,16 @@ QPushButton* makeFilledDialogButton(const QString& text, double pixelSize, QWidg
                                      "border-radius: %1px; padding: %2px %3px; }"
                                      "QPushButton:hover { background: %6; }"
                                      "QPushButton:pressed { background: %7; }"
-                                     "QPushButton:disabled { color: rgba(43,33,24,97); "
-                                     "background: rgba(43,33,24,30); }")
+                                     "QPushButton:disabled { color: %8; background: %9; }")
                           .arg(radius)
                           .arg(padV)
                           .arg(padH)
                           .arg(QColor::fromRgba(Palette::filledButtonText).name(),
                                QColor::fromRgba(Palette::brown).name(),
                                QColor::fromRgba(Palette::filledButtonHover).name(),
-                               QColor::fromRgba(Palette::filledButtonPressed).name()),
+                               QColor::fromRgba(Palette::filledButtonPressed).name(),
+                               QColor::fromRgba(Palette::withAlpha(Palette::ink, 97)).name(QColor::HexArgb),
+                               QColor::fromRgba(Palette::withAlpha(Palette::ink, 30)).name(QColor::HexArgb)),
                       parent);
 }
 
@@ -55,13 +56,16 @@ QPushButton* makeTextDialogButton(const QString& text, double pixelSize, const Q
     return makeButton(text, pixelSize,
                       QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
                                      "border-radius: %2px; padding: %3px %4px; }"
-                                     "QPushButton:hover { background: rgba(138,75,45,20); }"
-                                     "QPushButton:pressed { background: rgba(138,75,45,40); }"
-                                     "QPushButton:disabled { color: rgba(43,33,24,97); }")
+                                     "QPushButton:hover { background: %5; }"
+                                     "QPushButton:pressed { background: %6; }"
+                                     "QPushButton:disabled { color: %7; }")
                           .arg(color.name())
                           .arg(radius)
                           .arg(padV)
-                          .arg(padH),
+                          .arg(padH)
+                          .arg(QColor::fromRgba(Palette::withAlpha(Palette::brown, 20)).name(QColor::HexArgb),
+                               QColor::fromRgba(Palette::withAlpha(Palette::brown, 40)).name(QColor::HexArgb),
+                               QColor::fromRgba(Palette::withAlpha(Palette::ink, 97)).name(QColor::HexArgb)),
                       parent);
 }
 
@@ -72,7 +76,7 @@ QPushButton* makeChoiceChip(const QString& text, double pixelSize, QWidget* pare
     const int radius = int(std::lround(pixelSize * 0.8));
     auto* chip = makeButton(
         text, pixelSize,
-        QStringLiteral("QPushButton { color: %4; background: rgba(255,255,255,150); "
+        QStringLiteral("QPushButton { color: %4; background: %8; "
                        "border: 1px solid %5; border-radius: %1px; padding: %2px %3px; }"
                        "QPushButton:checked { background: %6; border: 2px solid %7; }"
                        "QPushButton:hover { border-color: %7; }")
@@ -80,7 +84,8 @@ QPushButton* makeChoiceChip(const QString& text, double pixelSize, QWidget* pare
             .arg(padV)
             .arg(padH)
             .arg(QColor::fromRgba(Palette::ink).name(), QColor::fromRgba(Palette::paleBorder).name(),
-                 QColor::fromRgba(Palette::selectedFill).name(), QColor::fromRgba(Palette::brown).name()),
+                 QColor::fromRgba(Palette::selectedFill).name(), QColor::fromRgba(Palette::brown).name(),
+                 QColor::fromRgba(Palette::highlight(150)).name(QColor::HexArgb)),
         parent);
     chip->setCheckable(true);
     chip->setFont(appFont(pixelSize, 600));

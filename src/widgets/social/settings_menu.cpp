@@ -32,7 +32,9 @@ QFrame* divider()
 {
     auto* line = new QFrame;
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(214,190,151,150); border: none;"));
+    line->setStyleSheet(
+        QStringLiteral("background: %1; border: none;")
+            .arg(QColor::fromRgba(Palette::withAlpha(Palette::tan, 150)).name(QColor::HexArgb)));
     return line;
 }
 
@@ -185,7 +187,9 @@ QWidget* SettingsMenu::pair(QWidget* a, QWidget* b)
     layout->addWidget(a, 1);
     auto* gap = new QFrame;
     gap->setFixedWidth(1);
-    gap->setStyleSheet(QStringLiteral("background: rgba(214,190,151,150); border: none;"));
+    gap->setStyleSheet(
+        QStringLiteral("background: %1; border: none;")
+            .arg(QColor::fromRgba(Palette::withAlpha(Palette::tan, 150)).name(QColor::HexArgb)));
     layout->addWidget(gap);
     layout->addWidget(b, 1);
     return row;

@@ -36,9 +36,10 @@ QPushButton* makeSocialFilledButton(const QString& text, const QColor& color, st
                       QStringLiteral("QPushButton { color: white; background: %1; border: none; "
                                      "border-radius: 12px; padding: 9px 18px; }"
                                      "QPushButton:pressed { background: %2; }"
-                                     "QPushButton:disabled { color: rgba(255,255,255,150); "
-                                     "background: rgba(43,33,24,60); }")
-                          .arg(color.name(), color.darker(120).name()),
+                                     "QPushButton:disabled { color: %3; background: %4; }")
+                          .arg(color.name(), color.darker(120).name(),
+                               QColor::fromRgba(Palette::highlight(150)).name(QColor::HexArgb),
+                               QColor::fromRgba(Palette::withAlpha(Palette::ink, 60)).name(QColor::HexArgb)),
                       icon, Qt::white, parent);
 }
 
@@ -48,9 +49,11 @@ QPushButton* makeSocialTextButton(const QString& text, const QColor& color, std:
     return makeButton(text,
                       QStringLiteral("QPushButton { color: %1; background: transparent; border: none; "
                                      "border-radius: 12px; padding: 9px 12px; }"
-                                     "QPushButton:pressed { background: rgba(138,75,45,40); }"
-                                     "QPushButton:disabled { color: rgba(43,33,24,97); }")
-                          .arg(color.name()),
+                                     "QPushButton:pressed { background: %2; }"
+                                     "QPushButton:disabled { color: %3; }")
+                          .arg(color.name(),
+                               QColor::fromRgba(Palette::withAlpha(Palette::brown, 40)).name(QColor::HexArgb),
+                               QColor::fromRgba(Palette::withAlpha(Palette::ink, 97)).name(QColor::HexArgb)),
                       icon, color, parent);
 }
 
