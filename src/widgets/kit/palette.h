@@ -88,7 +88,7 @@ constexpr QRgb highlight(int alpha)
 
 // The colours of one area each, named by what they paint.
 
-// The window and the page frame
+// The window, the page frame and the kit
 inline constexpr QRgb scaffold = 0xFF1A1A1A;          // behind the page frame, before a page covers it
 inline constexpr QRgb fieldBase = 0xFFFFF9F1;         // the base of text fields and lists
 inline constexpr QRgb missingArt = 0xFF1C2230;        // where a character's or the table's art failed to load
