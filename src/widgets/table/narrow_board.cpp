@@ -1,6 +1,7 @@
 #include "widgets/table/narrow_board.h"
 
 #include "widgets/kit/palette.h"
+#include "widgets/kit/scroll_bar_style.h"
 #include "widgets/table/market_band.h"
 #include "widgets/table/narrow_my_area.h"
 #include "widgets/table/opponents_strip.h"
@@ -20,13 +21,7 @@ NarrowBoard::NarrowBoard(QWidget* parent) : QWidget(parent)
     m_marketScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_marketScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_marketScroll->setAttribute(Qt::WA_TranslucentBackground);
-    m_marketScroll->horizontalScrollBar()->setStyleSheet(
-        QStringLiteral(
-            "QScrollBar:horizontal { height: 6px; background: transparent; margin: 0; }"
-            "QScrollBar::handle:horizontal { background: %1; border-radius: 3px; }"
-            "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; }"
-            "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: transparent; }")
-            .arg(QColor::fromRgba(Palette::highlight(60)).name(QColor::HexArgb)));
+    applyThinScrollBar(m_marketScroll->horizontalScrollBar(), QColor::fromRgba(Palette::highlight(60)));
     m_marketScroll->viewport()->setAutoFillBackground(false);
     m_market = new MarketBand;
     m_marketScroll->setWidget(m_market);
