@@ -9,6 +9,8 @@ packages=(
   # Qt 6.4 and QCoro
   qt6-base-dev qt6-base-dev-tools qt6-websockets-dev qt6-httpserver-dev qt6-svg-dev
   qt6-image-formats-plugins qt6-l10n-tools libqt6svg6 qcoro-qt6-dev libgl-dev
+  # the toolkit's own texts (context menus, file dialog) in Korean, Japanese and Chinese
+  qt6-translations-l10n
   # voice: GStreamer 1.22 with webrtcbin and libnice
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice

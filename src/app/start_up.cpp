@@ -5,6 +5,7 @@
 #include "app/stdin_commands.h"
 #include "app/vendral_app.h"
 #include "l10n/app_localizations.h"
+#include "l10n/toolkit_translations.h"
 #include "platform/deep_link_source.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
@@ -100,6 +101,7 @@ int runVendral(int argc, char** argv)
     GameSpeed::loadPersonal();
     AppSettings::load();
     LocalizationScope::instance().follow(AppSettings::forcedLocaleLanguageCode());
+    followLanguageForToolkitTexts();
     installAppFonts();
     followLanguageForApplicationFont();
 

@@ -14,11 +14,10 @@ QString languageCodeOf(const QString& localeName)
                        .section(QLatin1Char('-'), 0, 0)
                        .section(QLatin1Char('_'), 0, 0)
                        .toLower();
-    // The C and POSIX locales (LANG=C.UTF-8, LANG=POSIX or no LANG at all) are no foreign
-    // language: their messages are English, and the toolkit gives them the language code
-    // "en" too, while reporting the bare "C" as the system's UI language.
+    // The C and POSIX locales (LANG=C.UTF-8, LANG=POSIX or no LANG at all) name no language:
+    // the system then reports no preferred language, so they are no candidate at all.
     if (code == QLatin1String("c") || code == QLatin1String("posix"))
-        return QStringLiteral("en");
+        return {};
     // Deprecated subtags the toolkit maps to their current form.
     if (code == QLatin1String("iw"))
         code = QStringLiteral("he");

@@ -64,8 +64,8 @@ bool isSupportedLocale(const QString& localeName);
 AppLocalizationsPtr lookupAppLocalizations(const QString& localeName);
 
 // The active language code: the forced language alone when set, else the first system
-// language whose language code is supported, else Korean. The C and POSIX locales count as
-// English.
+// language whose language code is supported, else Korean. The C and POSIX locales name no
+// language and are passed over.
 QString resolveAppLanguage(const std::optional<QString>& forcedLanguageCode,
                            const QStringList& systemLanguages);
 

@@ -1,4 +1,5 @@
 #include "l10n/app_localizations.h"
+#include "l10n/toolkit_translations.h"
 
 #include <QLocale>
 #include <QSignalSpy>
@@ -36,11 +37,12 @@ private slots:
             << QString() << QStringList{QStringLiteral("en")} << QStringLiteral("en");
         QTest::newRow("upper-case code") << none << QStringList{QStringLiteral("JA")} << QStringLiteral("ja");
         // What the system reports for the environment's locale, as LANG gives it.
-        QTest::newRow("C.UTF-8") << none << QStringList{QStringLiteral("C.UTF-8")} << QStringLiteral("en");
-        QTest::newRow("C") << none << QStringList{QStringLiteral("C")} << QStringLiteral("en");
-        QTest::newRow("POSIX") << none << QStringList{QStringLiteral("POSIX")} << QStringLiteral("en");
+        // The C and POSIX locales name no language: no preferred language, so Korean.
+        QTest::newRow("C.UTF-8") << none << QStringList{QStringLiteral("C.UTF-8")} << QStringLiteral("ko");
+        QTest::newRow("C") << none << QStringList{QStringLiteral("C")} << QStringLiteral("ko");
+        QTest::newRow("POSIX") << none << QStringList{QStringLiteral("POSIX")} << QStringLiteral("ko");
         QTest::newRow("no LANG: the toolkit's C locale")
-            << none << QLocale::c().uiLanguages() << QStringLiteral("en");
+            << none << QLocale::c().uiLanguages() << QStringLiteral("ko");
         QTest::newRow("Korean with its codeset")
             << none << QStringList{QStringLiteral("ko_KR.UTF-8")} << QStringLiteral("ko");
         QTest::newRow("Japanese with a modifier")
@@ -48,7 +50,9 @@ private slots:
         QTest::newRow("C after a supported language")
             << none << QStringList{QStringLiteral("ja"), QStringLiteral("C")} << QStringLiteral("ja");
         QTest::newRow("French then C")
-            << none << QStringList{QStringLiteral("fr"), QStringLiteral("C")} << QStringLiteral("en");
+            << none << QStringList{QStringLiteral("fr"), QStringLiteral("C")} << QStringLiteral("ko");
+        QTest::newRow("C then English")
+            << none << QStringList{QStringLiteral("C"), QStringLiteral("en")} << QStringLiteral("en");
         QTest::newRow("a language that starts with c is no C locale")
             << none << QStringList{QStringLiteral("cs-CZ")} << QStringLiteral("ko");
     }
@@ -144,6 +148,34 @@ private slots:
         scope.follow(std::nullopt, english);
         QCOMPARE(scope.current().localeName(), QStringLiteral("en"));
         QCOMPARE(spy.count(), 2);
+    }
+
+    // The toolkit's own texts (here a text field's context menu) swap with the language.
+    void toolkitTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("translated");
+        QTest::newRow("ko") << QStringLiteral("ko") << true;
+        QTest::newRow("ja") << QStringLiteral("ja") << true;
+        QTest::newRow("zh") << QStringLiteral("zh") << true;
+        QTest::newRow("en") << QStringLiteral("en") << false;
+    }
+    void toolkitTextsFollowTheLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, translated);
+        LocalizationScope& scope = LocalizationScope::instance();
+        scope.follow(QStringLiteral("en"), {});
+        followLanguageForToolkitTexts();
+        const QString english = QStringLiteral("&Undo");
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), english);
+
+        scope.follow(language, {});
+        const QString shown = QCoreApplication::translate("QLineEdit", "&Undo");
+        QCOMPARE(shown != english, translated);
+
+        scope.follow(QStringLiteral("en"), {});
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), english);
     }
 
     void scopeChangedFiresOnlyOnARealChange()
