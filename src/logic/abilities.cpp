@@ -118,7 +118,7 @@ const QHash<QString, LocalizedText>& abilityTitles()
          {u"첫 행동 전 포털 교체"_s, u"Swap portal before 1st action"_s, u"最初の行動前にポータル交換"_s,
           u"首次行动前交换传送门"_s}},
         {u"peekCharacterDeck"_s,
-         {u"Character 덱 맨 위 보기"_s, u"Peek top of Character deck"_s, u"キャラクターデッキ上を見る"_s,
+         {u"캐릭터 덱 맨 위 보기"_s, u"Peek top of Character deck"_s, u"キャラクターデッキ上を見る"_s,
           u"查看角色牌堆顶"_s}},
         {u"redrawAfterTurn"_s,
          {u"선택 진주 교체"_s, u"Replace selected pearls"_s, u"選択した真珠を交換"_s, u"替换所选珍珠"_s}},

@@ -240,7 +240,7 @@ const ExpectedText kAbilityTitles[] = {
     {u"swapBeforeFirstAction", "en", u"Swap portal before 1st action"},
     {u"swapBeforeFirstAction", "ja", u"最初の行動前にポータル交換"},
     {u"swapBeforeFirstAction", "zh", u"首次行动前交换传送门"},
-    {u"peekCharacterDeck", "ko", u"Character 덱 맨 위 보기"},
+    {u"peekCharacterDeck", "ko", u"캐릭터 덱 맨 위 보기"},
     {u"peekCharacterDeck", "en", u"Peek top of Character deck"},
     {u"peekCharacterDeck", "ja", u"キャラクターデッキ上を見る"},
     {u"peekCharacterDeck", "zh", u"查看角色牌堆顶"},
