@@ -209,7 +209,9 @@ void VendralPage::onApplicationResumed()
     if (!m_paused)
         return;
     m_paused = false;
-    VendralSoundController::instance().initialize(true);
+    // The engine ran on while the window was minimised: start it only when it is found
+    // stopped, since a forced start would cut what plays and load every effect again.
+    VendralSoundController::instance().initialize();
     if (!m_client->myPlayerId() && m_session->user()) {
         m_session->connectSignedInUser();
     } else if (m_client->room()) {
