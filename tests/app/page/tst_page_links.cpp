@@ -150,8 +150,9 @@ private slots:
         if (updateDialog)
             update = UpdateInfo{UpdateStatus::Optional, QStringLiteral("https://store.example.org/vendral"),
                                 QStringLiteral("9.9.9")};
-        VendralApp app(
-            {.updateCheck = [update]() -> QCoro::Task<std::optional<UpdateInfo>> { co_return update; }});
+        VendralAppOptions options;
+        options.updateCheck = [update]() -> QCoro::Task<std::optional<UpdateInfo>> { co_return update; };
+        VendralApp app(std::move(options));
         app.show();
         if (updateDialog) {
             app.splash()->jumpTo(1.0);
