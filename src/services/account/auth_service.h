@@ -14,8 +14,8 @@
 #include <string>
 
 class Browser;
-class GoogleAccountClient;
 class Clock;
+class GoogleAccountClient;
 struct ServerPlayerInfo;
 
 // Browser sign-in (Google through the maker's web service, Apple through the provider and
