@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 DeepLinkSource::DeepLinkSource(QObject* parent) : QObject(parent) {}
 
 DeepLinkSource& DeepLinkSource::instance()
@@ -34,6 +36,22 @@ std::optional<QUrl> DeepLinkSource::linkFromArguments(const QStringList& positio
     return std::nullopt;
 }
 
+void DeepLinkSource::deliver(const QUrl& link)
+{
+    if (!m_listener)
+        m_waiting = link;
+    emit linkReceived(link);
+}
+
+QMetaObject::Connection DeepLinkSource::listen(QObject* context, std::function<void(const QUrl&)> onLink)
+{
+    m_listener = context;
+    QMetaObject::Connection connection = connect(this, &DeepLinkSource::linkReceived, context, onLink);
+    if (std::optional<QUrl> waiting = std::exchange(m_waiting, std::nullopt))
+        onLink(*waiting);
+    return connection;
+}
+
 bool DeepLinkSource::take()
 {
     if (m_taken) {
@@ -47,5 +65,7 @@ bool DeepLinkSource::take()
 void DeepLinkSource::resetForTesting()
 {
     m_initial.reset();
+    m_waiting.reset();
+    m_listener.clear();
     m_taken = false;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 // The links handed to the application: the one it was started with (from its command
@@ -26,8 +28,14 @@ public:
     void setInitialLink(const std::optional<QUrl>& link) { m_initial = link; }
     const std::optional<QUrl>& initialLink() const { return m_initial; }
 
-    // Passes a link that arrived while running to the listeners.
-    void deliver(const QUrl& link) { emit linkReceived(link); }
+    // Passes a link that arrived while running on. Until someone listens (the page comes
+    // only after the splash and the update dialog) the latest such link is kept for it.
+    void deliver(const QUrl& link);
+    // Calls `onLink` with the kept link, if any, and then with every link that arrives,
+    // while `context` lives and the connection holds. One listener at a time.
+    QMetaObject::Connection listen(QObject* context, std::function<void(const QUrl&)> onLink);
+    // The link kept for the listener to come, if any.
+    const std::optional<QUrl>& waitingLink() const { return m_waiting; }
 
     // The page takes the source once; a second take is a programming error (false).
     bool take();
@@ -35,9 +43,12 @@ public:
     void resetForTesting();
 
 signals:
+    // Every delivered link, whether anyone listens yet or not.
     void linkReceived(const QUrl& link);
 
 private:
     std::optional<QUrl> m_initial;
+    std::optional<QUrl> m_waiting;
+    QPointer<QObject> m_listener;
     bool m_taken = false;
 };

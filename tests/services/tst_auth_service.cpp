@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 #include "services/account/auth_service.h"
+#include "services/account/google_account_client.h"
 #include "services/session/endpoints.h"
 #include "services/session/server_player_info.h"
 #include "services/settings/web_storage_impl.h"
@@ -59,6 +60,26 @@ QString jwt(const QJsonObject& claims)
            base64Url(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + QStringLiteral(".c2ln");
 }
 
+// A Google account client whose answers the test sets.
+struct ScriptedGoogleClient : GoogleAccountClient {
+    std::string initFailure; // empty: it initialises
+    std::string signOutFailure;
+    int initializations = 0;
+    int signOuts = 0;
+    void initialize() override
+    {
+        ++initializations;
+        if (!initFailure.empty())
+            throw std::runtime_error(initFailure);
+    }
+    void signOut() override
+    {
+        ++signOuts;
+        if (!signOutFailure.empty())
+            throw std::runtime_error(signOutFailure);
+    }
+};
+
 struct Fetched {
     int status = 0;
     QByteArray body;
@@ -70,12 +91,12 @@ struct Fetched {
 
 // The maker's web service for these tests: "/auth/google/start" sends the browser on to
 // the loopback listener with whatever the test put in `googleAnswer`, and the state it
-// was given (unless the test says otherwise).
+// was given (unless the test says otherwise: none, or `replaceState` in its place).
 class FakeWebService {
 public:
     QUrlQuery googleAnswer;
     bool echoState = true;
-    QString replaceState;
+    std::optional<QString> replaceState;
     QList<QUrlQuery> startQueries;
 
     FakeWebService()
@@ -86,8 +107,7 @@ public:
             QUrlQuery forward = googleAnswer;
             if (echoState)
                 forward.addQueryItem(QStringLiteral("state"),
-                                     replaceState.isEmpty() ? query.queryItemValue(QStringLiteral("state"))
-                                                            : replaceState);
+                                     replaceState.value_or(query.queryItemValue(QStringLiteral("state"))));
             QUrl target(
                 QStringLiteral("http://127.0.0.1:%1/done").arg(query.queryItemValue(QStringLiteral("port"))));
             target.setQuery(forward);
@@ -394,6 +414,42 @@ private slots:
         m_auth->signOutGoogle();
     }
 
+    void signOutGoogleThroughTheAccountClient_data()
+    {
+        QTest::addColumn<QString>("initFailure");    // empty: it initialises
+        QTest::addColumn<QString>("signOutFailure"); // empty: it signs out
+        QTest::addColumn<QString>("error");          // what both calls fail with, empty: none
+        QTest::addColumn<int>("signOuts");
+        QTest::newRow("works") << QString() << QString() << QString() << 2;
+        QTest::newRow("no client on this platform")
+            << "MissingPluginException" << QString() << "MissingPluginException" << 0;
+        QTest::newRow("sign-out refused") << QString() << "network down"
+                                          << "network down" << 2;
+    }
+    void signOutGoogleThroughTheAccountClient()
+    {
+        QFETCH(QString, initFailure);
+        QFETCH(QString, signOutFailure);
+        QFETCH(QString, error);
+        QFETCH(int, signOuts);
+        ScriptedGoogleClient google;
+        google.initFailure = initFailure.toStdString();
+        google.signOutFailure = signOutFailure.toStdString();
+        m_auth->setGoogleAccountClient(&google);
+        for (int call = 0; call < 2; ++call) {
+            QString failure;
+            try {
+                m_auth->signOutGoogle();
+            } catch (const std::runtime_error& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            QCOMPARE(failure, error);
+        }
+        // The initialisation is made once and kept, its failure too.
+        QCOMPARE(google.initializations, 1);
+        QCOMPARE(google.signOuts, signOuts);
+    }
+
     // ---- edits -----------------------------------------------------------------------
 
     void edits()
@@ -618,20 +674,124 @@ private slots:
         QCOMPARE(m_auth->restoreSavedUser()->id(), QStringLiteral("keep")); // left as it was
     }
 
-    void requestsWithoutTheStateDoNotEndTheSignIn()
+    // The web service owes the listener only `data` or `error`: an answer without the state
+    // is its answer. A state that comes back must be the one handed out; Google's other one
+    // is refused and the wait goes on, Apple's fails the sign-in at once.
+    void answerState_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("answer"); // the answer's parameters besides the state
+        QTest::addColumn<QString>("state");  // "none", "same", "other" or "empty"
+        QTest::addColumn<int>("pageStatus");
+        QTest::addColumn<QString>("outcome"); // "user", an AuthException's message, or "waits"
+
+        const QString googleData = QStringLiteral("data=") + base64Url("{\"id\":\"g-7\",\"name\":\"Mina\"}");
+        const QString googleError = QStringLiteral("error=access_denied");
+        const QString googleCancelled = QStringLiteral("Google 로그인 실패: access_denied");
+        QTest::newRow("Google data, no state") << "Google" << googleData << "none" << 200 << "user";
+        QTest::newRow("Google data, same state") << "Google" << googleData << "same" << 200 << "user";
+        QTest::newRow("Google data, other state") << "Google" << googleData << "other" << 400 << "waits";
+        QTest::newRow("Google data, empty state") << "Google" << googleData << "empty" << 400 << "waits";
+        QTest::newRow("Google cancelled, no state")
+            << "Google" << googleError << "none" << 200 << googleCancelled;
+        QTest::newRow("Google cancelled, same state")
+            << "Google" << googleError << "same" << 200 << googleCancelled;
+        QTest::newRow("Google cancelled, other state")
+            << "Google" << googleError << "other" << 400 << "waits";
+
+        const QString appleToken = QStringLiteral("id_token=") + jwt({{"sub", "a-7"}, {"email", "jin@x"}});
+        const QString appleError = QStringLiteral("error=user_cancelled_authorize");
+        const QString appleCancelled = QStringLiteral("Apple 로그인 실패: user_cancelled_authorize");
+        const QString appleFailed = QStringLiteral("Apple 로그인 실패");
+        QTest::newRow("Apple token, no state") << "Apple" << appleToken << "none" << 200 << "user";
+        QTest::newRow("Apple token, same state") << "Apple" << appleToken << "same" << 200 << "user";
+        QTest::newRow("Apple token, other state") << "Apple" << appleToken << "other" << 400 << appleFailed;
+        QTest::newRow("Apple token, empty state") << "Apple" << appleToken << "empty" << 400 << appleFailed;
+        QTest::newRow("Apple cancelled, no state")
+            << "Apple" << appleError << "none" << 200 << appleCancelled;
+        QTest::newRow("Apple cancelled, same state")
+            << "Apple" << appleError << "same" << 200 << appleCancelled;
+        // The error is read before the state, as for any Apple answer.
+        QTest::newRow("Apple cancelled, other state")
+            << "Apple" << appleError << "other" << 400 << appleCancelled;
+    }
+    void answerState()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, answer);
+        QFETCH(QString, state);
+        QFETCH(int, pageStatus);
+        QFETCH(QString, outcome);
+        const bool google = provider == QLatin1String("Google");
+        const QString otherState = state == QLatin1String("empty")
+                                       ? QString()
+                                       : (google ? QString(32, QLatin1Char('0'))
+                                                 : QStringLiteral("1:") + QString(32, QLatin1Char('0')));
+
+        Outcome* out = nullptr;
+        int shownStatus = 0;
+        if (google) {
+            // Through the web service, as the browser goes.
+            m_web->googleAnswer = QUrlQuery(answer);
+            m_web->echoState = state != QLatin1String("none");
+            if (state == QLatin1String("other") || state == QLatin1String("empty"))
+                m_web->replaceState = otherState;
+            browserFollowsLater();
+            out = start(m_auth->signInWithGoogle());
+            QTRY_COMPARE(m_browserPages.size(), 1);
+            shownStatus = m_browserPages.first().status;
+        } else {
+            // As the game web site passes the provider's form on.
+            out = start(m_auth->signInWithApple());
+            const QString sent = QUrlQuery(m_browser.opened.first())
+                                     .queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+            QString query = answer;
+            if (state != QLatin1String("none"))
+                query += QStringLiteral("&state=") + QString::fromLatin1(QUrl::toPercentEncoding(
+                                                         state == QLatin1String("same") ? sent : otherState));
+            QUrl callback(QStringLiteral("http://127.0.0.1:%1/callback/apple")
+                              .arg(sent.section(QLatin1Char(':'), 0, 0)));
+            callback.setQuery(query, QUrl::StrictMode);
+            shownStatus = fetch(callback).status;
+        }
+        QCOMPARE(shownStatus, pageStatus);
+
+        if (outcome == QLatin1String("waits")) {
+            QTest::qWait(20);
+            QVERIFY(!out->done);
+            m_clock->advance(AuthService::kSignInTimeoutMs);
+            QTRY_VERIFY(out->done);
+            QCOMPARE(out->authError, QStringLiteral("로그인 시간이 초과되었습니다"));
+            QVERIFY(!m_auth->restoreSavedUser());
+            return;
+        }
+        // Settled by the answer itself, long before the time runs out.
+        QTRY_VERIFY(out->done);
+        QCOMPARE(m_clock->pendingCount(), 0);
+        if (outcome == QLatin1String("user")) {
+            QVERIFY2(out->user, qPrintable(out->authError + out->otherError));
+            QCOMPARE(out->user->provider(), provider);
+            QCOMPARE(out->user->id(), google ? QStringLiteral("g-7") : QStringLiteral("a-7"));
+            QCOMPARE(m_auth->restoreSavedUser()->id(), out->user->id());
+        } else {
+            QVERIFY(!out->user);
+            QCOMPARE(out->authError, outcome);
+            QVERIFY(!m_auth->restoreSavedUser());
+        }
+    }
+
+    void googleStateRefusalLetsTheRightAnswerThrough()
     {
         Outcome* out = start(m_auth->signInWithGoogle());
         const QUrl opened = m_browser.opened.first();
         const QString state = QUrlQuery(opened).queryItemValue(QStringLiteral("state"));
 
-        QUrlQuery stray = googleData({{"id", "attacker"}});
-        Fetched page = fetch(listenerUrl(opened, stray));
+        QUrlQuery guess = googleData({{"id", "attacker"}});
+        guess.addQueryItem(QStringLiteral("state"), QString(32, QLatin1Char('0')));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("carries another state")));
+        Fetched page = fetch(listenerUrl(opened, guess));
         QCOMPARE(page.status, 400);
         QCOMPARE(page.body, AuthService::rejectedPage());
-        stray.addQueryItem(QStringLiteral("state"), QString(32, QLatin1Char('0')));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("does not carry its state")));
-        page = fetch(listenerUrl(opened, stray));
-        QCOMPARE(page.status, 400);
         QVERIFY(!out->done);
 
         QUrlQuery right = googleData({{"id", "me"}});
@@ -640,20 +800,6 @@ private slots:
         QCOMPARE(page.status, 200);
         QTRY_VERIFY(out->done);
         QCOMPARE(out->user->id(), QStringLiteral("me"));
-    }
-
-    void webServiceThatDropsTheStateTimesOut()
-    {
-        m_web->echoState = false;
-        m_web->googleAnswer = googleData({{"id", "x"}});
-        browserFollowsLater();
-        Outcome* out = start(m_auth->signInWithGoogle());
-        QTRY_COMPARE(m_browserPages.size(), 1);
-        QCOMPARE(m_browserPages.first().status, 400);
-        QVERIFY(!out->done);
-        m_clock->advance(AuthService::kSignInTimeoutMs);
-        QTRY_VERIFY(out->done);
-        QCOMPARE(out->authError, QStringLiteral("로그인 시간이 초과되었습니다"));
     }
 
     void timeLimitIs300Seconds()
@@ -812,36 +958,9 @@ private slots:
         QCOMPARE(out->authError, authError);
     }
 
-    void appleRequiresTheState_data()
-    {
-        QTest::addColumn<QString>("stateParam"); // "<none>" for no state at all
-        QTest::newRow("missing") << QStringLiteral("<none>");
-        QTest::newRow("other") << QStringLiteral("1:00000000000000000000000000000000");
-        QTest::newRow("empty") << QString();
-    }
-    void appleRequiresTheState()
-    {
-        QFETCH(QString, stateParam);
-        Outcome* out = start(m_auth->signInWithApple());
-        const QString state =
-            QUrlQuery(m_browser.opened.first()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-        QUrl callback(QStringLiteral("http://127.0.0.1:%1/").arg(state.section(QLatin1Char(':'), 0, 0)));
-        QString query = QStringLiteral("id_token=") + jwt({{"sub", "attacker"}});
-        if (stateParam != QLatin1String("<none>"))
-            query += QStringLiteral("&state=") + QString::fromLatin1(QUrl::toPercentEncoding(stateParam));
-        callback.setQuery(query, QUrl::StrictMode);
-        const Fetched page = fetch(callback);
-        QCOMPARE(page.status, 400);
-        QTest::qWait(20);
-        QVERIFY(!out->done);
-        m_clock->advance(AuthService::kSignInTimeoutMs);
-        QTRY_VERIFY(out->done);
-        QCOMPARE(out->authError, QStringLiteral("로그인 시간이 초과되었습니다"));
-        QVERIFY(!m_auth->restoreSavedUser());
-    }
-
     void listenerAnswersEveryPathAndMethod()
     {
+        // A request that is not the service's answer still ends the wait, as the first one.
         Outcome* out = start(m_auth->signInWithGoogle());
         const QUrl opened = m_browser.opened.first();
         QNetworkRequest request(listenerUrl(opened, {}).adjusted(QUrl::RemovePath));
@@ -849,11 +968,11 @@ private slots:
                           QByteArray("application/x-www-form-urlencoded"));
         QNetworkReply* reply = m_network.post(request, QByteArray("state=x"));
         QTRY_VERIFY(reply->isFinished());
-        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 400);
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(reply->readAll(), AuthService::completedPage());
         reply->deleteLater();
-        QVERIFY(!out->done);
-        m_clock->advance(AuthService::kSignInTimeoutMs);
         QTRY_VERIFY(out->done);
+        QCOMPARE(out->authError, QStringLiteral("Google 로그인 실패"));
     }
 };
 

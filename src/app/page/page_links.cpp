@@ -31,7 +31,9 @@ void PageLinks::start()
     } catch (const std::exception&) {
         m_client->setLocalError(tr4(PageTexts::inviteCheckFailed));
     }
-    m_linkSub = connect(m_source, &DeepLinkSource::linkReceived, this, &PageLinks::handleInviteUri);
+    // A link handed over while the splash or the update dialog showed was kept for the page:
+    // it comes first, after the start link, so the later of the two is the one that waits.
+    m_linkSub = m_source->listen(this, [this](const QUrl& link) { handleInviteUri(link); });
 }
 
 void PageLinks::release()

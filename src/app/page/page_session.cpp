@@ -123,20 +123,24 @@ QCoro::Task<> PageSession::signInWithApple()
 
 QCoro::Task<> PageSession::signOut()
 {
-    // Google on this platform signs in through the browser only, so there is no account
-    // client to sign out of: that step always succeeds (AuthService::signOutGoogle).
+    // A failed provider sign-out is reported, and the sign-out goes on: the user is
+    // forgotten here either way.
+    std::optional<QString> failure;
     if (m_user && m_user->provider() == QLatin1String("Google")) {
         try {
             m_auth->signOutGoogle();
         } catch (const std::exception& error) {
-            m_client->setLocalError(tr4(PageTexts::logoutFailed) + QStringLiteral(": ") +
-                                    describeFailure(error));
+            failure = tr4(PageTexts::logoutFailed) + QStringLiteral(": ") + describeFailure(error);
         }
     }
     m_auth->clearSavedUser();
     m_user.reset();
     m_hooks.rebuild();
     m_client->disconnect();
+    // Closing the session clears the error line, so the failure is set after it, where
+    // the home screen still shows it.
+    if (failure)
+        m_client->setLocalError(*failure);
     co_return;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/browser.h"
 #include "platform/clock.h"
 #include "platform/loopback_listener.h"
+#include "services/account/google_account_client.h"
 #include "services/session/endpoints.h"
 #include "services/session/server_player_info.h"
 #include "services/settings/web_storage_impl.h"
@@ -146,7 +147,16 @@ QByteArray AuthService::rejectedPage()
         .toUtf8();
 }
 
-QCoro::Task<QUrlQuery> AuthService::awaitCallback(Flow flow)
+AuthService::StateCheck AuthService::checkState(const QUrlQuery& answer, const QString& sentState)
+{
+    if (!answer.hasQueryItem(QStringLiteral("state")))
+        return StateCheck::Absent;
+    return sameSecret(answer.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded), sentState)
+               ? StateCheck::Matches
+               : StateCheck::Differs;
+}
+
+QCoro::Task<AuthService::Callback> AuthService::awaitCallback(Flow flow)
 {
     // Everything the wait needs is copied now: the service may go while the browser is open.
     QPointer<AuthService> self(this);
@@ -159,9 +169,11 @@ QCoro::Task<QUrlQuery> AuthService::awaitCallback(Flow flow)
         throw std::runtime_error("cannot listen on 127.0.0.1: " + listener->errorString().toStdString());
     const quint16 port = listener->port();
 
-    // The state ties the answer to this sign-in: any page the user visits can send a
-    // request to a loopback port, so only the request that carries the state we handed to
-    // the provider counts.
+    // The web service owes the listener only `data` or `error`, so an answer without a
+    // state is taken as its answer. A state it does pass back must be the one handed out
+    // here: a differing one is another sign-in's answer, or a guess sent by some page to
+    // the loopback port. Google's is refused and the wait goes on; Apple's answer always
+    // carries its state, so a differing one fails that sign-in at once.
     const QString state =
         flow == Flow::Apple ? QString::number(port) + QLatin1Char(':') + randomHex() : randomHex();
     const QUrl url = flow == Flow::Apple ? appleAuthorizeUrl(state) : googleStartUrl(port, state);
@@ -173,19 +185,19 @@ QCoro::Task<QUrlQuery> AuthService::awaitCallback(Flow flow)
     QTimer relay;
     relay.setSingleShot(true);
 
-    listener->setHandler([&accepted, &relay, state](const LoopbackRequest& request) -> LoopbackAnswer {
-        const bool carriesState = request.query.hasQueryItem(QStringLiteral("state"));
-        if (!carriesState ||
-            !sameSecret(request.query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded), state)) {
+    listener->setHandler([&accepted, &relay, state, flow](const LoopbackRequest& request) -> LoopbackAnswer {
+        const StateCheck check = checkState(request.query, state);
+        if (check == StateCheck::Differs && flow == Flow::Google) {
             // Neither the query nor the state is written out: they may hold a token.
-            qDebug()
-                << "AuthService: ignored a request to the sign-in listener that does not carry its state";
+            qDebug() << "AuthService: refused a request to the sign-in listener that carries another state";
             return {400, "text/html; charset=utf-8", rejectedPage()};
         }
         if (!accepted) {
             accepted = request.query;
             relay.start(0);
         }
+        if (check == StateCheck::Differs)
+            return {400, "text/html; charset=utf-8", rejectedPage()};
         return {200, "text/html; charset=utf-8", completedPage()};
     });
 
@@ -214,19 +226,19 @@ QCoro::Task<QUrlQuery> AuthService::awaitCallback(Flow flow)
         throw std::runtime_error("the sign-in service went away during the sign-in");
     if (timedOut || !accepted)
         throw AuthException(kTimedOut);
-    co_return *accepted;
+    co_return Callback{*accepted, state};
 }
 
 QCoro::Task<SignedInUserPtr> AuthService::signInWithGoogle()
 {
-    const QUrlQuery answer = co_await awaitCallback(Flow::Google);
-    co_return googleUserFrom(answer);
+    const Callback callback = co_await awaitCallback(Flow::Google);
+    co_return googleUserFrom(callback.answer);
 }
 
 QCoro::Task<SignedInUserPtr> AuthService::signInWithApple()
 {
-    const QUrlQuery answer = co_await awaitCallback(Flow::Apple);
-    co_return appleUserFrom(answer);
+    const Callback callback = co_await awaitCallback(Flow::Apple);
+    co_return appleUserFrom(callback.answer, callback.sentState);
 }
 
 SignedInUserPtr AuthService::googleUserFrom(const QUrlQuery& answer)
@@ -271,19 +283,21 @@ SignedInUserPtr AuthService::googleUserFrom(const QUrlQuery& answer)
     return user;
 }
 
-SignedInUserPtr AuthService::appleUserFrom(const QUrlQuery& answer)
+SignedInUserPtr AuthService::appleUserFrom(const QUrlQuery& answer, const QString& sentState)
 {
     if (answer.hasQueryItem(QStringLiteral("error")))
         throw AuthException(kAppleFailed + QStringLiteral(": ") +
                             answer.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded));
     if (!answer.hasQueryItem(QStringLiteral("id_token")))
         throw AuthException(kAppleFailed);
+    if (checkState(answer, sentState) == StateCheck::Differs)
+        throw AuthException(kAppleFailed);
 
     // The token's signature cannot be checked here (the client holds no verified key set),
     // so its claims are only a hint of who signed in: they name the account and its
     // e-mail, nothing in the client grants anything on them, and the token itself is never
-    // logged or stored. The answer is trusted as far as it is only because it carried the
-    // state of the sign-in that this client started.
+    // logged or stored. Which answer it came in was decided by the listener: the first one
+    // that does not carry another sign-in's state.
     const QJsonObject claims =
         parseJwtPayload(answer.queryItemValue(QStringLiteral("id_token"), QUrl::FullyDecoded));
     const QString userId = stringClaim(claims, QStringLiteral("sub")).value_or(QString());
@@ -409,9 +423,37 @@ void AuthService::clearSavedUser()
     WebStorage::remove(kSavedUserKey);
 }
 
+void AuthService::setGoogleAccountClient(GoogleAccountClient* client)
+{
+    m_googleClient = client;
+    m_googleInitialized = false;
+    m_googleInitFailure.clear();
+}
+
+void AuthService::ensureGoogleInitialized()
+{
+    if (!m_googleInitialized) {
+        m_googleInitialized = true;
+        try {
+            m_googleClient->initialize();
+        } catch (const std::exception& error) {
+            m_googleInitFailure = error.what();
+            if (m_googleInitFailure.empty())
+                m_googleInitFailure = "the Google account client cannot be initialised";
+        }
+    }
+    if (!m_googleInitFailure.empty())
+        throw std::runtime_error(m_googleInitFailure);
+}
+
 void AuthService::signOutGoogle()
 {
-    qDebug() << "AuthService: no Google account client on this platform; nothing to sign out";
+    if (!m_googleClient) {
+        qDebug() << "AuthService: no Google account client on this platform; nothing to sign out";
+        return;
+    }
+    ensureGoogleInitialized();
+    m_googleClient->signOut();
 }
 
 // ---- edits ---------------------------------------------------------------------------

@@ -11,9 +11,11 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class Browser;
 class Clock;
+class GoogleAccountClient;
 struct ServerPlayerInfo;
 
 // Browser sign-in (Google through the maker's web service, Apple through the provider and
@@ -45,8 +47,10 @@ public:
     // The saved user, or null.
     SignedInUserPtr restoreSavedUser();
     void clearSavedUser();
-    // This platform has no Google account client, and the browser flow never signs one
-    // in, so there is nothing to sign out: this always succeeds.
+    // Signs the Google account client out, initialising it at the first call. Without a
+    // client (this desktop platform has none, and the browser flow never signs one in)
+    // there is nothing to sign out and this succeeds. Fails with std::runtime_error
+    // carrying the client's reason when it cannot be initialised or signed out.
     void signOutGoogle();
 
     // A new name (trimmed; an empty result keeps the old one) and picture (none when
@@ -90,17 +94,34 @@ public:
     // Failures of the store are ignored (the user holds for this run).
     static void saveUser(const SignedInUser& user);
 
-    // The users the two flows build from the listener's accepted answer.
+    // The users the two flows build from the listener's accepted answer; Apple's fails
+    // when the answer carries a state other than `sentState`.
     static SignedInUserPtr googleUserFrom(const QUrlQuery& answer);
-    static SignedInUserPtr appleUserFrom(const QUrlQuery& answer);
+    static SignedInUserPtr appleUserFrom(const QUrlQuery& answer, const QString& sentState);
+
+    // The platform's Google account client, used only to sign out; none (the default) on a
+    // platform that has none. It must outlive the service.
+    void setGoogleAccountClient(GoogleAccountClient* client);
 
 private:
     enum class Flow { Google, Apple };
-    // Binds the listener, opens the browser and waits for the one request that carries
-    // this sign-in's state, or for the time to run out.
-    QCoro::Task<QUrlQuery> awaitCallback(Flow flow);
+    enum class StateCheck { Absent, Matches, Differs };
+    struct Callback {
+        QUrlQuery answer;
+        QString sentState;
+    };
+    static StateCheck checkState(const QUrlQuery& answer, const QString& sentState);
+    // Binds the listener, opens the browser and waits for the first request that does not
+    // carry another sign-in's state, or for the time to run out.
+    QCoro::Task<Callback> awaitCallback(Flow flow);
+    // Initialises the Google account client once; a failure is kept and given again.
+    void ensureGoogleInitialized();
 
     Browser* m_browser;
     Clock* m_clock;
     qint64 m_timeoutMs = kSignInTimeoutMs;
+    GoogleAccountClient* m_googleClient = nullptr;
+    bool m_googleInitialized = false;
+    // The initialisation's failure, empty when it succeeded.
+    std::string m_googleInitFailure;
 };

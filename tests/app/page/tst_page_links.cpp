@@ -1,0 +1,271 @@
+// Invitation links and the sign-in around them in the real main page over the scripted
+// game server: a link that waits for the sign-in, a later link replacing it, a link a
+// second start hands over while the splash or the update dialog shows, a sign-in tap
+// while one is under way, and the sign-out of each provider.
+
+#include "app/page/page_home_form.h"
+#include "app/page/page_links.h"
+#include "app/page/page_session.h"
+#include "app/start_up.h"
+#include "app/vendral_app.h"
+#include "platform/deep_link_source.h"
+#include "platform/single_instance.h"
+#include "services/account/auth_service.h"
+#include "services/account/google_account_client.h"
+#include "support/page_rig.h"
+#include "support/widgets_test_support.h"
+#include "widgets/kit/modal_route_stack.h"
+#include "widgets/startup/lottie_splash_screen.h"
+#include "widgets/startup/update_dialog.h"
+
+#include <QCoroSignal>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+SignedInUserPtr userOf(const QString& provider, const QString& id)
+{
+    return std::make_shared<const SignedInUser>(provider, id, QStringLiteral("Ana"), std::nullopt,
+                                                std::nullopt);
+}
+
+// A provider that answers at once with that user.
+PageSession::SignInProvider answering(SignedInUserPtr user)
+{
+    return [user]() -> QCoro::Task<SignedInUserPtr> { co_return user; };
+}
+
+QString roomCodeOf(const std::optional<QJsonObject>& join)
+{
+    return join ? join->value(QStringLiteral("roomCode")).toString() : QString();
+}
+
+QString errorLine(VendralPage& page)
+{
+    return page.client().errorMessage().value_or(QString());
+}
+
+// A Google account client whose answers the test sets.
+struct ScriptedGoogleClient : GoogleAccountClient {
+    std::string initFailure;
+    std::string signOutFailure;
+    int signOuts = 0;
+    void initialize() override
+    {
+        if (!initFailure.empty())
+            throw std::runtime_error(initFailure);
+    }
+    void signOut() override
+    {
+        ++signOuts;
+        if (!signOutFailure.empty())
+            throw std::runtime_error(signOutFailure);
+    }
+};
+
+} // namespace
+
+class TestPageLinks : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { widgets_test::setLanguage(QStringLiteral("en")); }
+    // Each page takes the links source once.
+    void init() { DeepLinkSource::instance().resetForTesting(); }
+    void cleanup() { DeepLinkSource::instance().resetForTesting(); }
+
+    void startLinkWaitsForTheSavedSignIn_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("a saved user: joined when the restore ends") << true;
+        QTest::newRow("nobody saved: waits for the next sign-in") << false;
+    }
+    void startLinkWaitsForTheSavedSignIn()
+    {
+        QFETCH(bool, saved);
+        page_test::PageRig rig;
+        if (saved)
+            AuthService::saveUser(*userOf(QStringLiteral("Google"), QStringLiteral("u-1")));
+        DeepLinkSource::instance().setInitialLink(QUrl(QStringLiteral("vendral://invite/abcd")));
+        QVERIFY(rig.start({.signedIn = false, .connect = false}));
+        VendralPage& page = *rig.page;
+        QCOMPARE(page.homeForm().roomCodeField(), QStringLiteral("ABCD"));
+
+        if (saved) {
+            QCOMPARE(roomCodeOf(rig.request(QStringLiteral("room:join"))), QStringLiteral("ABCD"));
+            QVERIFY(!page.links().pendingInvite());
+            QVERIFY(page.links().joining());
+            return;
+        }
+        QVERIFY(!page.links().joining());
+        QCOMPARE(page.links().pendingInvite(), std::optional<QString>(QStringLiteral("ABCD")));
+        QCOMPARE(errorLine(page), QStringLiteral("Please login first to enter room ABCD."));
+        QVERIFY(!rig.peer.waitFor(QStringLiteral("connection"), 200));
+
+        page.session().signIn(answering(userOf(QStringLiteral("Apple"), QStringLiteral("a-1"))));
+        QCOMPARE(roomCodeOf(rig.request(QStringLiteral("room:join"))), QStringLiteral("ABCD"));
+        QVERIFY(!page.links().pendingInvite());
+    }
+
+    void laterLinkReplacesTheWaitingOne()
+    {
+        page_test::PageRig rig;
+        DeepLinkSource::instance().setInitialLink(QUrl(QStringLiteral("vendral://invite/abcd")));
+        QVERIFY(rig.start({.signedIn = false, .connect = false}));
+        VendralPage& page = *rig.page;
+        DeepLinkSource::instance().deliver(QUrl(QStringLiteral("vendral://room/efgh")));
+        QCOMPARE(page.links().pendingInvite(), std::optional<QString>(QStringLiteral("EFGH")));
+        QCOMPARE(page.homeForm().roomCodeField(), QStringLiteral("EFGH"));
+        QCOMPARE(errorLine(page), QStringLiteral("Please login first to enter room EFGH."));
+        // A link without a code changes nothing.
+        DeepLinkSource::instance().deliver(QUrl(QStringLiteral("vendral://invite")));
+        QCOMPARE(page.links().pendingInvite(), std::optional<QString>(QStringLiteral("EFGH")));
+
+        page.session().signIn(answering(userOf(QStringLiteral("Google"), QStringLiteral("u-1"))));
+        QCOMPARE(roomCodeOf(rig.request(QStringLiteral("room:join"))), QStringLiteral("EFGH"));
+        QVERIFY(!rig.received(QStringLiteral("room:join"))); // the first code is not joined too
+    }
+
+    void linkHandedOverDuringStartUpReachesThePage_data()
+    {
+        QTest::addColumn<bool>("updateDialog");
+        QTest::newRow("over the splash") << false;
+        QTest::newRow("over the update dialog") << true;
+    }
+    void linkHandedOverDuringStartUpReachesThePage()
+    {
+        QFETCH(bool, updateDialog);
+        SettingsTestStore store;
+        WebStorage::setBool(QStringLiteral("tutorial_seen"), true);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString name = folder.filePath(QStringLiteral("vendral-links"));
+        SingleInstance running(name);
+        QVERIFY(running.listen());
+        forwardHandedLinks(running, DeepLinkSource::instance());
+
+        std::optional<UpdateInfo> update;
+        if (updateDialog)
+            update = UpdateInfo{UpdateStatus::Optional, QStringLiteral("https://store.example.org/vendral"),
+                                QStringLiteral("9.9.9")};
+        VendralAppOptions options;
+        options.updateCheck = [update]() -> QCoro::Task<std::optional<UpdateInfo>> { co_return update; };
+        VendralApp app(std::move(options));
+        app.show();
+        if (updateDialog) {
+            app.splash()->jumpTo(1.0);
+            QTRY_VERIFY(ModalRouteStack::of(&app)->depth() == 1);
+        }
+        QVERIFY(!app.page());
+
+        // A second start hands its link over.
+        QVERIFY(SingleInstance(name).handOver({QStringLiteral("vendral://invite/join42")}));
+        QTRY_VERIFY(DeepLinkSource::instance().waitingLink().has_value());
+
+        if (updateDialog) {
+            auto* dialog = qobject_cast<UpdateDialog*>(ModalRouteStack::of(&app)->top()->content());
+            QVERIFY(dialog);
+            dialog->laterButton()->click();
+        } else {
+            app.splash()->jumpTo(1.0);
+        }
+        QTRY_VERIFY(app.page());
+        VendralPage& page = *app.page();
+        QTRY_VERIFY(!page.session().checkingSavedLogin());
+        QCOMPARE(page.links().pendingInvite(), std::optional<QString>(QStringLiteral("JOIN42")));
+        QCOMPARE(page.homeForm().roomCodeField(), QStringLiteral("JOIN42"));
+        QCOMPARE(errorLine(page), QStringLiteral("Please login first to enter room JOIN42."));
+        QVERIFY(!DeepLinkSource::instance().waitingLink());
+    }
+
+    void signInTapWhileBusyDoesNothing_data()
+    {
+        QTest::addColumn<bool>("restoring");
+        QTest::newRow("while the saved sign-in is restored") << true;
+        QTest::newRow("while a sign-in runs") << false;
+    }
+    void signInTapWhileBusyDoesNothing()
+    {
+        QFETCH(bool, restoring);
+        SettingsTestStore store;
+        VendralPage page;
+        int asked = 0;
+        PageSession::SignInProvider counting = [&asked]() -> QCoro::Task<SignedInUserPtr> {
+            ++asked;
+            co_return userOf(QStringLiteral("Google"), QStringLiteral("u-2"));
+        };
+        if (restoring) {
+            // The restore ends on the page's first turn of the event loop.
+            QVERIFY(page.session().checkingSavedLogin());
+            page.session().signIn(counting);
+            QTRY_VERIFY(!page.session().checkingSavedLogin());
+            QCOMPARE(asked, 0);
+            QVERIFY(!page.session().signingIn());
+            QVERIFY(!page.session().user());
+            return;
+        }
+        QTRY_VERIFY(!page.session().checkingSavedLogin());
+        QTimer answer;
+        answer.setSingleShot(true);
+        PageSession::SignInProvider slow = [&answer]() -> QCoro::Task<SignedInUserPtr> {
+            co_await qCoro(&answer, &QTimer::timeout);
+            co_return userOf(QStringLiteral("Apple"), QStringLiteral("a-1"));
+        };
+        page.session().signIn(slow);
+        QVERIFY(page.session().signingIn());
+        page.session().signIn(counting);
+        QCOMPARE(asked, 0);
+        answer.start(0);
+        QTRY_VERIFY(!page.session().signingIn());
+        QCOMPARE(page.session().user()->id(), QStringLiteral("a-1"));
+    }
+
+    void signOut_data()
+    {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("initFailure");
+        QTest::addColumn<QString>("signOutFailure");
+        QTest::addColumn<int>("signOuts");
+        QTest::addColumn<QString>("error"); // the error line afterwards, empty: none
+        QTest::newRow("Apple: no provider sign-out") << "Apple" << QString() << QString() << 0 << QString();
+        QTest::newRow("Google") << "Google" << QString() << QString() << 1 << QString();
+        QTest::newRow("Google, the sign-out fails")
+            << "Google" << QString() << "network down" << 1 << "Error occurred during logout: network down";
+        QTest::newRow("Google, no account client here")
+            << "Google"
+            << "no Google client" << QString() << 0 << "Error occurred during logout: no Google client";
+    }
+    void signOut()
+    {
+        QFETCH(QString, provider);
+        QFETCH(QString, initFailure);
+        QFETCH(QString, signOutFailure);
+        QFETCH(int, signOuts);
+        QFETCH(QString, error);
+        page_test::PageRig rig({.signedIn = true, .connect = true});
+        QVERIFY(rig.ok);
+        VendralPage& page = *rig.page;
+        const SignedInUserPtr user = userOf(provider, QStringLiteral("u-1"));
+        page.session().setUser(user);
+        AuthService::saveUser(*user);
+        ScriptedGoogleClient google;
+        google.initFailure = initFailure.toStdString();
+        google.signOutFailure = signOutFailure.toStdString();
+        page.authService().setGoogleAccountClient(&google);
+
+        page.session().signOut();
+        QCOMPARE(google.signOuts, signOuts);
+        // Signed out in every case: forgotten, and the session closed.
+        QVERIFY(!page.session().user());
+        QVERIFY(!page.authService().restoreSavedUser());
+        QVERIFY(!page.client().myPlayerId());
+        QVERIFY(rig.peer.waitFor(QStringLiteral("disconnect"), 5000));
+        QCOMPARE(errorLine(page), error);
+        page.authService().setGoogleAccountClient(nullptr);
+    }
+};
+
+QTEST_MAIN(TestPageLinks)
+#include "tst_page_links.moc"
