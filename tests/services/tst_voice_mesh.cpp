@@ -230,6 +230,31 @@ private slots:
         QCOMPARE(VoiceControllerTestAccess::recoveryCount(*b->voice, a->id()), 0);
     }
 
+    // B's user leaves A's question open; A's request ends by its timer, and A asks again:
+    // B answers the repeat no at once, so A learns of it without another 45 s.
+    void repeatWhileTheQuestionIsOpen()
+    {
+        const auto p = players(2);
+        Player* a = p.at(0);
+        Player* b = p.at(1);
+        QVERIFY(m_room->seat({a, b}));
+        b->autoAnswer.reset();
+        QCoro::waitFor(a->voice->toggleMute());
+        QVERIFY(QTest::qWaitFor([&] { return b->asked.size() == 1; }, kConnectMs));
+        m_room->voiceClock.advance(45000);
+        QVERIFY(!a->voice->requestPending());
+        QVERIFY(a->rejected.isEmpty());
+
+        QCoro::waitFor(a->voice->toggleMute());
+        QVERIFY(a->voice->requestPending());
+        QVERIFY(QTest::qWaitFor([&] { return !a->voice->requestPending(); }, kConnectMs));
+        QCOMPARE(a->rejected, QList<QStringList>{QStringList{b->name}});
+        QVERIFY(a->voice->muted());
+        QCOMPARE(b->asked.size(), 1);
+        QVERIFY(b->pendingAnswer);
+        b->pendingAnswer(false);
+    }
+
     // A player whose microphone cannot be opened (this machine has none; an input that
     // fails to start): its press changes nothing and asks nobody, it answers a request no,
     // and no partner ever sees it talking or gets a connection from it.
