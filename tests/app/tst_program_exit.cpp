@@ -89,16 +89,10 @@ bool enterPrivateNetwork(QString* why)
     return up;
 }
 
-// What the program rightly says about a test machine, which has no sound card.
-const QByteArrayList kMachineFacts{
-    "warning: VoiceController: no microphone found; voice chat is receive-only"};
-
 // A line the program's message handler wrote as a warning or worse, or one of the toolkit's
 // own complaints that bypass it.
 bool isWarningLine(const QByteArray& line)
 {
-    if (kMachineFacts.contains(line.trimmed()))
-        return false;
     return line.startsWith("warning:") || line.startsWith("critical:") || line.startsWith("fatal:") ||
            line.contains("QWARN") || line.startsWith("QObject:") || line.contains("-CRITICAL **") ||
            line.contains("-WARNING **");
@@ -207,6 +201,9 @@ bool TestProgramExit::startProgram(const QString& folder)
     env.remove(QStringLiteral("LANGUAGE"));
     env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type}: %{message}"));
     env.insert(QStringLiteral("VENDRAL_SERVICE_URL"), m_room->peer.url());
+    // The test machine has no microphone: a test tone stands in for one.
+    env.insert(QStringLiteral("VENDRAL_AUDIO_INPUT"),
+               QStringLiteral("audiotestsrc is-live=true wave=sine samplesperbuffer=480"));
     env.insert(QStringLiteral("VENDRAL_STDIN_COMMANDS"), QStringLiteral("1"));
 
     m_stdout.clear();

@@ -2,11 +2,17 @@
 // to each other directly (no server), a test tone in place of a microphone, ICE on
 // 127.0.0.1 only.
 
+#include "platform/webrtc/gst_peer_connection.h"
 #include "platform/webrtc/gst_peer_connection_factory.h"
+#include "platform/webrtc/gst_runtime.h"
+#include "platform/webrtc/stun_probe.h"
 
 #include <QCoroTask>
+#include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUdpSocket>
+#include <QtEndian>
 
 #include <memory>
 
@@ -40,7 +46,10 @@ struct Side {
 // Two connections that hand each other their candidates as they find them.
 class Call {
 public:
-    explicit Call(GstVoiceOptions options = loopbackOptions()) : factory(options) {}
+    explicit Call(GstVoiceOptions options = loopbackOptions(), PeerConnectionConfig config = {})
+        : factory(options), config(std::move(config))
+    {
+    }
 
     bool open(bool sendFromB = true)
     {
@@ -49,8 +58,8 @@ public:
             b.stream = wait(factory.captureAudio()).stream;
         if (!a.stream || (sendFromB && !b.stream))
             return false;
-        a.connection = factory.createConnection({});
-        b.connection = factory.createConnection({});
+        a.connection = factory.createConnection(config);
+        b.connection = factory.createConnection(config);
         wire(a, b);
         wire(b, a);
         if (!a.connection->addTrack(a.stream->tracks().first(), a.stream).ok())
@@ -88,6 +97,7 @@ public:
     }
 
     GstPeerConnectionFactory factory;
+    PeerConnectionConfig config;
     Side a;
     Side b;
 
@@ -102,6 +112,51 @@ private:
         QObject::connect(from.connection.get(), &PeerConnection::connectionStateChanged,
                          from.connection.get(), [&from](PeerConnectionState s) { from.states.append(s); });
     }
+};
+
+// A STUN server on a loopback port: it answers each binding request with the sender's
+// address, or, when silent, takes the requests and answers none.
+class LoopbackStunServer : public QObject {
+public:
+    explicit LoopbackStunServer(bool answers) : m_answers(answers)
+    {
+        m_socket.bind(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_socket, &QUdpSocket::readyRead, this, [this] { serve(); });
+    }
+    QString address() const { return QStringLiteral("stun:127.0.0.1:%1").arg(m_socket.localPort()); }
+    QString url() const { return QStringLiteral("stun://127.0.0.1:%1").arg(m_socket.localPort()); }
+    int requests = 0;
+
+private:
+    void serve()
+    {
+        while (m_socket.hasPendingDatagrams()) {
+            const QNetworkDatagram in = m_socket.receiveDatagram();
+            const QByteArray request = in.data();
+            if (request.size() < 20 || request.at(0) != 0 || request.at(1) != 1)
+                continue;
+            ++requests;
+            if (!m_answers)
+                continue;
+            QByteArray answer = request.left(20);
+            answer[0] = 0x01;
+            answer[1] = 0x01;
+            answer[3] = 12;
+            // XOR-MAPPED-ADDRESS, IPv4: the port and address masked with the magic cookie.
+            QByteArray attribute(12, '\0');
+            auto* bytes = reinterpret_cast<uchar*>(attribute.data());
+            qToBigEndian<quint16>(0x0020, bytes);
+            qToBigEndian<quint16>(8, bytes + 2);
+            bytes[5] = 0x01;
+            qToBigEndian<quint16>(quint16(in.senderPort() ^ 0x2112), bytes + 6);
+            qToBigEndian<quint32>(in.senderAddress().toIPv4Address() ^ 0x2112A442u, bytes + 8);
+            answer.append(attribute);
+            m_socket.writeDatagram(answer, in.senderAddress(), quint16(in.senderPort()));
+        }
+    }
+
+    QUdpSocket m_socket;
+    bool m_answers;
 };
 
 // Waits until the track's level satisfies `test`.
@@ -228,6 +283,96 @@ private slots:
             << "v=0\r\no=- 1 0 IN IP4 0.0.0.0\r\ns=-\r\nt=0 0\r\nm=audio 9 UDP/TLS/RTP/SAVPF 111\r\n"
                "c=IN IP4 0.0.0.0\r\na=mid:0\r\na=rtpmap:111 OPUS/48000/2\r\n";
     }
+    void stunAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("url"); // empty: not usable
+        QTest::newRow("host and port") << "stun:stun.example.org:19302"
+                                       << "stun://stun.example.org:19302";
+        QTest::newRow("no port: 3478") << "stun:stun.example.org"
+                                       << "stun://stun.example.org:3478";
+        QTest::newRow("slashes and spaces") << " stun://10.0.0.1:5 "
+                                            << "stun://10.0.0.1:5";
+        QTest::newRow("IPv6") << "stun:[::1]:3478"
+                              << "stun://[::1]:3478";
+        QTest::newRow("another scheme") << "turn:stun.example.org:3478"
+                                        << "";
+        QTest::newRow("no host") << "stun::3478"
+                                 << "";
+        QTest::newRow("port zero") << "stun:h:0"
+                                   << "";
+        QTest::newRow("port not a number") << "stun:h:x"
+                                           << "";
+        QTest::newRow("port too large") << "stun:h:70000"
+                                        << "";
+        QTest::newRow("open bracket") << "stun:[::1"
+                                      << "";
+    }
+    void stunAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, url);
+        const std::optional<StunServer> server = parseStunServer(address);
+        QCOMPARE(server ? server->url() : QString(), url);
+    }
+
+    // webrtcbin takes one STUN server: of the configured ones, a connection is given the
+    // first that answers, and the first configured when none does. Every server here is a
+    // loopback port of this test.
+    void stunServerOfSeveral_data()
+    {
+        QTest::addColumn<QString>("servers"); // one letter a server: a answers, s stays silent
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<bool>("askedEach");
+        QTest::newRow("the second answers") << "sa" << 1 << true;
+        QTest::newRow("the first answers") << "as" << 0 << true;
+        QTest::newRow("the last of four answers") << "sssa" << 3 << true;
+        QTest::newRow("none answers: the first") << "ss" << 0 << true;
+        QTest::newRow("one server: used as it is") << "s" << 0 << false;
+    }
+    void stunServerOfSeveral()
+    {
+        QFETCH(QString, servers);
+        QFETCH(int, chosen);
+        QFETCH(bool, askedEach);
+        std::vector<std::unique_ptr<LoopbackStunServer>> stun;
+        PeerConnectionConfig config;
+        // Addresses of other schemes or without a host are passed over.
+        config.stunServers = {QStringLiteral("turn:127.0.0.1:9"), QStringLiteral("stun:")};
+        for (const QChar c : servers) {
+            stun.push_back(std::make_unique<LoopbackStunServer>(c == QLatin1Char('a')));
+            config.stunServers.append(stun.back()->address());
+        }
+        GstVoiceOptions options = loopbackOptions();
+        options.stunProbeTimeoutMs = 400;
+        GstPeerConnectionFactory factory(options);
+        PeerConnectionPtr connection = factory.createConnection(config);
+        auto* gst = qobject_cast<GstPeerConnection*>(connection.get());
+        QVERIFY(gst);
+        const DescriptionResult offer = wait(connection->createOffer());
+        QVERIFY2(offer.description, qPrintable(offer.error));
+        QVERIFY(wait(connection->setLocalDescription(*offer.description)).ok());
+        QCOMPARE(gst->stunServer(), stun.at(chosen)->url());
+        if (askedEach)
+            for (const auto& server : stun)
+                QVERIFY(server->requests > 0);
+        connection->close();
+    }
+
+    // With several STUN servers, one of them silent, a call still connects.
+    void callWithSeveralStunServers()
+    {
+        LoopbackStunServer silentServer(false);
+        LoopbackStunServer answering(true);
+        PeerConnectionConfig config;
+        config.stunServers = {silentServer.address(), answering.address()};
+        Call call(loopbackOptions(), config);
+        QVERIFY(call.open());
+        QVERIFY(call.negotiate());
+        QVERIFY(call.connected());
+        QVERIFY(levelBecomes(call.b.received, loud));
+    }
+
     void badDescriptionsFail()
     {
         QFETCH(QString, type);
@@ -271,29 +416,40 @@ private slots:
         QVERIFY(!r.error.isEmpty());
     }
 
-    // Without an input device the capture sends silence and says it has no input; a
-    // source that cannot start fails with a reason.
+    // Without an input device there is nothing to capture: the capture fails with a reason
+    // rather than sending silence in a microphone's place.
     void captureWithoutDevice()
     {
-        GstVoiceOptions options = loopbackOptions(QString());
-        GstPeerConnectionFactory factory(options);
+        if (gst_voice::hasDevice("Audio/Source"))
+            QSKIP("this machine has an audio input");
+        GstPeerConnectionFactory factory(loopbackOptions(QString()));
+        const CaptureResult r = wait(factory.captureAudio());
+        QVERIFY(!r.stream);
+        QCOMPARE(r.error, QStringLiteral("no microphone was found"));
+    }
+
+    // A machine without a microphone can be given an input through the environment.
+    void captureFromTheEnvironment()
+    {
+        qputenv("VENDRAL_AUDIO_INPUT", "audiotestsrc is-live=true wave=sine samplesperbuffer=480");
+        GstPeerConnectionFactory factory(loopbackOptions(QString()));
+        qunsetenv("VENDRAL_AUDIO_INPUT");
         const CaptureResult r = wait(factory.captureAudio());
         QVERIFY2(r.stream, qPrintable(r.error));
         QCOMPARE(r.stream->tracks().size(), 1);
-        // This machine has no microphone; a machine with one opens it.
-        if (r.stream->hasInput())
-            QSKIP("this machine has an audio input");
-        QVERIFY(!r.stream->hasInput());
         r.stream->release();
     }
 
     void captureThatCannotStart()
     {
-        GstVoiceOptions options = loopbackOptions(QStringLiteral("no_such_element_here"));
-        GstPeerConnectionFactory factory(options);
-        const CaptureResult r = wait(factory.captureAudio());
-        QVERIFY(!r.stream);
-        QVERIFY(!r.error.isEmpty());
+        // An element that does not exist, and a sound-server input with no server here.
+        for (const QString& source : {QStringLiteral("no_such_element_here"), QStringLiteral("pulsesrc")}) {
+            GstPeerConnectionFactory factory(loopbackOptions(source));
+            const CaptureResult r = wait(factory.captureAudio());
+            QVERIFY2(!r.stream, qPrintable(source));
+            QVERIFY2(!r.error.isEmpty(), qPrintable(source));
+        }
+        GstVoiceOptions options = loopbackOptions();
 
         // A source that runs but never delivers: the wait for its first sound ends.
         options.captureSource =

@@ -7,6 +7,8 @@
 
 #include "support/voice_test_support.h"
 
+#include "platform/webrtc/stun_probe.h"
+
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -113,7 +115,8 @@ private slots:
         m_me = nullptr;
     }
 
-    // A burst of requests from one player while the question is open asks once; once
+    // A burst of requests from one player while the question is open asks once, and each
+    // repeat is answered no at once; the open question answers the first request. Once
     // answered, a new request asks again.
     void oneOpenQuestionPerPeer()
     {
@@ -122,16 +125,30 @@ private slots:
         for (int i = 0; i < 21; ++i)
             QVERIFY(
                 deliver(kHigh, voice::voiceRequest(QStringLiteral("r-%1").arg(i), QStringLiteral("Hana"))));
-        settle(300);
+        QVERIFY(sent(voice::kVoiceResponse, kHigh, 20));
+        settle(100);
         QCOMPARE(m_me->asked.size(), 1);
+        auto answers = [&] {
+            QList<std::pair<QString, QJsonValue>> out;
+            for (const QJsonObject& s : m_room->signals_(voice::kVoiceResponse, m_me->id(), kHigh)) {
+                const QJsonObject data = s.value("data").toObject();
+                out.append({data.value("requestId").toString(), data.value("accepted")});
+            }
+            return out;
+        };
+        QList<std::pair<QString, QJsonValue>> expected;
+        for (int i = 1; i < 21; ++i)
+            expected.append({QStringLiteral("r-%1").arg(i), QJsonValue(false)});
+        QCOMPARE(answers(), expected);
+
         QVERIFY(m_me->pendingAnswer);
         m_me->pendingAnswer(false);
-        QVERIFY(sent(voice::kVoiceResponse, kHigh));
-        settle(100);
-        QCOMPARE(m_room->signals_(voice::kVoiceResponse, m_me->id(), kHigh).size(), 1);
+        QVERIFY(sent(voice::kVoiceResponse, kHigh, 21));
+        expected.append({QStringLiteral("r-0"), QJsonValue(false)});
+        QCOMPARE(answers(), expected);
         m_me->autoAnswer = false;
         QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r-again"), QStringLiteral("Hana"))));
-        QVERIFY(sent(voice::kVoiceResponse, kHigh, 2));
+        QVERIFY(sent(voice::kVoiceResponse, kHigh, 22));
         QCOMPARE(m_me->asked.size(), 2);
     }
 
@@ -386,8 +403,8 @@ private slots:
                 low->log.indexOf(QStringLiteral("setRemote offer sdp-kept")));
     }
 
-    // Candidates before the remote description wait, at most 32 of them, the oldest
-    // going first.
+    // Candidates before the remote description wait, at most 32 of them: the first 32
+    // are kept (the partner's host candidates come first), later ones are left out.
     void waitingCandidatesAreCapped()
     {
         seatWith({seat(kLow, QStringLiteral("Lee"))});
@@ -399,7 +416,7 @@ private slots:
         QVERIFY(deliver(kLow, voice::offer(QStringLiteral("sdp"))));
         QVERIFY(sent(voice::kAnswer, kLow));
         QStringList expected;
-        for (int i = 8; i < 40; ++i)
+        for (int i = 0; i < 32; ++i)
             expected.append(QStringLiteral("addIce c%1").arg(i));
         QCOMPARE(connectionTo()->entries(QStringLiteral("addIce")), expected);
         // Once the description is set, a candidate goes straight in; bad shapes are ignored.
@@ -562,17 +579,30 @@ private slots:
         QVERIFY(m_factory->created.isEmpty());
     }
 
-    // Without an input device the capture sends silence: said once, and voice goes on.
-    void noInputDevice()
+    // Without a capture the microphone never goes on: each press tries again and changes
+    // nothing, a session partner's "ready" makes no connection, and no message ever tells a
+    // partner that this player's microphone is on.
+    void withoutACaptureNothingSaysLive()
     {
-        m_factory->hasInput = false;
+        m_factory->failCapture = true;
         seatWith({seat(kHigh, QStringLiteral("Hana"))});
-        QTest::ignoreMessage(QtWarningMsg,
-                             "VoiceController: no microphone found; voice chat is receive-only");
-        joinSessionWith(kHigh);
-        QVERIFY(sent(voice::kOffer, kHigh));
-        QCoro::waitFor(voice().toggleMute());
-        QVERIFY(!voice().muted());
+        VoiceControllerTestAccess::addSessionPeer(voice(), kHigh);
+        for (int press = 1; press <= 2; ++press) {
+            QTest::ignoreMessage(QtWarningMsg, "VoiceController: getUserMedia failed: no device");
+            QCoro::waitFor(voice().toggleMute());
+            QCOMPARE(m_factory->captures, press);
+            QVERIFY(voice().initialized());
+            QVERIFY(voice().muted());
+            QVERIFY(!voice().requestPending());
+        }
+        QTest::ignoreMessage(QtWarningMsg, "VoiceController: getUserMedia failed: no device");
+        QVERIFY(deliver(kHigh, voice::ready()));
+        QVERIFY(sent(voice::kMute, kHigh));
+        settle(100);
+        QVERIFY(m_factory->created.isEmpty());
+        QCOMPARE(sentCount(voice::kVoiceRequest, kHigh), 0);
+        for (const QJsonObject& s : m_room->signals_(voice::kMute, m_me->id(), kHigh))
+            QCOMPARE(s.value("data").toObject().value("muted"), QJsonValue(true));
     }
 
     void malformedMessagesAreIgnored_data()
@@ -625,6 +655,41 @@ private slots:
         QCOMPARE(m_room->signals_().size(), sentBefore);
         QCoro::waitFor(voice().toggleMute());
         QCOMPARE(m_me->changes, changes);
+    }
+
+    // A controller left to the configured STUN servers (none stored here) gives new
+    // connections the build's four: three of one provider on port 19302, one of another on
+    // port 3478. The scripted stack sends nothing anywhere.
+    void defaultStunServersReachNewConnections()
+    {
+        QVERIFY(m_room->seat({m_me}, {seat(kHigh, QStringLiteral("Hana"))}, false));
+        VoiceController::Options options;
+        options.factory = &m_factoryHandle;
+        options.clock = &m_room->voiceClock;
+        VoiceController configured(*m_me->client, options);
+        Player* me = m_me;
+        configured.setOnIncomingVoiceRequest(
+            [me](VoiceRequestInfo info) { return voicefx::askPlayer(me, info); });
+        configured.initialize();
+        configured.syncPeers({kHigh});
+        QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r"), QStringLiteral("Hana"))));
+        QVERIFY(QTest::qWaitFor([&] { return !m_factory->created.isEmpty(); }, 3000));
+        const QList<StunServer> servers = usableStunServers(m_factory->lastConfig.stunServers);
+        QCOMPARE(servers.size(), 4);
+        QCOMPARE(m_factory->lastConfig.stunServers.size(), 4);
+        auto provider = [](const StunServer& s) { return s.host.section(QLatin1Char('.'), -2); };
+        QList<quint16> ports;
+        QSet<QString> hosts;
+        for (const StunServer& s : servers) {
+            ports.append(s.port);
+            hosts.insert(s.host);
+        }
+        QCOMPARE(ports, (QList<quint16>{19302, 19302, 19302, 3478}));
+        QCOMPARE(hosts.size(), 4);
+        QCOMPARE(provider(servers.at(1)), provider(servers.at(0)));
+        QCOMPARE(provider(servers.at(2)), provider(servers.at(0)));
+        QVERIFY(provider(servers.at(3)) != provider(servers.at(0)));
+        configured.dispose();
     }
 
     void iceSettingsReachNewConnections()

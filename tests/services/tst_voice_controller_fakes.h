@@ -37,17 +37,15 @@ private:
 class FakeStream : public LocalAudioStream {
     Q_OBJECT
 public:
-    explicit FakeStream(bool hasInput) : m_track(QStringLiteral("mic-1")), m_hasInput(hasInput) {}
+    FakeStream() : m_track(QStringLiteral("mic-1")) {}
     QString id() const override { return QStringLiteral("stream-1"); }
     QList<AudioTrack*> tracks() const override { return {const_cast<FakeTrack*>(&m_track)}; }
-    bool hasInput() const override { return m_hasInput; }
     void release() override { released = true; }
     FakeTrack& track() { return m_track; }
     bool released = false;
 
 private:
     FakeTrack m_track;
-    bool m_hasInput;
 };
 
 class FakeConnection : public PeerConnection {
@@ -191,7 +189,7 @@ public:
             co_return CaptureResult{nullptr, QStringLiteral("gone")};
         if (failCapture)
             co_return CaptureResult{nullptr, QStringLiteral("no device")};
-        stream = std::make_shared<FakeStream>(hasInput);
+        stream = std::make_shared<FakeStream>();
         co_return CaptureResult{stream, {}};
     }
     PeerConnectionPtr createConnection(const PeerConnectionConfig& config) override
@@ -212,7 +210,6 @@ public:
     PeerConnectionConfig lastConfig;
     int captures = 0;
     bool failCapture = false;
-    bool hasInput = true;
     bool holdOffers = false;
 
 private:

@@ -4,6 +4,9 @@
 
 #include "support/voice_test_support.h"
 
+#include "platform/webrtc/gst_runtime.h"
+
+#include <QRegularExpression>
 #include <QTest>
 
 using voicefx::Player;
@@ -227,27 +230,73 @@ private slots:
         QCOMPARE(VoiceControllerTestAccess::recoveryCount(*b->voice, a->id()), 0);
     }
 
-    // A machine without a microphone says so once and takes part receive-only: it hears
-    // the others and sends silence, and nothing waits on it.
+    // B's user leaves A's question open; A's request ends by its timer, and A asks again:
+    // B answers the repeat no at once, so A learns of it without another 45 s.
+    void repeatWhileTheQuestionIsOpen()
+    {
+        const auto p = players(2);
+        Player* a = p.at(0);
+        Player* b = p.at(1);
+        QVERIFY(m_room->seat({a, b}));
+        b->autoAnswer.reset();
+        QCoro::waitFor(a->voice->toggleMute());
+        QVERIFY(QTest::qWaitFor([&] { return b->asked.size() == 1; }, kConnectMs));
+        m_room->voiceClock.advance(45000);
+        QVERIFY(!a->voice->requestPending());
+        QVERIFY(a->rejected.isEmpty());
+
+        QCoro::waitFor(a->voice->toggleMute());
+        QVERIFY(a->voice->requestPending());
+        QVERIFY(QTest::qWaitFor([&] { return !a->voice->requestPending(); }, kConnectMs));
+        QCOMPARE(a->rejected, QList<QStringList>{QStringList{b->name}});
+        QVERIFY(a->voice->muted());
+        QCOMPARE(b->asked.size(), 1);
+        QVERIFY(b->pendingAnswer);
+        b->pendingAnswer(false);
+    }
+
+    // A player whose microphone cannot be opened (this machine has none; an input that
+    // fails to start): its press changes nothing and asks nobody, it answers a request no,
+    // and no partner ever sees it talking or gets a connection from it.
+    void withoutAMicrophone_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("no device on this machine") << QString();
+        QTest::newRow("an input that fails to start") << QStringLiteral("pulsesrc");
+    }
     void withoutAMicrophone()
     {
+        QFETCH(QString, input);
+        if (input.isEmpty() && gst_voice::hasDevice("Audio/Source"))
+            QSKIP("this machine has an audio input");
         GstVoiceOptions options = voicefx::loopbackOptions();
-        options.captureSource.clear(); // the machine's own input: none on a test machine
+        options.captureSource = input;
         GstPeerConnectionFactory machine(options);
         Player* a = m_room->addPlayer(QStringLiteral("Ana"));
         Player* b = m_room->addPlayer(QStringLiteral("Bo"), &machine);
         QVERIFY(m_room->seat({a, b}));
-        QTest::ignoreMessage(QtWarningMsg,
-                             "VoiceController: no microphone found; voice chat is receive-only");
+        const QRegularExpression failed(QStringLiteral("^VoiceController: getUserMedia failed: .+"));
+
+        QTest::ignoreMessage(QtWarningMsg, failed);
         QCoro::waitFor(b->voice->toggleMute());
-        if (VoiceControllerTestAccess::localStream(*b->voice)->hasInput())
-            QSKIP("this machine has an audio input");
-        QVERIFY(QTest::qWaitFor([&] { return !b->voice->requestPending(); }, kConnectMs));
-        QVERIFY(!b->voice->muted());
-        QVERIFY(online(a, b));
-        QVERIFY(hears(a, b, silent));
+        QVERIFY(b->voice->initialized());
+        QVERIFY(b->voice->muted());
+        QVERIFY(!b->voice->requestPending());
+        QVERIFY(m_room->signals_(voice::kVoiceRequest, b->id()).isEmpty());
+
+        // A asks; B's user accepts, but B has nothing to send: the answer is no.
+        QTest::ignoreMessage(QtWarningMsg, failed);
         QCoro::waitFor(a->voice->toggleMute());
-        QVERIFY(hears(b, a, loud));
+        QVERIFY(QTest::qWaitFor([&] { return !a->voice->requestPending(); }, kConnectMs));
+        QCOMPARE(b->asked.size(), 1);
+        QCOMPARE(a->rejected, QList<QStringList>{QStringList{QStringLiteral("Bo")}});
+        QVERIFY(a->voice->muted());
+        QTest::qWait(300);
+        QVERIFY(!VoiceControllerTestAccess::connection(*a->voice, b->id()));
+        QVERIFY(!VoiceControllerTestAccess::connection(*b->voice, a->id()));
+        QVERIFY(!a->voice->isTalking(b->id()));
+        for (const QJsonObject& s : m_room->signals_(voice::kMute, b->id()))
+            QCOMPARE(s.value("data").toObject().value("muted"), QJsonValue(true));
     }
 
     // A and B talk; C joins the room and asks both. B accepts at once and announces C to

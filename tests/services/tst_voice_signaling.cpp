@@ -146,12 +146,18 @@ private slots:
         QCOMPARE(q.count("b"), 0);
         q.remove("c");
         QVERIFY(q.isEmpty());
+    }
 
+    // Waiting candidates keep the first 32; a newer one is left out, and says so.
+    void waitingCandidateCap()
+    {
         QList<int> candidates;
-        for (int i = 0; i < 40; ++i)
-            appendCapped(candidates, i, voice::kPendingCandidateCap);
+        for (int i = 0; i < 32; ++i)
+            QVERIFY(appendUnlessFull(candidates, i, voice::kPendingCandidateCap));
+        QVERIFY(!appendUnlessFull(candidates, 32, voice::kPendingCandidateCap));
         QCOMPARE(candidates.size(), 32);
-        QCOMPARE(candidates.first(), 8);
+        QCOMPARE(candidates.first(), 0);
+        QCOMPARE(candidates.last(), 31);
     }
 
     // Three rebuilds in a row, not a fourth; a reset starts afresh; partners apart.

@@ -11,8 +11,7 @@
 
 #include <chrono>
 
-GstLocalAudioStream::GstLocalAudioStream(bool hasInput)
-    : m_id(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_hasInput(hasInput)
+GstLocalAudioStream::GstLocalAudioStream() : m_id(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     m_bridge = std::make_shared<GstUiBridge>(this);
 }
@@ -186,18 +185,16 @@ QCoro::Task<CaptureResult> GstLocalAudioStream::open(GstVoiceOptions options)
     if (!gst_voice::ensureInitialized(&error))
         co_return CaptureResult{nullptr, error};
 
-    bool hasInput = true;
     GstElement* source = nullptr;
     GError* err = nullptr;
     if (!options.captureSource.isEmpty()) {
         source = gst_parse_bin_from_description(options.captureSource.toUtf8().constData(), TRUE, &err);
     } else {
         source = gst_voice::createFirstDeviceElement("Audio/Source");
-        if (!source) {
-            hasInput = false;
-            source = gst_parse_bin_from_description(
-                "audiotestsrc is-live=true wave=silence samplesperbuffer=480", TRUE, &err);
-        }
+        // Without a microphone there is nothing to capture: a silent stand-in would show
+        // the partners a player who is talking.
+        if (!source)
+            co_return CaptureResult{nullptr, QStringLiteral("no microphone was found")};
     }
     if (!source) {
         error = err ? QString::fromUtf8(err->message) : QStringLiteral("no audio input");
@@ -206,7 +203,7 @@ QCoro::Task<CaptureResult> GstLocalAudioStream::open(GstVoiceOptions options)
         co_return CaptureResult{nullptr, error};
     }
 
-    std::shared_ptr<GstLocalAudioStream> stream(new GstLocalAudioStream(hasInput),
+    std::shared_ptr<GstLocalAudioStream> stream(new GstLocalAudioStream(),
                                                 [](GstLocalAudioStream* s) { s->deleteLater(); });
     if (!stream->build(source, options, &error)) {
         stream->release();

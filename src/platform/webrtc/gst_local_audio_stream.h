@@ -24,7 +24,6 @@ public:
 
     QString id() const override { return m_id; }
     QList<AudioTrack*> tracks() const override;
-    bool hasInput() const override { return m_hasInput; }
     void release() override;
 
     // Connections register the app source that feeds their encoder (any thread).
@@ -36,7 +35,7 @@ signals:
     void opened(const QString& error);
 
 private:
-    GstLocalAudioStream(bool hasInput);
+    GstLocalAudioStream();
     bool build(GstElement* source, const GstVoiceOptions& options, QString* error);
     void finishOpening(const QString& error);
 
@@ -47,7 +46,6 @@ private:
     };
 
     QString m_id;
-    bool m_hasInput;
     GstElement* m_pipeline = nullptr;
     GstElement* m_level = nullptr;
     GstAudioTrack* m_track = nullptr;

@@ -3,11 +3,13 @@
 
 #include "platform/webrtc/gst_pending_step.h"
 #include "platform/webrtc/gst_runtime.h"
+#include "platform/webrtc/stun_probe.h"
 
 #include <QCoroSignal>
 #include <QDebug>
 #include <QHostAddress>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QRegularExpression>
 
 #include <gst/app/gstappsrc.h>
@@ -162,18 +164,6 @@ QStringList defaultLocalAddresses()
     return {QStringLiteral("127.0.0.1")};
 }
 
-// "stun:host:port" as webrtcbin takes it ("stun://host:port").
-QString stunUrlFor(const QString& server)
-{
-    QString rest = server.trimmed();
-    if (!rest.startsWith(QLatin1String("stun:")))
-        return QString();
-    rest = rest.mid(5);
-    while (rest.startsWith(QLatin1Char('/')))
-        rest.remove(0, 1);
-    return rest.isEmpty() ? QString() : QStringLiteral("stun://") + rest;
-}
-
 QStringList midsOf(const QString& sdp)
 {
     QStringList mids;
@@ -223,15 +213,14 @@ bool GstPeerConnection::start(QString* error)
         return false;
     }
     g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", 50, nullptr);
-    for (const QString& server : m_config.stunServers) {
-        // webrtcbin takes one STUN server: the first usable one.
-        const QString url = stunUrlFor(server);
-        if (!url.isEmpty()) {
-            g_object_set(m_webrtc, "stun-server", url.toUtf8().constData(), nullptr);
-            break;
-        }
-    }
     gst_bin_add(GST_BIN(m_pipeline), m_webrtc);
+    // webrtcbin reads its one STUN server when gathering starts, at the local
+    // description: until then the probe may find which of the configured ones answers.
+    m_stunProbe = std::shared_ptr<StunProbe>(
+        new StunProbe(usableStunServers(m_config.stunServers), m_options.stunProbeTimeoutMs),
+        [](StunProbe* probe) { probe->deleteLater(); });
+    connect(m_stunProbe.get(), &StunProbe::finished, this, &GstPeerConnection::applyStunServer);
+    m_stunProbe->start();
     configureIce();
     connectSignals();
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
@@ -239,6 +228,27 @@ bool GstPeerConnection::start(QString* error)
         return false;
     }
     return true;
+}
+
+void GstPeerConnection::applyStunServer()
+{
+    if (m_stunApplied || m_closed || !m_webrtc || !m_stunProbe || !m_stunProbe->isDone())
+        return;
+    m_stunApplied = true;
+    const QString url = m_stunProbe->chosen();
+    if (!url.isEmpty())
+        g_object_set(m_webrtc, "stun-server", url.toUtf8().constData(), nullptr);
+}
+
+QString GstPeerConnection::stunServer() const
+{
+    if (!m_webrtc)
+        return QString();
+    gchar* url = nullptr;
+    g_object_get(m_webrtc, "stun-server", &url, nullptr);
+    const QString text = QString::fromUtf8(url);
+    g_free(url);
+    return text;
 }
 
 void GstPeerConnection::configureIce()
@@ -588,7 +598,16 @@ QCoro::Task<RtcResult> GstPeerConnection::applyDescription(const char* signal,
 
 QCoro::Task<RtcResult> GstPeerConnection::setLocalDescription(SessionDescription description)
 {
-    return applyDescription("set-local-description", description, false);
+    if (m_stunProbe && !m_stunProbe->isDone()) {
+        // Kept by this frame: the connection may go while the probe runs.
+        const std::shared_ptr<StunProbe> probe = m_stunProbe;
+        QPointer<GstPeerConnection> self(this);
+        co_await qCoro(probe.get(), &StunProbe::finished);
+        if (!self)
+            co_return RtcResult{kClosed};
+    }
+    applyStunServer();
+    co_return co_await applyDescription("set-local-description", description, false);
 }
 
 QCoro::Task<RtcResult> GstPeerConnection::setRemoteDescription(SessionDescription description)

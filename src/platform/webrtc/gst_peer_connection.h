@@ -18,6 +18,7 @@
 #include <memory>
 
 class GstPendingStep;
+class StunProbe;
 
 class GstPeerConnection : public PeerConnection {
     Q_OBJECT
@@ -40,6 +41,9 @@ public:
     QCoro::Task<RtcResult> addIceCandidate(IceCandidate candidate) override;
     void close() override;
 
+    // The STUN server webrtcbin was given ("stun://host:port"), empty for none yet.
+    QString stunServer() const;
+
     // Ends a step that webrtcbin answered (UI thread, from the promise callback).
     void finishStep(quint64 id, const QString& error, const QString& sdp);
 
@@ -55,6 +59,7 @@ private:
     };
 
     void configureIce();
+    void applyStunServer();
     void connectSignals();
     GstPendingStep* newStep();
     QCoro::Task<DescriptionResult> describe(const char* signal, const QString& type);
@@ -87,5 +92,8 @@ private:
     QStringList m_localMids;
     bool m_closed = false;
     bool m_offeredReceiveOnly = false;
+    // Picks the STUN server of the configured ones; applied before gathering starts.
+    std::shared_ptr<StunProbe> m_stunProbe;
+    bool m_stunApplied = false;
     PeerConnectionState m_state = PeerConnectionState::New;
 };

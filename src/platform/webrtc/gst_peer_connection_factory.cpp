@@ -7,7 +7,12 @@
 #include <QDebug>
 #include <QMetaObject>
 
-GstPeerConnectionFactory::GstPeerConnectionFactory(GstVoiceOptions options) : m_options(std::move(options)) {}
+GstPeerConnectionFactory::GstPeerConnectionFactory(GstVoiceOptions options) : m_options(std::move(options))
+{
+    // A machine without a microphone can still be given an input, such as a test tone.
+    if (m_options.captureSource.isEmpty())
+        m_options.captureSource = qEnvironmentVariable("VENDRAL_AUDIO_INPUT");
+}
 
 QCoro::Task<CaptureResult> GstPeerConnectionFactory::captureAudio()
 {

@@ -6,7 +6,8 @@
 // How the GStreamer voice stack reaches the machine.
 struct GstVoiceOptions {
     // Pipeline description of the audio input (for example a test tone); empty: the
-    // first input device, or silence when the machine has none.
+    // one in the environment variable VENDRAL_AUDIO_INPUT, else the first input device
+    // (the capture fails when the machine has none).
     QString captureSource;
     // Pipeline description of the sink of received audio; empty: the system's output,
     // or a sink that discards when the machine has no output device.
@@ -19,4 +20,7 @@ struct GstVoiceOptions {
     int levelIntervalMs = 100;
     // How long the audio input may take to deliver its first sound.
     int captureStartTimeoutMs = 3000;
+    // How long a connection waits for one of several STUN servers to answer before it
+    // gathers candidates.
+    int stunProbeTimeoutMs = 1500;
 };

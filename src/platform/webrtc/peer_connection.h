@@ -103,8 +103,6 @@ public:
     using QObject::QObject;
     virtual QString id() const = 0;
     virtual QList<AudioTrack*> tracks() const = 0;
-    // False when no input device was found and the capture sends silence in its place.
-    virtual bool hasInput() const = 0;
     // Frees the input device; the tracks send nothing from then on.
     virtual void release() = 0;
 };
@@ -155,8 +153,7 @@ class PeerConnectionFactory {
 public:
     virtual ~PeerConnectionFactory();
     // Captures audio input ({"audio": true, "video": false}). Fails with an error text
-    // when the capture cannot be started at all; a machine without an input device gets
-    // a silent stream (hasInput() false) instead.
+    // when no microphone can be opened, a machine without one included.
     virtual QCoro::Task<CaptureResult> captureAudio() = 0;
     virtual PeerConnectionPtr createConnection(const PeerConnectionConfig& config) = 0;
 };

@@ -204,5 +204,4 @@ private:
     PeerConnectionConfig m_iceConfiguration;
 
     bool m_disposed = false;
-    bool m_toldNoInput = false;
 };

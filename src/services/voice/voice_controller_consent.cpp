@@ -79,10 +79,13 @@ QCoro::Task<> VoiceController::handleVoiceRequest(QString senderId, QJsonObject 
 
     bool accept = false;
     if (m_onIncomingVoiceRequest) {
-        // One question per peer at a time: repeats while it is open are dropped, so a burst
-        // of requests never stacks dialogs.
-        if (m_peersBeingAsked.contains(senderId))
+        // One question per peer at a time, so a burst of requests never stacks dialogs. A
+        // repeat while it is open is answered no at once: the open question answers only
+        // the first request, and the requester would otherwise wait out its whole timer.
+        if (m_peersBeingAsked.contains(senderId)) {
+            send(senderId, voice::voiceResponse(requestId, false, myDisplayName()));
             co_return;
+        }
         m_peersBeingAsked.insert(senderId);
         // The name on the dialog is the seat's, not what the message claims.
         const VoiceRequestInfo info{displayNameOf(senderId)};

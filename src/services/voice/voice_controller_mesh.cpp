@@ -58,11 +58,6 @@ QCoro::Task<bool> VoiceController::startLocalStream()
     m_localStream = capture.stream;
     m_muted = mutedAtStart;
     applyLocalTrackState();
-    if (!m_localStream->hasInput() && !m_toldNoInput) {
-        m_toldNoInput = true;
-        qWarning().noquote() << QStringLiteral(
-            "VoiceController: no microphone found; voice chat is receive-only");
-    }
     QStringList withConnection;
     for (const auto& [id, connection] : m_peerConnections)
         withConnection.append(id);
@@ -270,8 +265,9 @@ QCoro::Task<> VoiceController::handleCandidate(QString id, QJsonValue value)
         co_return;
     auto it = m_peerConnections.find(id);
     if (it == m_peerConnections.end() || !it->second->hasRemoteDescription()) {
-        // Bounded like the early queue: a partner cannot grow this list without end.
-        appendCapped(m_pendingCandidates[id], *candidate, voice::kPendingCandidateCap);
+        // Bounded, so a partner cannot grow this list without end; the first ones found
+        // are kept, being the partner's own addresses.
+        appendUnlessFull(m_pendingCandidates[id], *candidate, voice::kPendingCandidateCap);
         co_return;
     }
     co_await addCandidate(id, it->second, *candidate);

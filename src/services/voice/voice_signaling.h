@@ -20,8 +20,9 @@ namespace voice {
 
 // The socket event that carries every voice message.
 inline constexpr const char* kSignalingEvent = "voice:signaling";
-// Early messages kept per sender outside the session; candidates kept per partner
-// while its remote description is missing.
+// Early messages kept per sender outside the session (the oldest go first); candidates
+// kept per partner while its remote description is missing (the newest are left out:
+// a partner finds its host candidates first, and those work best).
 inline constexpr int kEarlySignalCap = 32;
 inline constexpr int kPendingCandidateCap = 32;
 // Rebuilds of a failed connection in a row before it is left alone.
@@ -101,6 +102,16 @@ template <class T> void appendCapped(QList<T>& list, T value, int cap)
     while (list.size() >= cap)
         list.removeFirst();
     list.append(std::move(value));
+}
+
+// Appends to a list that keeps at most `cap` items: once full, the new item is the one
+// left out. False when it was.
+template <class T> bool appendUnlessFull(QList<T>& list, T value, int cap)
+{
+    if (list.size() >= cap)
+        return false;
+    list.append(std::move(value));
+    return true;
 }
 
 // Messages from senders outside the session, up to kEarlySignalCap per sender.

@@ -6,6 +6,7 @@
 #include "support/voice_test_support.h"
 #include "support/widgets_test_support.h"
 
+#include "platform/webrtc/gst_runtime.h"
 #include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/modal_route_stack.h"
@@ -254,6 +255,36 @@ private slots:
         QCoro::waitFor(controls->press());
         QCOMPARE(controls->state(), MicButtonState::Muted);
         QVERIFY(!controls->iconView()->blinking());
+    }
+
+    // This machine has no microphone: a press starts voice (the output button wakes) but
+    // the microphone button stays muted and the player's own mark stays off; a second
+    // press tries again and changes nothing either.
+    void pressWithoutAMicrophone()
+    {
+        if (gst_voice::hasDevice("Audio/Source"))
+            QSKIP("this machine has an audio input");
+        GstVoiceOptions options = voicefx::loopbackOptions();
+        options.captureSource.clear();
+        GstPeerConnectionFactory machine(options);
+        HostWindow host(QSize(400, 200));
+        Offline offline(&machine);
+        auto* controls = new VoiceControls(offline.voice.get(), false, &host);
+        auto* output = new VoiceOutputToggle(offline.voice.get(), &host);
+        for (int press = 0; press < 2; ++press) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "VoiceController: getUserMedia failed: no microphone was found");
+            QCoro::waitFor(controls->press());
+            QCOMPARE(controls->state(), MicButtonState::Muted);
+            QCOMPARE(controls->toolTip(), QStringLiteral("Voice Chat ON"));
+            QCOMPARE(controls->look().color, kOrangeAccent);
+            QVERIFY(controls->isEnabled());
+            QVERIFY(output->isEnabled());
+            const MicMark mine = localPlayerMark(offline.voice->initialized(), offline.voice->muted(),
+                                                 offline.voice->requestPending());
+            QVERIFY(mine.shown);
+            QVERIFY(!mine.active);
+        }
     }
 
     void spectatorPressOnlyTells()
