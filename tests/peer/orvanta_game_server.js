@@ -19,7 +19,14 @@
 // market character while its portal holds fewer than two, takes a market pearl under its hand
 // limit, else lets the action go; the client ends its own turns as it does when no action is
 // left, after 3 s the server does. The decks never run out: the discard is shuffled back and
-// characters are drawn in a fixed cycle of the art there is).
+// characters are drawn in a fixed cycle of the art there is), localPlay (a game played by hand,
+// scripts/play-local.sh; true or {seed, deck}: see local_play.js. The client's own catalogue is
+// dealt shuffled, from the seed when one is given, with a pearl deck of every value; an
+// activation uses an action and pays the diamonds of its steps, the market can be refreshed, a
+// hand over its limit discards, up to maxPlayers - 1 bots join and each plays its cards, and
+// "/version" is answered so that the client's update check finds nothing to do. The cards'
+// abilities are not played. The stdin command "arrange" sets a seat's hand, portal, diamonds
+// and actions for a test).
 
 const http = require("http");
 const { report, serveCommands } = require("./peer_control");
@@ -31,6 +38,14 @@ const ACTIONS = config.actions ?? 3;
 const BOT_DELAY = config.botDelayMs ?? 300;
 const SPEED = config.speedFactor ?? 0.4;
 const BOT_ID = "bot-1";
+const LOCAL = config.localPlay ? setUpLocalPlay(config.localPlay) : null;
+
+function setUpLocalPlay(options) {
+  const rules = require("./local_play");
+  const settings = typeof options === "object" ? options : {};
+  const seed = Number.isInteger(settings.seed) ? settings.seed : Math.floor(Math.random() * 2 ** 31);
+  return { rules, catalogue: rules.loadCatalogue(settings.deck), next: rules.random(seed), diamondIds: 8000 };
+}
 
 const tcpSockets = new Set();
 const httpServer = http.createServer();
@@ -41,6 +56,12 @@ const httpServer = http.createServer();
 httpServer.on("request", (req, res) => {
   if (req.url.startsWith("/socket.io/")) return;
   const url = new URL(req.url, "http://127.0.0.1");
+  if (LOCAL && url.pathname === "/version") {
+    // Every version is the latest: the local game never asks for an update.
+    res.writeHead(200, { "Content-Type": "application/json" });
+    res.end(JSON.stringify({ min_version: "0.0.0", latest_version: "0.0.0", android_url: "" }));
+    return;
+  }
   const port = Number(url.searchParams.get("port"));
   if (config.signIn && url.pathname === "/auth/google/start" && port > 0 && port < 65536) {
     const account = { id: "local-player", name: config.playerName || "Local Player", email: "player@localhost" };
@@ -104,7 +125,8 @@ function newRoom(host, socket, body) {
   return {
     roomCode: "LIVE1",
     maxPlayers: Number.isInteger(body.maxPlayers) ? body.maxPlayers : 2,
-    speedFactor: SPEED,
+    // A local game keeps the speed the player's client asks for.
+    speedFactor: LOCAL && typeof body.speedFactor === "number" ? body.speedFactor : SPEED,
     phase: "lobby",
     hostId: socket.id,
     isPublic: !!body.isPublic,
@@ -141,6 +163,10 @@ function seat(id, name, isBot) {
 }
 
 function deal() {
+  if (LOCAL) {
+    dealLocal();
+    return;
+  }
   room.pearlDeck = pearlDeck();
   room.characterDeck = characterDeck();
   room.marketPearls = [
@@ -159,6 +185,27 @@ function deal() {
     Object.assign(p, { hand: [], portal: [], activated: [], diamondCards: [], diamonds: 0, score: 0 });
   }
   // The higher dice roll starts.
+  let start = 0;
+  room.players.forEach((p, i) => {
+    if ((p.diceRoll ?? 0) > (room.players[start].diceRoll ?? 0)) start = i;
+  });
+  room.turn = { currentIndex: start, actionsLeft: ACTIONS, round: 1, pendingFinalRound: false, startingPlayerIndex: start };
+  room.finalRound = false;
+  room.phase = "playing";
+  log("logGameStarted", {});
+}
+
+// The local game's deal: the shuffled catalogue, four market pearls and two market characters.
+function dealLocal() {
+  room.pearlDeck = LOCAL.rules.pearlDeck(LOCAL.next);
+  room.characterDeck = LOCAL.rules.characterDeck(LOCAL.catalogue, LOCAL.next);
+  room.marketPearls = room.pearlDeck.splice(0, 4);
+  room.marketCharacters = room.characterDeck.splice(0, 2);
+  room.pearlDiscard = [];
+  room.log = [];
+  for (const p of room.players) {
+    Object.assign(p, { hand: [], portal: [], activated: [], diamondCards: [], diamonds: 0, score: 0 });
+  }
   let start = 0;
   room.players.forEach((p, i) => {
     if ((p.diceRoll ?? 0) > (room.players[start].diceRoll ?? 0)) start = i;
@@ -252,6 +299,12 @@ function log(key, params) {
 // One take of the current seat; returns the reason it is refused, or null.
 let pearlRefills = 0;
 function refillDecks() {
+  if (LOCAL) {
+    // The discard is shuffled back once the pearl deck runs low; the character deck just ends.
+    if (room.pearlDeck.length < 4 && room.pearlDiscard.length)
+      room.pearlDeck.push(...LOCAL.rules.shuffle(room.pearlDiscard.splice(0), LOCAL.next));
+    return;
+  }
   if (!config.autoGame) return;
   if (room.pearlDeck.length < 2) {
     pearlRefills++;
@@ -282,6 +335,8 @@ function takePearl(p, body) {
 function takeCharacter(p, body) {
   if (room.turn.actionsLeft < 1) return "no actions left";
   refillDecks();
+  // A full portal takes nothing, and the card stays where it was.
+  if (p.portal.length >= (LOCAL ? 2 : 3)) return "the portal is full";
   let card;
   if (body.source === "deck") {
     if (!room.characterDeck.length) return "the character deck is empty";
@@ -309,6 +364,7 @@ function paysCost(costType, values) {
 }
 
 function activate(p, body) {
+  if (LOCAL) return activateLocal(p, body);
   const card = p.portal[body.portalIndex];
   if (!card) return { reason: "no character at that place" };
   const ids = Array.isArray(body.cardIds) ? body.cardIds : [];
@@ -327,6 +383,84 @@ function activate(p, body) {
     log("logWinner12pts", { name: p.name });
   }
   return { used: pearls, card };
+}
+
+// A local game's activation: it uses an action, may raise pearls by one at a diamond a step,
+// and its diamonds (as face-down diamond cards) are the seat's to spend.
+function activateLocal(p, body) {
+  if (room.turn.actionsLeft < 1) return { reason: "no actions left" };
+  const card = p.portal[body.portalIndex];
+  if (!card) return { reason: "no character at that place" };
+  const ids = Array.isArray(body.cardIds) ? body.cardIds : [];
+  const pearls = ids.map((id) => p.hand.find((h) => h.id === id));
+  if (pearls.some((x) => !x) || new Set(ids).size !== ids.length) return { reason: "those pearls are not in the hand" };
+  const adjustments = body.adjustments && typeof body.adjustments === "object" ? body.adjustments : {};
+  const paid = LOCAL.rules.checkPayment(card, pearls, adjustments, p.diamonds);
+  if (paid.reason) return { reason: paid.reason };
+  p.hand = p.hand.filter((h) => !ids.includes(h.id));
+  room.pearlDiscard.push(...pearls);
+  p.portal.splice(body.portalIndex, 1);
+  p.activated.push(card);
+  p.score += card.points;
+  p.diamonds += card.diamonds - paid.spent;
+  p.diamondCards.splice(0, paid.spent);
+  for (let i = 0; i < card.diamonds; i++)
+    p.diamondCards.push({ id: LOCAL.diamondIds++, key: "diamond", name: "Diamond", upsideDown: true });
+  room.turn.actionsLeft -= 1;
+  log("logActionActivate", { name: p.name, val: card.name });
+  if (p.score >= GOAL && !room.turn.pendingFinalRound) {
+    room.turn.pendingFinalRound = true;
+    log("logWinner12pts", { name: p.name });
+  }
+  return { used: pearls, card, spent: paid.spent };
+}
+
+// Four fresh market pearls for one action; the old ones go to the discard.
+function refreshPearls() {
+  if (room.turn.actionsLeft < 1) return "no actions left";
+  refillDecks();
+  if (room.pearlDeck.length < 4) return "the pearl deck is empty";
+  room.pearlDiscard.push(...room.marketPearls.filter((x) => x));
+  room.marketPearls = room.pearlDeck.splice(0, 4);
+  room.turn.actionsLeft -= 1;
+  log("logActionRefreshPearls", { name: currentSeat().name });
+  return null;
+}
+
+// The pearls a hand over its limit lets go of, down to the limit and no further.
+function discardHand(p, body) {
+  const ids = body && Array.isArray(body.cardIds) ? body.cardIds : [];
+  if (!ids.length || new Set(ids).size !== ids.length || ids.some((id) => !p.hand.some((h) => h.id === id)))
+    return "those pearls are not in the hand";
+  if (p.hand.length - ids.length < Math.min(p.hand.length, p.handLimit) || p.hand.length <= p.handLimit)
+    return "the hand keeps only its limit";
+  room.pearlDiscard.push(...p.hand.filter((h) => ids.includes(h.id)));
+  p.hand = p.hand.filter((h) => !ids.includes(h.id));
+  log("logActionDiscardHand", { name: p.name, val: String(ids.length) });
+  return null;
+}
+
+// One step of a local game's bot: a portal card its hand pays is activated, else a market
+// character joins a portal with room, else a pearl is taken under the hand limit, else the
+// action is passed.
+function localBotStep(me) {
+  for (let i = 0; i < me.portal.length; i++) {
+    const ids = LOCAL.rules.findPayment(me.portal[i], me.hand, me.diamonds);
+    const done = ids && activateLocal(me, { portalIndex: i, cardIds: ids });
+    if (done && !done.reason) {
+      // Every table replays an opponent's payment from this.
+      io.emit("activation:pearls-used", { characterCardId: done.card.id, usedPearls: done.used, diamondsSpent: done.spent });
+      return;
+    }
+  }
+  const slot = room.marketCharacters.findIndex((x) => x);
+  if (me.portal.length < 2 && slot >= 0 && !takeCharacter(me, { source: "display", index: slot })) return;
+  if (me.hand.length < me.handLimit) {
+    const pearl = room.marketPearls.findIndex((x) => x);
+    if (!takePearl(me, pearl >= 0 ? { source: "display", index: pearl } : { source: "deck" })) return;
+  }
+  room.turn.actionsLeft -= 1;
+  log("logActionPass", { name: me.name });
 }
 
 function endTurn() {
@@ -403,8 +537,10 @@ function scheduleBot() {
     const me = currentSeat();
     if (!me || !me.isBot) return;
     // The bot takes the first pearl of the market until its actions are spent, keeping under
-    // its hand limit, then ends its turn.
-    if (room.turn.actionsLeft > 0 && me.hand.length < me.handLimit) {
+    // its hand limit, then ends its turn; a local game's bot plays its cards as well.
+    if (LOCAL && room.turn.actionsLeft > 0) {
+      localBotStep(me);
+    } else if (room.turn.actionsLeft > 0 && me.hand.length < me.handLimit) {
       const slot = room.marketPearls.findIndex((x) => x);
       takePearl(me, slot >= 0 ? { source: "display", index: slot } : { source: "deck" });
     } else {
@@ -423,6 +559,13 @@ const handlers = {
   },
   "room:add-bot"(socket) {
     if (!room || room.phase !== "lobby") return refuse(socket, "room:add-bot", "not in a lobby");
+    if (LOCAL) {
+      if (room.players.length >= room.maxPlayers) return refuse(socket, "room:add-bot", "the room is full");
+      const n = room.players.filter((p) => p.isBot).length + 1;
+      room.players.push(seat(`bot-${n}`, n === 1 ? "Bot" : `Bot ${n}`, true));
+      broadcast();
+      return;
+    }
     if (room.players.some((p) => p.isBot)) return refuse(socket, "room:add-bot", "the room has its bot");
     room.players.push(seat(BOT_ID, "Bot", true));
     broadcast();
@@ -465,8 +608,17 @@ const handlers = {
     if (!p || p.id !== socket.id) return refuse(socket, "turn:activate-character", "not your turn");
     const done = activate(p, body || {});
     if (done.reason) return refuse(socket, "turn:activate-character", done.reason);
-    socket.emit("activation:pearls-used", { characterCardId: done.card.id, usedPearls: done.used, diamondsSpent: 0 });
+    socket.emit("activation:pearls-used", { characterCardId: done.card.id, usedPearls: done.used, diamondsSpent: done.spent || 0 });
     broadcast();
+    if (LOCAL) scheduleBot();
+  },
+  "turn:refresh-pearls"(socket) {
+    if (!LOCAL) return;
+    return turnAction(socket, "turn:refresh-pearls", refreshPearls);
+  },
+  "turn:discard-hand"(socket, body) {
+    if (!LOCAL) return;
+    return turnAction(socket, "turn:discard-hand", () => discardHand(currentSeat(), body));
   },
   "turn:end"(socket) {
     return turnAction(socket, "turn:end", () => {
@@ -531,6 +683,27 @@ io.on("connection", (socket) => {
 const commands = {
   clients() {
     report({ event: "clients", ids: [...sockets.keys()] });
+  },
+  // A local game's seat (`seat`: its index, default 0) given pearls of `hand` values, the
+  // catalogue cards of `portal` keys, `diamonds` and `actionsLeft`, for a test to play from.
+  arrange(cmd) {
+    if (!LOCAL || !room || room.phase !== "playing") return;
+    const p = room.players[cmd.seat ?? 0];
+    if (!p) return;
+    if (Array.isArray(cmd.hand)) p.hand = cmd.hand.map((value, i) => ({ id: 6000 + 10 * (cmd.seq ?? 0) + i, value }));
+    if (Array.isArray(cmd.portal)) {
+      p.portal = cmd.portal.map((key, i) => {
+        const row = LOCAL.catalogue.find((r) => r.key === key);
+        return { id: 7000 + 10 * (cmd.seq ?? 0) + i, key: row.key, name: row.name, costType: row.costType,
+          points: row.points, diamonds: row.diamonds, imageAsset: row.imageAsset };
+      });
+    }
+    if (Number.isInteger(cmd.diamonds)) {
+      p.diamonds = cmd.diamonds;
+      p.diamondCards = Array.from({ length: cmd.diamonds }, () => ({ id: LOCAL.diamondIds++, key: "diamond", name: "Diamond", upsideDown: true }));
+    }
+    if (Number.isInteger(cmd.actionsLeft)) room.turn.actionsLeft = cmd.actionsLeft;
+    broadcast();
   },
 };
 

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "support/assets_fixture.h"
 #include "support/card_fixtures.h"
+#include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/cards/activated_character_stack.h"
 #include "widgets/cards/back_stacks.h"
@@ -448,6 +449,25 @@ void TestCardTiles::gallery()
         const QString path =
             widgets_test::savePng(&window, QStringLiteral("cards"), QStringLiteral("tiles_") + language);
         QVERIFY(QFile::exists(path));
+        // The tiles stand on the window, which shows around them; each tile that holds a card
+        // paints its middle, every tile lies inside the window, and no text is cut.
+        QList<QWidget*> filled;
+        for (QWidget* tile : root->findChildren<QWidget*>()) {
+            if (tile->parentWidget() != root)
+                continue;
+            const auto* character = qobject_cast<CharacterTile*>(tile);
+            const auto* market = qobject_cast<MarketPearlTile*>(tile);
+            if ((character && !character->props().card) || (market && !market->props().card) ||
+                qobject_cast<StatItem*>(tile))
+                continue;
+            filled << tile;
+        }
+        QVERIFY(filled.size() >= 20);
+        const QString failed = picture_checks::failures(QStringLiteral("tiles_") + language,
+                                                        picture_checks::hollowWidgets(&window, filled) +
+                                                            picture_checks::outsideTheWindow(&window) +
+                                                            picture_checks::cutTexts(&window));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     widgets_test::setLanguage(QStringLiteral("en"));
 }

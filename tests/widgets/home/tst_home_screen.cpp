@@ -6,6 +6,7 @@
 #include "platform/asset_files.h"
 #include "services/assets/remote_image_cache.h"
 #include "support/assets_fixture.h"
+#include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
 #include "widgets/catalogue/drag_scroll_area.h"
@@ -703,6 +704,16 @@ private slots:
         const QString path = widgets_test::savePng(&screen, QStringLiteral("home"),
                                                    QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(QFile::exists(path));
+        // The screen covers its window with its backdrop, keeps every control inside it and cuts
+        // none of its texts. Left out until they fit: the catalogue cards' texts, and the
+        // provider's name on the profile card ("Goo…" at 1000x700).
+        const auto knownCut = [](const QWidget* w) {
+            return picture_checks::isCatalogueCardText(w) ||
+                   picture_checks::textOf(w) == QLatin1String("Google");
+        };
+        const QString failed = picture_checks::failures(QString::fromLatin1(QTest::currentDataTag()),
+                                                        picture_checks::all(&host, knownCut));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
 private:

@@ -2,6 +2,7 @@
 // rules and pictures at two window sizes.
 
 #include "support/animation_test_support.h"
+#include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/frame/challenge_banner.h"
 #include "widgets/frame/deep_link_joining_overlay.h"
@@ -431,16 +432,25 @@ private slots:
                 place(challenge, challengeBannerGeometry(window.rect(), QMargins(), challenge->sizeHint()));
                 widgets_test::savePng(&window, QStringLiteral("overlays"),
                                       QStringLiteral("banners_") + suffix);
+                const QString bannersFailed = picture_checks::failures(QStringLiteral("banners_") + suffix,
+                                                                       picture_checks::all(&window));
+                QVERIFY2(bannersFailed.isEmpty(), qPrintable(bannersFailed));
 
                 auto* reconnecting = new ReconnectingOverlay(14, &window);
                 place(reconnecting, window.rect());
                 widgets_test::savePng(&window, QStringLiteral("overlays"),
                                       QStringLiteral("reconnecting_") + suffix);
+                const QString reconnectingFailed = picture_checks::failures(
+                    QStringLiteral("reconnecting_") + suffix, picture_checks::all(&window));
+                QVERIFY2(reconnectingFailed.isEmpty(), qPrintable(reconnectingFailed));
                 delete reconnecting;
                 auto* joining = new DeepLinkJoiningOverlay(QStringLiteral("ABCD12"), &window);
                 place(joining, window.rect());
                 widgets_test::savePng(&window, QStringLiteral("overlays"),
                                       QStringLiteral("joining_") + suffix);
+                const QString joiningFailed = picture_checks::failures(QStringLiteral("joining_") + suffix,
+                                                                       picture_checks::all(&window));
+                QVERIFY2(joiningFailed.isEmpty(), qPrintable(joiningFailed));
             }
         }
     }

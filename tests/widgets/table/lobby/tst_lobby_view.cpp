@@ -8,6 +8,7 @@
 #include "services/session/vendral_client.h"
 #include "services/voice/voice_controller.h"
 #include "support/assets_fixture.h"
+#include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
 #include "widgets/kit/animation_driver.h"
@@ -958,6 +959,17 @@ void TestLobbyView::gallery()
     const QString path = widgets_test::savePng(&window, QStringLiteral("table-lobby"),
                                                QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(QFile::exists(path));
+    // The lobby lies over the table's backdrop, which shows between its panels; every control
+    // lies inside the window, and no text is cut but the name made too long on purpose (and,
+    // until they fit, the catalogue cards' texts).
+    const auto exempt = [](const QWidget* w) {
+        return picture_checks::textOf(w) == QString::fromUtf8(names[1]) ||
+               picture_checks::isCatalogueCardText(w);
+    };
+    const QString failed = picture_checks::failures(QString::fromLatin1(QTest::currentDataTag()),
+                                                    picture_checks::outsideTheWindow(&window, exempt) +
+                                                        picture_checks::cutTexts(&window, exempt));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     delete view; // the views it shows go with it
 }
 

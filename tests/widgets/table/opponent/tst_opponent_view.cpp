@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "support/assets_fixture.h"
 #include "support/card_fixtures.h"
+#include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/cards/activated_character_stack.h"
 #include "widgets/cards/back_stacks.h"
@@ -578,6 +579,21 @@ void TestOpponentView::gallery()
     const QString path = widgets_test::savePng(&window, QStringLiteral("table-opponent"),
                                                QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(QFile::exists(path));
+    // The strip lies over the table's felt, so the window shows through between its parts; what
+    // must hold is that every part lies inside the strip and no text but the name made too long
+    // on purpose is cut. Left out until they fit: the activated row, whose scroll area reaches
+    // below the strip, and the counters' text, 2 px above it.
+    const auto exempt = [](const QWidget* w) {
+        const QLatin1String kind(w->metaObject()->className());
+        return picture_checks::textOf(w) == QString::fromUtf8(names[0]) ||
+               kind == QLatin1String("QScrollArea") ||
+               w->objectName() == QLatin1String("qt_scrollarea_viewport") ||
+               kind == QLatin1String("OpponentStatText");
+    };
+    const QString failed = picture_checks::failures(QString::fromLatin1(QTest::currentDataTag()),
+                                                    picture_checks::outsideTheWindow(&window, exempt) +
+                                                        picture_checks::cutTexts(&window, exempt));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     AnimationDriver::instance().setInstant(false);
 }
 

@@ -1,0 +1,64 @@
+#pragma once
+// What a picture test asserts about the window it saved, besides saving it: that no part of
+// the host window's own page colour shows through the view, that every visible widget lies
+// inside the window (a widget inside a scroll area's viewport may lie beyond it: it scrolls
+// there), and that no text the program lets elide or wrap is cut. Each check returns a list of
+// the problems it found, one line each, naming the widget; an empty list passes.
+//
+//   widgets_test::HostWindow window(size);
+//   ... build the view ...
+//   const QString failed = picture_checks::failures(name, picture_checks::all(&window));
+//   QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+namespace picture_checks {
+
+// A widget a check leaves alone (a name made long on purpose to be cut, say).
+using Exemption = std::function<bool(const QWidget*)>;
+
+// The colour widgets_test::HostWindow fills itself with: a view that should cover its window
+// never lets it show.
+QColor pageColour();
+
+// The share (0 to 1) of the pixels of `region` of `picture` (the whole picture when empty)
+// that are exactly the page colour.
+double pageShare(const QImage& picture, QRect region = {});
+
+// The page colour where `window`'s picture should show none: a line naming the share and the
+// first such pixel when more than `tolerance` of `region` shows it.
+QStringList pageShowsThrough(QWidget* window, QRect region = {}, double tolerance = 0);
+
+// The page colour in the middle of any of `widgets` (the middle half of each, both ways): a
+// tile that paints nothing there lets the page show.
+QStringList hollowWidgets(QWidget* window, const QList<QWidget*>& widgets);
+
+// Visible widgets under `window` whose rectangle reaches outside the window's, except those
+// inside a scroll area's viewport.
+QStringList outsideTheWindow(QWidget* window, const Exemption& exempt = {});
+
+// Visible texts under `root` that are cut: an ElidedLabel that elided its text, a QLabel or a
+// button whose text needs more room than it has.
+QStringList cutTexts(QWidget* root, const Exemption& exempt = {});
+
+// The texts of the character catalogue's cards (their names, ability titles and descriptions),
+// which narrow catalogue columns still cut: the checks leave them alone until they fit.
+bool isCatalogueCardText(const QWidget* widget);
+
+// The three checks over a window whose view should cover it all.
+QStringList all(QWidget* window, const Exemption& exempt = {});
+
+// The problems of the picture `name` as one failure message; empty when there are none.
+QString failures(const QString& name, const QStringList& problems);
+
+// The text of a widget, for exemptions: an ElidedLabel's, a QLabel's or a button's, else empty.
+QString textOf(const QWidget* widget);
+
+} // namespace picture_checks
