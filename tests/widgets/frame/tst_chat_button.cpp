@@ -1,7 +1,12 @@
 // The floating chat button's place and the room the lists under it keep at their end, so
 // that nothing it covers is needed: the rule, and a scrolling list scrolled to its end.
 
+#include "platform/asset_files.h"
+#include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
+#include "widgets/catalogue/ability_card_panel.h"
+#include "widgets/catalogue/character_catalogue_columns.h"
+#include "widgets/catalogue/drag_scroll_area.h"
 #include "widgets/frame/chat_button.h"
 
 #include <QLabel>
@@ -47,6 +52,29 @@ private slots:
         QFETCH(QRect, button);
         QFETCH(int, reserve);
         QCOMPARE(chatButtonEndReserve(viewport, button), reserve);
+    }
+
+    // The lobby's score column in the page's bottom right corner: its last card scrolls
+    // out from under the button.
+    void scoreColumnsLastCardClearsTheButton()
+    {
+        AssetFiles::setRootFolder(sourceAssetRoot());
+        widgets_test::HostWindow body(QSize(1024, 600));
+        auto* column = new CharacterScoreColumn(&body);
+        column->setGeometry(668, 12, 344, 576);
+        column->show();
+        QTest::qWait(0);
+        const QRect button = chatButtonGeometry(body.size(), QSize(40, 40));
+        keepListsClearOfChatButton(&body, button);
+        QTest::qWait(0);
+        QScrollBar* bar = column->list()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTest::qWait(0);
+        const QList<AbilityCardPanel*> cards = column->panels();
+        QVERIFY(!cards.isEmpty());
+        QWidget* last = cards.constLast();
+        const QRect lastInBody(last->mapTo(&body, QPoint(0, 0)), last->size());
+        QVERIFY2(lastInBody.bottom() < button.top(), qPrintable(QString::number(lastInBody.bottom())));
     }
 
     // A list under the button, scrolled to its end, shows its last line above the button;
