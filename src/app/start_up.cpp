@@ -117,7 +117,7 @@ int runVendral(int argc, char** argv)
     std::unique_ptr<StdinCommands> commands;
     if (StdinCommands::wanted())
         commands = std::make_unique<StdinCommands>(window);
-    window.show();
+    window.showFirstWindow();
     // A second start raises the window it handed its link to.
     QObject::connect(&DeepLinkSource::instance(), &DeepLinkSource::linkReceived, &window, [&window] {
         window.showNormal();

@@ -1,5 +1,6 @@
 #include "app/vendral_app.h"
 
+#include "app/first_window_place.h"
 #include "app/startup_timing.h"
 #include "app/vendral_page_texts.h"
 #include "widgets/kit/palette.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -47,7 +49,7 @@ VendralApp::VendralApp(VendralAppOptions options, QWidget* parent)
     palette.setColor(QPalette::Base, QColor::fromRgba(Palette::fieldBase));
     setPalette(palette);
     setMinimumSize(kLeastWindowSize);
-    resize(1280, 800);
+    resize(kFirstWindowSize);
 
     connect(&AppSettings::localeNotifier(), &LocaleNotifier::changed, this,
             [] { LocalizationScope::instance().follow(AppSettings::forcedLocaleLanguageCode()); });
@@ -70,6 +72,18 @@ QString VendralApp::applicationTitle()
 {
     return tr4(QStringLiteral("Orvanta"), QStringLiteral("Orvanta"), QStringLiteral("Vendralの門"),
                QStringLiteral("Vendral之门"));
+}
+
+void VendralApp::showFirstWindow()
+{
+    const QScreen* where = screen();
+    const FirstWindowPlace place =
+        firstWindowPlace(where ? where->availableGeometry() : QRect(), minimumSize());
+    setGeometry(place.geometry);
+    if (place.maximised)
+        showMaximized();
+    else
+        show();
 }
 
 void VendralApp::retitle()

@@ -48,6 +48,8 @@ public:
     // event loop. Harmless when it runs already.
     void endProgram();
     bool ending() const { return m_closing; }
+    // Shows the window for the first time, fitted into the free area of its screen.
+    void showFirstWindow();
 
 signals:
     void pageShown(VendralPage* page);

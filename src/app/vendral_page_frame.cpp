@@ -27,9 +27,9 @@
 
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace {
-constexpr int kFabMargin = 16;
 constexpr QRgb kExitConfirmColour = Palette::brown;
 } // namespace
 
@@ -163,9 +163,12 @@ void VendralPage::placeLayers()
     const QRect area = rect();
     m_scaffold->setGeometry(area);
     m_body->setGeometry(m_scaffold->rect());
-    const QSize fab = m_fabBadge->sizeHint();
-    m_fabBadge->setGeometry(area.width() - fab.width() - kFabMargin,
-                            area.height() - fab.height() - kFabMargin, fab.width(), fab.height());
+    const QRect fab = chatButtonGeometry(area.size(), m_fabBadge->sizeHint());
+    m_fabBadge->setGeometry(fab);
+    // In the lobby the button floats over the catalogue: its lists keep room at their end.
+    const QRect covered = m_fabBadge->isVisible() && m_fab->lobby() ? fab : QRect();
+    keepListsClearOfChatButton(m_body, covered);
+    QTimer::singleShot(0, this, [this, covered] { keepListsClearOfChatButton(m_body, covered); });
     m_reconnecting->setGeometry(area);
     m_choosing->setGeometry(area);
     m_joining->setGeometry(area);

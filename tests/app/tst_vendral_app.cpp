@@ -1,3 +1,4 @@
+#include "app/first_window_place.h"
 #include "app/vendral_app.h"
 #include "l10n/app_localizations.h"
 #include "platform/deep_link_source.h"
@@ -52,6 +53,9 @@ private slots:
     void pausedMeansMinimisedOrHidden();
     void titleFollowsTheForcedLanguage();
     void windowKeepsTheTablesLeastSize();
+    void firstWindowFitsTheScreen_data();
+    void firstWindowFitsTheScreen();
+    void firstShownWindowLiesInsideTheFreeArea();
 
 private:
     std::unique_ptr<SettingsTestStore> m_store;
@@ -263,6 +267,58 @@ void TestVendralApp::windowKeepsTheTablesLeastSize()
     QCOMPARE(app.size(), kLeastWindowSize);
     app.resize(kLeastWindowSize.width() + 40, kLeastWindowSize.height() + 20);
     QCOMPARE(app.size(), kLeastWindowSize + QSize(40, 20));
+}
+
+void TestVendralApp::firstWindowFitsTheScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("1920x1080 keeps its size, centred")
+        << QRect(0, 0, 1920, 1080) << QRect(320, 140, 1280, 800) << false;
+    QTest::newRow("1280x800 exactly") << QRect(0, 0, 1280, 800) << QRect(0, 0, 1280, 800) << false;
+    QTest::newRow("1024x600 takes the whole area")
+        << QRect(0, 0, 1024, 600) << QRect(0, 0, 1024, 600) << true;
+    QTest::newRow("1366x768 laptop: full height")
+        << QRect(0, 0, 1366, 768) << QRect(43, 0, 1280, 768) << true;
+    QTest::newRow("panel at the top") << QRect(0, 32, 1366, 736) << QRect(43, 32, 1280, 736) << true;
+    QTest::newRow("dock at the left") << QRect(64, 0, 1216, 720) << QRect(64, 0, 1216, 720) << true;
+    QTest::newRow("second screen to the right")
+        << QRect(1920, 0, 2560, 1440) << QRect(1920 + 640, 320, 1280, 800) << false;
+    QTest::newRow("below the least size: least size at the top left")
+        << QRect(0, 0, 320, 400) << QRect(QPoint(0, 0), kLeastWindowSize) << true;
+    QTest::newRow("no screen known") << QRect() << QRect(QPoint(0, 0), kFirstWindowSize) << false;
+}
+
+void TestVendralApp::firstWindowFitsTheScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, maximised);
+    const FirstWindowPlace place = firstWindowPlace(available, kLeastWindowSize);
+    QCOMPARE(place.geometry, geometry);
+    QCOMPARE(place.maximised, maximised);
+    if (available.width() >= kLeastWindowSize.width() && available.height() >= kLeastWindowSize.height())
+        QVERIFY(available.contains(place.geometry));
+}
+
+// The test platform's screen is smaller than the window's own size: the first window shown
+// lies within its free area.
+void TestVendralApp::firstShownWindowLiesInsideTheFreeArea()
+{
+    VendralApp app({.updateCheck = answering(std::nullopt)});
+    const QRect available = app.screen()->availableGeometry();
+    app.showFirstWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&app));
+    QVERIFY2(available.contains(app.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                                                .arg(app.x())
+                                                                .arg(app.y())
+                                                                .arg(app.width())
+                                                                .arg(app.height())
+                                                                .arg(available.width())
+                                                                .arg(available.height())));
+    if (available.width() < kFirstWindowSize.width() || available.height() < kFirstWindowSize.height())
+        QVERIFY(app.isMaximized());
 }
 
 QTEST_MAIN(TestVendralApp)

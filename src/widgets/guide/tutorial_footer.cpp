@@ -9,8 +9,11 @@
 #include "widgets/kit/palette.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const QColor kBar = withOpacity(QColor::fromRgba(Palette::guideFooterBar), 0.93);
@@ -25,7 +28,7 @@ TutorialFooter::TutorialFooter(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TutorialFooter"));
     setAttribute(Qt::WA_NoSystemBackground);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMarginH, kMarginTop, kMarginH, kMarginBottom);
     column->setSpacing(0);
@@ -46,7 +49,7 @@ TutorialFooter::TutorialFooter(QWidget* parent) : QWidget(parent)
                               kPlayIcon);
         },
         QSizeF(kPlayIcon, kPlayIcon), 8);
-    column->addWidget(m_start);
+    column->addWidget(m_start, 0, Qt::AlignHCenter);
 
     m_skipGap = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
     column->addItem(m_skipGap);
@@ -100,6 +103,12 @@ void TutorialFooter::retranslate()
     skipLook.font = appFont(15, 600);
     m_skip->setLook(skipLook);
     updateGeometry();
+}
+
+void TutorialFooter::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_start->setFixedWidth(std::max(0, std::min(int(kTutorialFooterMaxWidth), width() - 2 * kMarginH)));
 }
 
 void TutorialFooter::paintEvent(QPaintEvent*)

@@ -10,7 +10,8 @@ class HomeButton;
 class QSpacerItem;
 
 // The guide's footer bar: the gold main button and, only when the caller wants it, Skip.
-// At most 520 wide plus its margins, centred under the content.
+// The bar spans the page, so that it reads as the page's foot and not as a box of its own
+// behind the button; its buttons stand in a centred column at most 520 wide.
 class TutorialFooter : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void retranslate();

@@ -129,11 +129,8 @@ TutorialScreen::TutorialScreen(TutorialScreenProps props, QWidget* parent) : QWi
     m_content->setAutoFillBackground(false);
     page->addWidget(m_scroll, 1);
 
-    auto* footerRow = new QHBoxLayout;
-    footerRow->setSpacing(0);
     m_footer = new TutorialFooter;
-    footerRow->addWidget(m_footer, 0, Qt::AlignHCenter);
-    page->addLayout(footerRow);
+    page->addWidget(m_footer);
 
     setProps(std::move(props));
     relayout();
@@ -175,8 +172,6 @@ void TutorialScreen::relayout()
         }
     }
     m_contentLayout->invalidate();
-    const int footerWidth = int(kTutorialFooterMaxWidth) + 2 * TutorialFooter::kMarginH;
-    m_footer->setFixedWidth(std::min(footerWidth, width()));
 }
 
 void TutorialScreen::resizeEvent(QResizeEvent* event)

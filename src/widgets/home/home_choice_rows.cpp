@@ -6,6 +6,7 @@
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/palette.h"
+#include "widgets/kit/toggle_switch.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,15 +17,10 @@
 namespace {
 const QColor kInk = QColor::fromRgba(Palette::ink);
 const QColor kThumbOn = QColor::fromRgba(Palette::navy);
-const QColor kTrackOff = QColor::fromRgba(Palette::choiceTrackOff);
-const QColor kOutlineOff = QColor::fromRgba(Palette::choiceOutlineOff);
 constexpr double kTitleSize = 16;
 constexpr double kItemSize = 15;
-// A Material switch: track 52 by 32, thumb 24 when on and 16 when off.
 constexpr double kTrackWidth = 52;
 constexpr double kTrackHeight = 32;
-constexpr double kThumbOnDiameter = 24;
-constexpr double kThumbOffDiameter = 16;
 constexpr double kRowMinHeight = 48;
 constexpr double kDisabledOpacity = 0.38;
 } // namespace
@@ -65,34 +61,20 @@ void PublicSwitchRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    if (!isEnabled()) {
-        painter.setOpacity(kDisabledOpacity);
-    }
     const QRectF track = trackRect();
     const QFont font = appFont(kTitleSize * m_scale, 700);
     painter.setFont(font);
     painter.setPen(kInk);
     const double textWidth = std::max(0.0, track.left() - 12);
+    if (!isEnabled()) {
+        painter.setOpacity(kDisabledOpacity);
+    }
     painter.drawText(QRectF(0, 0, textWidth, height()), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(font).elidedText(text(), Qt::ElideRight, textWidth));
+    painter.setOpacity(1);
 
-    const double radius = track.height() / 2;
-    if (isChecked()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(kThumbOn, 0.35));
-        painter.drawRoundedRect(track, radius, radius);
-        const QPointF centre(track.right() - radius, track.center().y());
-        painter.setBrush(kThumbOn);
-        painter.drawEllipse(centre, kThumbOnDiameter / 2, kThumbOnDiameter / 2);
-    } else {
-        painter.setPen(QPen(kOutlineOff, 2));
-        painter.setBrush(kTrackOff);
-        painter.drawRoundedRect(track.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-        const QPointF centre(track.left() + radius, track.center().y());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kOutlineOff);
-        painter.drawEllipse(centre, kThumbOffDiameter / 2, kThumbOffDiameter / 2);
-    }
+    // The settings sheet's switch look; the knob takes the row's own colour when on.
+    paintToggleSwitch(painter, track, isChecked(), isEnabled(), kThumbOn);
 }
 
 SeatsDropDown::SeatsDropDown(QWidget* parent) : QComboBox(parent)

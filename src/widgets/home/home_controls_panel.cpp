@@ -13,6 +13,7 @@
 #include "widgets/kit/palette.h"
 #include "widgets/kit/styled_text_field.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,8 +41,6 @@ constexpr double kIconSize = 24;
 constexpr double kTitleGap = 16;
 constexpr double kSignInGap = 8;
 constexpr double kSectionGap = 16;
-constexpr double kEnterGap = 8;
-constexpr double kEnterWidth = 140;
 constexpr double kSmallGap = 12;
 constexpr double kLabelSize = 16;
 constexpr double kSignInLogo = 20;
@@ -115,17 +114,17 @@ HomeControlsPanel::HomeControlsPanel(QWidget* parent) : QWidget(parent)
     m_column->addWidget(m_profile);
     addGap(m_column, kSectionGap);
 
-    auto* codeRow = new QHBoxLayout;
-    codeRow->setSpacing(0);
+    m_codeRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_codeRow->setSpacing(0);
     m_roomCode = new StyledTextField(QString());
     m_roomCode->setObjectName(QStringLiteral("RoomCodeField"));
-    codeRow->addWidget(m_roomCode, 1, Qt::AlignVCenter);
+    m_codeRow->addWidget(m_roomCode, 1, Qt::AlignVCenter);
     m_enterGap = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    codeRow->addItem(m_enterGap);
+    m_codeRow->addItem(m_enterGap);
     m_enterRoom = new HomeButton;
     m_enterRoom->setObjectName(QStringLiteral("EnterRoomButton"));
-    codeRow->addWidget(m_enterRoom, 0, Qt::AlignVCenter);
-    m_column->addLayout(codeRow);
+    m_codeRow->addWidget(m_enterRoom, 0, Qt::AlignVCenter);
+    m_column->addLayout(m_codeRow);
     addGap(m_column, kSmallGap);
 
     m_error = plainLabel(QStringLiteral("HomeErrorLine"));
@@ -257,7 +256,6 @@ void HomeControlsPanel::applyScale()
         gap.item->changeSize(0, px(gap.scaled ? gap.logical * s : gap.logical), QSizePolicy::Minimum,
                              QSizePolicy::Fixed);
     }
-    m_enterGap->changeSize(px(kEnterGap * s), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
 
     setLabelLook(m_title, appFont(kTitleSize * s, 900), kInk);
 
@@ -303,7 +301,7 @@ void HomeControlsPanel::applyScale()
     outlined.padding = QMarginsF(18 * s, 14 * s, 18 * s, 14 * s);
     outlined.font = appFont(14 * s, 500);
     m_enterRoom->setLook(outlined);
-    m_enterRoom->setFixedWidth(px(kEnterWidth * s));
+    placeRoomCodeRow();
 
     setLabelLook(m_error, appFont(14 * s, 700), kError);
     m_public->setScale(s);
@@ -320,6 +318,32 @@ void HomeControlsPanel::applyScale()
     m_column->invalidate();
 }
 
+void HomeControlsPanel::placeRoomCodeRow()
+{
+    const double s = m_scale;
+    const HomeRoomCodeRow row = homeRoomCodeRow(width(), s, m_roomCode->labelRoom());
+    m_roomCodeStacked = row.stacked;
+    m_codeRow->setDirection(row.stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    if (row.stacked) {
+        m_enterGap->changeSize(0, px(kHomeEnterRoomGap * s), QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_enterRoom->setMinimumWidth(0);
+        m_enterRoom->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_enterRoom->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        m_enterGap->changeSize(px(kHomeEnterRoomGap * s), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_enterRoom->setFixedWidth(px(row.buttonWidth));
+    }
+    m_codeRow->invalidate();
+}
+
+void HomeControlsPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Whether the room code's label fits beside Enter Room depends on the width.
+    if (homeRoomCodeRow(width(), m_scale, m_roomCode->labelRoom()).stacked != m_roomCodeStacked)
+        placeRoomCodeRow();
+}
+
 void HomeControlsPanel::retranslate()
 {
     const AppLocalizations& l10n = AppLocalizations::of();
@@ -329,6 +353,7 @@ void HomeControlsPanel::retranslate()
     m_settings->setToolTip(pickText(l10n, HomeTexts::settingsTooltip));
     m_settings->setAccessibleName(m_settings->toolTip());
     m_roomCode->setLabel(homeRoomCodeLabel(l10n));
+    placeRoomCodeRow();
     m_enterRoom->setText(pickText(l10n, HomeTexts::enterRoom));
     m_public->setText(pickText(l10n, HomeTexts::publicSwitch));
     m_seatsLabel->setText(pickText(l10n, HomeTexts::seatsLabel));

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class HomeButton;
+class QBoxLayout;
 class ProfileCard;
 class PublicSwitchRow;
 class QLabel;
@@ -40,8 +41,15 @@ public:
     HomeButton* createButton() const { return m_create; }
     // Whether the Google button shows the loaded logo (else the letter G).
     bool googleLogoShown() const;
+    // Whether Enter Room stands under the room-code field (a field beside it would cut its
+    // label).
+    bool roomCodeStacked() const { return m_roomCodeStacked; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeRoomCodeRow();
     void retranslate();
     void applyScale();
     void applyState();
@@ -66,6 +74,8 @@ private:
     HomeButton* m_apple;
     QSpacerItem* m_signInGap;
     ProfileCard* m_profile;
+    QBoxLayout* m_codeRow;
+    bool m_roomCodeStacked = false;
     StyledTextField* m_roomCode;
     QSpacerItem* m_enterGap;
     HomeButton* m_enterRoom;

@@ -47,6 +47,20 @@ HomeColumns homeColumns(QSizeF area, double controlContentHeight)
     return c;
 }
 
+HomeRoomCodeRow homeRoomCodeRow(double rowWidth, double scale, double labelRoom)
+{
+    const double button = kHomeEnterRoomWidth * scale;
+    const double beside = rowWidth - kHomeEnterRoomGap * scale - button;
+    if (beside >= labelRoom)
+        return {false, beside, button};
+    return {true, rowWidth, rowWidth};
+}
+
+bool profileDetailsStacked(double columnWidth, double providerWidth, double gap, double chipWidth)
+{
+    return providerWidth + gap + chipWidth > columnWidth;
+}
+
 SignInButtonsState signInButtonsState(bool checkingSavedLogin, bool signingIn)
 {
     SignInButtonsState state;

@@ -39,6 +39,23 @@ struct HomeColumns {
 };
 HomeColumns homeColumns(QSizeF area, double controlContentHeight);
 
+// The room-code row: the field, a gap of 8 s and Enter Room 140 s wide, side by side while
+// the field left beside the button still shows its label whole (`labelRoom`: the label's
+// width with the field's inner padding); else the field takes the whole row and Enter Room
+// stands under it, 8 s below, as wide as the row. Never a cut label.
+inline constexpr double kHomeEnterRoomWidth = 140;
+inline constexpr double kHomeEnterRoomGap = 8;
+struct HomeRoomCodeRow {
+    bool stacked = false;
+    double fieldWidth = 0;
+    double buttonWidth = 0;
+};
+HomeRoomCodeRow homeRoomCodeRow(double rowWidth, double scale, double labelRoom);
+
+// The profile card's provider and points chip share a line while both fit whole in the text
+// column; else the chip goes under the provider.
+bool profileDetailsStacked(double columnWidth, double providerWidth, double gap, double chipWidth);
+
 // The sign-in buttons: which label they carry and whether they can be pressed.
 enum class SignInLabel { Own, Checking, SigningIn };
 struct SignInButtonsState {

@@ -2,6 +2,7 @@
 
 #include "models/server_text.h"
 #include "widgets/home/home_button.h"
+#include "widgets/home/home_screen_rules.h"
 #include "widgets/home/home_texts.h"
 #include "widgets/home/profile_avatar.h"
 #include "widgets/kit/elided_label.h"
@@ -9,6 +10,7 @@
 #include "widgets/kit/painters.h"
 #include "widgets/kit/palette.h"
 
+#include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -96,14 +98,14 @@ ProfileCard::ProfileCard(QWidget* parent) : QWidget(parent)
     m_name->setMaxLines(1);
     m_name->setColor(kInk);
     m_textColumn->addWidget(m_name);
-    m_detailRow = new QHBoxLayout;
+    m_detailRow = new QBoxLayout(QBoxLayout::LeftToRight);
     m_detailRow->setContentsMargins(0, 0, 0, 0);
     m_provider = new ElidedLabel;
     m_provider->setMaxLines(1);
     m_provider->setColor(withOpacity(kInk, 0.6));
-    m_detailRow->addWidget(m_provider, 0, Qt::AlignVCenter);
+    m_detailRow->addWidget(m_provider, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_points = new PointsChip;
-    m_detailRow->addWidget(m_points, 0, Qt::AlignVCenter);
+    m_detailRow->addWidget(m_points, 0, Qt::AlignLeft | Qt::AlignVCenter);
     m_detailRow->addStretch(1);
     m_textColumn->addLayout(m_detailRow);
     m_row->addLayout(m_textColumn, 1);
@@ -145,7 +147,6 @@ void ProfileCard::refresh()
     // The avatar's widget already carries the badges' overhang on its right.
     m_avatarGap->changeSize(px(kGap * s) - ProfileAvatar::kOverhangRight, 0, QSizePolicy::Fixed,
                             QSizePolicy::Minimum);
-    m_detailRow->setSpacing(px(kDetailGap * s));
 
     ProfileAvatar::Props avatar;
     avatar.scale = s;
@@ -171,9 +172,29 @@ void ProfileCard::refresh()
     m_logout->setLook(look);
     m_logout->setText(pickText(l10n, HomeTexts::logout));
     m_logout->setEnabled(m_props.logoutEnabled);
+    placeDetails();
     m_row->invalidate();
     updateGeometry();
     update();
+}
+
+void ProfileCard::placeDetails()
+{
+    const double s = m_props.scale;
+    // The text column's width: what the row leaves between the avatar and Logout.
+    const double column = width() - 2 * px(kPadding * s) - m_avatar->sizeHint().width() -
+                          m_avatarGap->sizeHint().width() - m_logout->sizeHint().width();
+    const bool stacked = profileDetailsStacked(column, m_provider->sizeHint().width(), px(kDetailGap * s),
+                                               m_points->sizeHint().width());
+    m_detailsStacked = stacked;
+    m_detailRow->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    m_detailRow->setSpacing(stacked ? 0 : px(kDetailGap * s));
+}
+
+void ProfileCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeDetails();
 }
 
 void ProfileCard::paintEvent(QPaintEvent*)

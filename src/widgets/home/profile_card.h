@@ -9,6 +9,7 @@
 class ElidedLabel;
 class HomeButton;
 class ProfileAvatar;
+class QBoxLayout;
 class QHBoxLayout;
 class QSpacerItem;
 class QVBoxLayout;
@@ -38,17 +39,23 @@ public:
     QString pointsText() const;
     HomeButton* logoutButton() const { return m_logout; }
 
+    // Whether the points chip stands under the provider (beside it, one would be cut).
+    bool detailsStacked() const { return m_detailsStacked; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    void placeDetails();
 
     Props m_props;
     std::function<void()> m_onLogout;
     QHBoxLayout* m_row;
     QVBoxLayout* m_textColumn;
-    QHBoxLayout* m_detailRow;
+    QBoxLayout* m_detailRow;
+    bool m_detailsStacked = false;
     ProfileAvatar* m_avatar;
     QSpacerItem* m_avatarGap;
     ElidedLabel* m_name;

@@ -71,6 +71,12 @@ double StyledTextField::outlineWidth() const
     return (m_edit->hasFocus() ? 2.5 : 1.0) * m_scale;
 }
 
+double StyledTextField::labelRoom() const
+{
+    const QFontMetricsF metrics(appFont(kLabelSize * m_scale, 400));
+    return std::ceil(metrics.horizontalAdvance(m_label)) + 2 * kPadH * m_scale;
+}
+
 QSize StyledTextField::sizeHint() const
 {
     return QSize(int(220 * m_scale), int(std::lround(kHeight * m_scale)));

@@ -21,6 +21,9 @@ public:
     // Whether the label sits on the outline (focus or text) rather than inside.
     bool labelFloats() const;
     double outlineWidth() const;
+    // The width the field needs to show its label whole: the resting label (the larger
+    // one) with the inner padding on both sides.
+    double labelRoom() const;
 
     QSize sizeHint() const override;
 

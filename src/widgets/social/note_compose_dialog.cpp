@@ -7,6 +7,7 @@
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/palette.h"
+#include "widgets/social/grapheme_limit.h"
 #include "widgets/social/notes_formats.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_formats.h"
@@ -109,6 +110,7 @@ NoteComposeDialog::NoteComposeDialog(Props props, QWidget* parent)
     layout->addWidget(m_body);
 
     m_counter = new QLabel(noteBodyCounterText(0, kMaxBodyLength));
+    m_counter->setObjectName(QStringLiteral("NoteBodyCounter"));
     m_counter->setTextFormat(Qt::PlainText);
     m_counter->setFont(appFont(11));
     m_counter->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(Palette::mutedText).name()));
@@ -148,12 +150,17 @@ void NoteComposeDialog::setRecipientIndex(int index)
 void NoteComposeDialog::limitBody()
 {
     const QString text = m_body->toPlainText();
-    if (text.size() > kMaxBodyLength) {
+    const LimitedEdit limited =
+        limitEdit(m_bodyBefore, text, m_body->textCursor().position(), kMaxBodyLength);
+    if (limited.text != text) {
         const QSignalBlocker block(m_body);
-        m_body->setPlainText(cutToCodeUnits(text, kMaxBodyLength));
-        m_body->moveCursor(QTextCursor::End);
+        m_body->setPlainText(limited.text);
+        QTextCursor cursor = m_body->textCursor();
+        cursor.setPosition(limited.cursor);
+        m_body->setTextCursor(cursor);
     }
-    m_counter->setText(noteBodyCounterText(int(m_body->toPlainText().size()), kMaxBodyLength));
+    m_bodyBefore = limited.text;
+    m_counter->setText(noteBodyCounterText(graphemeCount(limited.text), kMaxBodyLength));
 }
 
 void NoteComposeDialog::send()

@@ -32,7 +32,7 @@ QList<FriendProfilePtr> noteCandidates(const QList<FriendProfilePtr>& friends,
                                        const std::optional<QString>& myUserId);
 
 // The compose dialog: the recipient (a fixed line for a preselected friend, else a
-// drop-down of the candidates), the body (at most 1000 characters) and Cancel / Send.
+// drop-down of the candidates), the body (at most 1000 characters as people see them) and Cancel / Send.
 // Send with text closes with the draft after `onSend` took it; when `onSend` cannot
 // hand it to a session the dialog stays open with what was typed and an error line.
 class NoteComposeDialog : public QWidget {
@@ -70,6 +70,7 @@ private:
     Props m_props;
     QString m_recipientId;
     std::optional<QString> m_error;
+    QString m_bodyBefore; // the body before the latest edit
     QComboBox* m_recipientBox = nullptr;
     QPlainTextEdit* m_body = nullptr;
     QLabel* m_counter = nullptr;

@@ -12,6 +12,7 @@
 #include "widgets/kit/palette.h"
 #include "widgets/kit/styled_text_field.h"
 #include "widgets/social/confirm_dialog.h"
+#include "widgets/social/grapheme_limit.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_formats.h"
 #include "widgets/social/social_icons.h"
@@ -115,10 +116,12 @@ ProfileEditDialog::ProfileEditDialog(Props props, QWidget* parent)
 
     m_name = new StyledTextField(t(QStringLiteral("닉네임"), QStringLiteral("Nickname"),
                                    QStringLiteral("ニックネーム"), QStringLiteral("昵称")));
-    m_name->lineEdit()->setMaxLength(kMaxNameLength);
+    // Counted in the characters people see, not the line edit's code units.
     m_name->lineEdit()->setText(m_props.playerName);
+    m_nameBefore = m_props.playerName;
     layout->addWidget(m_name);
     m_counter = new QLabel;
+    m_counter->setObjectName(QStringLiteral("NicknameCounter"));
     m_counter->setTextFormat(Qt::PlainText);
     m_counter->setFont(appFont(11));
     m_counter->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(Palette::mutedText).name()));
@@ -147,6 +150,7 @@ ProfileEditDialog::ProfileEditDialog(Props props, QWidget* parent)
             dismissModalRoute(this);
     });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_name->lineEdit(), &QLineEdit::textEdited, this, [this] { limitName(); });
     connect(m_name->lineEdit(), &QLineEdit::textChanged, this, [this] { redraw(); });
     redraw();
 }
@@ -162,9 +166,21 @@ void ProfileEditDialog::redraw()
     m_remove->setEnabled(!m_uploading);
     m_cancel->setEnabled(!m_uploading);
     m_save->setEnabled(!m_uploading);
-    m_counter->setText(QStringLiteral("%1/%2").arg(m_name->lineEdit()->text().size()).arg(kMaxNameLength));
+    m_counter->setText(
+        QStringLiteral("%1/%2").arg(graphemeCount(m_name->lineEdit()->text())).arg(kMaxNameLength));
     m_errorLine->setText(m_error.value_or(QString()));
     m_errorLine->setVisible(m_error.has_value());
+}
+
+void ProfileEditDialog::limitName()
+{
+    QLineEdit* edit = m_name->lineEdit();
+    const LimitedEdit limited = limitEdit(m_nameBefore, edit->text(), edit->cursorPosition(), kMaxNameLength);
+    if (limited.text != edit->text()) {
+        edit->setText(limited.text);
+        edit->setCursorPosition(limited.cursor);
+    }
+    m_nameBefore = edit->text();
 }
 
 bool ProfileEditDialog::eventFilter(QObject* watched, QEvent* event)

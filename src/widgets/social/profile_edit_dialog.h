@@ -26,7 +26,7 @@ struct ProfileEditResult {
 };
 
 // The profile editor: the avatar (a tap chooses a new picture), "Change Image" and
-// "Remove Image", the nickname (at most 18 characters) and the error line. A chosen
+// "Remove Image", the nickname (at most 18 characters as people see them) and the error line. A chosen
 // picture is cropped and uploaded at once; Save closes with the result, Cancel or a tap
 // outside with none.
 class ProfileEditDialog : public QWidget {
@@ -73,12 +73,14 @@ protected:
 
 private:
     void redraw();
+    void limitName();
 
     Props m_props;
     std::optional<QString> m_photoUrl;
     bool m_removed = false;
     bool m_uploading = false;
     std::optional<QString> m_error;
+    QString m_nameBefore; // the nickname before the latest edit
 
     AvatarView* m_avatar = nullptr;
     QWidget* m_veil = nullptr;

@@ -138,13 +138,13 @@ QVariant PublicRoomsModel::data(const QModelIndex& index, int role) const
 
 // --- Row measures and painting ----------------------------------------------------------
 
-PublicRoomRowMetrics::PublicRoomRowMetrics(double s) : scale(s)
+PublicRoomRowMetrics::PublicRoomRowMetrics(double s, int lines) : scale(s), subtitleLines(std::max(1, lines))
 {
     const QFontMetricsF title(appFont(kTitleSize * s, 700));
     const QFontMetricsF subtitle(appFont(kSubtitleSize * s, 500));
     const QFontMetricsF button(appFont(kButtonTextSize * s, 700));
     buttonHeight = int(std::ceil(std::max(button.height(), kButtonIconSize * s) + 2 * kButtonPadY * s));
-    const double texts = title.lineSpacing() + subtitle.lineSpacing();
+    const double texts = title.lineSpacing() + subtitleLines * subtitle.lineSpacing();
     rowHeight = int(std::ceil(std::max<double>(texts, buttonHeight) + kRowGap * s));
 }
 
@@ -158,12 +158,42 @@ QRect PublicRoomRowMetrics::buttonRect(const QRect& row, const QString& label) c
     return QRect(row.right() + 1 - w, row.top() + (content - buttonHeight) / 2, w, buttonHeight);
 }
 
+double PublicRoomRowMetrics::textWidth(const QRect& row, const QString& label) const
+{
+    return std::max(0.0, buttonRect(row, label).left() - row.left() - kTextGap * scale);
+}
+
 PublicRoomDelegate::PublicRoomDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+QStringList publicRoomSubtitleLines(const QString& subtitle, double width, const QFontMetricsF& metrics)
+{
+    if (metrics.horizontalAdvance(subtitle) <= width)
+        return {subtitle};
+    static const QString kSeparator = QStringLiteral(" · ");
+    const QStringList pieces = subtitle.split(kSeparator);
+    QString first = pieces.constFirst();
+    int used = 1;
+    while (used < pieces.size() && metrics.horizontalAdvance(first + kSeparator + pieces.at(used)) <= width)
+        first += kSeparator + pieces.at(used++);
+    const QString rest = pieces.mid(used).join(kSeparator);
+    if (rest.isEmpty())
+        return {metrics.elidedText(first, Qt::ElideRight, width)};
+    return {metrics.elidedText(first, Qt::ElideRight, width),
+            metrics.elidedText(rest, Qt::ElideRight, width)};
+}
+
+void PublicRoomDelegate::setSubtitleLines(int lines)
+{
+    if (lines == m_metrics.subtitleLines)
+        return;
+    m_metrics = PublicRoomRowMetrics(m_metrics.scale, lines);
+    emit sizeHintChanged(QModelIndex());
+}
 
 void PublicRoomDelegate::setScale(double scale)
 {
     const int before = m_metrics.rowHeight;
-    m_metrics = PublicRoomRowMetrics(scale);
+    m_metrics = PublicRoomRowMetrics(scale, m_metrics.subtitleLines);
     // The list keeps the one row size it measured: it measures again.
     if (m_metrics.rowHeight != before)
         emit sizeHintChanged(QModelIndex());
@@ -205,9 +235,11 @@ void PublicRoomDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QFont subtitleFont = appFont(PublicRoomRowMetrics::kSubtitleSize * s, 500);
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF subtitleMetrics(subtitleFont);
-    const double textWidth = std::max(0.0, button.left() - row.left() - PublicRoomRowMetrics::kTextGap * s);
+    const double textWidth = m_metrics.textWidth(row, label);
     const double content = m_metrics.rowHeight - PublicRoomRowMetrics::kRowGap * s;
-    const double textsHeight = titleMetrics.lineSpacing() + subtitleMetrics.lineSpacing();
+    const QStringList subtitle = publicRoomSubtitleLines(
+        index.data(PublicRoomsModel::SubtitleRole).toString(), textWidth, subtitleMetrics);
+    const double textsHeight = titleMetrics.lineSpacing() + subtitle.size() * subtitleMetrics.lineSpacing();
     double y = row.top() + (content - textsHeight) / 2.0;
     painter->setFont(titleFont);
     painter->setPen(QColor::fromRgba(Palette::ink));
@@ -217,9 +249,10 @@ void PublicRoomDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     y += titleMetrics.lineSpacing();
     painter->setFont(subtitleFont);
     painter->setPen(kSubtitleColor);
-    painter->drawText(QPointF(row.left(), y + subtitleMetrics.ascent()),
-                      subtitleMetrics.elidedText(index.data(PublicRoomsModel::SubtitleRole).toString(),
-                                                 Qt::ElideRight, textWidth));
+    for (const QString& line : subtitle) {
+        painter->drawText(QPointF(row.left(), y + subtitleMetrics.ascent()), line);
+        y += subtitleMetrics.lineSpacing();
+    }
 
     // The button, drawn as the social sheets' filled buttons look.
     QColor fill = canJoin ? kJoinColor : kWatchColor;
@@ -352,12 +385,35 @@ void PublicRoomsSection::applyLanguageAndScale()
 void PublicRoomsSection::updateRows()
 {
     m_model->setRooms(visiblePublicRooms(m_props.rooms, m_props.excludeRoomCode, m_props.joinableOnly));
+    fitSubtitles();
     m_empty = m_model->rowCount() == 0;
     m_emptyText->setVisible(m_empty);
     m_list->setVisible(!m_empty);
+}
+
+void PublicRoomsSection::fitSubtitles()
+{
+    // The list's rows all have one height: two subtitle lines where any row needs them.
+    const int listWidth = width() - m_layout->contentsMargins().left() - m_layout->contentsMargins().right();
+    const QRect row(0, 0, std::max(0, listWidth), m_delegate->metrics().rowHeight);
+    const QFontMetricsF subtitle(appFont(PublicRoomRowMetrics::kSubtitleSize * m_props.scale, 500));
+    int lines = 1;
+    for (int i = 0; i < m_model->rowCount() && lines == 1; ++i) {
+        const PublicRoomLine line = m_model->line(i);
+        const double room =
+            m_delegate->metrics().textWidth(row, PublicRoomDelegate::buttonLabel(line.room.canJoin));
+        lines = int(publicRoomSubtitleLines(line.subtitle, room, subtitle).size());
+    }
+    m_delegate->setSubtitleLines(lines);
     // A widget cannot be taller than QWIDGETSIZE_MAX; past that the last rooms are cut off.
     const qint64 height = qint64(m_model->rowCount()) * m_delegate->metrics().rowHeight;
     m_list->setFixedHeight(int(std::min<qint64>(height, QWIDGETSIZE_MAX)));
+}
+
+void PublicRoomsSection::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitSubtitles();
 }
 
 QStringList PublicRoomsSection::rowTitles() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QFontMetricsF>
 #include <QJsonObject>
 #include <QList>
 #include <QListView>
@@ -81,22 +82,33 @@ struct PublicRoomRowMetrics {
     static constexpr double kRowGap = 6;
     static constexpr double kTextGap = 8;
 
-    explicit PublicRoomRowMetrics(double scale);
+    // `subtitleLines`: 2 where some subtitle needs a second line beside its button.
+    explicit PublicRoomRowMetrics(double scale, int subtitleLines = 1);
     double scale;
+    int subtitleLines;
     int rowHeight; // one row with the gap under it
     int buttonHeight;
     // The button's box at the right of a row, as wide as its label needs.
     QRect buttonRect(const QRect& row, const QString& label) const;
+    // The width the title and the subtitle have beside that button.
+    double textWidth(const QRect& row, const QString& label) const;
 };
 
-// Paints a row: the title and subtitle at the left, cut with an ellipsis, and the Join
-// (green) or Watch (slate) button at the right.
+// A subtitle in the lines it takes in `width`: one where it fits, else broken after the
+// last " · " piece that still fits on the first line (a piece wider than the whole width
+// goes on alone and is cut with an ellipsis only then).
+QStringList publicRoomSubtitleLines(const QString& subtitle, double width, const QFontMetricsF& metrics);
+
+// Paints a row: the title and subtitle at the left, the subtitle on two lines where one
+// would cut it, and the Join (green) or Watch (slate) button at the right.
 class PublicRoomDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit PublicRoomDelegate(QObject* parent = nullptr);
 
     void setScale(double scale);
+    // Rows one subtitle line taller, where a subtitle needs it at the list's width.
+    void setSubtitleLines(int lines);
     void setEnabledButtons(bool enabled) { m_enabled = enabled; }
     void setPressedRow(int row) { m_pressed = row; }
     const PublicRoomRowMetrics& metrics() const { return m_metrics; }
@@ -149,11 +161,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyLanguageAndScale();
     void updateRows();
+    void fitSubtitles();
 
     Props m_props;
     QVBoxLayout* m_layout = nullptr;

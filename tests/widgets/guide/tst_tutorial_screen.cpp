@@ -277,24 +277,31 @@ private slots:
         QVERIFY(screen.isVisible());
     }
 
+    // The bar spans the page at every width (no box narrower than the page behind the
+    // button); the main button stands centred in it, at most 520 wide.
     void footerWidth_data()
     {
         QTest::addColumn<int>("window");
-        QTest::addColumn<int>("footerWidth");
-        QTest::newRow("wide window") << 1200 << 556;
-        QTest::newRow("narrow window") << 420 << 420;
+        QTest::addColumn<int>("buttonWidth");
+        QTest::newRow("wide window") << 1200 << 520;
+        QTest::newRow("just wider than the column") << 560 << 520;
+        QTest::newRow("narrow window") << 420 << 420 - 2 * TutorialFooter::kMarginH;
     }
     void footerWidth()
     {
         QFETCH(int, window);
-        QFETCH(int, footerWidth);
+        QFETCH(int, buttonWidth);
         TutorialScreen screen;
         screen.resize(window, 800);
         screen.show();
         QTest::qWait(0);
-        QCOMPARE(screen.footer()->width(), footerWidth);
-        QCOMPARE(screen.footer()->x(), (window - footerWidth) / 2);
-        QCOMPARE(screen.footer()->geometry().bottom(), screen.height() - 1);
+        TutorialFooter* footer = screen.footer();
+        QCOMPARE(footer->x(), 0);
+        QCOMPARE(footer->width(), window);
+        QCOMPARE(footer->geometry().bottom(), screen.height() - 1);
+        const QRect button = footer->startButton()->geometry();
+        QCOMPARE(button.width(), buttonWidth);
+        QCOMPARE(button.x(), (window - buttonWidth) / 2);
     }
 
     void contentScrollsUnderTheFooter()

@@ -14,16 +14,21 @@
 #include "widgets/home/home_choice_rows.h"
 #include "widgets/home/home_controls_panel.h"
 #include "widgets/home/home_screen.h"
+#include "widgets/home/home_screen_rules.h"
 #include "widgets/home/home_texts.h"
 #include "widgets/home/home_web_image.h"
 #include "widgets/home/profile_avatar.h"
 #include "widgets/home/profile_card.h"
 #include "widgets/kit/elided_label.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/section_panel.h"
 #include "widgets/kit/styled_text_field.h"
 #include "widgets/kit/table_background.h"
+#include "widgets/kit/toggle_switch.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QLabel>
@@ -407,7 +412,11 @@ private slots:
         QVERIFY(panel != nullptr);
         QCOMPARE(panel->scale(), scale);
         QCOMPARE(screen.controls()->roomCodeField()->scale(), scale);
-        QCOMPARE(screen.controls()->enterRoomButton()->width(), qRound(140 * scale));
+        // Beside the field 140 s wide; under it (where the field beside would cut its
+        // label) as wide as the panel.
+        const int enterWidth = screen.controls()->enterRoomButton()->width();
+        QCOMPARE(enterWidth,
+                 screen.controls()->roomCodeStacked() ? screen.controls()->width() : qRound(140 * scale));
     }
 
     void stacksWhereTheColumnsNoLongerFit_data()
@@ -654,6 +663,112 @@ private slots:
         screen.controls()->googleButton()->grab();
         QTest::mouseClick(screen.controls()->googleButton(), Qt::LeftButton);
         QCOMPARE(calls.names, QStringList({"google"}));
+    }
+
+    // The window sizes people open the program at, in every language: the room code's
+    // label (font metrics against the field's label box) and the profile card's provider
+    // stay whole.
+    void textsStayWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        for (const QSize size :
+             {QSize(1024, 600), QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080), QSize(2560, 1440)}) {
+            for (const QString& language : widgets_test::languages()) {
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1x%2_%3").arg(size.width()).arg(size.height()).arg(language)))
+                    << size << language;
+            }
+        }
+    }
+    void textsStayWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        widgets_test::setLanguage(language);
+        widgets_test::HostWindow host(size);
+        HomeScreen screen({}, &host);
+        screen.resize(size);
+        HomeScreenProps props;
+        props.checkingSavedLogin = false;
+        props.user = sampleUser(QStringLiteral("Mina"));
+        screen.setProps(props);
+        screen.show();
+        QTest::qWait(0);
+
+        StyledTextField* field = screen.controls()->roomCodeField();
+        const double s = screen.scale();
+        const QFontMetricsF labelMetrics(appFont(13 * s, 400));
+        const double labelBox = field->width() - 2 * 12 * s;
+        QVERIFY2(labelMetrics.horizontalAdvance(field->label()) <= labelBox,
+                 qPrintable(QStringLiteral("%1 in %2").arg(field->label()).arg(labelBox)));
+        // Enter Room stays whole too, and inside the panel.
+        HomeButton* enter = screen.controls()->enterRoomButton();
+        QVERIFY(enter->width() >= enter->sizeHint().width());
+        QVERIFY(screen.controls()->rect().contains(
+            QRect(enter->mapTo(screen.controls(), QPoint()), enter->size())));
+
+        ElidedLabel* provider = nullptr;
+        for (ElidedLabel* label : screen.controls()->profileCard()->findChildren<ElidedLabel*>()) {
+            if (label->text() == QStringLiteral("Google"))
+                provider = label;
+        }
+        QVERIFY(provider);
+        QVERIFY2(!provider->isElided(), qPrintable(provider->visibleLines().join(u'|')));
+    }
+
+    // The rule: beside Enter Room while the field keeps its label, else under it.
+    void roomCodeRow_data()
+    {
+        QTest::addColumn<double>("rowWidth");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("labelRoom");
+        QTest::addColumn<bool>("stacked");
+        QTest::addColumn<double>("fieldWidth");
+        QTest::addColumn<double>("buttonWidth");
+        QTest::newRow("room beside") << 340.0 << 1.0 << 150.0 << false << 192.0 << 140.0;
+        QTest::newRow("exactly enough") << 298.0 << 1.0 << 150.0 << false << 150.0 << 140.0;
+        QTest::newRow("one short: under") << 297.0 << 1.0 << 150.0 << true << 297.0 << 297.0;
+        QTest::newRow("scaled button") << 340.0 << 1.35 << 150.0 << true << 340.0 << 340.0;
+        QTest::newRow("scaled, short label") << 340.0 << 1.35 << 120.0 << false << 140.2 << 189.0;
+    }
+    void roomCodeRow()
+    {
+        QFETCH(double, rowWidth);
+        QFETCH(double, scale);
+        QFETCH(double, labelRoom);
+        QFETCH(bool, stacked);
+        QFETCH(double, fieldWidth);
+        QFETCH(double, buttonWidth);
+        const HomeRoomCodeRow row = homeRoomCodeRow(rowWidth, scale, labelRoom);
+        QCOMPARE(row.stacked, stacked);
+        QCOMPARE(row.fieldWidth, fieldWidth);
+        QCOMPARE(row.buttonWidth, buttonWidth);
+    }
+
+    // The public switch, on, has the settings sheet's green track; off, the same pale one.
+    void publicSwitchHasTheSettingsLook()
+    {
+        widgets_test::HostWindow host(QSize(400, 200));
+        PublicSwitchRow row(&host);
+        row.setText(QStringLiteral("Make Public Room"));
+        row.resize(340, 48);
+        ToggleSwitch settings(&host);
+        settings.resize(settings.sizeHint());
+        for (const bool on : {true, false}) {
+            row.setChecked(on);
+            settings.setChecked(on);
+            const QRectF track = row.trackRect();
+            // A point of the track away from the knob.
+            const QPointF onTrack(on ? track.left() + 6 : track.right() - 6, track.center().y());
+            const QColor rowTrack = row.grab().toImage().pixelColor(onTrack.toPoint());
+            const QImage settingsPicture = settings.grab().toImage();
+            const QColor settingsTrack = settingsPicture.pixelColor(on ? 6 : settingsPicture.width() - 7,
+                                                                    settingsPicture.height() / 2);
+            const QColor expected = QColor::fromRgba(on ? Palette::green : Palette::switchTrackOff);
+            QCOMPARE(rowTrack.name(), expected.name());
+            QCOMPARE(settingsTrack.name(), expected.name());
+        }
     }
 
     void pictures_data()

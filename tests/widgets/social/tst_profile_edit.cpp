@@ -12,9 +12,12 @@
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/social/profile_edit_dialog.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -142,11 +145,51 @@ private slots:
         }
     }
 
+    // The nickname holds 18 characters as people see them, typed one key at a time or
+    // pasted at once; the counter counts the same way.
+    void nameFieldLimit_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QString>("counter");
+        QTest::newRow("latin letter") << "a"
+                                      << "18/18";
+        QTest::newRow("emoji, a surrogate pair") << QString::fromUtf8("\xF0\x9F\x98\x80") << "18/18";
+        QTest::newRow("family emoji of joined people")
+            << QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7")
+            << "18/18";
+        QTest::newRow("letter with two combining marks") << QString::fromUtf8("e\xCC\x81\xCC\xA3") << "18/18";
+        QTest::newRow("Hangul syllable from jamo")
+            << QString::fromUtf8("\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB") << "18/18";
+        QTest::newRow("flag") << QString::fromUtf8("\xF0\x9F\x87\xB0\xF0\x9F\x87\xB7") << "18/18";
+    }
     void nameFieldLimit()
     {
+        QFETCH(QString, character);
+        QFETCH(QString, counter);
         Fixture f;
-        f.setName(QString(30, QLatin1Char('a')));
-        QCOMPARE(f.dialog->nameField()->lineEdit()->text().size(), 18);
+        QLineEdit* edit = f.dialog->nameField()->lineEdit();
+        edit->clear();
+        edit->setFocus();
+        for (int i = 0; i < 20; ++i) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+            QApplication::sendEvent(edit, &press);
+        }
+        QCOMPARE(edit->text(), character.repeated(18));
+        QCOMPARE(f.dialog->findChild<QLabel*>(QStringLiteral("NicknameCounter"))->text(), counter);
+        // A paste into the empty field keeps its first 18 characters whole.
+        edit->clear();
+        edit->insert(character.repeated(25));
+        QCOMPARE(edit->text(), character.repeated(18));
+        // A paste into the full field is refused whole, the cursor stays where it was.
+        edit->setCursorPosition(int(character.size()) * 5);
+        edit->insert(QStringLiteral("xy"));
+        QCOMPARE(edit->text(), character.repeated(18));
+        QCOMPARE(edit->cursorPosition(), int(character.size()) * 5);
+        // Deleting one makes room for one more.
+        edit->setSelection(int(character.size()) * 17, int(character.size()));
+        edit->del();
+        edit->insert(QStringLiteral("z"));
+        QCOMPARE(edit->text(), character.repeated(17) + QStringLiteral("z"));
     }
 
     void blockedSaveKeepsWhatWasTyped()

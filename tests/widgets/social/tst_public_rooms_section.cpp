@@ -5,8 +5,10 @@
 #include "models/server_text.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/elided_label.h"
+#include "widgets/kit/fonts.h"
 #include "widgets/social/public_rooms_section.h"
 
+#include <QFontMetricsF>
 #include <QLayout>
 #include <QListView>
 #include <QPushButton>
@@ -153,6 +155,92 @@ private slots:
         section->show();
         QCOMPARE(section->rowSubtitles().at(0), isolated("A") + QStringLiteral(" · 2/4명"));
         savePng(&window, "social", "public_rooms_ko");
+    }
+
+    // At the widths the home screen and the lobby give the panel (the narrowest column at
+    // 1024 wide, 1280, 1366, and the widest column at the large scale), in every language,
+    // the header and every row's title and subtitle are whole: font metrics against the
+    // room the row leaves beside its button.
+    void textsStayWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<double>("scale");
+        for (const QString& language : {"en", "ko", "ja", "zh"}) {
+            for (const auto& [width, scale] : {std::pair{280, 1.0}, {358, 1.0}, {380, 1.0}, {380, 1.35}}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1_%2_%3").arg(language).arg(width).arg(scale)))
+                    << QString(language) << width << scale;
+            }
+        }
+    }
+    void textsStayWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, width);
+        QFETCH(double, scale);
+        setLanguage(language);
+        HostWindow window(QSize(width + 40, 600));
+        PublicRoomsSection::Props props;
+        props.scale = scale;
+        // A six-letter code, a joinable room and a running one with watchers.
+        QJsonObject joinable = room("K7Q2XM", true);
+        joinable.insert("hostName", "Mina");
+        joinable.insert("maxPlayers", 5);
+        QJsonObject running = room("W4N8PD", false, true);
+        running.insert("hostName", "Mina");
+        running.insert("spectatorCount", 12);
+        props.rooms = {joinable, running};
+        auto* section = new PublicRoomsSection(props, &window);
+        section->setGeometry(20, 20, width, section->sizeHint().height());
+        section->show();
+        QTest::qWait(0);
+        QVERIFY(!section->titleLabel()->isElided());
+        const PublicRoomRowMetrics& metrics =
+            static_cast<PublicRoomDelegate*>(section->listView()->itemDelegate())->metrics();
+        const QFontMetricsF title(appFont(PublicRoomRowMetrics::kTitleSize * scale, 700));
+        const QFontMetricsF subtitle(appFont(PublicRoomRowMetrics::kSubtitleSize * scale, 500));
+        for (int row = 0; row < section->model()->rowCount(); ++row) {
+            const PublicRoomLine line = section->model()->line(row);
+            const QRect rect = section->listView()->visualRect(section->model()->index(row));
+            const double room = metrics.textWidth(rect, PublicRoomDelegate::buttonLabel(line.room.canJoin));
+            QVERIFY2(title.horizontalAdvance(line.title) <= room, qPrintable(line.title));
+            // On one line or two, broken between its pieces; never cut.
+            const QStringList lines = publicRoomSubtitleLines(line.subtitle, room, subtitle);
+            QCOMPARE(lines.join(QStringLiteral(" · ")), line.subtitle);
+            for (const QString& piece : lines)
+                QVERIFY2(subtitle.horizontalAdvance(piece) <= room,
+                         qPrintable(QStringLiteral("%1 in %2").arg(piece).arg(room)));
+            QVERIFY(metrics.rowHeight >= title.lineSpacing() + lines.size() * subtitle.lineSpacing());
+        }
+        savePng(&window, "social",
+                QStringLiteral("public_rooms_whole_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+    }
+
+    void subtitleLines_data()
+    {
+        QTest::addColumn<QString>("subtitle");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QStringList>("lines");
+        const QFontMetricsF m(appFont(12, 500));
+        const QString a = QStringLiteral("K7Q2XM");
+        const QString b = QStringLiteral("In game");
+        const QString c = QStringLiteral("12 watching");
+        const QString all = a + " · " + b + " · " + c;
+        QTest::newRow("fits") << all << m.horizontalAdvance(all) << QStringList{all};
+        QTest::newRow("last piece goes down")
+            << all << m.horizontalAdvance(a + " · " + b) << QStringList{a + " · " + b, c};
+        const double narrow = m.horizontalAdvance(QStringLiteral("K7Q2"));
+        QTest::newRow("narrower than a piece: cut only then")
+            << all << narrow
+            << QStringList{m.elidedText(a, Qt::ElideRight, narrow),
+                           m.elidedText(b + " · " + c, Qt::ElideRight, narrow)};
+    }
+    void subtitleLines()
+    {
+        QFETCH(QString, subtitle);
+        QFETCH(double, width);
+        QFETCH(QStringList, lines);
+        QCOMPARE(publicRoomSubtitleLines(subtitle, width, QFontMetricsF(appFont(12, 500))), lines);
     }
 
     // The page hands the rooms over on every build and after every fetch: the rows are
