@@ -820,12 +820,8 @@ private slots:
                                                    QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(QFile::exists(path));
         // The screen covers its window with its backdrop, keeps every control inside it and cuts
-        // none of its texts. Left out until they fit: the catalogue cards' texts, and the
-        // provider's name on the profile card ("Goo…" at 1000x700).
-        const auto knownCut = [](const QWidget* w) {
-            return picture_checks::isCatalogueCardText(w) ||
-                   picture_checks::textOf(w) == QLatin1String("Google");
-        };
+        // none of its texts. Left out until they fit: the catalogue cards' texts.
+        const auto knownCut = [](const QWidget* w) { return picture_checks::isCatalogueCardText(w); };
         const QString failed = picture_checks::failures(QString::fromLatin1(QTest::currentDataTag()),
                                                         picture_checks::all(&host, knownCut));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
