@@ -37,6 +37,7 @@ class PageTable;
 class PlayerChoosingOverlay;
 class QMetaObject;
 class ReconnectingOverlay;
+class RoomDialogs;
 class SpectatorBanner;
 class SpectatorJoinedToast;
 class TurnFlow;
@@ -101,6 +102,8 @@ public:
 
     // --- Session listener (vendral_page_refresh.cpp) ------------------------------
     void refresh();
+    // The dialogs of the room the session is in, which close when the room changes.
+    RoomDialogs& roomDialogs() { return *m_roomDialogs; }
 
     // --- Lifecycle (vendral_page_lifecycle.cpp) ------------------------------------
     void onApplicationPaused();
@@ -258,6 +261,7 @@ private:
 
     // Turn flow (vendral_page_turn_flow.cpp)
     TurnFlow* m_turnFlow = nullptr;
+    RoomDialogs* m_roomDialogs = nullptr;
     // What the page asks of the flow; nothing is open before the flow exists.
     bool turnFlowHidesEndOfTurnCard() const;
     bool turnFlowResultShown() const;

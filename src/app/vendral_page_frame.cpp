@@ -1,5 +1,6 @@
 // The frame around what the user does: the body (home screen or game table), the chat
 // button and the end drawer, the room overlays above them, back requests and leaving.
+#include "app/turn_flow/room_dialogs.h"
 #include "app/vendral_page.h"
 #include "widgets/kit/palette.h"
 
@@ -345,8 +346,19 @@ QCoro::Task<bool> VendralPage::showExitDialog(const LocalizedText& title, const 
     props.destructive = false;
     props.confirmColor = QColor::fromRgba(kExitConfirmColour);
     props.titleWeight = 700;
-    const bool answer = co_await showConfirmDialog(this, props);
-    co_return answer;
+    // Leaving the application is no question about the room.
+    if (&title == &PageTexts::exitTitle) {
+        const bool answer = co_await showConfirmDialog(this, props);
+        co_return answer;
+    }
+    // A question about the room closes with it, and a yes given for a room that was left
+    // is a no.
+    QPointer<VendralPage> self(this);
+    const RoomDialogs::Ticket ticket = m_roomDialogs->ticket();
+    auto task = m_roomDialogs->open([&] { return showConfirmDialog(this, props); });
+    const bool answer = co_await task;
+    const bool yes = answer && self && self->m_roomDialogs->stillCurrent(ticket);
+    co_return yes;
 }
 
 QCoro::Task<> VendralPage::handleChallengeSpectators()

@@ -10,6 +10,7 @@
 #include "app/page/page_session.h"
 #include "app/page/page_social.h"
 #include "app/page/page_table.h"
+#include "app/turn_flow/room_dialogs.h"
 #include "app/vendral_page_texts.h"
 #include "platform/clock.h"
 #include "platform/deep_link_source.h"
@@ -37,6 +38,7 @@ VendralPage::VendralPage(VendralPageOptions options, QWidget* parent)
     setObjectName(QStringLiteral("vendralPage"));
     setFocusPolicy(Qt::StrongFocus);
     m_client = new VendralClient(this);
+    m_roomDialogs = new RoomDialogs(this, this);
     m_auth = new AuthService(this);
     m_chat = new PageChat(this);
     m_publicRooms = new PagePublicRooms([this] { rebuild(); }, this);
@@ -225,17 +227,25 @@ void VendralPage::setWakelock(bool on)
     m_wake->setKeepAwake(on);
 }
 
+// Both questions are about the players of the room: they close with it, and a yes given
+// for a room that was left is a no.
 QCoro::Task<bool> VendralPage::handleIncomingVoiceRequest(VoiceRequestInfo info)
 {
-    const bool accepted = co_await showVoiceChatRequestDialog(this, info.name);
-    co_return accepted;
+    QPointer<VendralPage> self(this);
+    const RoomDialogs::Ticket ticket = m_roomDialogs->ticket();
+    auto task = m_roomDialogs->open([&] { return showVoiceChatRequestDialog(this, info.name); });
+    const bool accepted = co_await task;
+    const bool yes = accepted && self && self->m_roomDialogs->stillCurrent(ticket);
+    co_return yes;
 }
 
 void VendralPage::handleVoiceRejected(QStringList names)
 {
     if (names.isEmpty())
         return;
-    QTimer::singleShot(0, this, [this, names] { showVoiceChatRejectedDialog(this, names); });
+    QTimer::singleShot(0, this, [this, names] {
+        m_roomDialogs->open([&] { return showVoiceChatRejectedDialog(this, names); });
+    });
 }
 
 void VendralPage::onAccountDeleted()

@@ -1,6 +1,7 @@
 // The page's one listener on the session: turns each new session state into the page's
 // bookkeeping, schedules what opens after the current frame, and rebuilds the frame.
 // Synchronous; every step sees the fields as the steps before it left them.
+#include "app/turn_flow/room_dialogs.h"
 #include "app/turn_flow/turn_flow.h"
 #include "app/vendral_page.h"
 
@@ -24,6 +25,9 @@ void VendralPage::refresh()
     const RoomPtr room = m_client->room();
     const PlayerPtr me = room ? room->currentPlayer() : nullptr;
 
+    // Before anything else sees the new room: a dialog of a room that was left closes, and
+    // its answer sends nothing.
+    m_roomDialogs->follow(room.get());
     refreshRoomCodeField(room);           // 1
     refreshDisplayWake(room);             // 2
     refreshKeepAliveSound(room);          // 3

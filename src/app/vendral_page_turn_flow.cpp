@@ -3,6 +3,7 @@
 // final-round notice and the game result. The flow keeps its own bookkeeping and one busy
 // guard over all of them; the page asks it what the table's end-of-turn card and the leave
 // questions need.
+#include "app/turn_flow/room_dialogs.h"
 #include "app/turn_flow/turn_flow.h"
 #include "app/vendral_page.h"
 
@@ -36,6 +37,7 @@ TurnFlow& VendralPage::turnFlow()
             }
         };
         hooks.showActivationPopup = [] { return AppSettings::showActivationPopup(); };
+        hooks.roomDialogs = m_roomDialogs;
         hooks.recordGame = [self](int difference, const QString& opponents) {
             if (!self || !self->m_session->user()) {
                 return;

@@ -9,6 +9,9 @@ using namespace room_maps;
 
 using Call = std::function<void(VendralClient&)>;
 Q_DECLARE_METATYPE(Call)
+// A way out of the room, taken by the client or the server.
+using Leave = std::function<void(Session&)>;
+Q_DECLARE_METATYPE(Leave)
 
 class TestVendralClientRequests : public QObject {
     Q_OBJECT
@@ -25,6 +28,8 @@ private slots:
     void withoutSocketDroppedLocalEffectsKept();
     void kickClearsAddingBotWithoutSocket();
     void peekPendingAndClear();
+    void peekPendingEndsWithItsRoom_data();
+    void peekPendingEndsWithItsRoom();
     void fetchRankingsNotifiesAfterReturning();
     void addBotWatchdog_data();
     void addBotWatchdog();
@@ -334,6 +339,58 @@ void TestVendralClientRequests::peekPendingAndClear()
     QVERIFY(!c.peekPending());
     c.clearPeekedCharacter(31);
     QVERIFY(!c.peekedCharacter());
+}
+
+void TestVendralClientRequests::peekPendingEndsWithItsRoom_data()
+{
+    QTest::addColumn<Leave>("leave");
+    QTest::addColumn<bool>("stillPending");
+
+    auto server = [](const char* name, QJsonValue payload) -> Leave {
+        const QString event = QString::fromLatin1(name);
+        return [event, payload](Session& s) {
+            s.peer.send({{"cmd", "emit"}, {"name", event}, {"args", QJsonArray{payload}}});
+        };
+    };
+    Room other;
+    other.code = QStringLiteral("ROOM2");
+    QTest::newRow("leaving") << Leave([](Session& s) { s.client->leaveRoom(); }) << false;
+    QTest::newRow("signing out") << Leave([](Session& s) { s.client->disconnect(); }) << false;
+    QTest::newRow("the room closed") << server("room:update", QJsonValue()) << false;
+    QTest::newRow("another room") << server("room:update", room(other)) << false;
+    QTest::newRow("no room on the server") << server("session:no-room", QJsonValue()) << false;
+    QTest::newRow("forced out") << server("room:forced-leave", QJsonObject{{"message", "Kicked"}}) << false;
+    QTest::newRow("the connection dropped") << Leave([](Session& s) {
+        s.peer.send({{"cmd", "drop"}});
+    }) << false;
+    // The server sends its room after every change: the same room keeps the peek waiting.
+    QTest::newRow("the same room again") << server("room:update", room(Room{})) << true;
+}
+
+// A lost answer would leave the market and the character deck blocked for the rest of the
+// session: the peek ends with the room and the connection it was asked in.
+void TestVendralClientRequests::peekPendingEndsWithItsRoom()
+{
+    QFETCH(Leave, leave);
+    QFETCH(bool, stillPending);
+    Session s;
+    QVERIFY(s.startPeer());
+    QVERIFY(s.connect("Ana"));
+    VendralClient& c = *s.client;
+    QVERIFY(s.pushRoom(room(Room{})));
+    c.peekCharacter();
+    QVERIFY(s.nextEvent("ability:peek-character"));
+    QVERIFY(c.peekPending());
+    const RoomPtr before = c.room();
+    leave(s);
+    // The client has taken the way in once its room changed or its connection dropped.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            s.clock.advance(500);
+            return c.room() != before || c.isReconnecting();
+        },
+        5000));
+    QCOMPARE(c.peekPending(), stillPending);
 }
 
 void TestVendralClientRequests::fetchRankingsNotifiesAfterReturning()

@@ -26,8 +26,10 @@ template <class T> void runDetached(QCoro::Task<T> task, QObject* context)
 } // namespace
 
 TurnFlow::TurnFlow(VendralClient* client, QWidget* context, TurnFlowHooks hooks, QObject* parent)
-    : QObject(parent), m_client(client), m_context(context), m_hooks(std::move(hooks))
+    : QObject(parent), m_client(client), m_context(context), m_hooks(std::move(hooks)),
+      m_dialogs(m_hooks.roomDialogs ? m_hooks.roomDialogs : new RoomDialogs(context, this))
 {
+    m_room = m_dialogs->ticket();
     if (m_client) {
         // Refusals before the flow existed answered nothing it sent.
         m_refusalsSeen = m_client->refusalCount();
@@ -46,6 +48,14 @@ void TurnFlow::refresh()
     }
     const RoomPtr room = m_client->room();
     const std::optional<QString> phase = room ? std::optional<QString>(room->phase) : std::nullopt;
+
+    // The page follows first when it shares its record; alone, the flow closes its own.
+    if (m_dialogs) {
+        m_dialogs->follow(room.get());
+    }
+    if (!stillCurrent(m_room)) {
+        forgetRoom();
+    }
 
     // Phase edges: a new game may show a new result and a new final-round notice.
     if (room && m_lastPhase == QStringLiteral("lobby") && room->inGame()) {
@@ -107,8 +117,7 @@ void TurnFlow::scheduleAutoEnd(const RoomPtr& room)
     QTimer::singleShot(0, this, [this] {
         const RoomPtr now = m_client ? m_client->room() : RoomPtr();
         const PlayerPtr me = now ? now->currentPlayer() : PlayerPtr();
-        if (!me || !me->isCurrentTurn || now->turn->actionsLeft >= 1 || needsEndOfTurnResolution(*me, *now) ||
-            alreadySent(TurnObligation::EndTurn, *now)) {
+        if (!me || !me->isCurrentTurn || now->turn->actionsLeft >= 1 || needsEndOfTurnResolution(*me, *now)) {
             return;
         }
         remember(TurnObligation::EndTurn, *now);
@@ -139,7 +148,13 @@ void TurnFlow::evaluatePrompts(const RoomPtr& room)
         m_flags[prompt] = true;
         m_promptOpen[prompt] = true;
         scheduled = true;
-        QTimer::singleShot(0, this, [this, prompt, room] { runDetached(runPrompt(prompt, room), this); });
+        const RoomDialogs::Ticket ticket = m_room;
+        QTimer::singleShot(0, this, [this, prompt, room, ticket] {
+            // A room left before the frame ended asks nothing any more.
+            if (stillCurrent(ticket)) {
+                runDetached(runPrompt(prompt, room), this);
+            }
+        });
     }
     if (scheduled) {
         emit changed();
@@ -165,6 +180,26 @@ void TurnFlow::forgetRefusedAnswers()
     }
 }
 
+void TurnFlow::forgetRoom()
+{
+    m_room = m_dialogs ? m_dialogs->ticket() : RoomDialogs::Ticket{};
+    m_flags = {};
+    m_promptOpen = {};
+    m_swapDeclinedKey.reset();
+    m_turnKey.clear();
+    m_autoEndKey.clear();
+    m_lastPhase.reset();
+    m_sent.clear();
+    m_busy = false;
+    m_promptsHeld = false;
+    m_popups = {};
+    m_popupShowing = false;
+    m_finalRoundSeen = false;
+    m_twelveOpen = false;
+    m_resultShown = false;
+    emit changed();
+}
+
 bool TurnFlow::alreadySent(TurnObligation obligation, const RoomState& room) const
 {
     const auto it = m_sent.constFind(int(obligation));
@@ -181,10 +216,12 @@ void TurnFlow::remember(TurnObligation obligation, const RoomState& room)
 QCoro::Task<> TurnFlow::runPrompt(TurnObligation prompt, RoomPtr room)
 {
     QPointer<TurnFlow> self(this);
+    const RoomDialogs::Ticket ticket = m_room;
     auto task = settle(prompt, room);
     // A discard keeps the hand-limit flag until a room shows the hand within its limit.
     const bool keepFlag = co_await task;
-    if (!self) {
+    // A room left meanwhile took the flags with it.
+    if (!self || !stillCurrent(ticket)) {
         co_return;
     }
     m_promptOpen[prompt] = false;
@@ -200,6 +237,9 @@ QCoro::Task<> TurnFlow::runPrompt(TurnObligation prompt, RoomPtr room)
 QCoro::Task<bool> TurnFlow::settle(TurnObligation obligation, RoomPtr room)
 {
     QPointer<TurnFlow> self(this);
+    const RoomDialogs::Ticket ticket = m_room;
+    // An answer counts only while the flow and the room it was asked for are still there.
+    const auto answered = [self, ticket] { return self && self->stillCurrent(ticket); };
     if (obligation == TurnObligation::EndTurn) {
         remember(TurnObligation::EndTurn, *room);
         m_client->endTurn();
@@ -211,9 +251,9 @@ QCoro::Task<bool> TurnFlow::settle(TurnObligation obligation, RoomPtr room)
     }
     switch (obligation) {
     case TurnObligation::HandLimit: {
-        auto task = showHandLimitDiscardDialog(m_context, me);
+        auto task = m_dialogs->open([&] { return showHandLimitDiscardDialog(m_context, me); });
         const std::optional<QList<int>> ids = co_await task;
-        if (!self || !ids || ids->isEmpty()) {
+        if (!answered() || !ids || ids->isEmpty()) {
             co_return false;
         }
         remember(TurnObligation::HandLimit, *room);
@@ -221,9 +261,9 @@ QCoro::Task<bool> TurnFlow::settle(TurnObligation obligation, RoomPtr room)
         co_return true;
     }
     case TurnObligation::RedrawAll: {
-        auto task = showRedrawAllConfirmDialog(m_context);
+        auto task = m_dialogs->open([&] { return showRedrawAllConfirmDialog(m_context); });
         const std::optional<bool> answer = co_await task;
-        if (!self) {
+        if (!answered()) {
             co_return false;
         }
         remember(TurnObligation::RedrawAll, *room);
@@ -231,9 +271,9 @@ QCoro::Task<bool> TurnFlow::settle(TurnObligation obligation, RoomPtr room)
         co_return false;
     }
     case TurnObligation::Redraw: {
-        auto task = showGrimReaperRedrawDialog(m_context, me);
+        auto task = m_dialogs->open([&] { return showGrimReaperRedrawDialog(m_context, me); });
         const std::optional<QList<int>> ids = co_await task;
-        if (!self) {
+        if (!answered()) {
             co_return false;
         }
         remember(TurnObligation::Redraw, *room);
@@ -253,10 +293,12 @@ QCoro::Task<bool> TurnFlow::settle(TurnObligation obligation, RoomPtr room)
             m_client->endTurn();
             co_return false;
         }
-        auto task = showGivePortalPlacementDialog(m_context, candidates, room->marketCharacters,
-                                                  room->turn->pendingPortalCard);
+        auto task = m_dialogs->open([&] {
+            return showGivePortalPlacementDialog(m_context, candidates, room->marketCharacters,
+                                                 room->turn->pendingPortalCard);
+        });
         const std::optional<PortalPlacementChoice> choice = co_await task;
-        if (!self) {
+        if (!answered()) {
             co_return false;
         }
         if (choice && !choice->playerId.isEmpty()) {
@@ -266,9 +308,10 @@ QCoro::Task<bool> TurnFlow::settle(TurnObligation obligation, RoomPtr room)
         co_return false;
     }
     case TurnObligation::Swap: {
-        auto task = showMadHatterSwapDialog(m_context, me, room->marketCharacters);
+        auto task =
+            m_dialogs->open([&] { return showMadHatterSwapDialog(m_context, me, room->marketCharacters); });
         const std::optional<PortalSwapChoice> choice = co_await task;
-        if (!self) {
+        if (!answered()) {
             co_return false;
         }
         if (choice) {
@@ -306,47 +349,62 @@ QCoro::Task<> TurnFlow::runActivation(int portalIndex, std::optional<QString> ta
     if (!card || !m_context) {
         co_return;
     }
+    const RoomDialogs::Ticket ticket = m_room;
+    // The payment is sent even when the flow went meanwhile, but never into another room.
+    const auto inRoom = [self, ticket, client, room] {
+        if (self) {
+            return self->stillCurrent(ticket);
+        }
+        return client && client->room() && client->room()->roomCode == room->roomCode;
+    };
+    // A room left meanwhile took the busy state with it.
+    const auto endIfCurrent = [self, ticket] {
+        if (self && self->stillCurrent(ticket)) {
+            self->endBusy();
+        }
+    };
     m_busy = true;
     emit changed();
 
-    auto paymentTask = showActivationDialog(m_context, card, me, room);
+    auto paymentTask = m_dialogs->open([&] { return showActivationDialog(m_context, card, me, room); });
     const std::optional<ActivationPaymentPtr> payment = co_await paymentTask;
-    if (!payment || !*payment) {
-        if (self) {
-            endBusy();
-        }
+    if (!payment || !*payment || !inRoom()) {
+        endIfCurrent();
         co_return;
     }
     std::optional<QJsonObject> target = (*payment)->redTarget;
     const TargetDialog dialog = targetDialogFor(*card, *room);
-    if (dialog != TargetDialog::None && (!self || !m_context)) {
+    if (dialog != TargetDialog::None && (!self || !m_context || !m_dialogs)) {
         co_return;
     }
     switch (dialog) {
     case TargetDialog::None:
         break;
     case TargetDialog::Discard: {
-        auto task = showDiscardPortalCharacterDialog(m_context, discardCandidates(*room));
+        auto task = m_dialogs->open(
+            [&] { return showDiscardPortalCharacterDialog(m_context, discardCandidates(*room)); });
         const std::optional<PortalDiscardChoice> choice = co_await task;
         if (!self) {
             co_return;
         }
-        if (!choice) {
-            endBusy();
+        if (!choice || !inRoom()) {
+            endIfCurrent();
             co_return;
         }
         target = discardTarget(*choice);
         break;
     }
     case TargetDialog::GiveToPortal: {
-        auto task =
-            showGivePortalPlacementDialog(m_context, placementCandidates(*room), room->marketCharacters);
+        auto task = m_dialogs->open([&] {
+            return showGivePortalPlacementDialog(m_context, placementCandidates(*room),
+                                                 room->marketCharacters);
+        });
         const std::optional<PortalPlacementChoice> choice = co_await task;
         if (!self) {
             co_return;
         }
-        if (!choice) {
-            endBusy();
+        if (!choice || !inRoom()) {
+            endIfCurrent();
             co_return;
         }
         target = giveToPortalTarget(*choice);
@@ -355,14 +413,19 @@ QCoro::Task<> TurnFlow::runActivation(int portalIndex, std::optional<QString> ta
     case TargetDialog::Steal: {
         // The server reveals the chosen opponent's hand to this client only while the
         // dialog tells it whom it shows; the dialog follows the live room meanwhile.
+        // Nothing goes to a room that was left, its closing included.
+        const QString roomCode = room->roomCode;
+        const auto sameRoom = [client, roomCode] {
+            return client && client->room() && client->room()->roomCode == roomCode;
+        };
         std::function<void(const std::optional<QString>&)> onSelect =
-            [client](const std::optional<QString>& id) {
-                if (client) {
+            [client, sameRoom](const std::optional<QString>& id) {
+                if (sameRoom()) {
                     client->setMindWitchPeekTarget(id);
                 }
             };
-        std::function<void()> onClose = [client] {
-            if (client) {
+        std::function<void()> onClose = [client, sameRoom] {
+            if (sameRoom()) {
                 client->clearMindWitchPeekTarget();
             }
         };
@@ -376,13 +439,15 @@ QCoro::Task<> TurnFlow::runActivation(int portalIndex, std::optional<QString> ta
             });
         };
         const QList<PlayerPtr> opponents = stealCandidates(*room);
-        auto task = showStealOpponentPearlDialog(m_context, room, opponents, onSelect, onClose, onOpened);
+        auto task = m_dialogs->open([&] {
+            return showStealOpponentPearlDialog(m_context, room, opponents, onSelect, onClose, onOpened);
+        });
         const std::optional<PearlStealChoice> choice = co_await task;
         if (!self) {
             co_return;
         }
-        if (!choice) {
-            endBusy();
+        if (!choice || !inRoom()) {
+            endIfCurrent();
             co_return;
         }
         target = stealTarget(*choice);
@@ -390,13 +455,11 @@ QCoro::Task<> TurnFlow::runActivation(int portalIndex, std::optional<QString> ta
     }
     }
     // Sent even when the page went meanwhile: the payment was made.
-    if (client) {
+    if (client && inRoom()) {
         client->activateCharacter(portalIndex, (*payment)->adjustments, (*payment)->cardIds, target,
                                   targetPlayerId);
     }
-    if (self) {
-        endBusy();
-    }
+    endIfCurrent();
 }
 
 void TurnFlow::endBusy()
@@ -414,7 +477,8 @@ void TurnFlow::endBusy()
 
 void TurnFlow::resolveEndOfTurn()
 {
-    if (m_busy || m_flags.any() || m_promptOpen.any()) {
+    // Only an open dialog holds it back; a flag left by an answer that went out does not.
+    if (m_busy || m_promptOpen.any()) {
         qDebug() << "TurnFlow: end of turn left to the dialog already open";
         return;
     }
@@ -429,7 +493,7 @@ QCoro::Task<> TurnFlow::runResolution()
         co_return;
     }
     const std::optional<TurnObligation> step = endOfTurnStep(*room);
-    if (!step || alreadySent(*step, *room)) {
+    if (!step) {
         co_return;
     }
     // The end itself opens no dialog, so nothing waits behind it.
@@ -441,9 +505,10 @@ QCoro::Task<> TurnFlow::runResolution()
         m_busy = true;
         emit changed();
     }
+    const RoomDialogs::Ticket ticket = m_room;
     auto task = settle(*step, room);
     co_await task;
-    if (self && opensDialog) {
+    if (self && opensDialog && stillCurrent(ticket)) {
         endBusy();
     }
 }
@@ -460,7 +525,12 @@ void TurnFlow::flushPopups()
     }
     const CharacterPtr card = m_popups.queue.takeFirst();
     m_popupShowing = true;
-    QTimer::singleShot(0, this, [this, card] { runDetached(runPopup(card), this); });
+    const RoomDialogs::Ticket ticket = m_room;
+    QTimer::singleShot(0, this, [this, card, ticket] {
+        if (stillCurrent(ticket)) {
+            runDetached(runPopup(card), this);
+        }
+    });
 }
 
 QCoro::Task<> TurnFlow::runPopup(CharacterPtr card)
@@ -470,9 +540,10 @@ QCoro::Task<> TurnFlow::runPopup(CharacterPtr card)
         m_popupShowing = false;
         co_return;
     }
-    auto task = showActivationSuccessDialog(m_context, card);
+    const RoomDialogs::Ticket ticket = m_room;
+    auto task = m_dialogs->open([&] { return showActivationSuccessDialog(m_context, card); });
     co_await task;
-    if (!self) {
+    if (!self || !stillCurrent(ticket)) {
         co_return;
     }
     m_popupShowing = false;
@@ -487,7 +558,12 @@ void TurnFlow::showFinalRoundNotice(const FinalRoundInfo& notice)
         return;
     }
     m_twelveOpen = true;
-    QTimer::singleShot(0, this, [this, notice] { runDetached(runFinalRoundNotice(notice), this); });
+    const RoomDialogs::Ticket ticket = m_room;
+    QTimer::singleShot(0, this, [this, notice, ticket] {
+        if (stillCurrent(ticket)) {
+            runDetached(runFinalRoundNotice(notice), this);
+        }
+    });
 }
 
 QCoro::Task<> TurnFlow::runFinalRoundNotice(FinalRoundInfo notice)
@@ -500,9 +576,11 @@ QCoro::Task<> TurnFlow::runFinalRoundNotice(FinalRoundInfo notice)
     if (m_hooks.playSound) {
         m_hooks.playSound(TurnFlowSound::Warning);
     }
-    auto task = ::showFinalRoundNotice(m_context, notice.name, notice.turnsLeft);
+    const RoomDialogs::Ticket ticket = m_room;
+    auto task =
+        m_dialogs->open([&] { return ::showFinalRoundNotice(m_context, notice.name, notice.turnsLeft); });
     co_await task;
-    if (self) {
+    if (self && stillCurrent(ticket)) {
         m_twelveOpen = false;
     }
 }
@@ -514,6 +592,11 @@ void TurnFlow::presentGameResult(const RoomPtr& finished)
     if (!m_context || m_resultShown || !finished || !finished->isFinished()) {
         return;
     }
+    // The stream speaks later than the room: a room left by then shows no result.
+    const RoomPtr now = m_client ? m_client->room() : RoomPtr();
+    if (!now || now->roomCode != finished->roomCode) {
+        return;
+    }
     m_resultShown = true;
     emit changed();
     const ResultPresentation presentation = resultPresentation(*finished);
@@ -523,7 +606,12 @@ void TurnFlow::presentGameResult(const RoomPtr& finished)
     if (m_hooks.recordGame && presentation.scoreDifference) {
         m_hooks.recordGame(*presentation.scoreDifference, presentation.opponentNames);
     }
-    QTimer::singleShot(0, this, [this, finished] { runDetached(runResult(finished), this); });
+    const RoomDialogs::Ticket ticket = m_room;
+    QTimer::singleShot(0, this, [this, finished, ticket] {
+        if (stillCurrent(ticket)) {
+            runDetached(runResult(finished), this);
+        }
+    });
 }
 
 QCoro::Task<> TurnFlow::runResult(RoomPtr finished)
@@ -537,9 +625,10 @@ QCoro::Task<> TurnFlow::runResult(RoomPtr finished)
     std::function<bool()> movedOn = [client] {
         return !client || !client->room() || !client->room()->isFinished();
     };
-    auto task = showGameResultDialog(m_context, finished, client, movedOn);
+    const RoomDialogs::Ticket ticket = m_room;
+    auto task = m_dialogs->open([&] { return showGameResultDialog(m_context, finished, client, movedOn); });
     const std::optional<bool> toLobby = co_await task;
-    if (!self) {
+    if (!self || !stillCurrent(ticket)) {
         co_return;
     }
     if (toLobby.value_or(false) && !finished->isSpectator && client) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/turn_flow/room_dialogs.h"
 #include "app/turn_flow/turn_flow_rules.h"
 #include "models/game_models.h"
 
@@ -25,6 +26,9 @@ struct TurnFlowHooks {
     // Writes a finished game into the signed-in user's history; the page ignores it while
     // nobody is signed in. None: nothing is recorded.
     std::function<void(int scoreDifference, const QString& opponentNames)> recordGame = {};
+    // The page's record of the dialogs of its room, which the flow's dialogs join; none:
+    // the flow keeps one of its own over its context.
+    RoomDialogs* roomDialogs = nullptr;
 };
 
 // The page's turn flow over the session: the in-turn prompts, the activation with its
@@ -34,9 +38,14 @@ struct TurnFlowHooks {
 //
 // One busy guard covers it all: while an activation or a resolution waits for its
 // dialog, no second one starts and no prompt opens above it; a prompt whose dialog is open
-// is not scheduled again; and a request once sent for a situation (the turn and what its
-// condition reads) is not sent again, nor its prompt reopened, until a room state changes
-// that situation, or the server refuses it (then the question may be put again).
+// is not scheduled again; and a prompt whose request went out for a situation (the turn
+// and what its condition reads) does not open by itself again until a room state changes
+// that situation, or the server refuses it. The table's resolve asks again whenever no
+// dialog is open: a request the server ignored, or lost with a connection, would otherwise
+// leave the turn with nothing to answer; the server judges a repeated one.
+//
+// Every dialog belongs to the room it was opened for: when the room changes, the dialogs
+// close, their answers send nothing, and the flow starts over for the new room.
 class TurnFlow : public QObject {
     Q_OBJECT
 public:
@@ -78,6 +87,13 @@ private:
     void showFinalRoundNotice(const turn_flow::FinalRoundInfo& notice);
     void endBusy();
     void forgetRefusedAnswers();
+    // The room changed: nothing asked for the old one is waited for any more.
+    void forgetRoom();
+    // Whether the room a dialog was opened for is still the session's.
+    bool stillCurrent(const RoomDialogs::Ticket& ticket) const
+    {
+        return m_dialogs && m_dialogs->stillCurrent(ticket);
+    }
 
     bool alreadySent(TurnObligation obligation, const RoomState& room) const;
     void remember(TurnObligation obligation, const RoomState& room);
@@ -95,6 +111,8 @@ private:
     QPointer<VendralClient> m_client;
     QPointer<QWidget> m_context;
     TurnFlowHooks m_hooks;
+    QPointer<RoomDialogs> m_dialogs;
+    RoomDialogs::Ticket m_room; // the room the flow's state is about
 
     turn_flow::PromptFlags m_flags;
     turn_flow::PromptFlags m_promptOpen; // a prompt's dialog is scheduled or open

@@ -65,6 +65,8 @@ public:
     bool isReconnecting() const { return m_isReconnecting; }
     int reconnectSecondsLeft() const { return m_reconnectSecondsLeft; }
     const CharacterPtr& peekedCharacter() const { return m_peekedCharacter; }
+    // A peek was asked for and not yet answered; it ends with the room (left, closed,
+    // replaced, given up) and with the connection that carried it.
     bool peekPending() const { return m_peekPending; }
     const QList<RankingEntryPtr>& rankings() const { return m_rankings; }
     const QList<RankingEntryPtr>& winRateRankings() const { return m_winRateRankings; }

@@ -226,6 +226,8 @@ QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
     stopReconnectCountdown();
     m_roomQueue.clear();
     m_myPlayerId.reset();
+    // The old socket's answers are lost with it.
+    m_peekPending = false;
     m_errorMessage.reset();
     m_infoMessage = text(QStringLiteral("connecting"));
     notify();
@@ -348,6 +350,9 @@ void VendralClient::onError(EventSocket*, const QJsonValue& payload)
 
 void VendralClient::onDisconnect()
 {
+    // An answer on its way is lost with the connection; a peek asked for while the socket
+    // reconnects is held and sent afterwards, and stays pending.
+    m_peekPending = false;
     if (!m_room) {
         m_infoMessage = text(QStringLiteral("disconnected"));
         GameSpeed::setRoomSpeedActive(false);
@@ -398,6 +403,7 @@ void VendralClient::disconnect()
     teardownSocket();
     m_myPlayerId.reset();
     m_room.reset();
+    m_peekPending = false;
     GameSpeed::setRoomSpeedActive(false);
     m_roomQueue.clear();
     m_friends.clear();

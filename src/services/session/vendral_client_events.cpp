@@ -124,6 +124,7 @@ void VendralClient::dispatchEvent(const QString& name, const QJsonValue& payload
         m_isConnecting = false;
         m_roomQueue.clear();
         m_room.reset();
+        m_peekPending = false;
         GameSpeed::setRoomSpeedActive(false);
         m_infoMessage = text(QStringLiteral("reconnectTimedOut"));
         m_errorMessage = text(QStringLiteral("leftDueToTimeout"));
@@ -151,6 +152,7 @@ void VendralClient::dispatchEvent(const QString& name, const QJsonValue& payload
         }
         m_roomQueue.clear();
         m_room.reset();
+        m_peekPending = false;
         GameSpeed::setRoomSpeedActive(false);
         const QJsonValue message =
             payload.isObject() ? payload.toObject().value(QStringLiteral("message")) : QJsonValue();

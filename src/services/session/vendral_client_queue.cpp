@@ -79,6 +79,9 @@ QCoro::Task<> VendralClient::processQueue()
         m_logDifference = roomLogDifference(prev, next);
         const RoomLogDifferencePtr difference = m_logDifference;
         m_errorMessage.reset();
+        // A peek asked for in another room is never answered in this one.
+        if (!prev || prev->roomCode != next->roomCode)
+            m_peekPending = false;
 
         const QString finished = QStringLiteral("finished");
         if ((!prev || prev->phase != finished) && next->phase == finished)
@@ -189,6 +192,7 @@ void VendralClient::handleRoomClosed()
     stopReconnectCountdown();
     m_roomQueue.clear();
     m_room.reset();
+    m_peekPending = false;
     GameSpeed::setRoomSpeedActive(false);
     m_infoMessage = text(QStringLiteral("roomClosed"));
     m_errorMessage.reset();
@@ -254,6 +258,7 @@ void VendralClient::expireReconnectGrace()
     stopReconnectCountdown();
     m_roomQueue.clear();
     m_room.reset();
+    m_peekPending = false;
     GameSpeed::setRoomSpeedActive(false);
     m_myPlayerId.reset();
     if (m_socket)

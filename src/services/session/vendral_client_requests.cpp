@@ -95,6 +95,7 @@ void VendralClient::leaveRoom()
     stopReconnectCountdown();
     m_roomQueue.clear();
     m_room.reset();
+    m_peekPending = false;
     GameSpeed::setRoomSpeedActive(false);
     notify();
 }

@@ -90,7 +90,7 @@ class TestPageTurnFlow : public QObject {
 private slots:
     void initTestCase();
     void handLimitAndTheTablesCountdown();
-    void automaticEndAndTheTablesResolveEndTheTurnOnce();
+    void automaticEndOnceAndTheCountdownAsksAgain();
     void activationFromTheTable();
     void resultFromTheFinishedRoom();
 };
@@ -124,15 +124,26 @@ void TestPageTurnFlow::handLimitAndTheTablesCountdown()
     QVERIFY(sent);
     QCOMPARE(sent->value("cardIds").toArray(), (QJsonArray{10, 12}));
     QTRY_COMPARE(rig.depth(), 0);
+    // The scripted server ignores the discard and says nothing: the prompt waits for its
+    // reply, the end-of-turn card stays hidden, and the countdown puts the question again.
     QVERIFY(rig.apply(withChatLine(over)));
-    rig.table().onResolveEndOfTurnPrompt();
-    QTest::qWait(10);
     QCOMPARE(rig.depth(), 0);
     QVERIFY(!rig.received(QStringLiteral("turn:discard-hand")));
     QVERIFY(rig.table().suppressEndOfTurnPrompt);
+    rig.table().onResolveEndOfTurnPrompt();
+    dialog = rig.top<HandLimitDiscardDialog>();
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(rig.depth(), 1);
+    click(dialog->grid()->tile(11));
+    click(dialog->grid()->tile(13));
+    click(dialog->discardButton());
+    const auto again = rig.request(QStringLiteral("turn:discard-hand"));
+    QVERIFY(again);
+    QCOMPARE(again->value("cardIds").toArray(), (QJsonArray{11, 13}));
+    QTRY_COMPARE(rig.depth(), 0);
 }
 
-void TestPageTurnFlow::automaticEndAndTheTablesResolveEndTheTurnOnce()
+void TestPageTurnFlow::automaticEndOnceAndTheCountdownAsksAgain()
 {
     PageRig rig;
     QVERIFY(rig.ok);
@@ -141,10 +152,12 @@ void TestPageTurnFlow::automaticEndAndTheTablesResolveEndTheTurnOnce()
     room.turn.actionsLeft = 0;
     QVERIFY(rig.apply(room));
     QVERIFY(rig.request(QStringLiteral("turn:end")));
-    // The countdown reaches 0 before the server's reply.
-    rig.table().onResolveEndOfTurnPrompt();
+    // Further changes of the same turn end nothing by themselves.
     QVERIFY(rig.apply(withChatLine(room)));
     QVERIFY(!rig.received(QStringLiteral("turn:end")));
+    // The end was lost (no new turn came): the table's resolve ends the turn again.
+    rig.table().onResolveEndOfTurnPrompt();
+    QVERIFY(rig.request(QStringLiteral("turn:end")));
     QCOMPARE(rig.depth(), 0);
 }
 

@@ -26,6 +26,9 @@ using turn_rig::click;
 using turn_rig::Rig;
 
 Q_DECLARE_METATYPE(room_maps::Room)
+// Opens a dialog of the turn in the rig's room; false when it did not open.
+using OpenDialog = std::function<bool(Rig&)>;
+Q_DECLARE_METATYPE(OpenDialog)
 Q_DECLARE_METATYPE(QList<room_maps::Seat>)
 
 namespace {
@@ -146,7 +149,7 @@ class TestTurnFlow : public QObject {
 private slots:
     void initTestCase();
     void cleanup();
-    void handLimitDiscardIsSentOnce();
+    void handLimitDiscardTheServerIgnores();
     void prompts_data();
     void prompts();
     void declinedSwapWaitsForTheNextRound();
@@ -163,6 +166,8 @@ private slots:
     void stealFollowsTheLiveRoomAndClearsThePeek();
     void stealClosedWithoutAChoiceSendsNoActivation();
     void secondActivationOrResolutionWaits();
+    void dialogsCloseWithTheirRoom_data();
+    void dialogsCloseWithTheirRoom();
     void promptsWaitForAnOpenActivation();
     void effectPopupsQueueAndCloseTheirOwnRoute();
     void finalRoundNotice_data();
@@ -185,7 +190,9 @@ void TestTurnFlow::cleanup()
     widgets_test::setLanguage(QStringLiteral("en"));
 }
 
-void TestTurnFlow::handLimitDiscardIsSentOnce()
+// The scripted server answers nothing: a discard it ignores leaves the prompt waiting for
+// a room that never comes, and the countdown's resolve puts the question again.
+void TestTurnFlow::handLimitDiscardTheServerIgnores()
 {
     Rig rig;
     QVERIFY(rig.ok);
@@ -204,14 +211,19 @@ void TestTurnFlow::handLimitDiscardIsSentOnce()
     QCOMPARE(sent->value("cardIds").toArray(), ids({10, 11}));
     QTRY_COMPARE(rig.depth(), 0);
 
-    // A chat line before the server's reply, and the countdown again.
+    // A chat line before the server's reply: the prompt does not open by itself again.
     QVERIFY(rig.apply(withChatLine(over)));
-    rig.flow->resolveEndOfTurn();
-    QTest::qWait(10);
     QCOMPARE(rig.depth(), 0);
     QVERIFY(!rig.received(QStringLiteral("turn:discard-hand")));
-    QVERIFY(!rig.received(QStringLiteral("turn:end")));
     QVERIFY(rig.flow->promptFlags().handLimit);
+    QVERIFY(rig.flow->hidesEndOfTurnCard());
+
+    // No reply comes; the countdown reaches 0 and asks again, and the answer goes again.
+    rig.flow->resolveEndOfTurn();
+    QVERIFY(answer(rig, QStringLiteral("discard two")));
+    QVERIFY(rig.request(QStringLiteral("turn:discard-hand")));
+    QTRY_COMPARE(rig.depth(), 0);
+    QVERIFY(!rig.flow->busy());
 
     // The reply: five pearls and nothing else to settle; the turn ends by itself, once.
     Room within = over;
@@ -221,8 +233,8 @@ void TestTurnFlow::handLimitDiscardIsSentOnce()
     QVERIFY(!rig.flow->hidesEndOfTurnCard());
     QVERIFY(rig.request(QStringLiteral("turn:end")));
     QVERIFY(rig.apply(withChatLine(within)));
-    rig.flow->resolveEndOfTurn();
     QVERIFY(!rig.received(QStringLiteral("turn:end")));
+    QVERIFY(!rig.received(QStringLiteral("turn:discard-hand")));
 }
 
 void TestTurnFlow::prompts_data()
@@ -421,11 +433,14 @@ void TestTurnFlow::resolution()
     QCOMPARE(*sent, payload);
     QTRY_COMPARE(rig.depth(), 0);
     QVERIFY(!rig.flow->busy());
-    // Once more for the same situation (the countdown after the end-of-turn card).
+    // The server ignored it: the countdown after the end-of-turn card asks again, and the
+    // server judges the answer sent a second time.
     rig.flow->resolveEndOfTurn();
-    QTest::qWait(10);
-    QCOMPARE(rig.depth(), 0);
-    QVERIFY(!rig.received(request));
+    QVERIFY(answer(rig, action));
+    const auto again = rig.request(request);
+    QVERIFY2(again, qPrintable(request));
+    QCOMPARE(*again, payload);
+    QTRY_COMPARE(rig.depth(), 0);
 }
 
 void TestTurnFlow::answerToAGoneFlowIsDropped_data()
@@ -636,6 +651,110 @@ void TestTurnFlow::secondActivationOrResolutionWaits()
     QVERIFY(rig.request(QStringLiteral("turn:activate-character")));
     QTRY_COMPARE(rig.depth(), 0);
     QVERIFY(!rig.received(QStringLiteral("turn:activate-character")));
+}
+
+void TestTurnFlow::dialogsCloseWithTheirRoom_data()
+{
+    QTest::addColumn<Room>("room");
+    QTest::addColumn<OpenDialog>("open");
+    QTest::addColumn<QStringList>("neverSent");
+
+    const Seat redrawer{.hand = handOf(3), .activated = {blue(6, kRedrawAfter, "grim-reaper_01")}};
+    const OpenDialog prompt = [](Rig& rig) { return rig.top<QWidget>() != nullptr; };
+    const OpenDialog payment = [](Rig& rig) {
+        rig.flow->activate(0);
+        return rig.top<ActivationDialogBody>() != nullptr;
+    };
+    const OpenDialog steal = [](Rig& rig) {
+        rig.flow->activate(0);
+        // The dialog tells the server whom it shows as it opens.
+        return payThreeFourFive(rig) && rig.top<StealOpponentPearlDialog>() != nullptr &&
+               rig.request(QStringLiteral("ability:mind-witch-peek-target")) &&
+               rig.request(QStringLiteral("ability:mind-witch-peek-target"));
+    };
+    // The server ignored the first redraw; the end-of-turn card asks again.
+    const OpenDialog resolution = [](Rig& rig) {
+        if (!answer(rig, QStringLiteral("redraw one")) ||
+            !rig.request(QStringLiteral("ability:redraw-hand")) ||
+            !QTest::qWaitFor([&] { return rig.depth() == 0; }))
+            return false;
+        rig.flow->resolveEndOfTurn();
+        return rig.top<GrimReaperRedrawDialog>() != nullptr;
+    };
+    Room stealing = myTurn(3, payer({card({.id = 30, .art = "mind-witch_01", .red = "peekOpponentHand"})}));
+    stealing.seats[1].handCount = 2;
+    Room finished;
+    finished.phase = QStringLiteral("finished");
+    finished.seats = {Seat{.id = "p1", .name = "Ana", .score = 12},
+                      Seat{.id = "b1", .name = "Bot", .score = 5, .bot = true}};
+    const OpenDialog result = [](Rig& rig) { return rig.top<GameResultDialog>() != nullptr; };
+
+    struct Case {
+        const char* name;
+        Room room;
+        OpenDialog open;
+        QStringList neverSent;
+    };
+    const QList<Case> cases = {
+        {"hand limit", myTurn(0, Seat{.hand = handOf(7)}), prompt, {"turn:discard-hand", "turn:end"}},
+        // Closing it without an answer would end the turn.
+        {"redraw", myTurn(0, redrawer), prompt, {"ability:redraw-hand", "turn:end"}},
+        // Closing it without an answer would keep the hand.
+        {"redraw all",
+         myTurn(0, Seat{.hand = handOf(3), .activated = {blue(6, kRedrawAll)}}),
+         prompt,
+         {"ability:confirm-redraw-all", "turn:end"}},
+        {"payment", myTurn(3, payer({plain(30)})), payment, {"turn:activate-character"}},
+        // Closing it would tell the server to stop showing the hand.
+        {"steal target", stealing, steal, {"turn:activate-character", "ability:mind-witch-peek-target"}},
+        {"resolution", myTurn(0, redrawer), resolution, {"ability:redraw-hand", "turn:end"}},
+        {"result", finished, result, {"room:return-lobby"}},
+    };
+    for (const Case& c : cases) {
+        for (const char* way : {"the room closed", "another room"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(c.name, way)))
+                << c.room << c.open << c.neverSent;
+        }
+    }
+}
+
+// A dialog asks for its room only: when the room goes, or another takes its place, the
+// dialog closes, and nothing it would have sent goes to the server.
+void TestTurnFlow::dialogsCloseWithTheirRoom()
+{
+    QFETCH(Room, room);
+    QFETCH(OpenDialog, open);
+    QFETCH(QStringList, neverSent);
+    Rig rig;
+    QVERIFY(rig.ok);
+    if (room.phase == QLatin1String("finished")) {
+        Room playing = room;
+        playing.phase = QStringLiteral("playing");
+        QVERIFY(rig.apply(playing));
+    }
+    QVERIFY(rig.apply(room));
+    QVERIFY(open(rig));
+    QVERIFY(rig.depth() >= 1);
+
+    if (QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("another room"))) {
+        Room other;
+        other.code = QStringLiteral("ROOM2");
+        other.phase = QStringLiteral("lobby");
+        other.seats = {Seat{.id = "p1", .name = "Ana"}};
+        QVERIFY(rig.apply(other));
+    } else {
+        rig.session.peer.send(
+            QJsonObject{{"cmd", "emit"}, {"name", "room:update"}, {"args", QJsonArray{QJsonValue()}}});
+        QTRY_VERIFY(rig.session.client->room() == nullptr);
+    }
+    QTRY_COMPARE(rig.depth(), 0);
+    QTest::qWait(20); // the closed dialogs' openers resume
+    for (const QString& request : neverSent)
+        QVERIFY2(!rig.received(request), qPrintable(request));
+    QVERIFY(!rig.flow->promptFlags().any());
+    QVERIFY(!rig.flow->busy());
+    QVERIFY(!rig.flow->resultShown());
+    QCOMPARE(rig.depth(), 0);
 }
 
 void TestTurnFlow::promptsWaitForAnOpenActivation()
