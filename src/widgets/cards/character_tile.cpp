@@ -33,13 +33,14 @@ void CharacterTile::setProps(Props props)
     if (m_props.card) {
         m_lastCard = m_props.card;
     }
-    const bool live = m_props.opacity > 0;
+    // A card flying in is drawn invisible at its place but keeps its tap and long press;
+    // a place that must not react while hidden (a market character slot) passes none.
     std::function<void()> tap;
-    if (live && characterTileTakesTap(bool(m_props.card), bool(m_props.onTap))) {
+    if (characterTileTakesTap(bool(m_props.card), bool(m_props.onTap))) {
         tap = m_props.onTap;
     }
     std::function<void()> longPress;
-    if (live && shownCard() && m_props.onLongPress) {
+    if (shownCard() && m_props.onLongPress) {
         longPress = [this] { openDetails(); };
     }
     setActions(std::move(tap), std::move(longPress));

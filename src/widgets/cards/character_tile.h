@@ -22,7 +22,7 @@ public:
         double topPadding = 0;
         std::function<void()> onTap = {};        // none: inert (a tap goes through to the view below)
         CharacterDetailsAction onLongPress = {}; // none: no long press
-        double opacity = 1.0;                    // 0 while the card is flying in: drawn invisible and inert
+        double opacity = 1.0;                    // 0 while the card is flying in: drawn invisible
     };
 
     explicit CharacterTile(Props props, QWidget* parent = nullptr);

@@ -16,7 +16,7 @@ QSize ceilSize(const QSizeF& size)
     return QSize(int(std::ceil(size.width() - 1e-6)), int(std::ceil(size.height() - 1e-6)));
 }
 
-// A hidden (flying-in) or action-less tile takes no tap.
+// A hidden (flying-in) hand pearl takes no tap.
 std::function<void()> liveAction(const std::function<void()>& action, double opacity)
 {
     return opacity > 0 ? action : std::function<void()>();
@@ -36,7 +36,8 @@ void MarketPearlTile::setProps(Props props)
 {
     m_props = std::move(props);
     setFixedSize(ceilSize(QSizeF(m_props.width, cardHeightFor(m_props.width, kPearlFaceRatio))));
-    setActions(m_props.card ? liveAction(m_props.onTap, m_props.opacity) : std::function<void()>(), {});
+    // A market slot hidden by a flight stays takeable: whoever places the tile decides.
+    setActions(m_props.card ? m_props.onTap : std::function<void()>(), {});
     update();
 }
 

@@ -19,7 +19,7 @@ public:
         PearlPtr card = {};               // none: an empty slot
         std::function<void()> onTap = {}; // none: inert
         double width = 60;
-        double opacity = 1.0; // 0 while the pearl is flying in: drawn invisible and inert
+        double opacity = 1.0; // 0 while a flight leaves or refills the slot: drawn invisible
     };
 
     explicit MarketPearlTile(Props props, QWidget* parent = nullptr);

@@ -12,7 +12,7 @@ CharacterTile::Props portalCardTile(const BoardInputs& in, const PlayerState& ow
         return tile;
     const bool hidden = in.marks && in.marks->hiddenPortalCardIds.contains(tile.card->id);
     tile.opacity = hidden ? 0.0 : 1.0;
-    if (!in.turn.myTurn || hidden)
+    if (!in.turn.myTurn)
         return tile;
     const bool mine = in.me && owner.id == in.me->id;
     if (mine) {

@@ -63,8 +63,8 @@ struct BoardInputs {
     TableKeyViews* keys = nullptr;
 };
 
-// The tile of a portal card of any player: invisible while it flies in; my own card
-// activates on my turn; an opponent's face-down will-o'-wisp activates against him on my
-// turn; every other card only opens its details on a long press.
+// The tile of a portal card of any player: invisible while it flies in, yet it keeps its
+// tap and long press then; my own card activates on my turn; an opponent's face-down will-o'-wisp activates
+// against him on my turn; every other card only opens its details on a long press.
 CharacterTile::Props portalCardTile(const BoardInputs& in, const PlayerState& owner, int slot, double width,
                                     double topPadding);

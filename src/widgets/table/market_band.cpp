@@ -79,7 +79,7 @@ void MarketBand::setProps(const Props& props)
         tile.card = pearl;
         tile.width = pw;
         tile.opacity = hidden ? 0.0 : 1.0;
-        if (MarketTaps::pearlSlot(turn, pearl != nullptr, hidden) && m_props.onTakePearl) {
+        if (MarketTaps::pearlSlot(turn, pearl != nullptr) && m_props.onTakePearl) {
             auto take = m_props.onTakePearl;
             tile.onTap = [take, i] { take(i); };
         }
@@ -93,7 +93,9 @@ void MarketBand::setProps(const Props& props)
         tile.width = cw;
         tile.topPadding = 0;
         tile.opacity = hidden ? 0.0 : 1.0;
-        tile.onLongPress = m_props.onDetails;
+        // A hidden character slot takes no pointer at all, not even a long press.
+        if (!hidden)
+            tile.onLongPress = m_props.onDetails;
         if (MarketTaps::characterSlot(turn, card != nullptr, hidden) && m_props.onTakeCharacter) {
             auto take = m_props.onTakeCharacter;
             tile.onTap = [take, i] { take(i); };

@@ -219,22 +219,41 @@ void TableFilledButton::paintEvent(QPaintEvent*)
     if (isDown())
         paintPressedWash(p, box, m_look.radius);
 
-    const QFontMetricsF fm(m_look.font);
-    const double iconSpace = m_look.icon ? m_look.iconSize + 8 : 0;
-    const double available = std::max(0.0, box.width() - 2 * m_look.horizontalPadding - iconSpace);
-    const QString label = fm.elidedText(text(), Qt::ElideRight, available);
-    const double contentWidth = fm.horizontalAdvance(label) + iconSpace;
-    double x = box.center().x() - contentWidth / 2;
-    if (m_look.icon) {
-        paintMaterialIcon(p,
-                          QRectF(x, box.center().y() - m_look.iconSize / 2, m_look.iconSize, m_look.iconSize),
-                          m_look.icon, fg, m_look.iconSize);
-        x += iconSpace;
-    }
+    const TableButtonLabel label = tableButtonLabel(m_look, text(), box.size());
+    if (m_look.icon)
+        paintMaterialIcon(p, label.iconRect, m_look.icon, fg, label.iconRect.width());
+    // A narrow button shrinks its label rather than cutting it.
+    p.save();
+    p.translate(label.textRect.topLeft());
+    p.scale(label.scale, label.scale);
     p.setFont(m_look.font);
     p.setPen(fg);
-    p.drawText(QRectF(x, box.top(), contentWidth - iconSpace + 1, box.height()),
-               Qt::AlignVCenter | Qt::AlignLeft, label);
+    p.drawText(QRectF(QPointF(0, 0), label.textRect.size() / label.scale),
+               Qt::AlignCenter | Qt::TextSingleLine, text());
+    p.restore();
+}
+
+TableButtonLabel tableButtonLabel(const TableFilledButton::Look& look, const QString& text, QSizeF box)
+{
+    const QFontMetricsF fm(look.font);
+    const double iconSpace = look.icon ? look.iconSize + 8 : 0;
+    const double room = std::max(0.0, box.width() - 2 * look.horizontalPadding);
+    // One pixel over the advance: antialiased edges of the last glyph.
+    const double textWidth = fm.horizontalAdvance(text) + 1;
+    const double textHeight = fm.height();
+    const double natural = textWidth + iconSpace;
+    TableButtonLabel label;
+    label.scale = natural > room ? std::max(0.0, room / natural) : 1.0;
+    const double contentWidth = natural * label.scale;
+    double x = box.width() / 2 - contentWidth / 2;
+    if (look.icon) {
+        const double icon = look.iconSize * label.scale;
+        label.iconRect = QRectF(x, box.height() / 2 - icon / 2, icon, icon);
+        x += iconSpace * label.scale;
+    }
+    const double h = textHeight * label.scale;
+    label.textRect = QRectF(x, box.height() / 2 - h / 2, textWidth * label.scale, h);
+    return label;
 }
 
 QString peekButtonText()

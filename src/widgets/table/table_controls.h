@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPointer>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
@@ -81,6 +82,16 @@ private:
     std::function<void()> m_action;
     QPointer<TableButtonShadow> m_shadow;
 };
+
+// Where a button's label goes: whole, centred with its icon in the room the padding leaves,
+// and shrunk by `scale` (at most 1) when the room is narrower than the label. `textRect`
+// is the box the shrunk text takes in the button.
+struct TableButtonLabel {
+    double scale = 1;
+    QRectF iconRect;
+    QRectF textRect;
+};
+TableButtonLabel tableButtonLabel(const TableFilledButton::Look& look, const QString& text, QSizeF box);
 
 // The Peek button on top of the character deck ("Peek").
 TableFilledButton::Look peekButtonLook(double scale);

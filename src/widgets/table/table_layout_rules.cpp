@@ -359,9 +359,9 @@ QList<WideOpponentCell> wideOpponentCells(QSizeF size, int opponentCount)
         c.activatedWidth = std::max(0.0, W - (a + 8));
         c.activatedHeight = clampTo(1.5 * m.marketRowHeight + Mw + 8, Mw, T - Mw);
         c.handScale = 0.5;
-        // As large as my own: at half size the printed points and costs cannot be read, and
-        // the lone opponent's panel has the room (it reaches down into the market band).
-        c.activatedScale = 1;
+        // Half my own: the panel reaches down beside the market band, and at full size its
+        // rows would stand over the band's actions column; a long press shows a card whole.
+        c.activatedScale = 0.5;
         c.tightStacking = false;
         cells.append(c);
         return cells;

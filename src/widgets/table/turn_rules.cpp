@@ -36,9 +36,9 @@ TurnValues turnValues(const RoomState& room, const PlayerPtr& me, const TurnInpu
     return v;
 }
 
-bool MarketTaps::pearlSlot(const TurnValues& turn, bool hasPearl, bool hidden)
+bool MarketTaps::pearlSlot(const TurnValues& turn, bool hasPearl)
 {
-    return turn.canAct && hasPearl && !hidden;
+    return turn.canAct && hasPearl;
 }
 
 bool MarketTaps::characterSlot(const TurnValues& turn, bool hasCard, bool hidden)

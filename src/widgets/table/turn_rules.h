@@ -34,10 +34,12 @@ int lampCount(const RoomState& room);
 
 // The tap rules of the market and decks for one build (none: that piece takes no tap).
 struct MarketTaps {
-    // A market pearl slot reacts when the player can act, the slot holds a pearl and the
-    // slot is not hidden by a flight (its pearl still in the air).
-    static bool pearlSlot(const TurnValues& turn, bool hasPearl, bool hidden);
-    // A market character slot: the same; a hidden slot takes neither tap nor long press.
+    // A market pearl slot reacts when the player can act and the slot holds a pearl, also
+    // while a flight keeps it hidden: the room already holds the slot's new pearl, and the
+    // server takes whatever lies there.
+    static bool pearlSlot(const TurnValues& turn, bool hasPearl);
+    // A market character slot reacts when the player can act, the slot holds a card and no
+    // flight hides it; a hidden slot takes neither tap nor long press.
     static bool characterSlot(const TurnValues& turn, bool hasCard, bool hidden);
     // The pearl deck reacts on my turn; its handler keeps its own guard.
     static bool pearlDeck(const TurnValues& turn);

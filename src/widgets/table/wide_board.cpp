@@ -8,6 +8,8 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/palette.h"
+#include "widgets/kit/scroll_bar_style.h"
 #include "widgets/table/market_band.h"
 #include "widgets/table/narrow_my_area.h"
 #include "widgets/table/stat_icon_text.h"
@@ -15,6 +17,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -37,6 +41,35 @@ ElidedLabel* makeLabel(QWidget* parent, const QColor& color)
 int textHeight(const ElidedLabel* label)
 {
     return int(std::ceil(QFontMetricsF(label->textFont()).height()));
+}
+
+// A clear area that scrolls `content` up and down with the kit's thin bar; the content
+// keeps its own size.
+QScrollArea* makeVerticalScroll(QWidget* parent, QWidget* content)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setAttribute(Qt::WA_TranslucentBackground);
+    scroll->viewport()->setAutoFillBackground(false);
+    applyThinScrollBar(scroll->verticalScrollBar(), QColor::fromRgba(Palette::highlight(60)));
+    scroll->setWidgetResizable(false);
+    scroll->setWidget(content);
+    // setWidget() turns the filled background on: it would paint the page's colour over the
+    // felt.
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+// The scroll area over `content` where at most `room` of its height shows: as tall as the
+// content when it fits, and one thin bar wider when it does not.
+QRect scrollPlace(QPoint topLeft, QSize content, int room, int widthLimit)
+{
+    const bool scrolls = content.height() > room;
+    const int width = content.width() + (scrolls ? kThinScrollBarWidth : 0);
+    return QRect(topLeft, QSize(std::max(0, std::min(width, widthLimit)),
+                                std::max(0, std::min(content.height(), room))));
 }
 
 // The name bar over an opponent's portal: black at 50 %, only the bottom corners rounded.
@@ -138,10 +171,18 @@ WidePlayerParts::WidePlayerParts(bool mine, QWidget* host) : QObject(host), m_mi
     m_handArea->setObjectName(QStringLiteral("WideHandArea"));
     m_diamonds = new DiamondCardStack({}, m_handArea);
     m_handLabel = makeLabel(m_handArea, withOpacity(Qt::white, 0.54));
-    m_hand = new WideHandView(m_handArea);
+    if (mine) {
+        m_hand = new WideHandView(m_handArea);
+    } else {
+        m_hand = new WideHandView;
+        m_handScroll = makeVerticalScroll(m_handArea, m_hand);
+        m_handScroll->setObjectName(QStringLiteral("WideHandScroll"));
+    }
     m_activatedPanel = new QWidget(host);
     m_activatedPanel->setObjectName(QStringLiteral("WideActivatedPanel"));
-    m_activatedCards = new QWidget(m_activatedPanel);
+    m_activatedCards = new QWidget;
+    m_activatedScroll = makeVerticalScroll(m_activatedPanel, m_activatedCards);
+    m_activatedScroll->setObjectName(QStringLiteral("WideActivatedScroll"));
     // The label lies beside the panel, not in it: the panel's mask keeps only its cards (it
     // reaches over the market band), and the label lets taps through to the band.
     m_activatedLabel = makeLabel(host, withOpacity(Qt::white, 0.54));
@@ -252,24 +293,35 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
     else
         m_hand->setHand({}, {}, count, p, std::max(p, g.handArea.width() - 12));
     m_hand->setVisible(count > 0);
+    if (m_handScroll)
+        m_handScroll->setVisible(count > 0);
     {
-        const double areaH = g.handArea.height();
+        // A column with 6 of padding above and at the sides and 4 below; an opponent's grid
+        // takes what the rest leaves and scrolls when it is taller.
+        const int areaW = int(g.handArea.width());
+        const int areaH = int(g.handArea.height());
         const int labelH = textHeight(m_handLabel);
-        double columnH = labelH + 3 + (count > 0 ? m_hand->height() : 0);
-        if (diamonds)
-            columnH += m_mine ? m_diamonds->height() + 6 : 4 + m_diamonds->height();
-        double y = std::max(6.0, (areaH - columnH) / 2);
+        const int above = (m_mine && diamonds) ? m_diamonds->height() + 6 : 0;
+        const int below = (!m_mine && diamonds) ? 4 + m_diamonds->height() : 0;
+        const int handRoom = std::max(0, areaH - 6 - 4 - above - labelH - 3 - below);
+        int handH = 0;
+        if (count > 0)
+            handH = m_handScroll ? std::min(m_hand->height(), handRoom) : m_hand->height();
+        const int columnH = above + labelH + 3 + handH + below;
+        int y = std::max(6, (areaH - columnH) / 2);
         if (m_mine && diamonds) {
-            m_diamonds->move(6, int(y));
+            m_diamonds->move(6, y);
             y += m_diamonds->height() + 6;
         }
-        m_handLabel->setGeometry(6, int(y), int(std::max(0.0, g.handArea.width() - 12)), labelH);
+        m_handLabel->setGeometry(6, y, std::max(0, areaW - 12), labelH);
         y += labelH + 3;
-        m_hand->move(6, int(y));
-        if (count > 0)
-            y += m_hand->height();
+        if (m_handScroll)
+            m_handScroll->setGeometry(scrollPlace(QPoint(6, y), m_hand->size(), handRoom, areaW - 6));
+        else
+            m_hand->move(6, y);
+        y += handH;
         if (!m_mine && diamonds)
-            m_diamonds->move(6, int(y + 4));
+            m_diamonds->move(6, y + 4);
     }
 
     // Activated panel.
@@ -307,18 +359,22 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
         for (int i = row * grid.perRow; i < std::min<qsizetype>((row + 1) * grid.perRow, m_tiles.size()); ++i)
             m_tiles[i]->raise();
     }
+    // The cards scroll in the rest of the panel below the label.
     const int cardsTop = 6 + labelH + (s < 1 ? 2 : 4);
     const int available = std::max(0, int(g.activatedPanel.height()) - cardsTop - 4);
-    m_activatedCards->setGeometry(6, cardsTop, int(std::ceil(grid.size.width())),
-                                  std::min(available, int(std::ceil(grid.size.height()))));
-    m_activatedCards->setVisible(!player.activated.isEmpty());
+    m_activatedCards->resize(int(std::ceil(grid.size.width())), int(std::ceil(grid.size.height())));
+    m_activatedScroll->setGeometry(scrollPlace(QPoint(6, cardsTop), m_activatedCards->size(), available,
+                                               int(g.activatedPanel.width()) - 6));
+    m_activatedScroll->setVisible(!player.activated.isEmpty());
     // The panel reaches over the market band: it takes a pointer only where its cards lie.
     m_activatedPanel->setMask(player.activated.isEmpty() ? QRegion(0, 0, 1, 1)
-                                                         : QRegion(m_activatedCards->geometry()));
+                                                         : QRegion(m_activatedScroll->geometry()));
 
     if (in.keys) {
         if (m_mine) {
             in.keys->attach(TableKey::of(TableKey::Kind::Portal), m_portal);
+            // The practice game's coach points at this card and waits for its tap on a
+            // desktop window too: without the key its veil would take every tap.
             if (CharacterTile* first = m_portal->cardTile(0))
                 in.keys->attach(TableKey::of(TableKey::Kind::FirstPortalCard), first);
             in.keys->attach(TableKey::of(TableKey::Kind::Hand), m_hand);

@@ -12,6 +12,7 @@
 
 class CharacterTile;
 class DiamondCardStack;
+class QScrollArea;
 class ElidedLabel;
 class MarketBand;
 class PortalBoard;
@@ -60,8 +61,11 @@ public:
     PortalBoard* portal() const { return m_portal; }
     WideHandView* hand() const { return m_hand; }
     QWidget* handArea() const { return m_handArea; }
+    // An opponent's grid of backs scrolls in this area; my own row needs none.
+    QScrollArea* handScroll() const { return m_handScroll; }
     QWidget* activatedPanel() const { return m_activatedPanel; }
     QWidget* activatedCards() const { return m_activatedCards; }
+    QScrollArea* activatedScroll() const { return m_activatedScroll; }
     ElidedLabel* activatedLabel() const { return m_activatedLabel; }
     QList<StatIconText*> counters() const { return {m_score, m_diamondCount, m_handCount}; }
     DiamondCardStack* diamonds() const { return m_diamonds; }
@@ -79,10 +83,12 @@ private:
     StatIconText* m_handCount;
     QWidget* m_handArea;
     ElidedLabel* m_handLabel;
+    QScrollArea* m_handScroll = nullptr;
     WideHandView* m_hand;
     DiamondCardStack* m_diamonds;
     QWidget* m_activatedPanel;
     ElidedLabel* m_activatedLabel;
+    QScrollArea* m_activatedScroll;
     QWidget* m_activatedCards;
     QList<CharacterTile*> m_tiles;
 };

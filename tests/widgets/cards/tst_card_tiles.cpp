@@ -109,7 +109,8 @@ void TestCardTiles::marketPearlTaps_data()
     QTest::addColumn<int>("taps");
     QTest::newRow("a pearl takes the tap") << true << 1.0 << 1;
     QTest::newRow("an empty slot never does") << false << 1.0 << 0;
-    QTest::newRow("a pearl still flying in does not") << true << 0.0 << 0;
+    // Drawn invisible while a flight leaves or refills the slot, it still takes the tap.
+    QTest::newRow("a hidden slot still takes it") << true << 0.0 << 1;
 }
 
 void TestCardTiles::marketPearlTaps()

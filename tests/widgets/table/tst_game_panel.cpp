@@ -16,6 +16,7 @@
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/scroll_bar_style.h"
 #include "widgets/table/end_of_turn_prompt_card.h"
 #include "widgets/table/game_panel.h"
 #include "widgets/table/lobby/lobby_view.h"
@@ -36,6 +37,8 @@
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <memory>
@@ -633,8 +636,9 @@ private slots:
         QCOMPARE(m_sent.calls, QStringList{"peek"});
     }
 
-    // A slot whose pearl is still in flight takes no tap; nor does a hidden character slot.
-    void hiddenSlotsTakeNoTap()
+    // A pearl slot hidden by a flight is invisible but still takes a tap; a hidden character
+    // slot takes neither a tap nor a long press.
+    void hiddenPearlSlotStillTakesATap()
     {
         GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
         panel->marks().holdMarketPearlSlot(2);
@@ -642,11 +646,14 @@ private slots:
         panel->marksChanged();
         MarketBand* band = panel->marketBand();
         QCOMPARE(band->pearlTile(2)->props().opacity, 0.0);
-        QVERIFY(!band->pearlTile(2)->hasTapAction());
-        QVERIFY(!band->characterTile(1)->hasTapAction());
+        QVERIFY(band->pearlTile(2)->hasTapAction());
         QTest::mouseClick(band->pearlTile(2), Qt::LeftButton, {}, band->pearlTile(2)->rect().center());
-        QVERIFY(m_sent.calls.isEmpty());
-        QVERIFY(band->pearlTile(1)->hasTapAction());
+        QCOMPARE(m_sent.calls, QStringList{"takePearl"});
+        QCOMPARE(m_sent.indices, QList<int>{2});
+        CharacterTile* hiddenCharacter = band->characterTile(1);
+        QVERIFY(!hiddenCharacter->hasTapAction());
+        QVERIFY(!hiddenCharacter->hasLongPressAction());
+        QVERIFY(band->characterTile(0)->hasTapAction());
     }
 
     // A character slot that became empty keeps its picture for the flight but takes no tap.
@@ -1105,11 +1112,165 @@ private slots:
             // It never takes a tap meant for the market band beneath.
             QVERIFY(label->testAttribute(Qt::WA_TransparentForMouseEvents));
         }
+        // A lone opponent's cards are half the size of mine.
         const double mine = board->mine()->activatedTiles().first()->width();
         const double theirs = board->opponent(QStringLiteral("p2"))->activatedTiles().first()->width();
-        QVERIFY2(theirs >= mine - 1, qPrintable(QStringLiteral("mine %1, theirs %2").arg(mine).arg(theirs)));
+        QVERIFY2(qAbs(theirs - std::ceil(mine / 2)) <= 1,
+                 qPrintable(QStringLiteral("mine %1, theirs %2").arg(mine).arg(theirs)));
         widgets_test::savePng(m_window.get(), QStringLiteral("table"),
                               QStringLiteral("wide_activated_labels_1280x720"));
+    }
+
+    // The deck buttons' labels are drawn whole in their boxes on small windows, in every
+    // language: a label wider than its button shrinks instead of being cut.
+    void deckButtonLabelsFit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QSize>("window");
+        for (const char* language : {"en", "ko", "ja", "zh"}) {
+            for (const QSize window : {QSize(1024, 600), QSize(1366, 768), QSize(700, 1000), QSize(360, 480)})
+                QTest::addRow("%s %dx%d", language, window.width(), window.height())
+                    << QString::fromLatin1(language) << window;
+        }
+    }
+    void deckButtonLabelsFit()
+    {
+        QFETCH(QString, language);
+        QFETCH(QSize, window);
+        widgets_test::setLanguage(language);
+        Room fixture = runningGame(2);
+        fixture.seat("p1").activated = {character(40, QStringLiteral("peekCharacterDeck"))};
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), window);
+        MarketBand* band = panel->marketBand();
+        for (TableFilledButton* button : {band->refreshButton(), band->peekButton()}) {
+            QVERIFY(button->isVisible());
+            const TableFilledButton::Look& look = button->look();
+            const TableButtonLabel label = tableButtonLabel(look, button->text(), button->size());
+            const QRectF room =
+                QRectF(button->rect()).adjusted(look.horizontalPadding, 0, -look.horizontalPadding, 0);
+            const QString what = button->text() + QStringLiteral(" in %1 wide").arg(button->width());
+            QVERIFY2(room.contains(label.textRect), qPrintable(what));
+            // The whole text at the label's scale takes no more than the box it is given.
+            const double drawn = QFontMetricsF(look.font).horizontalAdvance(button->text()) * label.scale;
+            QVERIFY2(drawn <= label.textRect.width() + 0.01, qPrintable(what));
+            // Still readable: never shrunk below two thirds of its size.
+            QVERIFY2(label.scale >= 2.0 / 3, qPrintable(what + QStringLiteral(" at %1").arg(label.scale)));
+        }
+        widgets_test::setLanguage(QStringLiteral("en"));
+    }
+
+    // A screen larger than 1920 x 1080 keeps the board's capped card sizes: the market, the
+    // portals and the hands look as they do at 1920, and the side columns take the width.
+    void largeScreenKeepsTheCappedSizes()
+    {
+        struct Shown {
+            int pearl, character, portalCard, hand, side;
+        };
+        const auto shownAt = [this](QSize window) {
+            Room fixture = runningGame(2);
+            fixture.seat("p1").portal = {character(31)};
+            GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), window);
+            WideBoard* board = panel->wideBoard();
+            return Shown{board->market()->pearlTile(0)->width(), board->market()->characterTile(0)->width(),
+                         panel->viewFor(TableKey::of(TableKey::Kind::FirstPortalCard))->width(),
+                         board->mine()->hand()->height(), board->mine()->activatedPanel()->width()};
+        };
+        const Shown desktop = shownAt(QSize(1920, 1080));
+        const Shown large = shownAt(QSize(2560, 1440));
+        QCOMPARE(large.pearl, desktop.pearl);
+        QCOMPARE(large.character, desktop.character);
+        QCOMPARE(large.portalCard, desktop.portalCard);
+        QCOMPARE(large.hand, desktop.hand);
+        QCOMPARE(large.side, desktop.side + 320);
+    }
+
+    // What the wide board cannot show at once scrolls: an opponent's hand grid and every
+    // activated panel sit in vertical scroll areas inside their columns, and the last card
+    // can be scrolled into view.
+    void wideBoardScrollsWhatItCannotShow()
+    {
+        Room fixture = runningGame(5);
+        for (int k = 0; k < 20; ++k)
+            fixture.seat("p1").activated.append(character(300 + k));
+        fixture.seat("p2").handCount = 12;
+        fixture.seat("p2").diamonds = 2;
+        for (int k = 0; k < 7; ++k)
+            fixture.seat("p2").activated.append(character(400 + k));
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), QSize(1024, 600));
+        QVERIFY(panel->wideBoardShown());
+        WideBoard* board = panel->wideBoard();
+        WidePlayerParts* theirs = board->opponent(QStringLiteral("p2"));
+        QVERIFY(theirs);
+        struct Case {
+            const char* what;
+            QScrollArea* scroll;
+            QWidget* column;
+            QWidget* content;
+        };
+        const QList<Case> cases = {
+            {"opponent's hand", theirs->handScroll(), theirs->handArea(), theirs->hand()},
+            {"opponent's activated", theirs->activatedScroll(), theirs->activatedPanel(),
+             theirs->activatedCards()},
+            {"my activated", board->mine()->activatedScroll(), board->mine()->activatedPanel(),
+             board->mine()->activatedCards()},
+        };
+        for (const Case& c : cases) {
+            QVERIFY2(c.scroll && c.scroll->isVisibleTo(board), c.what);
+            QCOMPARE(c.scroll->widget(), c.content);
+            // The area lies inside its column, below the column's top padding.
+            QVERIFY2(c.column->rect().contains(c.scroll->geometry()), c.what);
+            QVERIFY2(c.content->height() > c.scroll->viewport()->height(), c.what);
+            QScrollBar* bar = c.scroll->verticalScrollBar();
+            QVERIFY2(bar->maximum() > 0 && bar->isVisibleTo(board), c.what);
+            QCOMPARE(bar->width(), kThinScrollBarWidth);
+            // The wheel scrolls it down.
+            const QPoint inside = c.scroll->viewport()->rect().center();
+            QWheelEvent wheel(inside, c.scroll->viewport()->mapToGlobal(inside), {}, QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(c.scroll->viewport(), &wheel);
+            QVERIFY2(bar->value() > 0, c.what);
+            bar->setValue(bar->maximum());
+            // Scrolled to its end, the content's bottom edge shows at the viewport's bottom.
+            const QPoint bottom = c.content->mapTo(c.scroll->viewport(), QPoint(0, c.content->height()));
+            QVERIFY2(qAbs(bottom.y() - c.scroll->viewport()->height()) <= 1, c.what);
+        }
+        // My activated panel still lets a tap beside its cards through to the market band.
+        QVERIFY(board->mine()->activatedPanel()->mask().boundingRect() ==
+                board->mine()->activatedScroll()->geometry());
+        widgets_test::savePng(m_window.get(), QStringLiteral("table"),
+                              QStringLiteral("wide_scrolls_1024x600"));
+    }
+
+    // A card flying in is invisible at its place but keeps its tap and long press.
+    void flyingInCardsKeepTheirTaps_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("wide 1920x1080") << QSize(1920, 1080);
+        QTest::newRow("narrow 700x1000") << QSize(700, 1000);
+    }
+    void flyingInCardsKeepTheirTaps()
+    {
+        QFETCH(QSize, window);
+        Room fixture = runningGame(2);
+        fixture.seat("p1").portal = {character(31)};
+        fixture.seat("p1").activated = {character(32)};
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), window);
+        panel->marks().hiddenPortalCardIds.insert(31);
+        panel->marks().hiddenActivatedCardIds.insert(32);
+        panel->marksChanged();
+        auto* card =
+            qobject_cast<CharacterTile*>(panel->viewFor(TableKey::of(TableKey::Kind::FirstPortalCard)));
+        QVERIFY(card);
+        QCOMPARE(card->props().opacity, 0.0);
+        QVERIFY(card->hasTapAction());
+        QVERIFY(card->hasLongPressAction());
+        tap(card);
+        QCOMPARE(m_sent.calls, QStringList{"activate"});
+        if (panel->wideBoardShown()) {
+            CharacterTile* activated = panel->wideBoard()->mine()->activatedTiles().first();
+            QCOMPARE(activated->props().opacity, 0.0);
+            QVERIFY(activated->hasLongPressAction());
+        }
     }
 
     // My counters leave room for the pulse's peak inside their box and their parent.

@@ -371,6 +371,16 @@ private slots:
         QTest::addColumn<double>("scale");
         QTest::newRow("1920x1080") << QSizeF(1920, 1080) << 260.0 << 109.2 << 78.624 << 200.0 << 109.2
                                    << 109.2 << 98.28 << 382.2 << 716.4 << 10 << 1.35;
+        // Past 1920 x 1080 every card keeps its cap (the strips at 260, the portal cards at
+        // 0.42 of them, the market rows at 200 and their cards at the portal card's width);
+        // only the side columns take the extra width.
+        QTest::newRow("2560x1440: the caps hold, the side columns grow")
+            << QSizeF(2560, 1440) << 260.0 << 109.2 << 78.624 << 200.0 << 109.2 << 109.2 << 98.28 << 382.2
+            << 1036.4 << 15 << 1.35;
+        QTest::newRow("1366x768") << QSizeF(1366, 768) << 230.4 << 96.768 << 69.673 << 141.6 << 91.029
+                                  << 88.243 << 91.029 << 338.688 << 461.156 << 6 << 1.0;
+        QTest::newRow("1024x600") << QSizeF(1024, 600) << 180.0 << 75.6 << 54.432 << 108.0 << 69.429 << 67.304
+                                  << 69.429 << 264.6 << 327.2 << 6 << 1.0;
         QTest::newRow("1000x700") << QSizeF(1000, 700) << 210.0 << 88.2 << 63.504 << 128.0 << 82.286 << 79.768
                                   << 82.286 << 308.7 << 293.15 << 4 << 1.0;
         QTest::newRow("800x450: strips at their least, rows at their least")

@@ -145,24 +145,28 @@ private slots:
         QTest::addColumn<bool>("canAct");
         QTest::addColumn<bool>("filled");
         QTest::addColumn<bool>("hidden");
-        QTest::addColumn<bool>("takes");
-        QTest::newRow("filled slot") << true << true << false << true;
-        QTest::newRow("empty slot") << true << false << false << false;
-        QTest::newRow("slot hidden by a flight") << true << true << true << false;
-        QTest::newRow("cannot act") << false << true << false << false;
+        QTest::addColumn<bool>("pearlTakes");
+        QTest::addColumn<bool>("characterTakes");
+        QTest::newRow("filled slot") << true << true << false << true << true;
+        QTest::newRow("empty slot") << true << false << false << false << false;
+        // A pearl slot hidden by a flight still takes a tap; a character slot does not.
+        QTest::newRow("slot hidden by a flight") << true << true << true << true << false;
+        QTest::newRow("hidden and empty") << true << false << true << false << false;
+        QTest::newRow("cannot act") << false << true << false << false << false;
     }
     void marketTaps()
     {
         QFETCH(bool, canAct);
         QFETCH(bool, filled);
         QFETCH(bool, hidden);
-        QFETCH(bool, takes);
+        QFETCH(bool, pearlTakes);
+        QFETCH(bool, characterTakes);
         TurnValues v;
         v.myTurn = true;
         v.actionsRemain = canAct;
         v.canAct = canAct;
-        QCOMPARE(MarketTaps::pearlSlot(v, filled, hidden), takes);
-        QCOMPARE(MarketTaps::characterSlot(v, filled, hidden), takes);
+        QCOMPARE(MarketTaps::pearlSlot(v, filled), pearlTakes);
+        QCOMPARE(MarketTaps::characterSlot(v, filled, hidden), characterTakes);
         QCOMPARE(MarketTaps::refresh(v), canAct);
     }
 

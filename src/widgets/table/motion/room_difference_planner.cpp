@@ -137,11 +137,15 @@ private:
         }
     }
 
-    // Returns true when the game starts: its first state only announces the first player.
+    // Returns true when the game starts (its first state only announces the first player)
+    // and when the room goes back to its lobby: the lobby shows no board, and the cards the
+    // game leaves behind would fly over it to places that are no longer drawn.
     bool phaseEdges()
     {
         if (m_old.phase == kPlaying && m_new.phase != kPlaying)
             m_plan.now.stopTurnTimer = true;
+        if (m_old.phase != kLobby && m_new.phase == kLobby)
+            return true;
         if (m_old.phase == kLobby && m_new.phase == kLobby && !m_difference.diceShown) {
             const QSet<QString> oldIds = [this] {
                 QSet<QString> ids;

@@ -140,6 +140,32 @@ private slots:
                 << base << after << false << QStringList{"timer stop"} << QStringList();
         }
         {
+            // The room goes back to its lobby and the server clears every seat: the portals,
+            // hands and market of the game fly nowhere, since the lobby draws no board.
+            RoomFixture before = base;
+            before.phase = QStringLiteral("finished");
+            before.seat(p1).portal = {character(801), character(802)};
+            before.seat(p2).portal = {character(803)};
+            before.seat(p3).portal = {character(804), character(805)};
+            RoomFixture after = base;
+            after.phase = QStringLiteral("lobby");
+            after.turnPlayer.reset();
+            after.pearls.clear();
+            after.characters.clear();
+            for (SeatFixture& s : after.seats) {
+                s.hand.clear();
+                s.handCount = 0;
+                s.portal.clear();
+                s.score = 0;
+            }
+            QTest::newRow("back in the lobby after the result: nothing flies")
+                << before << after << false << QStringList() << QStringList();
+            RoomFixture playing = before;
+            playing.phase = QStringLiteral("playing");
+            QTest::newRow("a game sent back to the lobby: the countdown stops, nothing flies")
+                << playing << after << false << QStringList{"timer stop"} << QStringList();
+        }
+        {
             RoomFixture after = base;
             after.actionsLeft = 2;
             QTest::newRow("an action was used: the countdown restarts")

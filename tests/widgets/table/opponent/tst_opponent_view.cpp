@@ -370,19 +370,20 @@ void TestOpponentView::cardsInFlightAreHidden()
     view.resize(600, 320);
     view.show();
     QTest::qWait(0);
-    // A portal card still flying in is drawn invisible and takes no tap.
+    // A portal card still flying in is drawn invisible but keeps its tap and long press.
     QCOMPARE(view.portalBoard()->cardTile(0)->props().opacity, 0.0);
     QCOMPARE(view.portalBoard()->cardTile(1)->props().opacity, 1.0);
     CharacterTile* tile = view.portalBoard()->cardTile(0);
+    QVERIFY(tile->hasLongPressAction());
     QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->pictureRect().center().toPoint());
-    QCOMPARE(activations, 0);
+    QCOMPARE(activations, 1);
     QCOMPARE(view.activatedStack()->props().hiddenIds, QSet<int>{51});
-    // Landed: it shows and answers again.
+    // Landed: it shows and answers as before.
     p.hiddenPortalIds.clear();
     view.setProps(p);
     QCOMPARE(view.portalBoard()->cardTile(0)->props().opacity, 1.0);
     QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->pictureRect().center().toPoint());
-    QCOMPARE(activations, 1);
+    QCOMPARE(activations, 2);
 }
 
 void TestOpponentView::myOwnPanelHasNoPortalTarget()
