@@ -10,6 +10,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/table/name_mark.h"
 #include "widgets/table/stat_icon_text.h"
 #include "widgets/table/table_art.h"
 #include "widgets/table/table_icons.h"
@@ -190,14 +191,12 @@ void NarrowMyArea::place()
     y -= nameH;
     m_name->setGeometry(0, int(y), int(infoWidth), nameH);
     if (m_micShown) {
-        // Beside the end of the name, as a mark on it: its right edge 12 beyond the name's
-        // end, its top 4 above the name's.
-        const QSize mic = m_mic->sizeHint();
         const QFontMetricsF nameMetrics(m_name->textFont());
-        const double nameEnd = std::min(infoWidth, nameMetrics.horizontalAdvance(nameMetrics.elidedText(
-                                                       m_me->name, Qt::ElideRight, infoWidth)));
-        m_mic->setGeometry(int(std::lround(nameEnd + 12 - mic.width())), int(std::lround(y - 4)), mic.width(),
-                           mic.height());
+        const double shown = std::min(infoWidth, nameMetrics.horizontalAdvance(nameMetrics.elidedText(
+                                                     m_me->name, Qt::ElideRight, infoWidth)));
+        // The name's place in the area (the info column starts at the row's top).
+        const QRectF mark = nameMarkRect(QPointF(0, y), shown, QSizeF(m_mic->sizeHint()));
+        m_mic->setGeometry(mark.toAlignedRect());
         m_mic->raise();
     }
     y -= 4;

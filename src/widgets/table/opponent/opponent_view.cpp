@@ -12,6 +12,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/palette.h"
+#include "widgets/table/name_mark.h"
 #include "widgets/table/opponent/opponent_backdrop.h"
 #include "widgets/table/opponent/opponent_rules.h"
 #include "widgets/table/opponent/opponent_stat_text.h"
@@ -349,11 +350,8 @@ void OpponentView::place()
         m_diamonds->setGeometry(QRectF(10, y + 4, fan.size.width(), fan.size.height()).toAlignedRect());
     }
     m_stats->raise();
-    // The microphone 4 above and 12 beyond the end of the name.
-    const QPointF nameEnd = QPointF(origin) + QPointF(m_name->shownTextWidth() + 2, 0);
-    const QSize mic = m_mic->sizeHint();
-    m_mic->setGeometry(
-        QRectF(nameEnd.x() + 12 - mic.width(), nameEnd.y() - 4, mic.width(), mic.height()).toAlignedRect());
+    m_mic->setGeometry(nameMarkRect(QPointF(origin), m_name->shownTextWidth() + 2, QSizeF(m_mic->sizeHint()))
+                           .toAlignedRect());
 
     // The activated row along the bottom, sunk a little; a bar, when the row scrolls, stays
     // inside the panel under the cards.
