@@ -207,6 +207,38 @@ private slots:
         QApplication::sendEvent(row->viewport(), &wheel);
         QVERIFY2(bar->value() > 0, "a plain wheel does not move my activated row");
     }
+
+    // A sideways drag that starts on an opponent's activated row that scrolls is the row's:
+    // the strip does not page away under it. Elsewhere on the panel it pages.
+    void dragOnAScrollingRowIsNoSwipe_data()
+    {
+        QTest::addColumn<bool>("onTheRow");
+        QTest::addColumn<int>("page");
+        QTest::newRow("on the activated row") << true << 0;
+        QTest::newRow("on the portal") << false << 1;
+    }
+    void dragOnAScrollingRowIsNoSwipe()
+    {
+        QFETCH(bool, onTheRow);
+        QFETCH(int, page);
+        // One opponent per page; each with a row longer than his panel.
+        const Board b = show(QSize(500, 580), busyGame(4, 24));
+        OpponentsStrip* strip = b.panel->narrowBoard()->strip();
+        QCOMPARE(strip->pageCount(), 3);
+        OpponentView* first = strip->views().first();
+        ActivatedRow* row = first->activatedRow();
+        QVERIFY(row->barShown());
+        QWidget* target = onTheRow ? static_cast<QWidget*>(row->viewport()) : first->portalBoard();
+        const QPoint from = onTheRow ? QPoint(row->viewport()->width() / 2, row->viewport()->height() / 2)
+                                     : QPoint(target->width() / 2, 10);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+        for (int dx = 20; dx <= 200; dx += 20)
+            QTest::mouseMove(target, from - QPoint(dx, 0));
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, from - QPoint(200, 0));
+        for (int i = 0; i < 40; ++i)
+            m_time->advance(16);
+        QCOMPARE(strip->page(), page);
+    }
 };
 
 QTEST_MAIN(TestNarrowBoardFit)
