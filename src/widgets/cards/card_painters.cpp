@@ -225,7 +225,9 @@ void paintPortalArt(QPainter& painter, const QRectF& mat, const QString& artPath
             fitted.moveCenter(centre);
             cp.drawImage(fitted, source);
         }
-        QImage blurred = gaussianBlurred(canvas, 4.0 * dpr);
+        // The blur of 4 is taken in device pixels: on a dense screen the mat keeps the
+        // detail the card art beside it keeps, instead of smearing its rim twice as wide.
+        QImage blurred = gaussianBlurred(canvas, 4.0);
         QPainter rp(&blurred);
         rp.setRenderHint(QPainter::Antialiasing);
         rp.setCompositionMode(QPainter::CompositionMode_DestinationIn);

@@ -12,6 +12,34 @@
 
 namespace {
 const QColor kGlowGreen = QColor::fromRgba(Palette::liveGreen);
+
+// The first-player marker, a layer of its own above the card tiles.
+class PortalMarker : public QWidget {
+public:
+    explicit PortalMarker(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintRoundedAsset(painter, QRectF(rect()), AssetService::kFirstPlayerMarker, ImageFit::Contain, 0);
+    }
+};
+
+} // namespace
+
+QRect portalTileVisibleRect(const QRectF& mat, const QRect& tile)
+{
+    // Whole pixels inside the mat, so that a clip never eats into a card that fits.
+    const QRect inside(int(std::ceil(mat.left() - 1e-6)), int(std::ceil(mat.top() - 1e-6)),
+                       int(std::floor(mat.right() + 1e-6)) - int(std::ceil(mat.left() - 1e-6)),
+                       int(std::floor(mat.bottom() + 1e-6)) - int(std::ceil(mat.top() - 1e-6)));
+    return inside.intersected(tile);
 }
 
 QRectF portalBoardSlotRect(QSizeF boardSize, double cardWidth, double tileTopPadding, int slot)
@@ -27,6 +55,7 @@ QRectF portalBoardSlotRect(QSizeF boardSize, double cardWidth, double tileTopPad
 
 PortalBoard::PortalBoard(Props props, QWidget* parent) : QWidget(parent)
 {
+    m_marker = new PortalMarker(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setProps(std::move(props));
 }
@@ -47,6 +76,7 @@ void PortalBoard::setProps(Props props)
             m_tiles << tile;
         }
     }
+    m_marker->setVisible(m_props.startingPlayer);
     const PortalSurfaceMetrics metrics = portalSurfaceMetrics(m_props.cardWidth, m_props.extraHeight);
     setFixedHeight(int(std::ceil(std::max(0.0, metrics.height) - 1e-6)));
     updateGeometry();
@@ -85,6 +115,18 @@ QRectF PortalBoard::slotRect(int slot) const
     return portalBoardSlotRect(QSizeF(size()), m_props.cardWidth, padding, slot);
 }
 
+QRectF PortalBoard::markerRect() const
+{
+    if (!m_props.startingPlayer)
+        return {};
+    const PortalSurfaceMetrics metrics = portalSurfaceMetrics(m_props.cardWidth, m_props.extraHeight);
+    const PortalMatLayout layout =
+        portalMatLayout(QSizeF(size()), m_props.cardWidth, metrics.cardTop, metrics.markerSide);
+    if (layout.mat.isEmpty())
+        return {};
+    return layout.marker.translated(layout.mat.topLeft());
+}
+
 void PortalBoard::resizeEvent(QResizeEvent*)
 {
     placeTiles();
@@ -101,7 +143,16 @@ void PortalBoard::placeTiles()
         // Centred in a box of the card width.
         const double x = box.left() + (box.width() - tile->width()) / 2.0;
         tile->move(int(std::lround(x)), int(std::lround(box.top())));
+        const QRect shown = portalTileVisibleRect(layout.mat, tile->geometry());
+        if (shown == tile->geometry())
+            tile->clearMask();
+        else
+            tile->setMask(QRegion(shown.translated(-tile->pos())));
     }
+    const QRectF marker = markerRect();
+    if (!marker.isEmpty())
+        m_marker->setGeometry(marker.toAlignedRect());
+    m_marker->raise();
 }
 
 void PortalBoard::paintEvent(QPaintEvent*)
@@ -122,10 +173,6 @@ void PortalBoard::paintEvent(QPaintEvent*)
     paintBoxShadow(painter, mat, radius,
                    BoxShadow{QColor::fromRgba(Palette::cardShadow), QPointF(0, 8), 14, 0});
     paintPortalArt(painter, mat, m_props.portalArt, radius);
-    if (m_props.startingPlayer) {
-        paintRoundedAsset(painter, layout.marker.translated(mat.topLeft()), AssetService::kFirstPlayerMarker,
-                          ImageFit::Contain, 0);
-    }
     if (m_props.highlighted) {
         painter.setPen(QPen(kGlowGreen, 3));
         painter.setBrush(Qt::NoBrush);

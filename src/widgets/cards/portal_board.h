@@ -37,6 +37,10 @@ public:
     // The box of a slot's card picture in this view's coordinates (also for an empty slot:
     // where a card flying in lands, below the padding of the tiles already on the board).
     QRectF slotRect(int slot) const;
+    // The first-player marker's box in this view's coordinates (a null rect without it). It
+    // lies over the cards: a card under its corner never hides it.
+    QRectF markerRect() const;
+    QWidget* markerView() const { return m_marker; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -50,4 +54,9 @@ private:
 
     Props m_props;
     QList<CharacterTile*> m_tiles;
+    QWidget* m_marker;
 };
+
+// The part of a card tile at `tile` (board coordinates) that may show: what lies inside the
+// mat. A card taller than a small mat is cut at the mat's edge rather than spill over it.
+QRect portalTileVisibleRect(const QRectF& mat, const QRect& tile);

@@ -2,6 +2,7 @@
 
 #include "services/voice/voice_controller.h"
 #include "widgets/cards/activated_character_stack.h"
+#include "widgets/cards/activated_row.h"
 #include "widgets/cards/back_stacks.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/hand_pearl_layout.h"
@@ -9,6 +10,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
+#include "widgets/table/name_mark.h"
 #include "widgets/table/stat_icon_text.h"
 #include "widgets/table/table_art.h"
 #include "widgets/table/table_icons.h"
@@ -16,8 +18,6 @@
 #include "widgets/voice/voice_view_rules.h"
 
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -69,16 +69,22 @@ NarrowMyArea::NarrowMyArea(QWidget* parent) : QWidget(parent)
     m_activatedArea = new QWidget(this);
     m_activatedArea->setObjectName(QStringLiteral("ActivatedArea"));
     m_activatedArea->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    m_activatedScroll = new QScrollArea(m_activatedArea);
-    m_activatedScroll->setFrameShape(QFrame::NoFrame);
-    m_activatedScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_activatedScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_activatedScroll->setAttribute(Qt::WA_TranslucentBackground);
-    m_activatedScroll->viewport()->setAutoFillBackground(false);
-    m_activated = new ActivatedCharacterStack({});
-    m_activated->setAutoFillBackground(false);
-    m_activatedScroll->setWidget(m_activated);
-    m_activatedScroll->setWidgetResizable(false);
+    m_activatedRow = new ActivatedRow(m_activatedArea);
+}
+
+ActivatedCharacterStack* NarrowMyArea::activated() const
+{
+    return m_activatedRow->stack();
+}
+
+QWidget* NarrowMyArea::micIndicator() const
+{
+    return m_mic;
+}
+
+QWidget* NarrowMyArea::roomLine() const
+{
+    return m_roomLine;
 }
 
 void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m)
@@ -131,8 +137,9 @@ void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m
     activated.cardWidth = m.activatedCardWidth;
     activated.hiddenIds = in.marks ? in.marks->hiddenActivatedCardIds : QSet<int>{};
     activated.onDetails = in.actions.showDetails;
-    m_activated->setProps(activated);
-    m_activated->setVisible(!me.activated.isEmpty());
+    // The gap after the last card lets it scroll out from under the hand at the row's end.
+    m_activatedRow->setRow(activated, 0.85 * m.opponentCardWidth);
+    m_activatedRow->stack()->setVisible(!me.activated.isEmpty());
 
     if (in.keys) {
         in.keys->attach(TableKey::of(TableKey::Kind::Portal), m_portal);
@@ -140,7 +147,7 @@ void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m
             in.keys->attach(TableKey::of(TableKey::Kind::FirstPortalCard), first);
         in.keys->attach(TableKey::of(TableKey::Kind::Hand), m_hand);
         in.keys->attach(TableKey::of(TableKey::Kind::HandArea), m_handArea);
-        in.keys->attach(TableKey::of(TableKey::Kind::Activated), m_activated);
+        in.keys->attach(TableKey::of(TableKey::Kind::Activated), m_activatedRow->stack());
         in.keys->attach(TableKey::of(TableKey::Kind::ActivatedArea), m_activatedArea);
         in.keys->attach(TableKey::of(TableKey::Kind::DiamondStack), m_diamonds);
         in.keys->attach(TableKey::of(TableKey::Kind::MyArea), this);
@@ -170,7 +177,7 @@ void NarrowMyArea::place()
 
     // Info column, its content pushed to the bottom.
     const double infoWidth = m.infoColumnWidth;
-    double y = rowHeight;
+    double y = rowHeight - kRoomLineBottomGap;
     const int roomH = int(std::ceil(QFontMetricsF(m_roomLine->textFont()).height()));
     y -= roomH;
     m_roomLine->setGeometry(0, int(y), int(infoWidth), roomH);
@@ -184,11 +191,13 @@ void NarrowMyArea::place()
     y -= nameH;
     m_name->setGeometry(0, int(y), int(infoWidth), nameH);
     if (m_micShown) {
-        const QSize mic = m_mic->sizeHint();
-        const double nameEnd =
-            std::min(infoWidth, QFontMetricsF(m_name->textFont()).horizontalAdvance(m_me->name));
-        m_mic->setGeometry(int(std::min(nameEnd + 12, infoWidth + 12 - mic.width())),
-                           int(y - 4 - mic.height() / 2.0), mic.width(), mic.height());
+        const QFontMetricsF nameMetrics(m_name->textFont());
+        const double shown = std::min(infoWidth, nameMetrics.horizontalAdvance(nameMetrics.elidedText(
+                                                     m_me->name, Qt::ElideRight, infoWidth)));
+        // The name's place in the area (the info column starts at the row's top).
+        const QRectF mark = nameMarkRect(QPointF(0, y), shown, QSizeF(m_mic->sizeHint()));
+        m_mic->setGeometry(mark.toAlignedRect());
+        m_mic->raise();
     }
     y -= 4;
     if (m_hasDiamonds) {
@@ -224,14 +233,18 @@ void NarrowMyArea::place()
     const double bandBottom = H - m.activatedAreaBottom;
     m_activatedArea->setGeometry(10, int(bandBottom - bandHeight), int(std::max(0.0, W - 20)),
                                  int(std::ceil(bandHeight)));
-    m_activatedScroll->setGeometry(0, 24, m_activatedArea->width(),
-                                   std::max(0, m_activatedArea->height() - 24));
-    m_activated->move(0, 0);
-    // The band only takes a pointer where a card lies, so the portal under it stays tappable.
-    m_activatedArea->setMask(m_me->activated.isEmpty()
-                                 ? QRegion(0, 0, 1, 1)
-                                 : QRegion(0, 24, std::min(m_activated->width(), m_activatedArea->width()),
-                                           m_activated->height()));
+    // The cards stay where the band puts them; a bar, when the row needs one, goes under them
+    // and may not run past the area's bottom.
+    const QRect cards(0, 24, m_activatedArea->width(), std::max(0, m_activatedArea->height() - 24));
+    m_activatedRow->placeOver(cards, int(H) - m_activatedArea->y());
+    if (m_activatedRow->geometry().bottom() >= m_activatedArea->height())
+        m_activatedArea->resize(m_activatedArea->width(), m_activatedRow->geometry().bottom() + 1);
+    // The band only takes a pointer where its cards lie (the whole row once it scrolls), so
+    // the portal under it stays tappable.
+    const QRect row = m_activatedRow->geometry();
+    const int taken = m_activatedRow->barShown() ? row.width() : std::min(activated()->width(), row.width());
+    m_activatedArea->setMask(m_me->activated.isEmpty() ? QRegion(0, 0, 1, 1)
+                                                       : QRegion(row.left(), row.top(), taken, row.height()));
     m_activatedArea->raise();
 }
 

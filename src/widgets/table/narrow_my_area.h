@@ -10,11 +10,11 @@
 #include <QWidget>
 
 class ActivatedCharacterStack;
+class ActivatedRow;
 class DiamondCardStack;
 class ElidedLabel;
 class HandPearlLayout;
 class PortalBoard;
-class QScrollArea;
 class StatIconText;
 class VoiceMicIndicator;
 
@@ -28,7 +28,10 @@ public:
     HandPearlLayout* hand() const { return m_hand; }
     QWidget* handArea() const { return m_handArea; }
     QWidget* activatedArea() const { return m_activatedArea; }
-    ActivatedCharacterStack* activated() const { return m_activated; }
+    ActivatedCharacterStack* activated() const;
+    ActivatedRow* activatedRow() const { return m_activatedRow; }
+    QWidget* micIndicator() const;
+    QWidget* roomLine() const;
     DiamondCardStack* diamonds() const { return m_diamonds; }
     ElidedLabel* nameLabel() const { return m_name; }
     QList<StatIconText*> counters() const { return {m_score, m_diamondCount, m_handCount}; }
@@ -57,8 +60,7 @@ private:
     QWidget* m_handArea;
     HandPearlLayout* m_hand;
     QWidget* m_activatedArea;
-    QScrollArea* m_activatedScroll;
-    ActivatedCharacterStack* m_activated;
+    ActivatedRow* m_activatedRow;
 };
 
 // The three counters of a player (score, diamonds, hand over its limit), shared by both
@@ -70,6 +72,9 @@ struct PlayerCounters {
     static void apply(const PlayerState& player, double scale, StatIconText* score, StatIconText* diamonds,
                       StatIconText* hand);
 };
+
+// Room kept under the room line, so that its lowest glyphs stand clear of the window's edge.
+inline constexpr int kRoomLineBottomGap = 4;
 
 // "Lobby" followed by a blank and the room code (the room line under my counters).
 QString roomLineText(const QString& roomCode);

@@ -10,9 +10,11 @@
 #include "widgets/table/opponent/opponent_view.h"
 #include "widgets/table/table_lifecycle_rules.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -249,6 +251,15 @@ bool OpponentsStrip::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         if (e->button() != Qt::LeftButton)
             return false;
+        // A drag on a row that scrolls sideways (a panel's activated cards) scrolls the row,
+        // not the pages; the same press passed on to the panel behind it counts no more.
+        if (m_rowPressTimestamp && e->timestamp() == *m_rowPressTimestamp)
+            return false;
+        if (scrollsSideways(widget)) {
+            m_rowPressTimestamp = e->timestamp();
+            m_dragging = false;
+            return false;
+        }
         // A press that a child ignored reaches its parents too: the first one counts.
         if (m_dragging && e->timestamp() == m_pressTimestamp)
             return false;
@@ -295,6 +306,18 @@ bool OpponentsStrip::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+bool OpponentsStrip::scrollsSideways(QWidget* widget) const
+{
+    for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+            const QScrollBar* bar = area->horizontalScrollBar();
+            if (bar && bar->maximum() > bar->minimum())
+                return true;
+        }
+    }
+    return false;
 }
 
 // The widget that took the press (a card with its long press, a button) is told the press

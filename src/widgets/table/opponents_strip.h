@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class OpponentView;
 class StartingPlayerChip;
@@ -38,6 +39,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void cancelPressOf(QWidget* owner);
+    // `widget` lies in an area of the strip that scrolls sideways.
+    bool scrollsSideways(QWidget* widget) const;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -61,6 +64,7 @@ private:
     bool m_dragging = false;
     bool m_cancelling = false; // our own release that ends a press inside the strip
     quint64 m_pressTimestamp = 0;
+    std::optional<quint64> m_rowPressTimestamp; // the last press that began on a scrolling row
     QPointer<QWidget> m_pressOwner;
     bool m_dragMoved = false;
     QPointF m_pressPoint;

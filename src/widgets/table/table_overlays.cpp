@@ -150,6 +150,18 @@ void DiceAnimationOverlay::mousePressEvent(QMouseEvent* event)
     event->accept(); // the veil takes every tap while it shows
 }
 
+QPointF alignedCentre(const QSizeF& area, const QSizeF& child, const QPointF& alignment)
+{
+    const double left = (area.width() - child.width()) / 2.0 * (1 + alignment.x());
+    const double top = (area.height() - child.height()) / 2.0 * (1 + alignment.y());
+    return QPointF(left + child.width() / 2.0, top + child.height() / 2.0);
+}
+
+QPointF countdownNumberCentre(const QSizeF& table, const QSizeF& number)
+{
+    return alignedCentre(table, number, QPointF(0, -0.3));
+}
+
 // ---- CountdownOverlay --------------------------------------------------------------------
 
 CountdownOverlay::CountdownOverlay(QWidget* parent) : QWidget(parent)
@@ -199,10 +211,10 @@ QRectF countdownBox(const QString& text)
                   fm.horizontalAdvance(text) + 60, fm.height() + 60);
 }
 
-// Alignment (0, -0.3): a little above the middle.
 QPointF countdownCentre(const QSize& size)
 {
-    return QPointF(size.width() / 2.0, size.height() / 2.0 * (1 - 0.3));
+    const QFontMetricsF fm(countdownFont());
+    return countdownNumberCentre(QSizeF(size), QSizeF(0, fm.height()));
 }
 
 constexpr double kLargestScale = 1.8;

@@ -57,6 +57,14 @@ private:
     TweenSequence m_scale;
 };
 
+// Where a child of `child` size placed in `area` at an alignment (x and y from -1, the top
+// or left edge, through 0, the middle, to 1, the bottom or right edge) has its centre: the
+// free room is shared out by the alignment, so the child's own size counts.
+QPointF alignedCentre(const QSizeF& area, const QSizeF& child, const QPointF& alignment);
+// The countdown number's centre in the table: at alignment (0, -0.3), a little above the
+// middle, for a number whose laid-out box (before its pulse scales it) is `number`.
+QPointF countdownNumberCentre(const QSizeF& table, const QSizeF& number);
+
 // The last seconds of the countdown: the number alone, big and red, a little above the
 // middle, pulsing in once per new number. Takes no pointer event.
 class CountdownOverlay : public QWidget {

@@ -10,6 +10,7 @@
 #include "widgets/cards/activated_character_stack.h"
 #include "widgets/cards/back_stacks.h"
 #include "widgets/cards/card_geometry.h"
+#include "widgets/cards/card_painters.h"
 #include "widgets/cards/character_card_with_bubble.h"
 #include "widgets/cards/character_tile.h"
 #include "widgets/cards/deck_stacks.h"
@@ -23,6 +24,7 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -80,6 +82,10 @@ private slots:
     void bubbleKeepsToTheWindowEdge();
     void bubbleCatcherRunsTheCardsTap();
     void gallery();
+    void portalTileShowsInsideTheMat_data();
+    void portalTileShowsInsideTheMat();
+    void portalMarkerLiesOverTheCards();
+    void portalMatKeepsDevicePixelDetail();
 
 private:
     ManualClock m_clock;
@@ -471,6 +477,113 @@ void TestCardTiles::gallery()
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     widgets_test::setLanguage(QStringLiteral("en"));
+}
+
+void TestCardTiles::portalTileShowsInsideTheMat_data()
+{
+    QTest::addColumn<QRectF>("mat");
+    QTest::addColumn<QRect>("tile");
+    QTest::addColumn<QRect>("shown");
+    const QRectF mat(10.5, 20, 190, 140.4);
+    QTest::newRow("inside") << mat << QRect(30, 25, 60, 120) << QRect(30, 25, 60, 120);
+    QTest::newRow("taller than the mat") << mat << QRect(30, 25, 60, 150) << QRect(30, 25, 60, 135);
+    QTest::newRow("above the mat") << mat << QRect(30, 15, 60, 100) << QRect(30, 20, 60, 95);
+    QTest::newRow("past the right edge") << mat << QRect(170, 25, 60, 100) << QRect(170, 25, 30, 100);
+    QTest::newRow("past the left half pixel") << mat << QRect(10, 25, 60, 100) << QRect(11, 25, 59, 100);
+}
+
+void TestCardTiles::portalTileShowsInsideTheMat()
+{
+    QFETCH(QRectF, mat);
+    QFETCH(QRect, tile);
+    QFETCH(QRect, shown);
+    QCOMPARE(portalTileVisibleRect(mat, tile), shown);
+}
+
+void TestCardTiles::portalMarkerLiesOverTheCards()
+{
+    widgets_test::HostWindow window(QSize(300, 200));
+    // An opponent's portal at a narrow size: the first card reaches under the marker.
+    const double width = 67.2;
+    PortalBoard::Props props;
+    props.cardWidth = width;
+    props.startingPlayer = true;
+    for (int id : {1, 2}) {
+        CharacterTile::Props tile;
+        tile.card = card_fixtures::character(id, "sage-of-dawn_01");
+        tile.width = width;
+        tile.topPadding = 30;
+        props.cards.append(tile);
+    }
+    PortalBoard board(props, &window);
+    board.setGeometry(0, 0, 200, board.height());
+    board.show();
+    QTest::qWait(0);
+    const QRectF marker = board.markerRect();
+    QVERIFY(QRectF(board.cardTile(0)->geometry()).intersects(marker));
+    // The marker's middle shows the marker's gold, not the card under it.
+    const QImage picture = board.grab().toImage();
+    const QColor middle = picture.pixelColor(marker.center().toPoint());
+    const QColor plain = [&] {
+        PortalBoard::Props without = props;
+        without.startingPlayer = false;
+        PortalBoard other(without, &window);
+        other.setGeometry(0, 0, 200, other.height());
+        other.show();
+        return other.grab().toImage().pixelColor(marker.center().toPoint());
+    }();
+    QVERIFY2(middle != plain, "the card covers the marker");
+    QVERIFY(board.children().indexOf(board.markerView()) > board.children().indexOf(board.cardTile(1)));
+}
+
+namespace {
+
+// How much neighbouring device pixels differ inside `box` of `image`: the detail it holds.
+double detail(const QImage& image, const QRect& box)
+{
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    int n = 0;
+    for (int y = box.top(); y < box.bottom(); ++y) {
+        for (int x = box.left(); x < box.right(); ++x) {
+            const QRgb a = img.pixel(x, y);
+            const QRgb b = img.pixel(x + 1, y);
+            sum += std::abs(qGray(a) - qGray(b));
+            ++n;
+        }
+    }
+    return n ? sum / n : 0;
+}
+
+QImage matAt(double dpr, QSize logical)
+{
+    QImage image((QSizeF(logical) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    paintPortalArt(p, QRectF(QPointF(0, 0), QSizeF(logical)),
+                   QStringLiteral("assets/scans/portals/portal_2.webp"), 0);
+    return image;
+}
+
+} // namespace
+
+void TestCardTiles::portalMatKeepsDevicePixelDetail()
+{
+    // At a ratio of 2 the mat holds as much detail per device pixel as at 1, as the card art
+    // beside it does, rather than a picture of the ratio-1 softness blown up.
+    const QSize logical(194, 143);
+    const QImage one = matAt(1, logical);
+    const QImage two = matAt(2, logical);
+    const double d1 = detail(one, QRect(QPoint(20, 20), logical - QSize(40, 40)));
+    const double d2 = detail(two, QRect(QPoint(40, 40), logical * 2 - QSize(80, 80)));
+    const QImage blownUp = one.scaled(one.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double dUp = detail(blownUp, QRect(QPoint(40, 40), logical * 2 - QSize(80, 80)));
+    QVERIFY2(d1 > 0.5, qPrintable(QString::number(d1)));
+    // The ratio-1 picture blown up loses what a blur taken in device pixels keeps (about a
+    // seventh more change between neighbours with this art).
+    QVERIFY2(d2 > 1.08 * dUp,
+             qPrintable(QStringLiteral("ratio 2: %1, ratio 1 blown up: %2").arg(d2).arg(dUp)));
 }
 
 QTEST_MAIN(TestCardTiles)

@@ -6,6 +6,7 @@
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
+#include "widgets/kit/fonts.h"
 #include "widgets/table/stat_icon_text.h"
 #include "widgets/table/table_art.h"
 #include "widgets/table/table_controls.h"
@@ -117,6 +118,53 @@ private slots:
         }
         QCOMPARE(countdown.pulsesStarted(), 5);
         QCOMPARE(countdown.seconds(), 1);
+    }
+
+    // Alignment shares out the room the child leaves, so the child's own size moves its
+    // centre: at (0, -0.3) a tall number sits lower than a point would.
+    void alignmentPlacesTheChild_data()
+    {
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<QSizeF>("child");
+        QTest::addColumn<QPointF>("alignment");
+        QTest::addColumn<QPointF>("centre");
+        QTest::newRow("middle") << QSizeF(800, 600) << QSizeF(100, 130) << QPointF(0, 0) << QPointF(400, 300);
+        QTest::newRow("countdown, point")
+            << QSizeF(800, 600) << QSizeF(0, 0) << QPointF(0, -0.3) << QPointF(400, 210);
+        QTest::newRow("countdown, 130 tall")
+            << QSizeF(800, 600) << QSizeF(60, 130) << QPointF(0, -0.3) << QPointF(400, 229.5);
+        QTest::newRow("countdown, narrow table")
+            << QSizeF(600, 1000) << QSizeF(60, 130) << QPointF(0, -0.3) << QPointF(300, 369.5);
+        QTest::newRow("top left corner")
+            << QSizeF(800, 600) << QSizeF(100, 50) << QPointF(-1, -1) << QPointF(50, 25);
+        QTest::newRow("bottom right corner")
+            << QSizeF(800, 600) << QSizeF(100, 50) << QPointF(1, 1) << QPointF(750, 575);
+    }
+    void alignmentPlacesTheChild()
+    {
+        QFETCH(QSizeF, area);
+        QFETCH(QSizeF, child);
+        QFETCH(QPointF, alignment);
+        QFETCH(QPointF, centre);
+        const QPointF got = alignedCentre(area, child, alignment);
+        QVERIFY2(std::abs(got.x() - centre.x()) < 1e-9 && std::abs(got.y() - centre.y()) < 1e-9,
+                 qPrintable(QStringLiteral("(%1, %2)").arg(got.x()).arg(got.y())));
+        if (alignment == QPointF(0, -0.3))
+            QCOMPARE(countdownNumberCentre(area, child), got);
+    }
+
+    // The countdown paints its number about that centre: its repaint box is centred there.
+    void countdownSitsAtItsAlignment()
+    {
+        CountdownOverlay countdown;
+        countdown.resize(800, 600);
+        countdown.setSeconds(3);
+        const QFontMetricsF fm(appFont(96, 900));
+        const QPointF expected = countdownNumberCentre(QSizeF(800, 600), QSizeF(0, fm.height()));
+        const QPointF drawn = QRectF(countdown.numberRect()).center();
+        QVERIFY2(std::abs(drawn.y() - expected.y()) <= 1.0 && std::abs(drawn.x() - expected.x()) <= 1.0,
+                 qPrintable(QStringLiteral("drawn about (%1, %2)").arg(drawn.x()).arg(drawn.y())));
+        QVERIFY(expected.y() > 0.35 * 600 + 1); // below where the middle of a point would be
     }
 
     void counterPulsesOnChangeOnly()

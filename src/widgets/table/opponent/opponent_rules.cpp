@@ -11,6 +11,9 @@ Measures measures(const Shape& s)
     const double c = s.cardWidth;
     Measures m;
     m.top = s.large ? std::max(s.topInset + 28, 52.0) : std::max(s.topInset - 8, 0.0);
+    // The panel starts at the window's top edge on a narrow board: backs at its very top
+    // would be cut by it.
+    m.handTop = std::max(m.top, kHandTopGap);
     // One answer with the flights that land in this portal.
     const OpponentPortalSlot portal = opponentPortalSlot(c, false, s.large, s.soloOpponent);
     m.portalCardWidth = portal.cardWidth;

@@ -20,8 +20,14 @@ struct Shape {
     double topInset = 0;
 };
 
+// The gap after the last activated card of the row.
+inline constexpr double kActivatedTrailingGap = 40;
+// The least room above the hand backs: they never touch the window's top edge.
+inline constexpr double kHandTopGap = 6;
+
 struct Measures {
     double top = 0;
+    double handTop = 0; // the top of the hand backs' box
     double portalCardWidth = 0;
     double backWidth = 0;
     double portalTileTopPadding = 0;

@@ -5,7 +5,6 @@
 #include "widgets/kit/icons.h"
 #include "widgets/table/opponent/outlined_text.h"
 
-#include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -13,13 +12,9 @@
 
 double statPulseScale(double t, double peak)
 {
-    t = std::clamp(t, 0.0, 1.0);
-    if (t <= 0.4) {
-        const double u = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t / 0.4);
-        return 1 + (peak - 1) * u;
-    }
-    const double u = QEasingCurve(QEasingCurve::InCubic).valueForProgress((t - 0.4) / 0.6);
-    return peak + (1 - peak) * u;
+    // The same pulse as the table's own counters, only to another height.
+    const TweenSequence pulse{{1, peak, 40, Curves::easeOut()}, {peak, 1, 60, Curves::easeIn()}};
+    return pulse.at(std::clamp(t, 0.0, 1.0));
 }
 
 OpponentStatText::OpponentStatText(QWidget* parent) : QWidget(parent)
@@ -58,7 +53,9 @@ QSize OpponentStatText::sizeHint() const
 {
     const QSize content = contentSize();
     const double grow = std::max(0.0, m_props.pulsePeak - 1);
-    return QSize(int(std::ceil(content.width() * (1 + grow))), int(std::ceil(content.height() * (1 + grow))));
+    // Two pixels more for the glyphs' overhang past their advance.
+    return QSize(int(std::ceil(content.width() * (1 + grow))) + 2,
+                 int(std::ceil(content.height() * (1 + grow))) + 2);
 }
 
 void OpponentStatText::placeContent(QPoint topLeft)
@@ -91,6 +88,10 @@ void OpponentStatText::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(m_contentOrigin);
     const QSize content = contentSize();
+    // The pulse scales the icon and the value together about their left centre.
+    p.translate(0, content.height() / 2.0);
+    p.scale(m_pulse, m_pulse);
+    p.translate(0, -content.height() / 2.0);
     const double icon = 16 * s;
     const QRectF iconBox(0, (content.height() - icon) / 2, icon, icon);
     if (m_props.flipIcon) {
@@ -104,12 +105,6 @@ void OpponentStatText::paintEvent(QPaintEvent*)
     }
     const double x = icon + 4 * s;
     const QRectF textBox(x, 0, content.width() - x + 40, content.height());
-    p.save();
-    // The pulse scales the value about its left centre.
-    p.translate(x, content.height() / 2.0);
-    p.scale(m_pulse, m_pulse);
-    p.translate(-x, -content.height() / 2.0);
     paintOutlinedText(p, textBox, m_props.text, appFont(14 * s, 700), Qt::white,
                       Qt::AlignLeft | Qt::AlignVCenter, false);
-    p.restore();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// A counter of another player's panel: an icon and an outlined value that pulses when the
-// value changes (not on the first showing).
+// A counter of another player's panel: an icon and an outlined value that pulse together
+// when the value changes (not on the first showing).
 
 #include <QColor>
 #include <QString>
@@ -47,6 +47,6 @@ private:
     QPoint m_contentOrigin; // where the resting box lies inside the view
 };
 
-// The value's scale at progress `t` (0..1) of a pulse up to `peak`: up with an ease-out over
-// the first 40 %, back with an ease-in over the rest.
+// The counter's scale at progress `t` (0..1) of a pulse up to `peak`: up with the kit's
+// ease-out over the first 40 %, back with its ease-in over the rest.
 double statPulseScale(double t, double peak);

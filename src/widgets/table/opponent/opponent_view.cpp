@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "services/voice/voice_controller.h"
 #include "widgets/cards/activated_character_stack.h"
+#include "widgets/cards/activated_row.h"
 #include "widgets/cards/back_stacks.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/portal_board.h"
@@ -11,6 +12,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/palette.h"
+#include "widgets/table/name_mark.h"
 #include "widgets/table/opponent/opponent_backdrop.h"
 #include "widgets/table/opponent/opponent_rules.h"
 #include "widgets/table/opponent/opponent_stat_text.h"
@@ -21,8 +23,6 @@
 #include <QBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <cmath>
@@ -135,16 +135,7 @@ OpponentView::OpponentView(OpponentViewProps props, QWidget* parent) : QWidget(p
     m_mic = new VoiceMicIndicator(voice_views::opponentMark(false, false), this);
     m_mic->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_activatedRow = new QScrollArea(this);
-    m_activatedRow->setFrameShape(QFrame::NoFrame);
-    m_activatedRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_activatedRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_activatedRow->setWidgetResizable(false);
-    m_activatedRow->setAttribute(Qt::WA_TranslucentBackground);
-    m_activatedRow->viewport()->setAutoFillBackground(false);
-    m_activatedRow->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_activated = new ActivatedCharacterStack({});
-    m_activatedRow->setWidget(m_activated);
+    m_activatedRow = new ActivatedRow(this);
 
     m_veil = new OpponentVeil(this);
     m_veil->hide();
@@ -181,6 +172,11 @@ PearlBackStack* OpponentView::handTarget() const
 QWidget* OpponentView::activatedTarget() const
 {
     return m_activatedRow;
+}
+
+ActivatedCharacterStack* OpponentView::activatedStack() const
+{
+    return m_activatedRow->stack();
 }
 
 QWidget* OpponentView::veil() const
@@ -276,10 +272,11 @@ void OpponentView::apply()
     m_mic->setMark(voice_views::opponentMark(online, talking));
     m_mic->setVisible(online);
 
-    m_activated->setProps({.cards = player->activated,
-                           .cardWidth = m.activatedCardWidth,
-                           .hiddenIds = m_props.hiddenActivatedIds,
-                           .onDetails = characterDetailsOpener(this)});
+    m_activatedRow->setRow({.cards = player->activated,
+                            .cardWidth = m.activatedCardWidth,
+                            .hiddenIds = m_props.hiddenActivatedIds,
+                            .onDetails = characterDetailsOpener(this)},
+                           opponent_rules::kActivatedTrailingGap);
 
     m_veil->setScale(s);
     m_veil->setVisible(!player->connected);
@@ -309,7 +306,7 @@ void OpponentView::place()
             .toAlignedRect());
 
     // The hand backs at the top right, in their box.
-    const QRectF handBox(w - m.handBoxRight - m.handBoxWidth, m.top, m.handBoxWidth, 0);
+    const QRectF handBox(w - m.handBoxRight - m.handBoxWidth, m.handTop, m.handBoxWidth, 0);
     const StackLayout backs = pearlBackStackLayout(
         player.handCount, opponent_rules::drawnBacks(player.handCount, m_props.incomingHandCount),
         m.backWidth, m.horizontalBacks);
@@ -353,19 +350,15 @@ void OpponentView::place()
         m_diamonds->setGeometry(QRectF(10, y + 4, fan.size.width(), fan.size.height()).toAlignedRect());
     }
     m_stats->raise();
-    // The microphone 4 above and 12 beyond the end of the name.
-    const QPointF nameEnd = QPointF(origin) + QPointF(m_name->shownTextWidth() + 2, 0);
-    const QSize mic = m_mic->sizeHint();
-    m_mic->setGeometry(
-        QRectF(nameEnd.x() + 12 - mic.width(), nameEnd.y() - 4, mic.width(), mic.height()).toAlignedRect());
+    m_mic->setGeometry(nameMarkRect(QPointF(origin), m_name->shownTextWidth() + 2, QSizeF(m_mic->sizeHint()))
+                           .toAlignedRect());
 
-    // The activated row along the bottom, sunk a little.
+    // The activated row along the bottom, sunk a little; a bar, when the row scrolls, stays
+    // inside the panel under the cards.
     const double cardHeight = cardHeightFor(m.activatedCardWidth, kCharacterTileRatio);
-    const QSizeF stack = activatedStackLayout(int(player.activated.size()), m.activatedCardWidth).size;
-    const double gap = player.activated.isEmpty() ? 0 : 40;
-    m_activated->resize(int(std::ceil(stack.width() + gap)), int(std::ceil(cardHeight)));
-    m_activatedRow->setGeometry(
-        QRectF(4, h - cardHeight + m.activatedDrop, std::max(0.0, w - 8), cardHeight).toAlignedRect());
+    m_activatedRow->placeOver(
+        QRectF(4, h - cardHeight + m.activatedDrop, std::max(0.0, w - 8), cardHeight).toAlignedRect(),
+        int(h));
 
     m_mic->raise();
     m_veil->setGeometry(rect());

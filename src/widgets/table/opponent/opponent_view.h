@@ -15,13 +15,13 @@
 #include <functional>
 
 class ActivatedCharacterStack;
+class ActivatedRow;
 class DiamondCardStack;
 class OpponentStatText;
 class OpponentVeil;
 class OutlinedText;
 class PearlBackStack;
 class PortalBoard;
-class QScrollArea;
 class VoiceController;
 class VoiceMicIndicator;
 
@@ -64,7 +64,8 @@ public:
     // The parts, for the table's measures and for tests.
     PortalBoard* portalBoard() const { return m_portal; }
     PearlBackStack* backStack() const { return m_backs; }
-    ActivatedCharacterStack* activatedStack() const { return m_activated; }
+    ActivatedCharacterStack* activatedStack() const;
+    ActivatedRow* activatedRow() const { return m_activatedRow; }
     DiamondCardStack* diamondStack() const { return m_diamonds; }
     OutlinedText* nameLabel() const { return m_name; }
     VoiceMicIndicator* micIndicator() const { return m_mic; }
@@ -96,8 +97,7 @@ private:
     OpponentStatText* m_score = nullptr;
     OpponentStatText* m_diamondCount = nullptr;
     OpponentStatText* m_hand = nullptr;
-    QScrollArea* m_activatedRow = nullptr;
-    ActivatedCharacterStack* m_activated = nullptr;
+    ActivatedRow* m_activatedRow = nullptr;
     OpponentVeil* m_veil = nullptr;
     QPointer<VoiceController> m_voice;
 };

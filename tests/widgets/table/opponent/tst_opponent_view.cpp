@@ -10,6 +10,7 @@
 #include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/cards/activated_character_stack.h"
+#include "widgets/cards/activated_row.h"
 #include "widgets/cards/back_stacks.h"
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/character_tile.h"
@@ -25,6 +26,7 @@
 #include "widgets/voice/voice_mic_indicator.h"
 
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace card_fixtures;
@@ -136,6 +138,11 @@ private slots:
     void namesArePlainText();
     void gallery_data();
     void gallery();
+    void pulseOnTheKitCurves_data();
+    void pulseOnTheKitCurves();
+    void pulseScalesTheIcon();
+    void activatedRowScrolls_data();
+    void activatedRowScrolls();
 
 private:
     ManualClock m_clock;
@@ -596,6 +603,110 @@ void TestOpponentView::gallery()
                                                         picture_checks::cutTexts(&window, exempt));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     AnimationDriver::instance().setInstant(false);
+}
+
+void TestOpponentView::pulseOnTheKitCurves_data()
+{
+    QTest::addColumn<double>("t");
+    QTest::addColumn<double>("peak");
+    QTest::addColumn<double>("scale");
+    // Ease-out (0, 0, 0.58, 1) up over the first 40 %, ease-in (0.42, 0, 1, 1) back over 60 %.
+    QTest::newRow("a quarter of the way up") << 0.1 << 3.0 << 1.7563;
+    QTest::newRow("half way up") << 0.2 << 3.0 << 2.3693;
+    QTest::newRow("near the top, small peak") << 0.3 << 1.25 << 1.2266;
+    QTest::newRow("just past the top") << 0.55 << 3.0 << 2.8131;
+    QTest::newRow("half way down") << 0.7 << 3.0 << 2.3693;
+    QTest::newRow("near the end, small peak") << 0.85 << 1.25 << 1.0945;
+}
+
+void TestOpponentView::pulseOnTheKitCurves()
+{
+    QFETCH(double, t);
+    QFETCH(double, peak);
+    QFETCH(double, scale);
+    QVERIFY2(std::abs(statPulseScale(t, peak) - scale) < 1e-3,
+             qPrintable(QStringLiteral("%1 instead of %2").arg(statPulseScale(t, peak)).arg(scale)));
+}
+
+namespace {
+
+// The height of what the counter paints in its icon's colour.
+int iconHeight(OpponentStatText& stat, const QColor& colour)
+{
+    const QImage image = stat.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 200 && std::abs(c.red() - colour.red()) < 24 &&
+                std::abs(c.green() - colour.green()) < 24 && std::abs(c.blue() - colour.blue()) < 24) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    return bottom < top ? 0 : bottom - top + 1;
+}
+
+} // namespace
+
+void TestOpponentView::pulseScalesTheIcon()
+{
+    widgets_test::HostWindow window(QSize(300, 200));
+    const QColor colour(0xC1, 0x9A, 0x6B);
+    OpponentStatText stat(&window);
+    OpponentStatText::Props p{.icon = 0xea23, .text = QStringLiteral("3"), .color = colour, .pulsePeak = 3};
+    stat.setProps(p);
+    stat.placeContent(QPoint(10, 60));
+    stat.show();
+    const int resting = iconHeight(stat, colour);
+    QVERIFY(resting > 6);
+    p.text = QStringLiteral("5");
+    stat.setProps(p);
+    m_clock.advance(140); // 40 %: at the peak
+    QTRY_VERIFY(stat.pulseScale() > 2.9);
+    // The icon grows with the number, not the number alone.
+    QVERIFY2(iconHeight(stat, colour) > 2.5 * resting,
+             qPrintable(QStringLiteral("icon %1 px at the peak, %2 px at rest")
+                            .arg(iconHeight(stat, colour))
+                            .arg(resting)));
+    m_clock.advance(OpponentStatText::kPulseMs);
+    QTRY_VERIFY(!stat.isPulsing());
+}
+
+void TestOpponentView::activatedRowScrolls_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("three fit") << 3 << false;
+    QTest::newRow("twelve run past the panel") << 12 << true;
+}
+
+void TestOpponentView::activatedRowScrolls()
+{
+    QFETCH(int, count);
+    QFETCH(bool, scrolls);
+    widgets_test::HostWindow window(QSize(300, 240));
+    OpponentView view(props(opponent({.activated = cards(count, 500)}), 86, 1.0, false), &window);
+    view.resize(300, 240);
+    view.show();
+    ActivatedRow* row = view.activatedRow();
+    // The cards are followed by a gap of 40.
+    QCOMPARE(row->contentSize().width(),
+             int(std::ceil(row->stack()->width() + opponent_rules::kActivatedTrailingGap - 1e-6)));
+    QCOMPARE(row->barShown(), scrolls);
+    // The row, its bar included, stays inside the panel when it scrolls.
+    if (scrolls)
+        QVERIFY(view.rect().contains(row->geometry()));
+    QScrollBar* bar = row->horizontalScrollBar();
+    const QPoint at(10, row->viewport()->height() / 2);
+    QWheelEvent wheel(at, row->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Where a wheel over a card arrives once the card has let it go (a made-up event is not
+    // passed on from child to parent as a real one is).
+    QApplication::sendEvent(row->viewport(), &wheel);
+    QCOMPARE(bar->value() > 0, scrolls);
 }
 
 QTEST_MAIN(TestOpponentView)
