@@ -6,6 +6,7 @@
 #include "support/animation_test_support.h"
 #include "support/widgets_test_support.h"
 #include "widgets/cards/tappable_card.h"
+#include "widgets/dialogs/fitted_scroll_area.h"
 #include "widgets/kit/drag_scroll.h"
 
 #include <QHBoxLayout>
@@ -136,6 +137,24 @@ private slots:
         QCOMPARE(row->horizontalScrollBar()->value(), rowScrolled);
         QCOMPARE(list->verticalScrollBar()->value(), listScrolled);
         QVERIFY(!DragScroller::install()->isDragging());
+    }
+
+    // A dialog's body that the window is too short for (the activation dialog's) scrolls
+    // by a drag like every other area.
+    void fittedDialogBodyScrolls()
+    {
+        HostWindow window(QSize(400, 300));
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        for (int i = 0; i < 40; ++i)
+            column->addWidget(new QLabel(QStringLiteral("line %1").arg(i)));
+        auto* area = new FittedScrollArea(body, &window);
+        area->setGeometry(0, 0, 400, 300);
+        area->show();
+        QTest::qWait(20);
+        QVERIFY(area->verticalScrollBar()->maximum() > 150);
+        drag(&window, QPoint(200, 200), QPoint(200, 80));
+        QCOMPARE(area->verticalScrollBar()->value(), 120);
     }
 
     // A card in a scrolling row: a still press is a tap, a press held is a long press, and
