@@ -13,6 +13,7 @@
 #include "services/settings/app_settings.h"
 #include "services/settings/game_speed.h"
 #include "services/sound/sound_controller.h"
+#include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/fonts.h"
 
 #include <QApplication>
@@ -59,6 +60,8 @@ int runVendral(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vendral"));
     QApplication::setDesktopFileName(QStringLiteral("vendral"));
+    // Every scrolling area of the program scrolls by a mouse drag.
+    DragScroller::install();
     // SIGTERM and Ctrl+C end the program the way the exit question does; one that comes
     // before the window exists is kept until the event loop runs.
     TerminationSignals termination;

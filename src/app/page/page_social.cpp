@@ -130,21 +130,30 @@ QCoro::Task<> openNotesInbox(QWidget* context, VendralClient* client, std::optio
 }
 
 // Asks for the friend list, then opens the friends sheet, following the session at every
-// change; resumes when it was closed. `onComposeNote` opens the compose dialog.
+// change; resumes when it was closed. `onComposeNote` opens the compose dialog over the
+// sheet it is given.
 QCoro::Task<> openFriendsManagement(QWidget* context, VendralClient* client,
-                                    std::function<void(const FriendProfilePtr&)> onComposeNote)
+                                    std::function<void(const FriendProfilePtr&, QWidget*)> onComposeNote)
 {
     if (!context || !client)
         co_return;
     client->fetchFriendList();
     QPointer<VendralClient> session(client);
-    QPointer<QWidget> where(context);
+    // The sheet's notices are raised from the sheet, so they show above its veil; once it
+    // has gone, from the page.
+    auto sheetHolder = std::make_shared<QPointer<QWidget>>();
+    QPointer<QWidget> page(context);
+    auto where = [sheetHolder, page]() -> QWidget* {
+        if (*sheetHolder)
+            return sheetHolder->data();
+        return page.data();
+    };
     // An answer pressed while there is no connection is not held for later: the user is
     // told, and may press again once connected.
     auto byId = [session, where](void (VendralClient::*request)(const QString&)) {
         return [session, where, request](const QString& id) {
             if (!sessionIsLive(session)) {
-                showRequestNotSent(where);
+                showRequestNotSent(where());
                 return;
             }
             (session.data()->*request)(id);
@@ -161,13 +170,17 @@ QCoro::Task<> openFriendsManagement(QWidget* context, VendralClient* client,
     callbacks.onRemove = byId(&VendralClient::removeFriend);
     callbacks.onInvite = [session, where](const QString& id) {
         if (!sessionIsLive(session)) {
-            showRequestNotSent(where);
+            showRequestNotSent(where());
             return;
         }
         inviteFriendIfAllowed(session, id);
     };
-    callbacks.onComposeNote = std::move(onComposeNote);
+    callbacks.onComposeNote = [onComposeNote, sheetHolder](const FriendProfilePtr& f) {
+        if (onComposeNote)
+            onComposeNote(f, sheetHolder->data());
+    };
     auto* sheet = new FriendsManagementSheet(friendsData(*client), std::move(callbacks));
+    *sheetHolder = sheet;
     QObject::connect(client, &VendralClient::changed, sheet, [sheet, session] {
         if (session)
             sheet->setData(friendsData(*session));
@@ -375,7 +388,7 @@ void PageSocial::showNotesInbox()
 }
 
 void PageSocial::composeNoteTo(const QString& userId, const QString& name,
-                               const std::optional<QString>& photoUrl)
+                               const std::optional<QString>& photoUrl, QWidget* over)
 {
     if (m_released)
         return;
@@ -384,7 +397,8 @@ void PageSocial::composeNoteTo(const QString& userId, const QString& name,
     const QList<FriendProfilePtr> friends = m_client->friends();
     const std::optional<QString> me = signedInId(*m_session);
     NoteSender sender = clientNoteSender(m_client);
-    QCoro::connect(showNoteComposeDialog(m_context, friends, me, sender, friendProfile), this, [](auto&&) {});
+    QWidget* context = over ? over : m_context;
+    QCoro::connect(showNoteComposeDialog(context, friends, me, sender, friendProfile), this, [](auto&&) {});
 }
 
 void PageSocial::showFriendsManagement()
@@ -392,9 +406,9 @@ void PageSocial::showFriendsManagement()
     if (m_released || !m_session->user())
         return;
     QPointer<PageSocial> self(this);
-    auto compose = [self](const FriendProfilePtr& f) {
+    auto compose = [self](const FriendProfilePtr& f, QWidget* sheet) {
         if (self && f)
-            self->composeNoteTo(f->userId, f->name, f->photoUrl);
+            self->composeNoteTo(f->userId, f->name, f->photoUrl, sheet);
     };
     QCoro::connect(openFriendsManagement(m_context, m_client, compose), this, [] {});
 }

@@ -51,7 +51,10 @@ public:
 
     // Notes and friends
     void showNotesInbox();
-    void composeNoteTo(const QString& userId, const QString& name, const std::optional<QString>& photoUrl);
+    // Opens the note editor over `over` when given (a sheet, whose notices then show above
+    // it), else over the page.
+    void composeNoteTo(const QString& userId, const QString& name, const std::optional<QString>& photoUrl,
+                       QWidget* over = nullptr);
     void showFriendsManagement();
     // An invitation's Join or Watch: connects first when there is no live session.
     QCoro::Task<> joinInvitedRoom(QString roomCode);

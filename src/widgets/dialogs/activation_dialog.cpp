@@ -17,6 +17,7 @@
 #include "widgets/dialogs/fitted_scroll_area.h"
 #include "widgets/dialogs/flow_layout.h"
 #include "widgets/dialogs/peek_dialog_route.h"
+#include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
@@ -264,6 +265,8 @@ DiamondDragSource::DiamondDragSource(double scale, std::function<void(Activation
 {
     setObjectName(QStringLiteral("DiamondDragSource"));
     DraggablePeekDialog::markImage(this);
+    // Dragged onto a pearl, never a handle that scrolls the dialog's body.
+    DragScroller::keepOwnDrag(this);
     m_stack = new DiamondCardStack({.count = 0, .cardWidth = 31}, this);
     m_stack->setAttribute(Qt::WA_TransparentForMouseEvents);
     setCount(0);

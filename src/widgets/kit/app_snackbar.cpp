@@ -197,10 +197,13 @@ SnackBarHost* SnackBarHost::of(QWidget* context)
     return nullptr;
 }
 
-void SnackBarHost::show(const QString& message, AppSnackBarOptions options)
+void SnackBarHost::show(const QString& message, AppSnackBarOptions options, QWidget* context)
 {
     auto* notice = new SnackBarNotice(message, std::move(options), m_frame);
     notice->hide();
+    if (ModalRoute* route = ModalRoute::of(context); route != nullptr && route->parentWidget() == m_frame) {
+        notice->setAboveRoute(route);
+    }
     connect(notice, &SnackBarNotice::gone, this, &SnackBarHost::onNoticeGone);
     if (m_current == nullptr) {
         present(notice);
@@ -220,11 +223,14 @@ void SnackBarHost::present(SnackBarNotice* notice)
     place(notice);
     notice->show();
     notice->raise();
-    // Notices belong to the page: dialogs opened over it stay above them.
+    // A notice of the page stays under the dialogs opened over it; one raised from inside
+    // a route shows above that route (a veil would dim it) and under the routes above it.
     if (ModalRouteStack* routes = ModalRouteStack::of(m_frame);
         routes != nullptr && routes->host() == m_frame) {
-        for (ModalRoute* route : routes->routes()) {
-            route->raise();
+        const QList<ModalRoute*>& stacked = routes->routes();
+        const int above = notice->aboveRoute() != nullptr ? int(stacked.indexOf(notice->aboveRoute())) : -1;
+        for (int i = above + 1; i < stacked.size(); ++i) {
+            stacked[i]->raise();
         }
     }
     notice->enter();
@@ -287,6 +293,16 @@ bool SnackBarHost::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------------------------
 // SnackBarNotice
+
+ModalRoute* SnackBarNotice::aboveRoute() const
+{
+    return qobject_cast<ModalRoute*>(m_aboveRoute.data());
+}
+
+void SnackBarNotice::setAboveRoute(ModalRoute* route)
+{
+    m_aboveRoute = route;
+}
 
 SnackBarNotice::SnackBarNotice(const QString& message, AppSnackBarOptions options, QWidget* frame)
     : QWidget(frame), m_options(std::move(options))
@@ -551,7 +567,7 @@ void AppSnackBar::show(QWidget* context, const QString& message, AppSnackBarOpti
         delete options.footer;
         return;
     }
-    host->show(message, std::move(options));
+    host->show(message, std::move(options), context);
 }
 
 void AppSnackBar::hideCurrent(QWidget* context)

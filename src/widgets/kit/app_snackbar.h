@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class ModalRoute;
 class SnackBarNotice;
 
 // What a notice shows besides its message, and how long it stays.
@@ -38,7 +39,10 @@ public:
 
     QWidget* frame() const { return m_frame; }
 
-    void show(const QString& message, AppSnackBarOptions options);
+    // `context` is where the notice was raised: one raised from inside a modal route (a
+    // sheet, a dialog) shows above that route; one raised from the page shows under every
+    // route, which stay above it.
+    void show(const QString& message, AppSnackBarOptions options, QWidget* context = nullptr);
     // Dismisses the notice on screen (it leaves with its closing animation).
     void hideCurrent();
     // Removes the notice on screen and any waiting one at once.
@@ -114,6 +118,9 @@ public:
     QString message() const;
     std::optional<QString> title() const { return m_options.title; }
     QStringList visibleMessageLines() const;
+    // The route it shows above (nullptr: under every route).
+    ModalRoute* aboveRoute() const;
+    void setAboveRoute(ModalRoute* route);
 
     // Space around the card where its shadow falls.
     static constexpr int kShadowMargin = 10;
@@ -157,4 +164,5 @@ private:
     qint64 m_pressTime = 0;
     quint64 m_timerId = 0;
     AnimationDriver::Id m_transition = 0;
+    QPointer<QObject> m_aboveRoute;
 };

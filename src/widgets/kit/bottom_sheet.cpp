@@ -1,7 +1,6 @@
 #include "widgets/kit/bottom_sheet.h"
 
 #include "widgets/kit/app_snackbar.h"
-#include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/palette.h"
 
@@ -34,9 +33,6 @@ BottomSheet::BottomSheet(QWidget* body, QWidget* parent) : QWidget(parent), m_bo
         m_body->setAutoFillBackground(false);
         m_body->installEventFilter(this);
     }
-    // A body taller than the sheet scrolls by dragging it too; a short one leaves the drag
-    // to the sheet, whose downward swipe closes it.
-    enableDragScroll(m_scroll);
     layout->addWidget(m_scroll);
 }
 

@@ -206,9 +206,15 @@ GameLogChatDrawerContent::GameLogChatDrawerContent(Props props, QWidget* parent)
     m_log->setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     m_log->viewport()->setAutoFillBackground(false);
     applyThinScrollBar(m_log->verticalScrollBar(), QColor::fromRgba(Palette::scrollThumbOnDark));
-    enableDragScroll(m_log);
     m_pages->addWidget(m_log);
     layout->addWidget(m_pages, 1);
+    // A sideways swipe over the pages turns to the other tab, as a tap on it does; a row
+    // inside that scrolls sideways keeps the swipe.
+    DragScroller::setSwipeHandler(m_pages, [this](int step) {
+        const int next = clampDrawerTab(currentTab() + step);
+        if (next != currentTab())
+            selectTab(next);
+    });
     fillLog();
     showTab(clampDrawerTab(m_props.initialTab), false);
 }

@@ -1,12 +1,12 @@
 #include "widgets/social/chat_panel.h"
 
 #include "widgets/kit/choice_chip.h"
-#include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/palette.h"
 #include "widgets/kit/scroll_bar_style.h"
+#include "widgets/kit/sideways_row.h"
 #include "widgets/social/chat_messages_model.h"
 #include "widgets/social/chat_participants.h"
 #include "widgets/social/social_buttons.h"
@@ -27,25 +27,15 @@ namespace {
 
 constexpr int kStripRowHeight = 38;
 
-QWidget* sidewaysStrip(const QList<QWidget*>& items)
+SidewaysRow* sidewaysStrip(const QList<QWidget*>& items, const QString& name)
 {
-    auto* inner = new QWidget;
-    auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(8, 2, 8, 2);
-    row->setSpacing(6);
-    for (QWidget* item : items)
-        row->addWidget(item);
-    row->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(inner);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(kStripRowHeight);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    inner->setAutoFillBackground(false);
-    return scroll;
+    auto* row = new SidewaysRow(items, {.height = kStripRowHeight,
+                                        .margins = QMargins(8, 2, 8, 2),
+                                        .spacing = 6,
+                                        .background = QColor::fromRgba(Palette::chatDrawer),
+                                        .hint = QColor::fromRgba(Palette::chatMuted)});
+    row->setObjectName(name);
+    return row;
 }
 
 } // namespace
@@ -117,7 +107,6 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
     applyThinScrollBar(m_list->verticalScrollBar(), QColor::fromRgba(Palette::scrollThumbOnDark));
-    enableDragScroll(m_list);
     layout->addWidget(m_list, 1);
 
     m_empty = new ElidedLabel(emptyText());
@@ -134,7 +123,7 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
         connect(chip, &QAbstractButton::clicked, this, [this, emoji] { insertEmoji(emoji); });
         m_emojiButtons << chip;
     }
-    layout->addWidget(sidewaysStrip(m_emojiButtons));
+    layout->addWidget(sidewaysStrip(m_emojiButtons, QStringLiteral("chatEmojiRow")));
     const QStringList phrases = quickChatPhrases(l10n);
     for (const QString& phrase : phrases) {
         auto* chip = new ChoiceChip(phrase);
@@ -143,7 +132,7 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
         m_phraseChips << chip;
     }
     if (!phrases.isEmpty())
-        layout->addWidget(sidewaysStrip(m_phraseChips));
+        layout->addWidget(sidewaysStrip(m_phraseChips, QStringLiteral("chatPhraseRow")));
 
     m_error = new ElidedLabel(QString());
     m_error->setObjectName(QStringLiteral("chatNotSent"));

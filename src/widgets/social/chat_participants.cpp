@@ -7,6 +7,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/palette.h"
+#include "widgets/kit/sideways_row.h"
 #include "widgets/social/social_formats.h"
 #include "widgets/social/social_icons.h"
 
@@ -118,25 +119,16 @@ ChatParticipantsBar::ChatParticipantsBar(QWidget* parent) : QWidget(parent)
 
 namespace {
 
-QWidget* sidewaysRow(const QList<ChatParticipantChip*>& chips)
+QWidget* sidewaysRow(const QList<ChatParticipantChip*>& chips, const QString& name)
 {
-    auto* inner = new QWidget;
-    auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
-    for (ChatParticipantChip* chip : chips)
-        row->addWidget(chip);
-    row->addStretch(1);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(inner);
-    scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(kChipHeight + 4);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    inner->setAutoFillBackground(false);
-    return scroll;
+    const QList<QWidget*> items(chips.begin(), chips.end());
+    auto* row = new SidewaysRow(items, {.height = kChipHeight + 4,
+                                        .margins = QMargins(0, 0, 0, 0),
+                                        .spacing = 6,
+                                        .background = QColor::fromRgba(Palette::chatDrawer),
+                                        .hint = QColor::fromRgba(Palette::chatMuted)});
+    row->setObjectName(name);
+    return row;
 }
 
 ElidedLabel* header(const QString& text)
@@ -211,13 +203,13 @@ void ChatParticipantsBar::setRoom(const RoomPtr& room, const std::optional<QStri
     m_layout->addWidget(m_playersHeader);
     for (const ChatParticipantChip::Props& props : std::as_const(players))
         m_players << new ChatParticipantChip(props);
-    m_layout->addWidget(sidewaysRow(m_players));
+    m_layout->addWidget(sidewaysRow(m_players, QStringLiteral("chatPlayersRow")));
     if (!spectators.isEmpty()) {
         m_spectatorsHeader = header(chatSpectatorsHeader(l10n, int(room->spectators.size())));
         m_layout->addWidget(m_spectatorsHeader);
         for (const ChatParticipantChip::Props& props : std::as_const(spectators))
             m_spectators << new ChatParticipantChip(props);
-        m_layout->addWidget(sidewaysRow(m_spectators));
+        m_layout->addWidget(sidewaysRow(m_spectators, QStringLiteral("chatSpectatorsRow")));
     }
 }
 

@@ -3,7 +3,6 @@
 #include "widgets/kit/cached_remote_image.h"
 #include "widgets/kit/choice_chip.h"
 #include "widgets/kit/circular_spinner.h"
-#include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
@@ -261,7 +260,6 @@ RankingScreen::RankingScreen(Props props, QWidget* parent) : QWidget(parent), m_
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
         list->viewport()->setAutoFillBackground(false);
-        enableDragScroll(list);
         m_lists << list;
         page->addWidget(list);
         auto* none = new ElidedLabel(pickText(

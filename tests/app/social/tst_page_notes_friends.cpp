@@ -285,6 +285,79 @@ private slots:
         QTRY_COMPARE(rig.notice() ? rig.notice()->message() : QString(), QString("Note sent."));
     }
 
+    // The notices a sheet raises itself show above the sheet's veil, with the sheet still
+    // open under them.
+    void sheetNoticesShowAboveTheSheet_data()
+    {
+        QTest::addColumn<bool>("inbox");
+        QTest::addColumn<bool>("sendsANote"); // else: no friend (inbox) or no connection (friends)
+        QTest::addColumn<QString>("message");
+        QTest::newRow("inbox, nobody to write to")
+            << true << false << "You have no friends to send a note to.";
+        QTest::newRow("inbox, note sent") << true << true << "Note sent.";
+        QTest::newRow("friends, not connected")
+            << false << false << "Not connected to the server. Nothing was sent.";
+        QTest::newRow("friends, note sent") << false << true << "Note sent.";
+    }
+    void sheetNoticesShowAboveTheSheet()
+    {
+        QFETCH(bool, inbox);
+        QFETCH(bool, sendsANote);
+        QFETCH(QString, message);
+        Rig rig;
+        QVERIFY(rig.ok);
+        const QJsonObject lists{{"friends", QJsonArray{QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}}}},
+                                {"incoming", QJsonArray{QJsonObject{{"userId", "u-cy"}, {"name", "Cy"}}}},
+                                {"outgoing", QJsonArray{}}};
+        QWidget* sheet = nullptr;
+        if (inbox) {
+            rig.page->social().showNotesInbox();
+            auto* notes = rig.waitForChild<NotesInboxSheet>();
+            QVERIFY(notes);
+            if (sendsANote) {
+                rig.emitEvent("friend:list", lists);
+                QTRY_COMPARE(notes->data().friends.size(), 1);
+            }
+            QTest::mouseClick(notes->findChild<QPushButton*>("writeNote"), Qt::LeftButton);
+            sheet = notes;
+        } else {
+            rig.page->social().showFriendsManagement();
+            auto* friends = rig.waitForChild<FriendsManagementSheet>();
+            QVERIFY(friends);
+            rig.emitEvent("friend:list", lists);
+            QTRY_VERIFY(friends->findChild<SocialPersonRow*>("friendRow"));
+            if (sendsANote) {
+                QTest::mouseClick(friends->findChild<SocialPersonRow*>("friendRow"), Qt::LeftButton, {},
+                                  QPoint(60, 20));
+            } else {
+                QVERIFY(rig.peer.request("setReject", QJsonObject{{"message", "closed"}, {"count", -1}}));
+                QVERIFY(rig.peer.request("drop"));
+                QTRY_VERIFY(!rig.page->client().socket() || !rig.page->client().socket()->connected());
+                QTest::mouseClick(friends->findChild<SocialIconButton*>("accept"), Qt::LeftButton);
+            }
+            sheet = friends;
+        }
+        if (sendsANote) {
+            auto* dialog = rig.waitForChild<NoteComposeDialog>();
+            QVERIFY(dialog);
+            dialog->bodyField()->setPlainText("see you");
+            QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+            QVERIFY(rig.request("note:send"));
+        }
+        QTRY_COMPARE(rig.noticeMessage(), message);
+        SnackBarNotice* notice = rig.notice();
+        QTRY_VERIFY(!rig.page->findChild<NoteComposeDialog*>());
+        QTRY_COMPARE(notice->phase(), SnackBarNotice::Phase::Shown);
+        QVERIFY(sheet->isVisible());
+        QWidget* window = notice->window();
+        const QPoint centre = notice->card()->mapTo(window, notice->card()->rect().center());
+        QWidget* hit = window->childAt(centre);
+        QVERIFY2(hit == notice || notice->isAncestorOf(hit),
+                 qPrintable(QString("covered by %1").arg(hit ? hit->metaObject()->className() : "nothing")));
+        savePng(window, "social",
+                QString("sheet_notice_%1_%2").arg(inbox ? "inbox" : "friends").arg(sendsANote));
+    }
+
     void sendAfterTheConnectionDroppedSendsNothing()
     {
         Rig rig;

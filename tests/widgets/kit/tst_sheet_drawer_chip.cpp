@@ -4,7 +4,6 @@
 #include "support/widgets_test_support.h"
 #include "widgets/kit/bottom_sheet.h"
 #include "widgets/kit/choice_chip.h"
-#include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/end_drawer.h"
 
 #include <QLabel>
@@ -167,8 +166,7 @@ private slots:
         }
         area->setGeometry(0, 0, 400, 500);
         area->show();
-        QVERIFY(enableDragScroll(area));
-        QCOMPARE(enableDragScroll(area), area->findChild<DragScroller*>());
+        // Nothing is wired to the area: the program's scroller serves every one.
         QTest::qWait(20);
         QVERIFY(area->verticalScrollBar()->maximum() > 200);
         QPoint from(200, 250);

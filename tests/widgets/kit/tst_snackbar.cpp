@@ -8,6 +8,7 @@
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/icons.h"
+#include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/palette.h"
 
@@ -332,6 +333,70 @@ private slots:
         AvatarView::setPhotoProvider({});
         delete withPhoto;
         delete empty;
+    }
+
+    // Which of the window's children (routes, notice) is painted over the middle of the
+    // notice's card: "notice", "route 0", "route 1".
+    static QString onTopOfTheCard(QWidget* window, SnackBarNotice* notice, const QList<ModalRoute*>& routes)
+    {
+        const QPoint centre = notice->card()->mapTo(window, notice->card()->rect().center());
+        QWidget* hit = window->childAt(centre);
+        if (hit == notice || notice->isAncestorOf(hit)) {
+            return QStringLiteral("notice");
+        }
+        const int route = int(routes.indexOf(ModalRoute::of(hit)));
+        return route >= 0 ? QStringLiteral("route %1").arg(route) : QStringLiteral("page");
+    }
+
+    // A notice of the page stays under the routes open over it; one raised from inside a
+    // route (a sheet's own notice) shows above that route's veil and under the routes
+    // opened above it, then or later.
+    void noticeFromInsideARouteShowsAboveIt_data()
+    {
+        QTest::addColumn<int>("routes");
+        QTest::addColumn<int>("raisedFrom"); // -1: the page, else that route's content
+        QTest::addColumn<QString>("onTop");
+        QTest::addColumn<int>("aboveRoutes"); // routes the notice is stacked above
+        QTest::newRow("page, no route") << 0 << -1 << "notice" << 0;
+        QTest::newRow("page, under a sheet") << 1 << -1 << "route 0" << 0;
+        QTest::newRow("inside the sheet") << 1 << 0 << "notice" << 1;
+        QTest::newRow("inside the lower of two") << 2 << 0 << "route 1" << 1;
+        QTest::newRow("inside the upper of two") << 2 << 1 << "notice" << 2;
+    }
+    void noticeFromInsideARouteShowsAboveIt()
+    {
+        QFETCH(int, routes);
+        QFETCH(int, raisedFrom);
+        QFETCH(QString, onTop);
+        QFETCH(int, aboveRoutes);
+        widgets_test::HostWindow window(QSize(800, 600));
+        ModalRouteStack* stack = ModalRouteStack::of(&window);
+        QList<QWidget*> contents;
+        for (int i = 0; i < routes; ++i) {
+            auto* content = new QWidget;
+            content->setFixedSize(700, 560); // under the notice's place at the bottom
+            contents << content;
+            stack->push(content, {});
+        }
+        QWidget* context = raisedFrom < 0 ? static_cast<QWidget*>(&window) : contents[raisedFrom];
+        AppSnackBar::show(context, QStringLiteral("Note sent."));
+        settle();
+        SnackBarNotice* notice = SnackBarHost::of(&window)->current();
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(onTopOfTheCard(&window, notice, stack->routes()), onTop);
+        const QObjectList& stacked = window.children();
+        int below = 0;
+        for (ModalRoute* route : stack->routes()) {
+            below += stacked.indexOf(route) < stacked.indexOf(notice) ? 1 : 0;
+        }
+        QCOMPARE(below, aboveRoutes);
+        // A route opened later stands above the notice, wherever it was raised.
+        auto* later = new QWidget;
+        later->setFixedSize(700, 560);
+        stack->push(later, {});
+        QCOMPARE(onTopOfTheCard(&window, notice, stack->routes()), QStringLiteral("route %1").arg(routes));
+        stack->dismissAll();
+        SnackBarHost::of(&window)->clear();
     }
 
     void renderNotices()

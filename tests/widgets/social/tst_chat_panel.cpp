@@ -5,7 +5,9 @@
 #include "support/widgets_test_support.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/end_drawer.h"
+#include "widgets/kit/palette.h"
 #include "widgets/kit/scroll_bar_style.h"
+#include "widgets/kit/sideways_row.h"
 #include "widgets/social/animated_chat_badge.h"
 #include "widgets/social/chat_drawers.h"
 #include "widgets/social/chat_messages_model.h"
@@ -467,6 +469,108 @@ private slots:
         QCOMPARE(drawer->currentTab(), 1);
         QCOMPARE(reported, (QList<int>{0, 1}));
         QCOMPARE(clampDrawerTab(-3), 0);
+    }
+
+    // The rows that run past the drawer's edge (five players' chips, the emoji, the
+    // phrases) scroll sideways by a mouse drag, and show it: their content fades out into
+    // the drawer at each edge beyond which more of the row lies.
+    void sidewaysRowsScrollAndShowThatTheyDo_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::newRow("players") << "chatPlayersRow";
+        QTest::newRow("emoji") << "chatEmojiRow";
+        QTest::newRow("phrases") << "chatPhraseRow";
+    }
+    void sidewaysRowsScrollAndShowThatTheyDo()
+    {
+        QFETCH(QString, row);
+        HostWindow window(QSize(1024, 600));
+        auto* drawer = new EndDrawer(&window);
+        const RoomPtr room = makeRoom(3, {{.id = "p1", .name = "Annabelle", .host = true},
+                                          {.id = "p2", .name = "Bartholomew"},
+                                          {.id = "p3", .name = "Cordelia"},
+                                          {.id = "p4", .name = "Desmond"},
+                                          {.id = "b", .name = "Bot", .bot = true}});
+        drawer->setContentBuilder([room] { return new ChatDrawerContent(room, QStringLiteral("p1"), {}); });
+        drawer->open();
+        QTest::qWait(50);
+        auto* strip = drawer->findChild<SidewaysRow*>(row);
+        QVERIFY(strip);
+        QScrollBar* bar = strip->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 60);
+        QVERIFY(strip->fadesEnd());
+        QVERIFY(!strip->fadesStart());
+        // The last pixels of the row are the drawer's colour, not a chip cut in half.
+        const QColor drawerColour = QColor::fromRgba(Palette::chatDrawer);
+        auto edgePixel = [&](int x) {
+            const QImage picture = window.grab().toImage();
+            const QPoint at = strip->mapTo(&window, QPoint(x, strip->height() / 2));
+            return QColor(picture.pixel(at * picture.devicePixelRatio()));
+        };
+        auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                       std::abs(a.blue() - b.blue()) <
+                   12;
+        };
+        QVERIFY(near(edgePixel(strip->width() - 1), drawerColour));
+
+        const QPoint from = strip->mapTo(&window, QPoint(strip->width() / 2, strip->height() / 2));
+        drag(&window, from, from - QPoint(50, 0));
+        QCOMPARE(bar->value(), 50);
+        QVERIFY(strip->fadesStart() && strip->fadesEnd());
+        QVERIFY(near(edgePixel(0), drawerColour));
+        drag(&window, from, from - QPoint(strip->width(), 0));
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(strip->fadesStart());
+        QVERIFY(!strip->fadesEnd());
+        drawer->close();
+    }
+
+    // A sideways swipe over the in-game drawer's pages turns to the other tab, as a tap on
+    // it does; a row inside that scrolls sideways keeps the swipe.
+    void swipeSwitchesTheGameDrawerTabs_data()
+    {
+        QTest::addColumn<int>("startTab");
+        QTest::addColumn<QString>("over");
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("endTab");
+        QTest::newRow("chat, to the left: game log") << 0 << "list" << -120 << 1;
+        QTest::newRow("game log, to the right: chat") << 1 << "list" << 120 << 0;
+        QTest::newRow("game log, to the left: stays") << 1 << "list" << -120 << 1;
+        QTest::newRow("chat, to the right: stays") << 0 << "list" << 120 << 0;
+        QTest::newRow("chat, short drag: stays") << 0 << "list" << -20 << 0;
+        QTest::newRow("chat, over the emoji: the row scrolls") << 0 << "chatEmojiRow" << -120 << 0;
+    }
+    void swipeSwitchesTheGameDrawerTabs()
+    {
+        QFETCH(int, startTab);
+        QFETCH(QString, over);
+        QFETCH(int, dx);
+        QFETCH(int, endTab);
+        HostWindow window(QSize(900, 700));
+        QList<int> reported;
+        GameLogChatDrawerContent::Props props{
+            makeRoom(4, {{.id = "p1", .name = "Ana", .host = true}}, {}, "playing", 30),
+            QStringLiteral("p1"),
+            {},
+            startTab,
+            [&](int i) { reported << i; }};
+        auto* drawer = new GameLogChatDrawerContent(props, &window);
+        drawer->setGeometry(0, 0, 360, 640);
+        drawer->show();
+        QTest::qWait(20);
+        QWidget* target = nullptr;
+        if (over == "list")
+            target = startTab == 0 ? static_cast<QWidget*>(drawer->panel()->list()) : drawer->logList();
+        else
+            target = drawer->findChild<SidewaysRow*>(over);
+        QVERIFY(target && target->isVisible());
+        const QPoint from = target->mapTo(&window, target->rect().center());
+        drag(&window, from, from + QPoint(dx, 6));
+        QCOMPARE(drawer->currentTab(), endTab);
+        QCOMPARE(reported, endTab == startTab ? QList<int>{} : QList<int>{endTab});
+        if (over != "list")
+            QVERIFY(static_cast<SidewaysRow*>(target)->horizontalScrollBar()->value() > 0);
     }
 
     void badge_data()
