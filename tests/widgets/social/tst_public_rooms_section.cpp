@@ -372,8 +372,9 @@ private slots:
         section->show();
         QCOMPARE(section->model()->rowCount(), 30000);
         QVERIFY2(section->findChildren<QWidget*>().size() < 20, "no widget per room");
-        QCOMPARE(section->listView()->height(),
-                 30000 * section->listView()->visualRect(section->model()->index(0)).height());
+        // The view measures its rows again after a resize only on its next turn.
+        QTRY_COMPARE(section->listView()->height(),
+                     30000 * section->listView()->visualRect(section->model()->index(0)).height());
         const int resets = section->model()->resetCount();
         PublicRoomsSection::Props again = props;
         again.rooms = manyRooms(30000);

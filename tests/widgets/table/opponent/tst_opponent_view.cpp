@@ -589,12 +589,13 @@ void TestOpponentView::gallery()
     QVERIFY(QFile::exists(path));
     // The strip lies over the table's felt, so the window shows through between its parts; what
     // must hold is that every part lies inside the strip and no text but the name made too long
-    // on purpose is cut. Left out until they fit: the activated row, whose scroll area reaches
-    // below the strip, and the counters' text, 2 px above it.
+    // on purpose is cut. Left out: the activated row, whose scroll area reaches below these
+    // strips (their heights only approximate the narrow board's; tst_narrow_board_fit checks the
+    // row inside the real board), and the counters' text, 2 px above it.
     const auto exempt = [](const QWidget* w) {
         const QLatin1String kind(w->metaObject()->className());
         return picture_checks::textOf(w) == QString::fromUtf8(names[0]) ||
-               kind == QLatin1String("QScrollArea") ||
+               kind == QLatin1String("QScrollArea") || kind == QLatin1String("ActivatedRow") ||
                w->objectName() == QLatin1String("qt_scrollarea_viewport") ||
                kind == QLatin1String("OpponentStatText");
     };
