@@ -394,6 +394,17 @@ void TestCharacterCatalogueViews::cardTextsAreWholeInTheirHosts()
         }
     }
     QVERIFY(checked >= 36 * 4);
+    // A picture at the Dwarf, the longest name, and the score column's riding hood.
+    for (CatalogueColumn* column :
+         {static_cast<CatalogueColumn*>(ability), static_cast<CatalogueColumn*>(score)}) {
+        for (AbilityCardPanel* panel : column->panels()) {
+            if (panel->data().costType == u"seq11"_s || panel->data().costType == u"seq7788"_s)
+                column->list()->verticalScrollBar()->setValue(panel->y());
+        }
+    }
+    QTest::qWait(0);
+    QVERIFY(!widgets_test::savePng(&frame, u"catalogue-hosts"_s, QString::fromLatin1(QTest::currentDataTag()))
+                 .isEmpty());
 }
 
 QTEST_MAIN(TestCharacterCatalogueViews)
