@@ -897,6 +897,7 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<int>("roomCount");
     QTest::addColumn<int>("seatCount");
+    QTest::addColumn<QSize>("shownAt"); // the window's size before it takes `size`; empty: none
     for (const QSize size : {QSize(1024, 600), QSize(1280, 720), QSize(1000, 700), QSize(500, 900)}) {
         for (const QString& language : {QStringLiteral("en"), QStringLiteral("ja")}) {
             for (const int rooms : {0, 3}) {
@@ -905,11 +906,15 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd_data()
                                          .arg(size.height())
                                          .arg(language)
                                          .arg(rooms);
-                QTest::newRow(qPrintable(name)) << size << language << rooms << 2;
+                QTest::newRow(qPrintable(name)) << size << language << rooms << 2 << QSize();
             }
         }
     }
-    QTest::newRow("1024x600 en 5 seats 6 rooms") << QSize(1024, 600) << "en" << 6 << 5;
+    QTest::newRow("1024x600 en 5 seats 6 rooms") << QSize(1024, 600) << "en" << 6 << 5 << QSize();
+    QTest::newRow("1920x1080 made 1024x600, 3 rooms")
+        << QSize(1024, 600) << "en" << 3 << 2 << QSize(1920, 1080);
+    QTest::newRow("1024x600 made 1280x720, 3 rooms")
+        << QSize(1280, 720) << "ja" << 3 << 3 << QSize(1024, 600);
 }
 
 void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
@@ -918,8 +923,9 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
     QFETCH(QString, language);
     QFETCH(int, roomCount);
     QFETCH(int, seatCount);
+    QFETCH(QSize, shownAt);
     widgets_test::setLanguage(language);
-    widgets_test::HostWindow window(size);
+    widgets_test::HostWindow window(shownAt.isEmpty() ? size : shownAt);
     PublicRoomsSection::Props rooms;
     for (int i = 0; i < roomCount; ++i) {
         rooms.rooms << QJsonObject{{"roomCode", QStringLiteral("ROOM%1").arg(i)},
@@ -937,11 +943,16 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
     // The table's back button over the side column's corner, as the table places it.
     props.topClearance = 54;
     LobbyView view(props, &window);
-    view.resize(size);
+    view.resize(window.size());
     view.show();
     QTest::qWait(20);
     section->setProps(rooms);
     QTest::qWait(20);
+    if (!shownAt.isEmpty()) {
+        window.resize(size);
+        view.resize(size);
+        QTest::qWait(20);
+    }
     QScrollArea* side = view.sideColumn();
     side->verticalScrollBar()->setValue(side->verticalScrollBar()->maximum());
     QTest::qWait(0);
@@ -954,6 +965,8 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
              qPrintable(QStringLiteral("squeezed to %1 of %2")
                             .arg(section->height())
                             .arg(section->minimumSizeHint().height())));
+    if (roomCount > 0)
+        QVERIFY(section->rect().contains(section->listView()->geometry()));
     const QRect shown(section->mapTo(side->viewport(), QPoint(0, 0)), section->size());
     QVERIFY2(side->viewport()->rect().contains(shown),
              qPrintable(QStringLiteral("the section at %1,%2 %3x%4 in a %5x%6 column")
