@@ -78,7 +78,10 @@ AbilityCardPanel::AbilityCardPanel(AbilityCardData data, double scale, QWidget* 
     column->setContentsMargins(pad, pad, pad, pad);
     column->setSpacing(0);
 
-    auto* name = label(m_data.name, appFont(16 * s, 900), kInk, 1, this);
+    // Every text of the card wraps onto as many lines as it needs and the card grows with
+    // it: in the narrow columns of a small window a one-line name or title, or a five-line
+    // description, would lose its end.
+    auto* name = label(m_data.name, appFont(16 * s, 900), kInk, 0, this);
     name->setObjectName(QStringLiteral("CatalogueCardName"));
     column->addWidget(name);
     column->addSpacing(8);
@@ -106,7 +109,7 @@ AbilityCardPanel::AbilityCardPanel(AbilityCardData data, double scale, QWidget* 
     info->addLayout(chips);
     info->addSpacing(4);
     auto* description =
-        label(catalogueDescription(m_data, l10n.localeName()), appFont(12 * s, 600), kInk, 5, this);
+        label(catalogueDescription(m_data, l10n.localeName()), appFont(12 * s, 600), kInk, 0, this);
     description->setObjectName(QStringLiteral("CatalogueDescription"));
     description->setLineHeight(1.25);
     info->addWidget(description);
@@ -121,7 +124,7 @@ AbilityCardPanel::AbilityCardPanel(AbilityCardData data, double scale, QWidget* 
     column->addLayout(row);
 
     column->addSpacing(6);
-    auto* title = label(abilityTitle(m_data.abilityId, l10n), appFont(13 * s, 900), typeColour, 1, this);
+    auto* title = label(abilityTitle(m_data.abilityId, l10n), appFont(13 * s, 900), typeColour, 0, this);
     title->setObjectName(QStringLiteral("CatalogueAbilityTitle"));
     column->addWidget(title);
 }

@@ -1,9 +1,11 @@
 // The catalogue columns as the lobby and the home screen show them: their cards in order,
 // the Dwarf gallery, the chips, the language and the window's scale, scrolling by wheel and
-// by drag, and pictures of both columns side by side.
+// by drag, pictures of both columns side by side, and every card text whole in the home
+// screen and the lobby at small windows.
 
 #include "platform/asset_files.h"
 #include "support/assets_fixture.h"
+#include "support/room_fixtures.h"
 #include "support/widgets_test_support.h"
 #include "widgets/catalogue/ability_card_panel.h"
 #include "widgets/catalogue/catalogue_badges.h"
@@ -11,7 +13,9 @@
 #include "widgets/catalogue/character_catalogue_rules.h"
 #include "widgets/catalogue/drag_scroll_area.h"
 #include "widgets/catalogue/dwarf_bonus_pearl_gallery.h"
+#include "widgets/home/home_screen.h"
 #include "widgets/kit/elided_label.h"
+#include "widgets/table/lobby/lobby_view.h"
 
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -92,6 +96,8 @@ private slots:
     void scrollsByWheelAndDrag();
     void pictures_data();
     void pictures();
+    void cardTextsAreWholeInTheirHosts_data();
+    void cardTextsAreWholeInTheirHosts();
 };
 
 void TestCharacterCatalogueViews::initTestCase()
@@ -317,6 +323,88 @@ void TestCharacterCatalogueViews::pictures()
             }
         }
     }
+}
+
+void TestCharacterCatalogueViews::cardTextsAreWholeInTheirHosts_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("window");
+    for (const QString host : {u"home"_s, u"lobby"_s}) {
+        for (const QSize window : {QSize(1000, 700), QSize(700, 1000), QSize(500, 900), QSize(1024, 600)}) {
+            for (const QString& language : widgets_test::languages())
+                QTest::addRow("%s %s %dx%d", qPrintable(host), qPrintable(language), window.width(),
+                              window.height())
+                    << host << language << window;
+        }
+    }
+}
+
+void TestCharacterCatalogueViews::cardTextsAreWholeInTheirHosts()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, language);
+    QFETCH(QSize, window);
+    widgets_test::setLanguage(language);
+    widgets_test::HostWindow frame(window);
+    auto* ability = new CharacterAbilityColumn;
+    auto* score = new CharacterScoreColumn;
+    std::unique_ptr<QWidget> view;
+    if (host == u"home"_s) {
+        auto* home = new HomeScreen({}, &frame);
+        home->setAbilityColumn(ability);
+        home->setScoreColumn(score);
+        HomeScreenProps props;
+        props.checkingSavedLogin = false;
+        home->setProps(props);
+        view.reset(home);
+    } else {
+        LobbyViewProps props;
+        props.room = room_fixtures::Room{.phase = u"lobby"_s}.build(
+            {room_fixtures::seat({.id = u"p1"_s, .name = u"Ana"_s, .host = true})});
+        props.me = props.room->players.first();
+        props.abilityColumn = ability;
+        props.scoreColumn = score;
+        view = std::make_unique<LobbyView>(props, &frame);
+    }
+    view->resize(window);
+    view->show();
+    for (int i = 0; i < 3; ++i)
+        QTest::qWait(0);
+    QVERIFY(ability->isVisible() && score->isVisible());
+    // Each name, description and ability title is laid out whole (no ellipsis) and has the
+    // height its lines need at its width, inside its card.
+    int checked = 0;
+    for (CatalogueColumn* column :
+         {static_cast<CatalogueColumn*>(ability), static_cast<CatalogueColumn*>(score)}) {
+        for (AbilityCardPanel* panel : column->panels()) {
+            for (ElidedLabel* label : panel->findChildren<ElidedLabel*>()) {
+                if (!label->objectName().startsWith(u"Catalogue"_s) || label->text().isEmpty())
+                    continue;
+                const QString what = u"%1 of %2: '%3' in %4x%5, lines %6"_s
+                                         .arg(label->objectName(), panel->data().name, label->text())
+                                         .arg(label->width())
+                                         .arg(label->height())
+                                         .arg(label->visibleLines().join(u" | "_s));
+                QVERIFY2(!label->isElided(), qPrintable(what));
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(what));
+                QVERIFY2(panel->rect().contains(label->geometry()), qPrintable(what));
+                ++checked;
+            }
+        }
+    }
+    QVERIFY(checked >= 36 * 4);
+    // A picture at the Dwarf, the longest name, and the score column's riding hood.
+    for (CatalogueColumn* column :
+         {static_cast<CatalogueColumn*>(ability), static_cast<CatalogueColumn*>(score)}) {
+        for (AbilityCardPanel* panel : column->panels()) {
+            if (panel->data().costType == u"seq11"_s || panel->data().costType == u"seq7788"_s)
+                column->list()->verticalScrollBar()->setValue(panel->y());
+        }
+    }
+    QTest::qWait(0);
+    QVERIFY(!widgets_test::savePng(&frame, u"catalogue-hosts"_s, QString::fromLatin1(QTest::currentDataTag()))
+                 .isEmpty());
 }
 
 QTEST_MAIN(TestCharacterCatalogueViews)

@@ -820,10 +820,9 @@ private slots:
                                                    QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(QFile::exists(path));
         // The screen covers its window with its backdrop, keeps every control inside it and cuts
-        // none of its texts. Left out until they fit: the catalogue cards' texts.
-        const auto knownCut = [](const QWidget* w) { return picture_checks::isCatalogueCardText(w); };
+        // none of its texts.
         const QString failed = picture_checks::failures(QString::fromLatin1(QTest::currentDataTag()),
-                                                        picture_checks::all(&host, knownCut));
+                                                        picture_checks::all(&host));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 

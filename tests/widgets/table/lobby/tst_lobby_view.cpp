@@ -15,6 +15,7 @@
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/elided_label.h"
+#include "widgets/social/public_rooms_section.h"
 #include "widgets/table/lobby/lobby_button.h"
 #include "widgets/table/lobby/lobby_controls.h"
 #include "widgets/table/lobby/lobby_panel.h"
@@ -112,6 +113,8 @@ private slots:
     void followsTheLanguage();
     void voiceMarksFollowTheController();
     void sideColumnScrollsByDrag();
+    void publicRoomsAreWholeAtTheColumnsEnd_data();
+    void publicRoomsAreWholeAtTheColumnsEnd();
     void gallery_data();
     void gallery();
 };
@@ -888,6 +891,96 @@ void TestLobbyView::sideColumnScrollsByDrag()
     QCOMPARE(bar->value(), 80);
 }
 
+void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("roomCount");
+    QTest::addColumn<int>("seatCount");
+    QTest::addColumn<QSize>("shownAt"); // the window's size before it takes `size`; empty: none
+    for (const QSize size : {QSize(1024, 600), QSize(1280, 720), QSize(1000, 700), QSize(500, 900)}) {
+        for (const QString& language : {QStringLiteral("en"), QStringLiteral("ja")}) {
+            for (const int rooms : {0, 3}) {
+                const QString name = QStringLiteral("%1x%2 %3 %4 rooms")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(language)
+                                         .arg(rooms);
+                QTest::newRow(qPrintable(name)) << size << language << rooms << 2 << QSize();
+            }
+        }
+    }
+    QTest::newRow("1024x600 en 5 seats 6 rooms") << QSize(1024, 600) << "en" << 6 << 5 << QSize();
+    QTest::newRow("1920x1080 made 1024x600, 3 rooms")
+        << QSize(1024, 600) << "en" << 3 << 2 << QSize(1920, 1080);
+    QTest::newRow("1024x600 made 1280x720, 3 rooms")
+        << QSize(1280, 720) << "ja" << 3 << 3 << QSize(1024, 600);
+}
+
+void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, language);
+    QFETCH(int, roomCount);
+    QFETCH(int, seatCount);
+    QFETCH(QSize, shownAt);
+    widgets_test::setLanguage(language);
+    widgets_test::HostWindow window(shownAt.isEmpty() ? size : shownAt);
+    PublicRoomsSection::Props rooms;
+    for (int i = 0; i < roomCount; ++i) {
+        rooms.rooms << QJsonObject{{"roomCode", QStringLiteral("ROOM%1").arg(i)},
+                                   {"hostName", QStringLiteral("Host number %1").arg(i)},
+                                   {"playerCount", 2},
+                                   {"maxPlayers", 5},
+                                   {"canJoin", i % 2 == 0},
+                                   {"canSpectate", true},
+                                   {"spectatorCount", 3}};
+    }
+    // The rooms arrive once the lobby shows, as they do from the page's poll.
+    auto* section = new PublicRoomsSection({});
+    LobbyViewProps props = lobbyProps(room(seats(seatCount)));
+    props.publicRoomsSection = section;
+    // The table's back button over the side column's corner, as the table places it.
+    props.topClearance = 54;
+    LobbyView view(props, &window);
+    view.resize(window.size());
+    view.show();
+    QTest::qWait(20);
+    section->setProps(rooms);
+    QTest::qWait(20);
+    if (!shownAt.isEmpty()) {
+        window.resize(size);
+        view.resize(size);
+        QTest::qWait(20);
+    }
+    QScrollArea* side = view.sideColumn();
+    side->verticalScrollBar()->setValue(side->verticalScrollBar()->maximum());
+    QTest::qWait(0);
+    widgets_test::savePng(&window, QStringLiteral("table-lobby-rooms"),
+                          QString::fromLatin1(QTest::currentDataTag()));
+    // At the column's end the section lies whole inside the column's visible part, at the
+    // height it asks for.
+    QVERIFY(section->isVisible());
+    QVERIFY2(section->height() >= section->minimumSizeHint().height(),
+             qPrintable(QStringLiteral("squeezed to %1 of %2")
+                            .arg(section->height())
+                            .arg(section->minimumSizeHint().height())));
+    if (roomCount > 0)
+        QVERIFY(section->rect().contains(section->listView()->geometry()));
+    const QRect shown(section->mapTo(side->viewport(), QPoint(0, 0)), section->size());
+    QVERIFY2(side->viewport()->rect().contains(shown),
+             qPrintable(QStringLiteral("the section at %1,%2 %3x%4 in a %5x%6 column")
+                            .arg(shown.x())
+                            .arg(shown.y())
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(side->viewport()->width())
+                            .arg(side->viewport()->height())));
+    // And the column itself lies inside the window.
+    const QRect column(side->mapTo(&window, QPoint(0, 0)), side->size());
+    QVERIFY(window.rect().contains(column));
+}
+
 void TestLobbyView::gallery_data()
 {
     QTest::addColumn<QString>("language");
@@ -960,11 +1053,9 @@ void TestLobbyView::gallery()
                                                QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(QFile::exists(path));
     // The lobby lies over the table's backdrop, which shows between its panels; every control
-    // lies inside the window, and no text is cut but the name made too long on purpose (and,
-    // until they fit, the catalogue cards' texts).
+    // lies inside the window, and no text is cut but the name made too long on purpose.
     const auto exempt = [](const QWidget* w) {
-        return picture_checks::textOf(w) == QString::fromUtf8(names[1]) ||
-               picture_checks::isCatalogueCardText(w);
+        return picture_checks::textOf(w) == QString::fromUtf8(names[1]);
     };
     const QString failed = picture_checks::failures(QString::fromLatin1(QTest::currentDataTag()),
                                                     picture_checks::outsideTheWindow(&window, exempt) +
