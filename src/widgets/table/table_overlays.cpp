@@ -273,6 +273,29 @@ void CountdownOverlay::paintEvent(QPaintEvent*)
 
 // ---- TurnBannerOverlay -------------------------------------------------------------------
 
+TurnBannerLook turnBannerEntryLook(double elapsedMs)
+{
+    const double t = std::clamp(elapsedMs / kTurnBannerSwitchMs, 0.0, 1.0);
+    return {Curves::elasticOut().valueForProgress(t), t};
+}
+
+TurnBannerLook turnBannerExitLook(double elapsedMs, double from)
+{
+    from = std::clamp(from, 0.0, 1.0);
+    const double t = std::clamp(from - std::max(0.0, elapsedMs) / kTurnBannerSwitchMs, 0.0, 1.0);
+    if (t <= 0)
+        return {0, 0};
+    // A switch turned round before it stood keeps its curve: changing curves mid-way would
+    // snap a full-sized banner down to a speck.
+    const QEasingCurve curve = from >= 1 ? Curves::easeIn() : Curves::elasticOut();
+    return {curve.valueForProgress(t), t};
+}
+
+int turnBannerExitMs(double from)
+{
+    return int(std::lround(std::clamp(from, 0.0, 1.0) * kTurnBannerSwitchMs));
+}
+
 TurnBannerOverlay::TurnBannerOverlay(QWidget* parent) : QWidget(parent)
 {
     hide();
@@ -287,7 +310,7 @@ TurnBannerOverlay::~TurnBannerOverlay()
 void TurnBannerOverlay::showBanner(const QString& name, const QString& text,
                                    const std::optional<QString>& photoUrl, const QString& initial)
 {
-    const bool fresh = !isVisible() || name != m_name || m_leaving;
+    const bool fresh = isHidden() || name != m_name || m_leaving;
     m_leaving = false;
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_name = name;
@@ -299,10 +322,13 @@ void TurnBannerOverlay::showBanner(const QString& name, const QString& text,
     if (fresh) {
         if (m_animation)
             AnimationDriver::instance().stop(m_animation);
+        m_t = 0;
+        m_look = turnBannerEntryLook(0);
         Animation a;
         a.duration = AnimationDuration::plain(kSwitchMs);
         a.onFrame = [this](double t) {
             m_t = t;
+            m_look = turnBannerEntryLook(t * kSwitchMs);
             placePhoto();
             update();
         };
@@ -315,28 +341,48 @@ void TurnBannerOverlay::showBanner(const QString& name, const QString& text,
 
 void TurnBannerOverlay::dismissBanner()
 {
-    if (!isVisible() || m_leaving)
+    // Whether it was ever put up, not whether the window shows now: a banner cleared while its
+    // window is hidden must not stand there when the window comes back.
+    if (isHidden() || m_leaving)
         return;
     m_leaving = true;
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    if (m_animation)
+    if (m_animation) {
         AnimationDriver::instance().stop(m_animation);
+        m_animation = 0;
+    }
     // Leaves from where the entry stands, so a banner cleared while it grows does not jump.
     const double from = m_t;
+    const int ms = turnBannerExitMs(from);
+    if (ms <= 0) {
+        exitFrame(0, 0);
+        return;
+    }
     Animation a;
-    a.duration = AnimationDuration::plain(std::max(1, int(kSwitchMs * from)));
-    a.onFrame = [this, from](double t) {
-        m_t = from * (1 - t);
+    a.duration = AnimationDuration::plain(ms);
+    a.onFrame = [this, from, ms](double t) { exitFrame(t * ms, from); };
+    a.onEnd = [this] { m_animation = 0; };
+    m_animation = AnimationDriver::instance().start(this, a);
+}
+
+void TurnBannerOverlay::exitFrame(double elapsedMs, double from)
+{
+    m_look = turnBannerExitLook(elapsedMs, from);
+    m_t = std::max(0.0, from - elapsedMs / kSwitchMs);
+    if (m_look.visible()) {
         placePhoto();
         update();
-    };
-    a.onEnd = [this] {
+        return;
+    }
+    // Nothing is left to see: the view goes at once rather than on the animation's last tick.
+    if (m_animation) {
+        AnimationDriver::instance().stop(m_animation);
         m_animation = 0;
-        m_leaving = false;
-        setAttribute(Qt::WA_TransparentForMouseEvents, false);
-        hide();
-    };
-    m_animation = AnimationDriver::instance().start(this, a);
+    }
+    m_t = 0;
+    m_leaving = false;
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    hide();
 }
 
 void TurnBannerOverlay::placePhoto()
@@ -359,8 +405,9 @@ void TurnBannerOverlay::placePhoto()
     }
     const QRectF box = bannerRect();
     m_photo->setGeometry(QRectF(box.center().x() - 36, box.top() + 24, 72, 72).toRect());
-    // The photo view cannot follow the banner's scale: it shows once the banner stands.
-    m_photo->setVisible(m_t >= 1);
+    // The photo view cannot follow the banner's scale or fade: it shows only while the banner
+    // stands.
+    m_photo->setVisible(!m_leaving && m_t >= 1);
 }
 
 QRectF TurnBannerOverlay::bannerRect() const
@@ -378,13 +425,13 @@ QRectF TurnBannerOverlay::bannerRect() const
 
 void TurnBannerOverlay::paintEvent(QPaintEvent*)
 {
+    if (!m_look.visible())
+        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = bannerRect();
-    // Growing on the elastic curve, shrinking on ease-in; the fade spans the whole switch.
-    const double scale =
-        m_leaving ? Curves::easeIn().valueForProgress(m_t) : Curves::elasticOut().valueForProgress(m_t);
-    p.setOpacity(std::clamp(m_t, 0.0, 1.0));
+    const double scale = m_look.scale;
+    p.setOpacity(std::clamp(m_look.opacity, 0.0, 1.0));
     p.translate(box.center());
     p.scale(scale, scale);
     p.translate(-box.center());

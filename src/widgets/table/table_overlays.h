@@ -92,6 +92,30 @@ private:
     AnimationDriver::Id m_animation = 0;
 };
 
+// The turn banner's switch: it grows in and leaves over this time, in plain time.
+inline constexpr int kTurnBannerSwitchMs = 600;
+
+// How the turn banner looks at one moment of its switch: its scale about the middle of its
+// box and its opacity. Nothing of it paints when either is 0.
+struct TurnBannerLook {
+    double scale = 0;
+    double opacity = 0;
+    bool visible() const { return scale > 0 && opacity > 0; }
+};
+
+// The entry, `elapsedMs` after it began: the fade follows the switch, the scale grows on the
+// elastic curve.
+TurnBannerLook turnBannerEntryLook(double elapsedMs);
+// The exit, `elapsedMs` after it began from the switch value `from` (1: the banner stood;
+// less: it was cleared while still growing). The switch runs back to 0 at its own pace, so a
+// banner that stood takes the whole switch and one cut short takes its share of it. The fade
+// follows the switch; the scale of a standing banner shrinks on ease-in, while one turned
+// back during its entry stays on the elastic curve it was on, so it never jumps to a small
+// copy. Scale and opacity both reach 0 when the exit ends, and stay there.
+TurnBannerLook turnBannerExitLook(double elapsedMs, double from);
+// How long that exit lasts.
+int turnBannerExitMs(double from);
+
 // The turn banner in the middle of the table (a dark rounded box with the player's round
 // avatar and the banner's words) over a transparent catcher of the whole table: the first
 // tap anywhere clears the banner and goes no further. It scales in on an elastic curve and
@@ -99,7 +123,7 @@ private:
 class TurnBannerOverlay : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kSwitchMs = 600;
+    static constexpr int kSwitchMs = kTurnBannerSwitchMs;
 
     explicit TurnBannerOverlay(QWidget* parent = nullptr);
     ~TurnBannerOverlay() override;
@@ -107,12 +131,14 @@ public:
     // `text` is the banner's words, `initial` the avatar's letter without a photo.
     void showBanner(const QString& name, const QString& text, const std::optional<QString>& photoUrl,
                     const QString& initial);
-    // The banner leaves: the same switch played backwards (ease-in scale with the fade),
-    // then the view hides. Taps pass through while it leaves.
+    // The banner leaves: the same switch played backwards (`turnBannerExitLook`), and the
+    // view hides the moment nothing of it is left to see. Taps pass through while it leaves.
     void dismissBanner();
     bool leaving() const { return m_leaving; }
     const QString& name() const { return m_name; }
     const QString& text() const { return m_text; }
+    // What the banner paints now.
+    TurnBannerLook look() const { return m_look; }
     // The banner box in this view's coordinates.
     QRectF bannerRect() const;
     // The round avatar with the photo, shown once the banner stands (none without a photo).
@@ -129,10 +155,12 @@ private:
     QString m_text;
     QString m_photoUrl;
     QString m_initial;
-    double m_t = 1;
+    double m_t = 1; // the switch: 0 gone, 1 standing
+    TurnBannerLook m_look{1, 1};
     bool m_leaving = false;
     AnimationDriver::Id m_animation = 0;
     std::function<void()> m_onCleared;
+    void exitFrame(double elapsedMs, double from);
     AvatarView* m_photo = nullptr;
     void placePhoto();
 };

@@ -1,5 +1,6 @@
 // The table's animated views and small controls: the dice roll and its reveal, the
-// countdown's pulses, the counters' pulse, the lamps and the deck buttons.
+// countdown's pulses, the turn banner's exit, the counters' pulse, the lamps and the deck
+// buttons.
 
 #include "platform/asset_files.h"
 #include "services/settings/game_speed.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 class TableOverlaysTest : public QObject {
@@ -165,6 +168,135 @@ private slots:
         QVERIFY2(std::abs(drawn.y() - expected.y()) <= 1.0 && std::abs(drawn.x() - expected.x()) <= 1.0,
                  qPrintable(QStringLiteral("drawn about (%1, %2)").arg(drawn.x()).arg(drawn.y())));
         QVERIFY(expected.y() > 0.35 * 600 + 1); // below where the middle of a point would be
+    }
+
+    // The banner's exit from a standing banner and from one cut short while it grew:
+    // the fade follows the switch back to 0, the scale shrinks on ease-in (or stays on the
+    // elastic curve of a cut-short entry), and both are 0 from the end on.
+    void bannerExitLook_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("elapsedMs");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("opacity");
+        QTest::newRow("standing, start") << 1.0 << 0.0 << 1.0 << 1.0;
+        QTest::newRow("standing, a quarter") << 1.0 << 150.0 << 0.6219 << 0.75;
+        QTest::newRow("standing, half") << 1.0 << 300.0 << 0.3154 << 0.5;
+        QTest::newRow("standing, three quarters") << 1.0 << 450.0 << 0.0935 << 0.25;
+        QTest::newRow("standing, last sixth") << 1.0 << 500.0 << 0.0445 << 1.0 / 6;
+        QTest::newRow("standing, end") << 1.0 << 600.0 << 0.0 << 0.0;
+        QTest::newRow("standing, past the end") << 1.0 << 900.0 << 0.0 << 0.0;
+        QTest::newRow("before the start") << 1.0 << -40.0 << 1.0 << 1.0;
+        QTest::newRow("cut short at half, its end") << 0.5 << 300.0 << 0.0 << 0.0;
+        QTest::newRow("never grown") << 0.0 << 0.0 << 0.0 << 0.0;
+    }
+    void bannerExitLook()
+    {
+        QFETCH(double, from);
+        QFETCH(double, elapsedMs);
+        QFETCH(double, scale);
+        QFETCH(double, opacity);
+        const TurnBannerLook look = turnBannerExitLook(elapsedMs, from);
+        QVERIFY2(std::abs(look.scale - scale) < 0.002, qPrintable(QString::number(look.scale)));
+        QVERIFY2(std::abs(look.opacity - opacity) < 0.002, qPrintable(QString::number(look.opacity)));
+        QCOMPARE(look.visible(), scale > 0 && opacity > 0);
+    }
+
+    // The exit of a banner cut short while it grew starts where the entry stood, and
+    // takes only its share of the switch.
+    void bannerExitContinuesTheEntry_data()
+    {
+        QTest::addColumn<int>("enteredMs");
+        QTest::addColumn<int>("exitMs");
+        QTest::newRow("just shown") << 30 << 30;
+        QTest::newRow("overshooting") << 120 << 120;
+        QTest::newRow("settling") << 300 << 300;
+        QTest::newRow("standing") << 600 << 600;
+        QTest::newRow("long standing") << 2000 << 600;
+    }
+    void bannerExitContinuesTheEntry()
+    {
+        QFETCH(int, enteredMs);
+        QFETCH(int, exitMs);
+        const double from = std::min(1.0, enteredMs / double(kTurnBannerSwitchMs));
+        QCOMPARE(turnBannerExitMs(from), exitMs);
+        const TurnBannerLook entered = turnBannerEntryLook(enteredMs);
+        const TurnBannerLook leaving = turnBannerExitLook(0, from);
+        QVERIFY2(std::abs(leaving.scale - entered.scale) < 1e-9,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(entered.scale).arg(leaving.scale)));
+        QCOMPARE(leaving.opacity, entered.opacity);
+        QVERIFY(!turnBannerExitLook(exitMs, from).visible());
+
+        // The view does the same: no jump when it is cleared, gone at the exit's end. Frames
+        // a millisecond apart, so the entry stands exactly where the row says.
+        m_time.reset();
+        m_time = std::make_unique<widgets_test::ManualAnimationTime>(1.0);
+        widgets_test::HostWindow table(QSize(800, 600));
+        TurnBannerOverlay banner(&table);
+        banner.setGeometry(table.rect());
+        banner.showBanner(QStringLiteral("Ana"), QStringLiteral("My Turn"), std::nullopt,
+                          QStringLiteral("A"));
+        m_time->advance(enteredMs);
+        const double before = banner.look().scale;
+        banner.dismissBanner();
+        QVERIFY(banner.leaving());
+        QVERIFY2(std::abs(banner.look().scale - before) < 1e-9,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(banner.look().scale)));
+        m_time->advance(exitMs - 1);
+        QVERIFY(banner.isVisible());
+        m_time->advance(1);
+        QVERIFY(!banner.isVisible());
+        QVERIFY(!banner.leaving());
+    }
+
+    // Once the exit has ended nothing of the banner paints: the table looks as it did
+    // before the banner came, and the view itself, even painted again, is empty.
+    void bannerLeavesNothingBehind()
+    {
+        widgets_test::HostWindow table(QSize(800, 600));
+        auto* banner = new TurnBannerOverlay(&table);
+        banner->setGeometry(table.rect());
+        const QImage bare = table.grab().toImage();
+        banner->showBanner(QStringLiteral("Bo"), QStringLiteral("Bo's\nTurn"), std::nullopt,
+                           QStringLiteral("B"));
+        run(kTurnBannerSwitchMs + 100);
+        QVERIFY(table.grab().toImage() != bare);
+        banner->dismissBanner();
+        // Frame by frame: shown exactly while something of it is left to see.
+        for (int ms = 0; ms < kTurnBannerSwitchMs; ms += 16) {
+            QVERIFY(banner->isVisible());
+            QVERIFY(banner->look().visible());
+            run(16);
+        }
+        QVERIFY(!banner->isVisible());
+        QVERIFY(!banner->look().visible());
+        QCOMPARE(table.grab().toImage(), bare);
+        QImage own(banner->size(), QImage::Format_ARGB32);
+        own.fill(Qt::transparent);
+        banner->render(&own, QPoint(), QRegion(), QWidget::DrawChildren);
+        bool empty = true;
+        for (int y = 0; y < own.height() && empty; ++y)
+            for (int x = 0; x < own.width() && empty; ++x)
+                empty = qAlpha(own.pixel(x, y)) == 0;
+        QVERIFY2(empty, "the banner still paints after its exit");
+    }
+
+    // A banner cleared while its window is not on screen still leaves, and does not stand
+    // there when the window shows again.
+    void bannerClearedWhileTheWindowIsHidden()
+    {
+        QWidget table;
+        table.resize(800, 600);
+        TurnBannerOverlay banner(&table);
+        banner.setGeometry(table.rect());
+        banner.showBanner(QStringLiteral("Ana"), QStringLiteral("My Turn"), std::nullopt,
+                          QStringLiteral("A"));
+        run(kTurnBannerSwitchMs);
+        banner.dismissBanner();
+        run(kTurnBannerSwitchMs);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QVERIFY(!banner.isVisible());
     }
 
     void counterPulsesOnChangeOnly()
