@@ -15,6 +15,7 @@
 #include "widgets/table/lobby/lobby_controls.h"
 #include "widgets/table/lobby/lobby_panel.h"
 #include "widgets/table/lobby/lobby_view.h"
+#include "widgets/table/table_overlays.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -119,7 +120,9 @@ private:
         if (!panel || !room || !room->inGame() || !(panel->wideBoardShown() || panel->narrowBoardShown()))
             return false;
         ModalRouteStack* routes = ModalRouteStack::of(m_window);
-        return !panel->banner() && !panel->displayBusy() && !panel->deckBusy() &&
+        // The turn banner's exit outlasts the settle time: wait until it has gone.
+        const bool bannerGone = !panel->bannerOverlay() || panel->bannerOverlay()->isHidden();
+        return !panel->banner() && bannerGone && !panel->displayBusy() && !panel->deckBusy() &&
                (!routes || routes->depth() == 0);
     }
 
