@@ -121,14 +121,11 @@ private slots:
             QVERIFY(!widgets_test::savePng(&window, QStringLiteral("table"), name).isEmpty());
             // The table covers its window with its felt, keeps every control inside it and cuts
             // none of its texts. Left out until they fit: the catalogue cards' texts in the
-            // lobby; the opponents' counters, which stand 2 to 3 px above the window; and, with
-            // four opponents on the wide board, their hands' and activated cards' columns, which
-            // reach past the window's right edge with their labels cut.
+            // lobby; and, with four opponents on the wide board, their hands' and activated cards' columns,
+            // which reach past the window's right edge with their labels cut.
             const bool crowdedWide = room->players.size() >= 5 && size.width() > size.height();
             const auto knownCut = [crowdedWide](const QWidget* w) {
-                const QLatin1String kind(w->metaObject()->className());
-                if (picture_checks::isCatalogueCardText(w) || kind == QLatin1String("StatIconText") ||
-                    kind == QLatin1String("OpponentStatText"))
+                if (picture_checks::isCatalogueCardText(w))
                     return true;
                 for (const QWidget* up = w; crowdedWide && up; up = up->parentWidget()) {
                     if (up->objectName().startsWith(QLatin1String("Wide")) &&
