@@ -121,19 +121,8 @@ private slots:
             QVERIFY(!widgets_test::savePng(&window, QStringLiteral("table"), name).isEmpty());
             // The table covers its window with its felt, keeps every control inside it and cuts
             // none of its texts. Left out until they fit: the catalogue cards' texts in the
-            // lobby; and, with four opponents on the wide board, their hands' and activated cards' columns,
-            // which reach past the window's right edge with their labels cut.
-            const bool crowdedWide = room->players.size() >= 5 && size.width() > size.height();
-            const auto knownCut = [crowdedWide](const QWidget* w) {
-                if (picture_checks::isCatalogueCardText(w))
-                    return true;
-                for (const QWidget* up = w; crowdedWide && up; up = up->parentWidget()) {
-                    if (up->objectName().startsWith(QLatin1String("Wide")) &&
-                        up->objectName() != QLatin1String("WideBoard"))
-                        return true;
-                }
-                return false;
-            };
+            // lobby.
+            const auto knownCut = [](const QWidget* w) { return picture_checks::isCatalogueCardText(w); };
             const QString failed = picture_checks::failures(name, picture_checks::all(&window, knownCut));
             QVERIFY2(failed.isEmpty(), qPrintable(failed));
             m_time->driver().setInstant(true);
