@@ -340,7 +340,9 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
         if (count > 0)
             handH = m_handScroll ? std::min(m_hand->height(), handRoom) : m_hand->height();
         const int columnH = above + labelH + 3 + handH + below;
-        int y = std::max(6, (areaH - columnH) / 2);
+        // Centred below 6 of padding; on a low strip the paddings give way before the column
+        // leaves the area.
+        int y = std::max(0, std::min(std::max(6, (areaH - columnH) / 2), areaH - 4 - columnH));
         if (m_mine && diamonds) {
             m_diamonds->move(6, y);
             y += m_diamonds->height() + 6;
