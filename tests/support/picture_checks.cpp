@@ -192,12 +192,6 @@ QStringList all(QWidget* window, const Exemption& exempt)
     return pageShowsThrough(window) + outsideTheWindowOf(window, exempt) + cutTextsUnder(window, exempt);
 }
 
-bool isCatalogueCardText(const QWidget* widget)
-{
-    return qobject_cast<const ElidedLabel*>(widget) &&
-           widget->objectName().startsWith(QLatin1String("Catalogue"));
-}
-
 QString failures(const QString& name, const QStringList& problems)
 {
     if (problems.isEmpty())

@@ -48,10 +48,6 @@ QStringList outsideTheWindow(QWidget* window, const Exemption& exempt = {});
 // button whose text needs more room than it has.
 QStringList cutTexts(QWidget* root, const Exemption& exempt = {});
 
-// The texts of the character catalogue's cards (their names, ability titles and descriptions),
-// which narrow catalogue columns still cut: the checks leave them alone until they fit.
-bool isCatalogueCardText(const QWidget* widget);
-
 // The three checks over a window whose view should cover it all.
 QStringList all(QWidget* window, const Exemption& exempt = {});
 

@@ -65,8 +65,18 @@ void StatIconText::placeContent(QPoint topLeft)
 {
     const QSize full = sizeHint();
     // The pulse grows about the content's left centre: the room lies right, above and below.
-    m_contentOrigin = QPoint(0, (full.height() - contentSize().height()) / 2);
-    setGeometry(QRect(topLeft - m_contentOrigin, full));
+    const QPoint origin(0, (full.height() - contentSize().height()) / 2);
+    const QRect place =
+        counterPlaceWithin(parentWidget(), QRect(topLeft - origin, full), QRect(topLeft, contentSize()));
+    m_contentOrigin = topLeft - place.topLeft();
+    setGeometry(place);
+}
+
+QRect counterPlaceWithin(const QWidget* parent, const QRect& full, const QRect& content)
+{
+    if (!parent)
+        return full;
+    return full.intersected(parent->rect()).united(content);
 }
 
 QRect StatIconText::contentGeometry() const

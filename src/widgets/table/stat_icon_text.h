@@ -28,7 +28,7 @@ public:
     double pulseScale() const { return m_pulse; }
     int pulsesStarted() const { return m_pulses; }
     // The icon and the value at rest. The widget is larger: it leaves room for the pulse's
-    // peak to the right, above and below, so that the value is never clipped.
+    // peak to the right, above and below, as far as its parent reaches.
     QSize contentSize() const;
     QSize sizeHint() const override;
     // Places the widget so that the content's top-left corner lies at `topLeft` (parent
@@ -47,3 +47,9 @@ private:
     int m_pulses = 0;
     AnimationDriver::Id m_animation = 0;
 };
+
+// Where a counter lies whose resting `content` (parent coordinates) stands in `full`, the room
+// its pulse grows into: that room as far as it lies inside `parent`, which clips whatever
+// reaches beyond it anyway, and never less than the content. A counter near the window's edge
+// so stays inside the window.
+QRect counterPlaceWithin(const QWidget* parent, const QRect& full, const QRect& content);

@@ -337,7 +337,7 @@ int opponentPageCount(int opponentCount, int perPage)
     return (opponentCount + per - 1) / per;
 }
 
-QList<WideOpponentCell> wideOpponentCells(QSizeF size, int opponentCount)
+QList<WideOpponentCell> wideOpponentCells(QSizeF size, int opponentCount, WideColumnNeeds needs)
 {
     QList<WideOpponentCell> cells;
     if (opponentCount <= 0)
@@ -369,15 +369,18 @@ QList<WideOpponentCell> wideOpponentCells(QSizeF size, int opponentCount)
     const double cw = W / opponentCount;
     const double v = std::min(m.portalSectionWidth, 0.65 * cw);
     const double d = (cw - v) / 2 * 0.55;
+    const double hand = std::min(cw, std::max(d, needs.hand));
+    const double activated = std::min(cw - hand, std::max(cw - d - v, needs.activated));
+    const double portal = std::max(0.0, cw - hand - activated);
     for (int i = 0; i < opponentCount; ++i) {
         WideOpponentCell c;
         c.left = i * cw;
         c.width = cw;
-        c.portalLeft = d;
-        c.portalWidth = v;
-        c.handWidth = d;
-        c.activatedLeft = d + v;
-        c.activatedWidth = std::max(0.0, cw - d - v);
+        c.portalLeft = hand;
+        c.portalWidth = portal;
+        c.handWidth = hand;
+        c.activatedLeft = hand + portal;
+        c.activatedWidth = std::max(0.0, cw - hand - portal);
         c.activatedHeight = Mw;
         c.handScale = 0.5;
         c.activatedScale = 0.75;

@@ -169,7 +169,15 @@ struct WideOpponentCell {
     double activatedScale = 0.5;
     bool tightStacking = false;
 };
-QList<WideOpponentCell> wideOpponentCells(QSizeF size, int opponentCount);
+// The least widths of the columns of a crowded cell: what their labels need whole, with their
+// padding. Several opponents share the strip, and their share of a hand column is then
+// narrower than the word "Hand" and one back; each column takes at least its least width,
+// from the portal section beside it.
+struct WideColumnNeeds {
+    double hand = 0;
+    double activated = 0;
+};
+QList<WideOpponentCell> wideOpponentCells(QSizeF size, int opponentCount, WideColumnNeeds needs = {});
 
 // A grid of overlapping cards, painted from the last row to the first so the first row lies
 // on top, left to right within a row.

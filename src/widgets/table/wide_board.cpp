@@ -19,6 +19,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,30 @@ ElidedLabel* makeLabel(QWidget* parent, const QColor& color)
 int textHeight(const ElidedLabel* label)
 {
     return int(std::ceil(QFontMetricsF(label->textFont()).height()));
+}
+
+// The width of the widest piece of `text` that a wrapped line cannot break.
+double widestUnbreakable(const QString& text, const QFont& font)
+{
+    const QFontMetricsF fm(font);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    double widest = 0;
+    qsizetype start = 0;
+    for (qsizetype at = lines.toNextBoundary(); at != -1; at = lines.toNextBoundary()) {
+        widest = std::max(widest, fm.horizontalAdvance(text.mid(start, at - start).trimmed()));
+        start = at;
+    }
+    return widest;
+}
+
+// An opponent's hand and activated columns when several share the strip: each at least as
+// wide as its label needs, whole ("Hand" on one line, the other label on two at most).
+WideColumnNeeds crowdedColumnNeeds()
+{
+    // Two pixels over the advance for the glyphs' overhang, and the column's padding.
+    constexpr double kPadding = 12 + 2;
+    return {std::ceil(QFontMetricsF(appFont(10, 400)).horizontalAdvance(wideHandLabel())) + kPadding,
+            std::ceil(widestUnbreakable(wideActivatedLabel(), appFont(9, 400))) + kPadding};
 }
 
 // A clear area that scrolls `content` up and down with the kit's thin bar; the content
@@ -187,6 +212,10 @@ WidePlayerParts::WidePlayerParts(bool mine, QWidget* host) : QObject(host), m_mi
     // reaches over the market band), and the label lets taps through to the band.
     m_activatedLabel = makeLabel(host, withOpacity(Qt::white, 0.54));
     m_activatedLabel->setObjectName(QStringLiteral("WideActivatedLabel"));
+    if (!mine) {
+        m_activatedLabel->setMaxLines(2);
+        m_activatedLabel->setWordWrap(true);
+    }
     m_activatedLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (QWidget* w : {m_section, m_handArea, m_activatedPanel, static_cast<QWidget*>(m_activatedLabel)})
         w->show();
@@ -271,7 +300,10 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
 
     // Hand area: my diamonds, the label, the hand; an opponent's diamonds under his hand.
     m_handArea->setGeometry(g.handArea.toAlignedRect());
-    const double p = m.handPearlWidth * g.handScale;
+    // An opponent's backs keep within their column, however narrow a crowded strip leaves it.
+    const double p = m_mine
+                         ? m.handPearlWidth * g.handScale
+                         : std::max(1.0, std::min(m.handPearlWidth * g.handScale, g.handArea.width() - 12));
     const int hiddenDiamonds = (m_mine && in.marks) ? in.marks->hiddenDiamondCount : 0;
     const bool diamonds =
         m_mine ? (!player.diamondCards.isEmpty() || hiddenDiamonds != 0) : player.diamonds >= 1;
@@ -308,7 +340,9 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
         if (count > 0)
             handH = m_handScroll ? std::min(m_hand->height(), handRoom) : m_hand->height();
         const int columnH = above + labelH + 3 + handH + below;
-        int y = std::max(6, (areaH - columnH) / 2);
+        // Centred below 6 of padding; on a low strip the paddings give way before the column
+        // leaves the area.
+        int y = std::max(0, std::min(std::max(6, (areaH - columnH) / 2), areaH - 4 - columnH));
         if (m_mine && diamonds) {
             m_diamonds->move(6, y);
             y += m_diamonds->height() + 6;
@@ -327,13 +361,17 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
     // Activated panel.
     m_activatedPanel->setGeometry(g.activatedPanel.toAlignedRect());
     const double s = g.activatedScale;
-    const double b = m.activatedCardWidth * s;
+    // An opponent's cards keep within their column with room for its scroll bar.
+    const double b = m_mine ? m.activatedCardWidth * s
+                            : std::max(1.0, std::min(m.activatedCardWidth * s,
+                                                     g.activatedPanel.width() - 12 - kThinScrollBarWidth));
     m_activatedLabel->setTextFont(appFont(s >= 1 ? 11 : 9, 400));
     m_activatedLabel->setText(wideActivatedLabel());
-    const int labelH = textHeight(m_activatedLabel);
+    const int labelW = int(std::max(0.0, g.activatedPanel.width() - 12));
+    // A narrow opponent's column takes the label on two lines rather than cut it.
+    const int labelH = m_mine ? textHeight(m_activatedLabel) : m_activatedLabel->heightForWidth(labelW);
     const QPoint panelOrigin = m_activatedPanel->pos();
-    m_activatedLabel->setGeometry(panelOrigin.x() + 6, panelOrigin.y() + 6,
-                                  int(std::max(0.0, g.activatedPanel.width() - 12)), labelH);
+    m_activatedLabel->setGeometry(panelOrigin.x() + 6, panelOrigin.y() + 6, labelW, labelH);
     m_activatedLabel->raise();
     const CardGrid grid =
         wideActivatedGrid(int(player.activated.size()), b, g.activatedPanel.width(), g.tight);
@@ -436,7 +474,8 @@ void WideBoard::setInputs(const BoardInputs& in)
         attachMarketKeys(*m_market, *in.keys);
 
     // The opponents of the top strip.
-    const QList<WideOpponentCell> cells = wideOpponentCells(size, int(in.opponents.size()));
+    const QList<WideOpponentCell> cells =
+        wideOpponentCells(size, int(in.opponents.size()), crowdedColumnNeeds());
     QSet<QString> seen;
     for (int i = 0; i < in.opponents.size(); ++i) {
         const PlayerPtr& player = in.opponents[i];

@@ -1298,7 +1298,10 @@ private slots:
                                  QPoint(0, int(content.height() * (StatIconText::kPulsePeak - 1) / 2)),
                              QSize(int(content.width() * StatIconText::kPulsePeak),
                                    int(content.height() * StatIconText::kPulsePeak)));
-            QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(peak), qPrintable(counter->props().text));
+            // The box holds the peak as far as the parent shows it (an opponent's bar stands at
+            // the window's top edge, which cuts the peak there anyway).
+            const QRect shown = peak.intersected(counter->parentWidget()->rect());
+            QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(shown), qPrintable(counter->props().text));
             // Its parent never cuts the value's right end (the box's top and bottom rows hold
             // no glyph, a pixel or two there may fall outside).
             const QRect parent = counter->parentWidget()->rect().adjusted(0, -2, 0, 2);

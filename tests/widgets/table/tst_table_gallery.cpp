@@ -80,7 +80,8 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QSize>("size");
         for (const QString& lang : {QStringLiteral("en"), QStringLiteral("ko")}) {
-            for (const QSize& size : {QSize(1920, 1080), QSize(1000, 700), QSize(700, 1000), QSize(500, 900)})
+            for (const QSize& size :
+                 {QSize(1920, 1080), QSize(1024, 600), QSize(1000, 700), QSize(700, 1000), QSize(500, 900)})
                 QTest::newRow(
                     qPrintable(QStringLiteral("%1_%2x%3").arg(lang).arg(size.width()).arg(size.height())))
                     << lang << size;
@@ -120,22 +121,8 @@ private slots:
                 QStringLiteral("%1_%2_%3x%4").arg(scene.name, language).arg(size.width()).arg(size.height());
             QVERIFY(!widgets_test::savePng(&window, QStringLiteral("table"), name).isEmpty());
             // The table covers its window with its felt, keeps every control inside it and cuts
-            // none of its texts. Left out until they fit: the opponents' counters, which stand 2 to 3 px
-            // above the window; and, with four opponents on the wide board, their hands' and activated cards'
-            // columns, which reach past the window's right edge with their labels cut.
-            const bool crowdedWide = room->players.size() >= 5 && size.width() > size.height();
-            const auto knownCut = [crowdedWide](const QWidget* w) {
-                const QLatin1String kind(w->metaObject()->className());
-                if (kind == QLatin1String("StatIconText") || kind == QLatin1String("OpponentStatText"))
-                    return true;
-                for (const QWidget* up = w; crowdedWide && up; up = up->parentWidget()) {
-                    if (up->objectName().startsWith(QLatin1String("Wide")) &&
-                        up->objectName() != QLatin1String("WideBoard"))
-                        return true;
-                }
-                return false;
-            };
-            const QString failed = picture_checks::failures(name, picture_checks::all(&window, knownCut));
+            // none of its texts.
+            const QString failed = picture_checks::failures(name, picture_checks::all(&window));
             QVERIFY2(failed.isEmpty(), qPrintable(failed));
             m_time->driver().setInstant(true);
             delete panel;

@@ -515,6 +515,49 @@ private slots:
         }
     }
 
+    void crowdedCellsGiveEachColumnItsLeastWidth_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<int>("opponents");
+        QTest::addColumn<bool>("widened"); // the plain shares fall short of the least widths
+        // What "Hand" and the longest word of the activated label need at their sizes.
+        QTest::newRow("four at 1000x700") << QSizeF(1000, 700) << 4 << true;
+        QTest::newRow("four at 1024x600") << QSizeF(1024, 600) << 4 << true;
+        QTest::newRow("three at 1000x700") << QSizeF(1000, 700) << 3 << true;
+        QTest::newRow("two at 1920x1080") << QSizeF(1920, 1080) << 2 << false;
+    }
+    void crowdedCellsGiveEachColumnItsLeastWidth()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(int, opponents);
+        QFETCH(bool, widened);
+        const WideColumnNeeds needs{38, 64};
+        const auto plain = wideOpponentCells(size, opponents);
+        const auto cells = wideOpponentCells(size, opponents, needs);
+        QCOMPARE(cells.size(), opponents);
+        const double cw = size.width() / opponents;
+        for (int i = 0; i < opponents; ++i) {
+            const WideOpponentCell& c = cells[i];
+            QVERIFY(c.handWidth >= needs.hand - 0.01);
+            QVERIFY(c.activatedWidth >= needs.activated - 0.01);
+            // The three columns tile the cell side by side, the last ending at the window's edge.
+            QVERIFY(near(c.portalLeft, c.handWidth));
+            QVERIFY(near(c.activatedLeft, c.portalLeft + c.portalWidth));
+            QVERIFY(near(c.activatedLeft + c.activatedWidth, cw));
+            QVERIFY(c.left + c.activatedLeft + c.activatedWidth <= size.width() + 0.01);
+            QVERIFY(c.portalWidth > 0);
+        }
+        // The room comes from the portal section alone; where the shares suffice nothing moves.
+        QCOMPARE(cells[0].portalWidth < plain[0].portalWidth - 0.01, widened);
+        if (!widened) {
+            QVERIFY(near(cells[0].handWidth, plain[0].handWidth));
+            QVERIFY(near(cells[0].activatedWidth, plain[0].activatedWidth));
+        }
+        // A lone opponent's columns are wide: no least width applies.
+        const auto one = wideOpponentCells(size, 1, needs);
+        QVERIFY(near(one[0].handWidth, wideOpponentCells(size, 1)[0].handWidth));
+    }
+
     void tightActivatedGridOverlaps()
     {
         // Three opponents: cards overlap by a quarter of their width, rows by two thirds of

@@ -4,6 +4,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/table/opponent/outlined_text.h"
+#include "widgets/table/stat_icon_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -63,8 +64,11 @@ void OpponentStatText::placeContent(QPoint topLeft)
     const QSize content = contentSize();
     const QSize full = sizeHint();
     // The value grows about its left centre: room to the right, above and below.
-    m_contentOrigin = QPoint(0, (full.height() - content.height()) / 2);
-    setGeometry(QRect(topLeft - m_contentOrigin, full));
+    const QPoint origin(0, (full.height() - content.height()) / 2);
+    const QRect place =
+        counterPlaceWithin(parentWidget(), QRect(topLeft - origin, full), QRect(topLeft, content));
+    m_contentOrigin = topLeft - place.topLeft();
+    setGeometry(place);
 }
 
 QRect OpponentStatText::contentGeometry() const

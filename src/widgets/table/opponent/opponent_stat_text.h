@@ -27,7 +27,8 @@ public:
     double pulseScale() const { return m_pulse; }
     bool isPulsing() const { return m_animation != 0; }
 
-    // The counter at rest; the view itself is larger, so the pulse may grow past it.
+    // The counter at rest; the view itself is larger, so the pulse may grow past it (as far
+    // as the parent reaches).
     QSize contentSize() const;
     // Puts the counter's resting box with its top-left corner at `topLeft` (parent coordinates).
     void placeContent(QPoint topLeft);

@@ -135,6 +135,8 @@ private slots:
     void pulseCurve_data();
     void pulseCurve();
     void countersPulseOnlyOnChange();
+    void countersStayInsideThePanel_data();
+    void countersStayInsideThePanel();
     void namesArePlainText();
     void gallery_data();
     void gallery();
@@ -516,6 +518,43 @@ void TestOpponentView::countersPulseOnlyOnChange()
     QCOMPARE(view.handStat()->props().text, QStringLiteral("3/5"));
 }
 
+void TestOpponentView::countersStayInsideThePanel_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("solo");
+    QTest::newRow("two players") << 1.0 << true;
+    QTest::newRow("more players, stats at the top edge") << 1.0 << false;
+    QTest::newRow("large, two players") << 1.35 << true;
+    QTest::newRow("large, more players") << 1.35 << false;
+}
+
+void TestOpponentView::countersStayInsideThePanel()
+{
+    QFETCH(double, scale);
+    QFETCH(bool, solo);
+    widgets_test::HostWindow window(QSize(400, 300));
+    OpponentView view(props(opponent({.diamonds = 2, .score = 12}), 90, scale, solo), &window);
+    view.resize(400, 300);
+    view.show();
+    QTest::qWait(0);
+    for (OpponentStatText* stat : {view.scoreStat(), view.diamondStat(), view.handStat()}) {
+        const QRect place(stat->mapTo(&view, QPoint(0, 0)), stat->size());
+        // The room for the pulse ends where the panel does; the counter at rest lies whole in it.
+        QVERIFY2(view.rect().contains(place), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                                             .arg(stat->props().text)
+                                                             .arg(place.x())
+                                                             .arg(place.y())
+                                                             .arg(place.width())
+                                                             .arg(place.height())));
+        QVERIFY(stat->geometry().contains(stat->contentGeometry()));
+        QCOMPARE(stat->contentGeometry().size(), stat->contentSize());
+    }
+    // Below the top edge the score keeps room for its whole pulse.
+    const QRect score = view.scoreStat()->contentGeometry();
+    if (score.top() > score.height())
+        QCOMPARE(view.scoreStat()->height(), view.scoreStat()->sizeHint().height());
+}
+
 void TestOpponentView::namesArePlainText()
 {
     widgets_test::HostWindow window(QSize(600, 320));
@@ -591,13 +630,12 @@ void TestOpponentView::gallery()
     // must hold is that every part lies inside the strip and no text but the name made too long
     // on purpose is cut. Left out: the activated row, whose scroll area reaches below these
     // strips (their heights only approximate the narrow board's; tst_narrow_board_fit checks the
-    // row inside the real board), and the counters' text, 2 px above it.
+    // row inside the real board).
     const auto exempt = [](const QWidget* w) {
         const QLatin1String kind(w->metaObject()->className());
         return picture_checks::textOf(w) == QString::fromUtf8(names[0]) ||
                kind == QLatin1String("QScrollArea") || kind == QLatin1String("ActivatedRow") ||
-               w->objectName() == QLatin1String("qt_scrollarea_viewport") ||
-               kind == QLatin1String("OpponentStatText");
+               w->objectName() == QLatin1String("qt_scrollarea_viewport");
     };
     const QString failed = picture_checks::failures(QString::fromLatin1(QTest::currentDataTag()),
                                                     picture_checks::outsideTheWindow(&window, exempt) +
