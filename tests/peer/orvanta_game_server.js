@@ -179,12 +179,16 @@ function deal() {
     character(10, "sage-of-dawn_01", "Sage of Dawn", "seq2", 3, 1),
     character(11, "sage-of-dawn_01", "Sage of Dawn", "seq44", 3, 0),
   ];
+  startPlaying();
+}
+
+// Empties every seat and the log and hands the first turn to the higher dice roll.
+function startPlaying() {
   room.pearlDiscard = [];
   room.log = [];
   for (const p of room.players) {
     Object.assign(p, { hand: [], portal: [], activated: [], diamondCards: [], diamonds: 0, score: 0 });
   }
-  // The higher dice roll starts.
   let start = 0;
   room.players.forEach((p, i) => {
     if ((p.diceRoll ?? 0) > (room.players[start].diceRoll ?? 0)) start = i;
@@ -201,19 +205,7 @@ function dealLocal() {
   room.characterDeck = LOCAL.rules.characterDeck(LOCAL.catalogue, LOCAL.next);
   room.marketPearls = room.pearlDeck.splice(0, 4);
   room.marketCharacters = room.characterDeck.splice(0, 2);
-  room.pearlDiscard = [];
-  room.log = [];
-  for (const p of room.players) {
-    Object.assign(p, { hand: [], portal: [], activated: [], diamondCards: [], diamonds: 0, score: 0 });
-  }
-  let start = 0;
-  room.players.forEach((p, i) => {
-    if ((p.diceRoll ?? 0) > (room.players[start].diceRoll ?? 0)) start = i;
-  });
-  room.turn = { currentIndex: start, actionsLeft: ACTIONS, round: 1, pendingFinalRound: false, startingPlayerIndex: start };
-  room.finalRound = false;
-  room.phase = "playing";
-  log("logGameStarted", {});
+  startPlaying();
 }
 
 // The room as the client with seat id `viewer` may see it: only its own hand face up.

@@ -4,6 +4,7 @@
 #include "services/session/endpoints.h"
 #include "services/session/server_player_info.h"
 #include "services/settings/web_storage_impl.h"
+#include "support/scripted_google_client.h"
 #include "support/settings_fake_browser.h"
 #include "support/settings_test_store.h"
 
@@ -61,25 +62,6 @@ QString jwt(const QJsonObject& claims)
 }
 
 // A Google account client whose answers the test sets.
-struct ScriptedGoogleClient : GoogleAccountClient {
-    std::string initFailure; // empty: it initialises
-    std::string signOutFailure;
-    int initializations = 0;
-    int signOuts = 0;
-    void initialize() override
-    {
-        ++initializations;
-        if (!initFailure.empty())
-            throw std::runtime_error(initFailure);
-    }
-    void signOut() override
-    {
-        ++signOuts;
-        if (!signOutFailure.empty())
-            throw std::runtime_error(signOutFailure);
-    }
-};
-
 struct Fetched {
     int status = 0;
     QByteArray body;

@@ -13,6 +13,7 @@
 #include "services/account/auth_service.h"
 #include "services/account/google_account_client.h"
 #include "support/page_rig.h"
+#include "support/scripted_google_client.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/startup/lottie_splash_screen.h"
@@ -49,23 +50,6 @@ QString errorLine(VendralPage& page)
 }
 
 // A Google account client whose answers the test sets.
-struct ScriptedGoogleClient : GoogleAccountClient {
-    std::string initFailure;
-    std::string signOutFailure;
-    int signOuts = 0;
-    void initialize() override
-    {
-        if (!initFailure.empty())
-            throw std::runtime_error(initFailure);
-    }
-    void signOut() override
-    {
-        ++signOuts;
-        if (!signOutFailure.empty())
-            throw std::runtime_error(signOutFailure);
-    }
-};
-
 } // namespace
 
 class TestPageLinks : public QObject {
