@@ -1,5 +1,8 @@
 # One library per layer. A layer's sources are every .cpp/.h in its folder (and
 # below), so adding a file never means editing a shared list.
+#
+# The layers are shared libraries: every test program links all of them, and static copies
+# with debug information made each test program about 150 MB (over 9 GB for the suite).
 
 set(VENDRAL_WARNINGS -Wall -Wextra -Wpedantic)
 
@@ -20,7 +23,9 @@ function(vendral_layer name)
     endif()
   endforeach()
   if(has_cpp)
-    add_library(${name} STATIC ${sources})
+    add_library(${name} SHARED ${sources})
+    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${name} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${L_DEPS})
     vendral_warnings(${name})
