@@ -1,6 +1,7 @@
 #include "models/friend_models.h"
 
 #include "models/record_reader.h"
+#include "models/social_text.h"
 
 namespace {
 
@@ -15,9 +16,9 @@ FriendProfilePtr FriendProfile::fromMap(const QJsonObject& map)
 {
     const RecordReader r(map);
     return std::make_shared<const FriendProfile>(FriendProfile{
-        .userId = r.text("userId"),
+        .userId = serverId(r.text("userId")),
         .name = r.name("name", QStringLiteral("Player")),
-        .photoUrl = r.optionalText("photoUrl"),
+        .photoUrl = photoAddress(r.optionalText("photoUrl")),
         .online = r.exactTrue("online"),
     });
 }
@@ -29,7 +30,7 @@ FriendInvitePtr FriendInvite::fromMap(const QJsonObject& map)
     r.text("fromUserId");
     r.text("phase");
     return std::make_shared<const FriendInvite>(FriendInvite{
-        .roomCode = r.text("roomCode"),
+        .roomCode = serverId(r.text("roomCode")),
         .fromName = r.name("fromName", QStringLiteral("Player")),
         .canJoin = r.exactTrue("canJoin"),
     });
@@ -42,8 +43,8 @@ NotePtr Note::fromMap(const QJsonObject& map, const QDateTime& readingTime)
     return std::make_shared<const Note>(Note{
         .id = r.wholeNumber("id"),
         .fromName = r.name("fromName", QStringLiteral("Player")),
-        .fromPhotoUrl = r.optionalText("fromPhotoUrl"),
-        .body = r.text("body"),
+        .fromPhotoUrl = photoAddress(r.optionalText("fromPhotoUrl")),
+        .body = noteBody(r.text("body")),
         .isRead = r.exactTrue("isRead"),
         .createdAt = r.time("createdAt", orNow(readingTime)),
     });
@@ -56,8 +57,8 @@ SentNotePtr SentNote::fromMap(const QJsonObject& map, const QDateTime& readingTi
     r.text("toUserId");
     return std::make_shared<const SentNote>(SentNote{
         .toName = r.name("toName", QStringLiteral("Player")),
-        .toPhotoUrl = r.optionalText("toPhotoUrl"),
-        .body = r.text("body"),
+        .toPhotoUrl = photoAddress(r.optionalText("toPhotoUrl")),
+        .body = noteBody(r.text("body")),
         .isRead = r.exactTrue("isRead"),
         .createdAt = r.time("createdAt", orNow(readingTime)),
     });
@@ -74,7 +75,7 @@ RankingEntryPtr RankingEntry::fromMap(const QJsonObject& map)
         .highScore = r.wholeNumber("highScore"),
         .gamesPlayed = r.wholeNumber("gamesPlayed"),
         .points = r.wholeNumber("points"),
-        .photoUrl = r.optionalText("photoUrl"),
+        .photoUrl = photoAddress(r.optionalText("photoUrl")),
     });
 }
 

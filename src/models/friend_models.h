@@ -14,7 +14,8 @@
 // Records are immutable, made by fromMap or directly with every field in declaration
 // order, and have no value equality (compare the pointers). fromMap throws FormatError
 // for a value of the wrong type; the online/read/join flags are true only for the truth
-// value true and never fail.
+// value true and never fail. Texts are kept as social_text.h cuts them: names as shown
+// (serverName), note bodies, ids, room codes and picture addresses to their limits.
 
 struct FriendProfile;
 struct FriendInvite;

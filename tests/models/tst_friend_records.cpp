@@ -2,6 +2,8 @@
 
 #include "models/format_error.h"
 #include "models/friend_models.h"
+#include "models/server_text.h"
+#include "models/social_text.h"
 #include "support/models_reading_table.h"
 
 #include <QJsonArray>
@@ -157,6 +159,64 @@ private slots:
     void rankingReading()
     {
         checkRow([](const QJsonObject& map) { return describe(*RankingEntry::fromMap(map)); });
+    }
+
+    // A hostile server's megabyte in any text of a record: what the record keeps, and so
+    // what any view lays out or any request sends back, stays within its limit.
+    void megabyteTextsAreCutWhenRead_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("maxUnitsKept"); // -1: not kept at all
+        const struct {
+            const char* record;
+            const char* key;
+            int maxUnitsKept;
+        } rows[] = {
+            {"friend", "userId", kServerIdMaxUnits},
+            {"friend", "name", kServerNameMaxChars},
+            {"friend", "photoUrl", -1},
+            {"invite", "roomCode", kServerIdMaxUnits},
+            {"invite", "fromName", kServerNameMaxChars},
+            {"note", "fromName", kServerNameMaxChars},
+            {"note", "fromPhotoUrl", -1},
+            {"note", "body", kNoteBodyMaxChars},
+            {"sent", "toName", kServerNameMaxChars},
+            {"sent", "toPhotoUrl", -1},
+            {"sent", "body", kNoteBodyMaxChars},
+            {"ranking", "playerName", kServerNameMaxChars},
+            {"ranking", "photoUrl", -1},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(qPrintable(QStringLiteral("%1.%2").arg(row.record, row.key)))
+                << QString(row.record) << QString(row.key) << row.maxUnitsKept;
+    }
+    void megabyteTextsAreCutWhenRead()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, key);
+        QFETCH(int, maxUnitsKept);
+        const QString megabyte = QStringLiteral("https://example.test/") + QString(1 << 20, QChar('w'));
+        const QJsonObject map{{key, megabyte}};
+        QJsonObject kept;
+        if (record == "friend")
+            kept = describe(*FriendProfile::fromMap(map));
+        else if (record == "invite")
+            kept = describe(*FriendInvite::fromMap(map));
+        else if (record == "note")
+            kept = describe(*Note::fromMap(map, readingTime()));
+        else if (record == "sent")
+            kept = describe(*SentNote::fromMap(map, readingTime()));
+        else
+            kept = describe(*RankingEntry::fromMap(map));
+        if (maxUnitsKept < 0) {
+            QVERIFY2(!kept.contains(key), "an address that long is not kept");
+            return;
+        }
+        const QString text = kept.value(key).toString();
+        QVERIFY2(text.size() <= maxUnitsKept, qPrintable(QString::number(text.size())));
+        QVERIFY(text.size() >= maxUnitsKept - 1);
+        QVERIFY(megabyte.startsWith(text.left(maxUnitsKept - 1)));
     }
 
     void noteTimesAreLocal()
