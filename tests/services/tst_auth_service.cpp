@@ -1,3 +1,5 @@
+#include "models/server_text.h"
+#include "models/social_text.h"
 #include "platform/clock.h"
 #include "services/account/auth_service.h"
 #include "services/account/google_account_client.h"
@@ -361,6 +363,32 @@ private slots:
         QVERIFY(qAbs(user->history().at(0).timestamp.secsTo(QDateTime::currentDateTime())) < 5);
     }
 
+    // What an older program stored from a hostile server: cut (or, for an address,
+    // dropped) when read, each with one line.
+    void savedOverLongTextsAreCutWhenRead()
+    {
+        const QString megabyte = QString(1 << 20, QChar('m'));
+        saveRaw(QString::fromUtf8(
+            QJsonDocument(
+                QJsonObject{{"provider", "Google"},
+                            {"id", "g"},
+                            {"playerName", "Kim" + megabyte},
+                            {"photoUrl", "https://p.example/" + megabyte},
+                            {"history", QJsonArray{QJsonObject{{"opponentName", "Lee" + megabyte}}}}})
+                .toJson(QJsonDocument::Compact)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SignedInUser: the saved player name of"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SignedInUser: the saved photo address of"));
+        const SignedInUserPtr user = m_auth->restoreSavedUser();
+        QVERIFY(user);
+        QCOMPARE(user->playerName(), serverName("Kim" + megabyte));
+        QVERIFY(!user->photoUrl());
+        QCOMPARE(user->history().size(), 1);
+        QCOMPARE(user->history().at(0).opponentName.size(), kOpponentNamesMaxChars);
+        const SignedInUserPtr saved = m_auth->updatePoints(user, 3, "Lee" + megabyte);
+        QCOMPARE(saved->history().at(1).opponentName.size(), kOpponentNamesMaxChars);
+        QVERIFY(WebStorage::getString(QStringLiteral("saved_signed_in_user"))->size() < 2048);
+    }
+
     void savedFormRoundTripsInOrder()
     {
         const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
@@ -489,6 +517,14 @@ private slots:
         QTest::newRow("new web photo")
             << QJsonObject{{"photoUrl", " http://q.example/b.png "}} << true << "Kim"
             << "http://q.example/b.png" << 100;
+        // What goes into every handshake is kept small, whatever the server reports.
+        const QString megabyte = QString(1 << 20, QChar('m'));
+        QTest::newRow("megabyte name is cut as shown")
+            << QJsonObject{{"name", " Mina" + megabyte}} << true << serverName("Mina" + megabyte)
+            << "https://p/a.png" << 100;
+        QTest::newRow("megabyte photo address keeps the old one")
+            << QJsonObject{{"photoUrl", "https://q.example/" + megabyte}, {"points", 7}} << true << "Kim"
+            << "https://p/a.png" << 7;
     }
     void syncServerProfile()
     {
@@ -498,6 +534,9 @@ private slots:
         if (!offered.isEmpty() && !offered.startsWith("http"))
             QTest::ignoreMessage(
                 QtWarningMsg, "AuthService: the server's photo address is not an http(s) address; ignored");
+        if (offered.size() > kPhotoAddressMaxUnits)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 "AuthService: the server's photo address is too long; ignored");
         const auto user = std::make_shared<const SignedInUser>(QStringLiteral("Apple"), QStringLiteral("a"),
                                                                QStringLiteral("Kim"), std::nullopt,
                                                                QStringLiteral("https://p/a.png"), 100);

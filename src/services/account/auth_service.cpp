@@ -2,6 +2,7 @@
 
 #include "models/format_error.h"
 #include "models/record_reader.h"
+#include "models/social_text.h"
 #include "platform/browser.h"
 #include "platform/clock.h"
 #include "platform/loopback_listener.h"
@@ -479,7 +480,7 @@ SignedInUserPtr AuthService::updatePoints(const SignedInUserPtr& user, int score
     if (!user)
         return nullptr;
     QList<GameRecord> history = user->history();
-    history.append(GameRecord{opponentName, scoreDifference, QDateTime::currentDateTime()});
+    history.append(GameRecord{opponentNames(opponentName), scoreDifference, QDateTime::currentDateTime()});
     const SignedInUserPtr updated = user->copyWith(history);
     saveUser(*updated);
     return updated;
@@ -501,12 +502,19 @@ SignedInUserPtr AuthService::syncServerProfile(const SignedInUserPtr& user,
 {
     if (!user)
         return nullptr;
-    const QString newName = nonEmptyTrimmed(name).value_or(user->playerName());
+    // Compared as it would be kept, so a server that repeats an over-long name does not
+    // make a save of every report.
+    QString newName = SignedInUser::storedPlayerName(nonEmptyTrimmed(name).value_or(QString())).trimmed();
+    if (newName.isEmpty())
+        newName = user->playerName();
     std::optional<QString> newPhoto = hasPhotoUrl ? nonEmptyTrimmed(photoUrl) : user->photoUrl();
     // The server passes on whatever a client reported: only a web address is kept (a
     // "file:" or "data:" one would be fetched or shown from the settings later).
     if (hasPhotoUrl && newPhoto && !Endpoints::isWebAddress(*newPhoto)) {
         qWarning() << "AuthService: the server's photo address is not an http(s) address; ignored";
+        newPhoto = user->photoUrl();
+    } else if (hasPhotoUrl && newPhoto && !photoAddress(newPhoto)) {
+        qWarning() << "AuthService: the server's photo address is too long; ignored";
         newPhoto = user->photoUrl();
     }
     const int newPoints = points.value_or(user->points());

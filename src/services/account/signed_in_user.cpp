@@ -2,7 +2,10 @@
 
 #include "models/format_error.h"
 #include "models/record_reader.h"
+#include "models/server_text.h"
+#include "models/social_text.h"
 
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -26,6 +29,11 @@ std::optional<QDateTime> parseIsoTime(const QString& text)
 
 } // namespace
 
+QString opponentNames(const QString& names)
+{
+    return boundedServerText(names, kOpponentNamesMaxChars);
+}
+
 QJsonObject GameRecord::toJson() const
 {
     QJsonObject map;
@@ -39,7 +47,7 @@ GameRecord GameRecord::fromJson(const QJsonObject& map)
 {
     const RecordReader read(map);
     GameRecord record;
-    record.opponentName = read.text("opponentName", QStringLiteral("Unknown"));
+    record.opponentName = opponentNames(read.text("opponentName", QStringLiteral("Unknown")));
     record.scoreDifference = read.wholeNumber("scoreDifference", 0);
     if (const std::optional<QString> text = read.optionalText("timestamp")) {
         const std::optional<QDateTime> time = parseIsoTime(*text);
@@ -55,8 +63,8 @@ GameRecord GameRecord::fromJson(const QJsonObject& map)
 
 SignedInUser::SignedInUser(QString provider, QString id, QString playerName, std::optional<QString> email,
                            std::optional<QString> photoUrl, int points, QList<GameRecord> history)
-    : m_provider(std::move(provider)), m_id(std::move(id)), m_playerName(std::move(playerName)),
-      m_email(std::move(email)), m_photoUrl(std::move(photoUrl)), m_points(points),
+    : m_provider(std::move(provider)), m_id(std::move(id)), m_playerName(storedPlayerName(playerName)),
+      m_email(std::move(email)), m_photoUrl(photoAddress(photoUrl)), m_points(points),
       m_history(std::move(history))
 {
 }
@@ -128,13 +136,30 @@ QString SignedInUser::toJsonText() const
     return QString::fromUtf8(head + ",\"history\":" + history + '}');
 }
 
+QString SignedInUser::storedPlayerName(const QString& name)
+{
+    return serverName(name);
+}
+
 SignedInUserPtr SignedInUser::fromJson(const QJsonObject& map)
 {
     const RecordReader read(map);
-    return std::make_shared<const SignedInUser>(
-        read.text("provider"), read.text("id"), read.text("playerName", QStringLiteral("Player")),
-        read.optionalText("email"), read.optionalText("photoUrl"), kNewSignInPoints,
-        read.recordList("history", &GameRecord::fromJson));
+    const QString playerName = read.text("playerName", QStringLiteral("Player"));
+    const std::optional<QString> photoUrl = read.optionalText("photoUrl");
+    auto user = std::make_shared<const SignedInUser>(read.text("provider"), read.text("id"), playerName,
+                                                     read.optionalText("email"), photoUrl, kNewSignInPoints,
+                                                     read.recordList("history", &GameRecord::fromJson));
+    // An older program stored whatever the server reported; the next save keeps the cut.
+    if (user->playerName().size() < playerName.size())
+        qWarning().noquote() << QStringLiteral(
+                                    "SignedInUser: the saved player name of %1 characters is cut to %2")
+                                    .arg(playerName.size())
+                                    .arg(user->playerName().size());
+    if (photoUrl && !user->photoUrl())
+        qWarning().noquote() << QStringLiteral(
+                                    "SignedInUser: the saved photo address of %1 characters is dropped")
+                                    .arg(photoUrl->size());
+    return user;
 }
 
 AuthException::AuthException(const QString& message) : std::runtime_error(message.toStdString()) {}

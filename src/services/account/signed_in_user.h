@@ -9,6 +9,14 @@
 #include <optional>
 #include <stdexcept>
 
+// The longest opponent names a history entry keeps, in characters: the names of the
+// others at a table, each cut as shown, joined by ", ".
+inline constexpr int kOpponentNamesMaxChars = 300;
+
+// The opponents of one finished game as a history entry keeps them: on one line, at most
+// kOpponentNamesMaxChars characters (boundedServerText).
+QString opponentNames(const QString& names);
+
 // One finished game in a user's history.
 struct GameRecord {
     QString opponentName;
@@ -24,6 +32,11 @@ struct GameRecord {
 };
 
 // The signed-in user as remembered between starts. Immutable; shared as SignedInUserPtr.
+// The player name is kept as it is shown (storedPlayerName) and a picture address only
+// within its limit, whatever made the user: a sign-in, an edit, the server's word or an
+// older settings file. They go into every handshake with the game server, whose requests
+// are refused past a few kilobytes of header: a name of megabytes stored once would lock
+// the user out of every connection until the next sign-out.
 class SignedInUser {
 public:
     static constexpr int kNewSignInPoints = 100;
@@ -53,8 +66,13 @@ public:
     // element's keys in the order "opponentName", "scoreDifference", "timestamp").
     QString toJsonText() const;
     // Reads the saved form: missing or null gives "", "", "Player", none, none, no
-    // history; a value of another JSON type throws FormatError. Points become 100.
+    // history; a value of another JSON type throws FormatError. Points become 100. A name
+    // or an address past its limit (from an older file) is cut or dropped with one line.
     static std::shared_ptr<const SignedInUser> fromJson(const QJsonObject& map);
+
+    // A name as the user keeps it: on one line, without direction controls, at most
+    // kServerNameMaxChars characters (serverName).
+    static QString storedPlayerName(const QString& name);
 
 private:
     QString m_provider;

@@ -2,6 +2,7 @@
 // 12 s wait, the lifecycle events, the server address, sign-out and disposal.
 
 #include "models/log_entry.h"
+#include "models/server_text.h"
 #include "platform/clock.h"
 #include "platform/socket/event_socket.h"
 #include "platform/socket/json_text.h"
@@ -207,7 +208,10 @@ QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
     if (m_disposed)
         co_return;
 
-    if (name.trimmed().isEmpty()) {
+    // The name goes out as it is shown: the server refuses a handshake whose address
+    // passes a few kilobytes, and every later one with it.
+    const QString sentName = serverName(name);
+    if (sentName.trimmed().isEmpty()) {
         m_errorMessage = text(QStringLiteral("enterPlayerName"));
         notify();
         co_return;
@@ -215,7 +219,7 @@ QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
 
     if (m_socket && m_socket->connected() && m_myPlayerId) {
         // A live session takes up a changed name without a new handshake.
-        send(QStringLiteral("player:update-name"), JsonObjectText().add(u"name", name));
+        send(QStringLiteral("player:update-name"), JsonObjectText().add(u"name", sentName));
         fetchFriendList();
         co_return;
     }
@@ -238,7 +242,7 @@ QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
     EventSocketOptions options;
     options.url = QUrl(normalizeServerUrl());
     options.transports = {QStringLiteral("websocket"), QStringLiteral("polling")};
-    options.query.append({QStringLiteral("name"), name});
+    options.query.append({QStringLiteral("name"), sentName});
     options.query.append({QStringLiteral("reconnectToken"), m_reconnectToken});
     if (userId)
         options.query.append({QStringLiteral("userId"), *userId});
