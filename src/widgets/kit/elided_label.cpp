@@ -1,6 +1,7 @@
 #include "widgets/kit/elided_label.h"
 
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/wrapped_lines.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -98,17 +99,10 @@ ElidedLabel::Layout ElidedLabel::layoutFor(double width) const
         return result;
     }
     QTextLayout layout(text, m_font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
+    WrappedLines lines(layout);
     layout.beginLayout();
     const int limit = m_maxLines > 0 ? m_maxLines : INT_MAX;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(width);
+    for (QTextLine line = lines.next(width); line.isValid(); line = lines.next(width)) {
         const int start = line.textStart();
         const int length = line.textLength();
         if (result.lines.size() + 1 == limit && start + length < text.size()) {

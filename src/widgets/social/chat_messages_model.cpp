@@ -2,6 +2,7 @@
 
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/palette.h"
+#include "widgets/kit/wrapped_lines.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 constexpr double kPadH = 12;
@@ -22,47 +24,28 @@ const QColor kOwnFill = QColor::fromRgba(Palette::chatOwnBubble);
 const QColor kOtherFill = QColor(Qt::white);
 const QColor kDark = QColor::fromRgba(Palette::ink);
 
-// Height of `text` wrapped at `width` (plain text, never markup).
-QSizeF wrappedSize(const QString& text, const QFont& font, double width)
+// `text` wrapped at `width` (plain text, never markup), a long word broken anywhere; the
+// lines are placed one under the other from the top.
+struct Wrapped {
+    std::unique_ptr<QTextLayout> layout;
+    QSizeF size; // widest line, total height
+};
+
+Wrapped wrapped(const QString& text, const QFont& font, double width)
 {
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    Wrapped out{std::make_unique<QTextLayout>(text, font), {}};
+    WrappedLines lines(*out.layout);
+    out.layout->beginLayout();
     double height = 0;
     double widest = 0;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
+    for (QTextLine line = lines.next(width); line.isValid(); line = lines.next(width)) {
         line.setPosition(QPointF(0, height));
         height += line.height();
         widest = qMax(widest, line.naturalTextWidth());
     }
-    layout.endLayout();
-    return QSizeF(widest, height);
-}
-
-void drawWrapped(QPainter& painter, const QString& text, const QFont& font, const QRectF& box)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(box.width() + 1);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    layout.draw(&painter, box.topLeft());
+    out.layout->endLayout();
+    out.size = QSizeF(widest, height);
+    return out;
 }
 
 } // namespace
@@ -130,7 +113,7 @@ ChatBubbleDelegate::Layout ChatBubbleDelegate::layoutFor(const QRect& row, const
     const double maxText = maxBubble - 2 * kPadH;
     const QFont textFont = appFont(kTextSize);
     const QFont nameFont = appFont(kNameSize, 700);
-    const QSizeF textSize = wrappedSize(text, textFont, maxText);
+    const QSizeF textSize = wrapped(text, textFont, maxText).size;
     double contentWidth = textSize.width();
     double nameHeight = 0;
     if (!own) {
@@ -178,6 +161,7 @@ void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                           metrics.elidedText(name, Qt::ElideRight, l.name.width() + 1));
     }
     painter->setPen(own ? QColor(Qt::white) : kDark);
-    drawWrapped(*painter, text, appFont(kTextSize), l.text);
+    // A pixel of slack: the measured width is the widest line's, which must not wrap again.
+    wrapped(text, appFont(kTextSize), l.text.width() + 1).layout->draw(painter, l.text.topLeft());
     painter->restore();
 }

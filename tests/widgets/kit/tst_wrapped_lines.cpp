@@ -1,0 +1,106 @@
+// Wrapping a text at word boundaries, and inside a word only where none fits: the same lines
+// as the toolkit's own wrap, and a word of a megabyte laid out at the cost of its length.
+
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/wrapped_lines.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTextOption>
+
+namespace {
+
+using Lines = QList<QPair<int, int>>; // start and length of each line
+
+Lines wrappedLines(const QString& text, double width)
+{
+    QTextLayout layout(text, appFont(14));
+    WrappedLines lines(layout);
+    Lines out;
+    layout.beginLayout();
+    for (QTextLine line = lines.next(width); line.isValid(); line = lines.next(width))
+        out.append({line.textStart(), line.textLength()});
+    layout.endLayout();
+    return out;
+}
+
+// The toolkit's own wrap at word boundaries or anywhere.
+Lines toolkitLines(const QString& text, double width)
+{
+    QTextLayout layout(text, appFont(14));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    Lines out;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        out.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    return out;
+}
+
+QString words(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QStringLiteral("word%1").arg(i % 7 == 0 ? QStringLiteral("longerpiece") : QString::number(i));
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestWrappedLines : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sameLinesAsTheToolkit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        const QString longWord = QString(3000, QChar('w'));
+        QTest::newRow("empty") << QString() << 200.0;
+        QTest::newRow("one short word") << QStringLiteral("hello") << 200.0;
+        QTest::newRow("sentence") << words(60) << 180.0;
+        QTest::newRow("sentence, wide") << words(60) << 900.0;
+        QTest::newRow("a word wider than the line")
+            << QStringLiteral("hi ") + QString(80, QChar('m')) + " ok" << 150.0;
+        QTest::newRow("long word among words") << words(20) + " " + longWord + " " + words(20) << 240.0;
+        QTest::newRow("long word first") << longWord + " then words " + words(10) << 300.0;
+        QTest::newRow("long word last") << words(10) + " " + longWord << 300.0;
+        QTest::newRow("two long words") << longWord + " " + longWord << 410.0;
+        QTest::newRow("line separators")
+            << QStringLiteral("first") + QChar::LineSeparator + longWord + QChar::LineSeparator + "last"
+            << 260.0;
+        QTest::newRow("CJK") << QString::fromUtf16(u"안녕하세요 반갑습니다 ") + QString(900, QChar(0x4E2D))
+                             << 200.0;
+        QTest::newRow("emoji in one run") << QString(2000, QChar('a')) + QStringLiteral("😂😂😂") + "b" << 220.0;
+        QTest::newRow("narrow") << words(5) + longWord << 12.0;
+    }
+    void sameLinesAsTheToolkit()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QCOMPARE(wrappedLines(text, width), toolkitLines(text, width));
+    }
+
+    // The toolkit alone takes over five minutes on this (about 1.5 s at 100,000); the
+    // bound leaves ten times what it takes here.
+    void megabyteInOneWordCostsItsLength()
+    {
+        const QString word(1 << 20, QChar('w'));
+        QElapsedTimer timer;
+        timer.start();
+        const Lines lines = wrappedLines(word, 300);
+        const qint64 ms = timer.elapsed();
+        qDebug() << "a megabyte in one word:" << lines.size() << "lines in" << ms << "ms";
+        QVERIFY(lines.size() > 1000);
+        QCOMPARE(lines.last().first + lines.last().second, int(word.size()));
+        QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+    }
+};
+
+QTEST_MAIN(TestWrappedLines)
+#include "tst_wrapped_lines.moc"
