@@ -5,6 +5,7 @@
 #include "support/widgets_test_support.h"
 #include "widgets/kit/avatar_view.h"
 #include "widgets/kit/end_drawer.h"
+#include "widgets/kit/fonts.h"
 #include "widgets/kit/palette.h"
 #include "widgets/kit/scroll_bar_style.h"
 #include "widgets/kit/sideways_row.h"
@@ -14,9 +15,11 @@
 #include "widgets/social/chat_panel.h"
 #include "widgets/social/chat_participants.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -312,6 +315,91 @@ private slots:
         QCOMPARE(model.index(1).data(ChatMessagesModel::OwnRole).toBool(), true);
         model.setMessages(room->chat, std::nullopt);
         QCOMPARE(model.index(1).data(ChatMessagesModel::OwnRole).toBool(), false);
+    }
+
+    // One chat line in one word, from the input's limit up to a megabyte (what a server that
+    // does not cut might send): it wraps inside its bubble, the bubble at most 55 % of the
+    // window, and measuring and painting it costs its length (the toolkit's own wrap held
+    // the window for minutes on a megabyte; the bound leaves ten times what it takes).
+    void longWordWrapsInItsBubble_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("own");
+        for (const int length : {ChatPanel::kMaxInput, 1000, 1 << 20}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, other").arg(length))) << length << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, own").arg(length))) << length << true;
+        }
+    }
+    void longWordWrapsInItsBubble()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, own);
+        const QString word(length, QChar('w'));
+        ChatMessagesModel model;
+        model.setMessages({std::make_shared<const ChatMessage>(ChatMessage{own ? "p1" : "p2", "bob", word})},
+                          QStringLiteral("p1"));
+        ChatBubbleDelegate delegate;
+        delegate.setWindowWidth(600);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 360, 0);
+        QElapsedTimer timer;
+        timer.start();
+        const QSize hint = delegate.sizeHint(option, model.index(0));
+        option.rect = QRect(QPoint(0, 0), hint);
+        QImage picture(360, 400, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            delegate.paint(&painter, option, model.index(0));
+        }
+        const qint64 ms = timer.elapsed();
+        QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+        // Wrapped, not run off: every line holds what the bubble's width takes.
+        const double textWidth = 600 * ChatBubbleDelegate::kMaxWidthShare - 2 * 12;
+        const QFontMetricsF metrics(appFont(14));
+        const double lines =
+            std::ceil(metrics.horizontalAdvance(word.left(2000)) * (length / 2000.0) / textWidth);
+        QVERIFY2(hint.height() >= lines * metrics.height() * 0.9,
+                 qPrintable(QStringLiteral("%1 for %2 lines").arg(hint.height()).arg(lines)));
+        // Nothing is painted beyond the bubble's side (55 % of the window plus its margin).
+        const int bubbleRight = own ? 360 : int(std::ceil(10 + 600 * ChatBubbleDelegate::kMaxWidthShare)) + 1;
+        const int bubbleLeft = own ? 360 - bubbleRight : 0;
+        for (int y = 0; y < picture.height(); y += 7) {
+            for (int x = 0; x < bubbleLeft; ++x)
+                QCOMPARE(qAlpha(picture.pixel(x, y)), 0);
+            for (int x = bubbleRight + 1; x < 360 && !own; ++x)
+                QCOMPARE(qAlpha(picture.pixel(x, y)), 0);
+        }
+    }
+
+    // A long word at the input's limit and one of a thousand, among ordinary lines, looked at.
+    void longWordPicture()
+    {
+        QJsonArray chat{
+            QJsonObject{{"playerId", "p2"}, {"name", "bob"}, {"text", "before the long ones"}},
+            QJsonObject{
+                {"playerId", "p2"}, {"name", "bob"}, {"text", QString(ChatPanel::kMaxInput, QChar('w'))}},
+            QJsonObject{
+                {"playerId", "p1"}, {"name", "Ana"}, {"text", "an own line " + QString(1000, QChar('m'))}},
+            QJsonObject{{"playerId", "p2"}, {"name", "bob"}, {"text", "and after"}}};
+        const RoomPtr room = RoomState::fromMap(
+            QJsonObject{{"roomCode", "ROOM1"},
+                        {"phase", "lobby"},
+                        {"hostId", "p1"},
+                        {"players", QJsonArray{room_maps::seat({.id = "p1", .name = "Ana"}),
+                                               room_maps::seat({.id = "p2", .name = "bob"})}},
+                        {"chat", chat}});
+        HostWindow window(QSize(900, 700));
+        auto* drawer = new EndDrawer(&window);
+        drawer->setContentBuilder([room] { return new ChatDrawerContent(room, QStringLiteral("p1"), {}); });
+        drawer->open();
+        QTest::qWait(300);
+        savePng(&window, "social", "chat_long_word");
+        ChatPanel* panel = drawer->content()->findChild<ChatPanel*>();
+        QVERIFY(panel);
+        panel->list()->verticalScrollBar()->setValue(0);
+        QTest::qWait(20);
+        savePng(&window, "social", "chat_long_word_top");
     }
 
     void scrollsToTheNewestLine()

@@ -2,6 +2,7 @@
 // what its buttons ask for, the send that keeps the text when nothing could be sent,
 // and what a change of the lists makes again and what it keeps.
 
+#include "models/social_text.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
@@ -16,6 +17,8 @@
 #include "widgets/social/social_person_row.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -273,6 +276,49 @@ private slots:
         QVERIFY(sheet.findChildren<QLabel*>().size() == 0 ||
                 std::all_of(sheet.findChildren<QLabel*>().cbegin(), sheet.findChildren<QLabel*>().cend(),
                             [](QLabel* l) { return l->textFormat() == Qt::PlainText; }));
+    }
+
+    // A note as a hostile server sends it, a megabyte in one word, read the way the session
+    // reads it: the row shows the kept body, wrapped within its width, and building and
+    // laying out the sheet costs what is kept (the bound leaves ten times what it takes).
+    void megabyteNoteShowsItsKeptBody()
+    {
+        const NotePtr sent = Note::fromMap(
+            QJsonObject{{"id", 1}, {"fromName", "Mina"}, {"body", QString(1 << 20, QChar('w'))}});
+        HostWindow window(QSize(760, 820));
+        QElapsedTimer timer;
+        timer.start();
+        auto* sheet = new NotesInboxSheet({{sent}, {}, {}, QString("me")}, {});
+        auto outcome = start(showBottomSheet<bool>(&window, sheet));
+        QTest::qWait(50);
+        window.grab();
+        const qint64 ms = timer.elapsed();
+        QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+        auto* body = sheet->findChild<ElidedLabel*>("noteBody");
+        QVERIFY(body);
+        QVERIFY(body->text().size() <= kNoteBodyMaxChars);
+        QVERIFY(body->width() <= sheet->width());
+        const QFontMetricsF metrics(body->textFont());
+        const QStringList lines = body->visibleLines();
+        QVERIFY(lines.size() > 10);
+        for (const QString& line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= body->width() + 1, qPrintable(line));
+        QCOMPARE(lines.join(QString()), body->text());
+    }
+
+    // A note and a sent note at the body's limit, in one word, looked at.
+    void noteAtItsLimitPicture()
+    {
+        HostWindow window(QSize(760, 820));
+        NotesInboxData data{
+            {note(1, "Mina", false, QString(kNoteBodyMaxChars, QChar('w'))), note(2, "Jun", true, "gg!")},
+            {},
+            {},
+            QString("me")};
+        auto* sheet = new NotesInboxSheet(data, {});
+        auto outcome = start(showBottomSheet<bool>(&window, sheet));
+        QTest::qWait(300);
+        savePng(&window, "social", "notes_inbox_long_word");
     }
 
     void writeWithoutFriendsShowsTheNotice()
