@@ -1,6 +1,8 @@
 // Pushed events from a real server: what each handler changes, what it feeds
 // to the streams, and payloads of the wrong kind.
 
+#include "models/server_text.h"
+#include "models/social_text.h"
 #include "support/client_session_fixture.h"
 #include "support/room_maps.h"
 
@@ -37,6 +39,7 @@ private slots:
     void noteList_data();
     void noteList();
     void noteReceived();
+    void megabyteSocialTextsAreCut();
     void wrongTypesAbandonedOneByOne();
     void oddPayloadsOfEveryEventSurvived_data();
     void oddPayloadsOfEveryEventSurvived();
@@ -417,6 +420,35 @@ void TestVendralClientEvents::noteReceived()
     sync();
     QCOMPARE(got.size(), 1);
     QCOMPARE(got.at(0)->body, QString("hi"));
+}
+
+// A hostile server's megabytes in every text of the note and friend lists and of a pushed
+// note: what the session keeps for the views, and sends back, stays within each limit.
+void TestVendralClientEvents::megabyteSocialTextsAreCut()
+{
+    const QString mb(1 << 20, QChar('w'));
+    const QString address = QStringLiteral("https://p.example/") + mb;
+    QList<NotePtr> got;
+    c().noteReceivedStream().listen(this, [&](const NotePtr& n) { got << n; });
+    push("note:list",
+         QJsonObject{{"notes", QJsonArray{QJsonObject{
+                                   {"id", 1}, {"fromName", mb}, {"fromPhotoUrl", address}, {"body", mb}}}},
+                     {"sent", QJsonArray{QJsonObject{{"toName", mb}, {"body", mb}}}}});
+    push("friend:list", QJsonObject{{"friends", QJsonArray{QJsonObject{{"userId", mb}, {"name", mb}}}}});
+    push("note:received", QJsonObject{{"note", QJsonObject{{"id", 2}, {"fromName", mb}, {"body", mb}}}});
+    QVERIFY(QTest::qWaitFor([&] { return !c().friends().isEmpty() && !c().sentNotes().isEmpty(); }, 10000));
+    sync();
+    QCOMPARE(c().notes().size(), 1);
+    const NotePtr note = c().notes().at(0);
+    QCOMPARE(note->fromName.size(), kServerNameMaxChars);
+    QVERIFY(!note->fromPhotoUrl);
+    QCOMPARE(note->body.size(), kNoteBodyMaxChars);
+    QCOMPARE(c().sentNotes().at(0)->toName.size(), kServerNameMaxChars);
+    QCOMPARE(c().sentNotes().at(0)->body.size(), kNoteBodyMaxChars);
+    QCOMPARE(c().friends().at(0)->userId.size(), kServerIdMaxUnits);
+    QCOMPARE(c().friends().at(0)->name.size(), kServerNameMaxChars);
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got.at(0)->body.size(), kNoteBodyMaxChars);
 }
 
 void TestVendralClientEvents::wrongTypesAbandonedOneByOne()
