@@ -86,8 +86,8 @@ private slots:
         QCOMPARE(wrappedLines(text, width), toolkitLines(text, width));
     }
 
-    // The toolkit alone takes over five minutes on this (about 1.5 s at 100,000); the
-    // bound leaves ten times what it takes here.
+    // The toolkit alone takes over five minutes on this (about 1.5 s at 100,000); this takes
+    // half a second alone, a few on a busy machine, and the bound leaves four times that.
     void megabyteInOneWordCostsItsLength()
     {
         const QString word(1 << 20, QChar('w'));
@@ -98,7 +98,7 @@ private slots:
         qDebug() << "a megabyte in one word:" << lines.size() << "lines in" << ms << "ms";
         QVERIFY(lines.size() > 1000);
         QCOMPARE(lines.last().first + lines.last().second, int(word.size()));
-        QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+        QVERIFY2(ms < 20000, qPrintable(QString::number(ms)));
     }
 };
 

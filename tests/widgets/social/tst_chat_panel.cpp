@@ -320,7 +320,8 @@ private slots:
     // One chat line in one word, from the input's limit up to a megabyte (what a server that
     // does not cut might send): it wraps inside its bubble, the bubble at most 55 % of the
     // window, and measuring and painting it costs its length (the toolkit's own wrap held
-    // the window for minutes on a megabyte; the bound leaves ten times what it takes).
+    // the window for minutes on a megabyte; this takes about a second, seven on a busy
+    // machine, and the bound leaves four times that).
     void longWordWrapsInItsBubble_data()
     {
         QTest::addColumn<int>("length");
@@ -353,7 +354,7 @@ private slots:
             delegate.paint(&painter, option, model.index(0));
         }
         const qint64 ms = timer.elapsed();
-        QVERIFY2(ms < 5000, qPrintable(QString::number(ms)));
+        QVERIFY2(ms < 30000, qPrintable(QString::number(ms)));
         // Wrapped, not run off: every line holds what the bubble's width takes.
         const double textWidth = 600 * ChatBubbleDelegate::kMaxWidthShare - 2 * 12;
         const QFontMetricsF metrics(appFont(14));
