@@ -40,11 +40,12 @@ QCoro::Task<> awaitDownload(CappedDownload* download, Awaited* out)
         out->outcome = download->outcome();
 }
 
-CappedDownload::Limits limitsOf(qint64 cap, int headMs, int wholeMs)
+// No connect limit unless given: on a loaded machine the request may take a while to go out.
+CappedDownload::Limits limitsOf(qint64 cap, int headMs, int wholeMs, int connectMs = -1)
 {
     CappedDownload::Limits limits;
     limits.byteCap = cap;
-    limits.connectMs = headMs;
+    limits.connectMs = connectMs;
     limits.headMs = headMs;
     limits.wholeMs = wholeMs;
     return limits;

@@ -303,8 +303,9 @@ private slots:
         // The splash's thread held (a laptop suspended) while the server holds its answer: when
         // the thread goes on, every limit is overdue at once.
         HostileHttpServer server(HostileHttpServer::Mode::Hold);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
-                                             "^UpdateService: Error during check: no answer within")));
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "^UpdateService: Error during check: no (connection|answer) within")));
         CheckOutcome out;
         runCheck(QUrl(server.url("/version")), QStringLiteral("1.0"), UpdateService::Limits{1000, 1000, 2000},
                  &out);
