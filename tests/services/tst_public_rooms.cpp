@@ -1,14 +1,20 @@
 // The public rooms list: reading the answer, and fetching it from a local web service.
 
 #include "services/session/public_rooms.h"
+#include "support/hostile_http_server.h"
 #include "support/socketio_peer_process.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
+#include <QThread>
 
 #include <QCoroTask>
 
 Q_DECLARE_METATYPE(std::optional<QStringList>)
+Q_DECLARE_METATYPE(HostileHttpServer::Mode)
+Q_DECLARE_METATYPE(PublicRooms::Fetched::Result)
 
 namespace {
 
@@ -25,6 +31,39 @@ std::optional<QStringList> codes(const std::optional<QList<QJsonObject>>& rooms)
 QCoro::Task<std::optional<QList<QJsonObject>>> fetchOnce(QUrl url, int limitMs)
 {
     co_return co_await PublicRooms::fetch(url, limitMs);
+}
+
+struct FetchOutcome {
+    bool done = false;
+    std::optional<QList<QJsonObject>> rooms;
+};
+
+QCoro::Task<> fetchInto(QUrl url, int limitMs, FetchOutcome* out)
+{
+    out->rooms = co_await PublicRooms::fetch(std::move(url), limitMs);
+    out->done = true;
+}
+
+QCoro::Task<> fetchChangesInto(QUrl url, PublicRooms::Known known, PublicRooms::Fetched* out, bool* done)
+{
+    *out = co_await PublicRooms::fetchChanges(std::move(url), std::move(known), 5000);
+    *done = true;
+}
+
+QByteArray roomsBody(int count, const QString& prefix = QStringLiteral("R"))
+{
+    QJsonArray rooms;
+    for (int i = 0; i < count; ++i)
+        rooms.append(
+            QJsonObject{{"roomCode", prefix + QString::number(i)}, {"hostName", "Host"}, {"canJoin", true}});
+    return QJsonDocument(QJsonObject{{"rooms", rooms}}).toJson(QJsonDocument::Compact);
+}
+
+// A valid list of one room, padded with blanks to `size` bytes.
+QByteArray paddedBody(qint64 size)
+{
+    QByteArray body = "{\"rooms\":[{\"roomCode\":\"P\",\"canJoin\":true}]}";
+    return body + QByteArray(size - body.size(), ' ');
 }
 
 } // namespace
@@ -89,6 +128,143 @@ private slots:
         const auto rooms = QCoro::waitFor(fetchOnce(QUrl(m_peer.url() + "/rooms"), 300));
         QCOMPARE(codes(rooms), kept);
         QVERIFY(m_peer.waitFor("rooms"));
+    }
+
+    void hostileAnswersGiveNoList_data()
+    {
+        QTest::addColumn<HostileHttpServer::Mode>("mode");
+        QTest::addColumn<int>("limitMs");
+        using Mode = HostileHttpServer::Mode;
+        // The full limit for the two the cap must end.
+        QTest::newRow("endless body") << Mode::Endless << PublicRooms::kLimitMs;
+        QTest::newRow("2 GB announced") << Mode::AnnounceHuge << PublicRooms::kLimitMs;
+        QTest::newRow("slow drip past the limit") << Mode::Drip << 600;
+        QTest::newRow("no answer") << Mode::Hold << 600;
+    }
+    void hostileAnswersGiveNoList()
+    {
+        QFETCH(HostileHttpServer::Mode, mode);
+        QFETCH(int, limitMs);
+        HostileHttpServer server(mode);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        FetchOutcome out;
+        fetchInto(QUrl(server.url("/rooms")), limitMs, &out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 20000);
+        QVERIFY(!out.rooms);
+        // The transfer is aborted, not left running: the server sees the connection close, and
+        // it never got out more than the cap and what the kernel's buffers hold.
+        QTRY_VERIFY_WITH_TIMEOUT(server.closedByClient(), 5000);
+        QVERIFY2(server.bodyBytesSent() <= PublicRooms::kBodyCapBytes + 32 * 1024 * 1024,
+                 qPrintable(QString::number(server.bodyBytesSent())));
+        QVERIFY2(elapsed.elapsed() < limitMs + 5000, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    void threadHeldPastTheLimitMidRequest()
+    {
+        // A laptop suspended, or the window's thread held, while the list is on its way: when
+        // the thread goes on, the limit is long overdue.
+        HostileHttpServer server(HostileHttpServer::Mode::Hold);
+        FetchOutcome out;
+        fetchInto(QUrl(server.url("/rooms")), PublicRooms::kLimitMs, &out);
+        QTRY_COMPARE(server.requests(), 1);
+        QThread::sleep(12);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 5000);
+        QVERIFY(!out.rooms);
+        QTRY_VERIFY(server.closedByClient());
+        // Nothing left to fire on the gone wait.
+        QTest::qWait(200);
+    }
+
+    void bodySizeCap_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("at the cap") << PublicRooms::kBodyCapBytes << true;
+        QTest::newRow("one byte past the cap") << PublicRooms::kBodyCapBytes + 1 << false;
+        QTest::newRow("20 MB") << qint64(20 * 1024 * 1024) << false;
+    }
+    void bodySizeCap()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, listed);
+        HostileHttpServer server(HostileHttpServer::Mode::Plain, paddedBody(size));
+        if (!listed)
+            QTest::ignoreMessage(
+                QtDebugMsg, qPrintable(QStringLiteral("PublicRooms: the answer is larger than %1 bytes; the "
+                                                      "list stays as it was")
+                                           .arg(PublicRooms::kBodyCapBytes)));
+        FetchOutcome out;
+        fetchInto(QUrl(server.url("/rooms")), 5000, &out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 10000);
+        QCOMPARE(codes(out.rooms), listed ? std::optional<QStringList>(QStringList{"P"}) : std::nullopt);
+    }
+
+    void roomsKeptAreCapped_data()
+    {
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("at the cap") << PublicRooms::kMaxRooms << PublicRooms::kMaxRooms;
+        QTest::newRow("past the cap") << PublicRooms::kMaxRooms + 500 << PublicRooms::kMaxRooms;
+    }
+    void roomsKeptAreCapped()
+    {
+        QFETCH(int, listed);
+        QFETCH(int, kept);
+        if (listed > kept)
+            QTest::ignoreMessage(
+                QtDebugMsg, qPrintable(QStringLiteral("PublicRooms: kept the first %1 of %2 listed rooms")
+                                           .arg(kept)
+                                           .arg(listed)));
+        const QByteArray body = roomsBody(listed);
+        QVERIFY(body.size() < PublicRooms::kBodyCapBytes);
+        const auto rooms = PublicRooms::readBody(body);
+        QVERIFY(rooms);
+        QCOMPARE(rooms->size(), kept);
+        // The server's order: the first ones stay.
+        QCOMPARE(rooms->first().value("roomCode").toString(), QStringLiteral("R0"));
+        QCOMPARE(rooms->last().value("roomCode").toString(), QStringLiteral("R%1").arg(kept - 1));
+    }
+
+    void unchangedAnswerIsNotReadAgain_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<bool>("digestOnly");
+        QTest::addColumn<PublicRooms::Fetched::Result>("result");
+        const QByteArray list = roomsBody(3);
+        QTest::newRow("the same text") << list << list << false << PublicRooms::Fetched::Result::Unchanged;
+        // Told apart by the body's digest alone: the list is not read and compared again.
+        QTest::newRow("the same text, known by its digest")
+            << list << list << true << PublicRooms::Fetched::Result::Unchanged;
+        QTest::newRow("the same rooms in another text")
+            << list << QJsonDocument::fromJson(list).toJson(QJsonDocument::Indented) << false
+            << PublicRooms::Fetched::Result::Unchanged;
+        QTest::newRow("a room more") << list << roomsBody(4) << false
+                                     << PublicRooms::Fetched::Result::Changed;
+        QTest::newRow("not the list")
+            << list << QByteArray("nope") << false << PublicRooms::Fetched::Result::NoList;
+    }
+    void unchangedAnswerIsNotReadAgain()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, digestOnly);
+        PublicRooms::Fetched fetched;
+        bool done = false;
+        {
+            HostileHttpServer server(HostileHttpServer::Mode::Plain, first);
+            fetchChangesInto(QUrl(server.url("/rooms")), PublicRooms::Known{}, &fetched, &done);
+            QTRY_VERIFY(done);
+        }
+        QCOMPARE(fetched.result, PublicRooms::Fetched::Result::Changed);
+        QCOMPARE(fetched.rooms.size(), 3);
+        const PublicRooms::Known known{fetched.bodyDigest, digestOnly ? QList<QJsonObject>{} : fetched.rooms};
+        HostileHttpServer server(HostileHttpServer::Mode::Plain, second);
+        done = false;
+        fetchChangesInto(QUrl(server.url("/rooms")), known, &fetched, &done);
+        QTRY_VERIFY(done);
+        QTEST(fetched.result, "result");
     }
 
     void addressFollowsTheService() { QCOMPARE(PublicRooms::listUrl().path().endsWith("/rooms"), true); }

@@ -1,5 +1,6 @@
 #include "services/session/endpoints.h"
 #include "services/session/update_service.h"
+#include "support/hostile_http_server.h"
 #include "support/settings_test_store.h"
 
 #include <QCoroTask>
@@ -9,10 +10,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 #include <optional>
 
 Q_DECLARE_METATYPE(QList<qint64>)
+Q_DECLARE_METATYPE(HostileHttpServer::Mode)
 
 namespace {
 
@@ -260,6 +263,60 @@ private slots:
         QVERIFY(elapsed.elapsed() < 5000); // ended by the short limits, not a default
     }
 
+    void hostileServers_data()
+    {
+        QTest::addColumn<HostileHttpServer::Mode>("mode");
+        QTest::addColumn<QString>("reason");
+        using Mode = HostileHttpServer::Mode;
+        const QString tooLarge =
+            QStringLiteral("the answer is larger than %1 bytes").arg(UpdateService::kBodyCapBytes);
+        QTest::newRow("endless body") << Mode::Endless << tooLarge;
+        QTest::newRow("2 GB announced") << Mode::AnnounceHuge << tooLarge;
+        QTest::newRow("slow drip past the limit")
+            << Mode::Drip << "the answer did not complete within 600 ms";
+    }
+    void hostileServers()
+    {
+        QFETCH(HostileHttpServer::Mode, mode);
+        QFETCH(QString, reason);
+        HostileHttpServer server(mode);
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("UpdateService: Error during check: ") + reason));
+        CheckOutcome out;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        // The overall limit is far off for the two the cap must end.
+        const UpdateService::Limits limits{2000, 2000, mode == HostileHttpServer::Mode::Drip ? 600 : 15000};
+        runCheck(QUrl(server.url("/version")), QStringLiteral("1.0"), limits, &out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 20000);
+        QVERIFY(!out.info);
+        // Aborted, not read on: the server sees the connection close, having got out no more
+        // than the cap and what the kernel's buffers hold.
+        QTRY_VERIFY_WITH_TIMEOUT(server.closedByClient(), 5000);
+        QVERIFY2(server.bodyBytesSent() <= UpdateService::kBodyCapBytes + 32 * 1024 * 1024,
+                 qPrintable(QString::number(server.bodyBytesSent())));
+        QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    void threadHeldPastEveryLimitMidRequest()
+    {
+        // The splash's thread held (a laptop suspended) while the server holds its answer: when
+        // the thread goes on, every limit is overdue at once.
+        HostileHttpServer server(HostileHttpServer::Mode::Hold);
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral(
+                                 "^UpdateService: Error during check: no (connection|answer) within")));
+        CheckOutcome out;
+        runCheck(QUrl(server.url("/version")), QStringLiteral("1.0"), UpdateService::Limits{1000, 1000, 2000},
+                 &out);
+        QTRY_COMPARE(server.requests(), 1);
+        QThread::sleep(4);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 5000);
+        QVERIFY(!out.info);
+        QTRY_VERIFY(server.closedByClient());
+        QTest::qWait(200);
+    }
+
     void bodyForLog_data()
     {
         QTest::addColumn<QString>("body");
@@ -306,10 +363,10 @@ private slots:
 
     void hostileBodyStaysOneShortLine()
     {
-        // Megabytes of text with lines of its own and terminal controls, then the document.
+        // As much text as the cap lets through, with lines of its own and terminal controls.
         QByteArray body = "{\"min_version\":\"1\",\"latest_version\":\"1\",\"android_url\":\"https://s\","
                           "\"pad\":\"\n\x1b[2KUpdateService: Update REQUIRED\r\n";
-        body += QByteArray(3 * 1024 * 1024, 'z') + "\"}";
+        body += QByteArray(UpdateService::kBodyCapBytes - body.size() - 2, 'z') + "\"}";
         static QStringList* captured = nullptr;
         QStringList lines;
         captured = &lines;

@@ -22,19 +22,25 @@ QCoro::Task<> PagePublicRooms::fetch()
     QPointer<PagePublicRooms> self(this);
     m_loading = true;
     const QUrl url = PublicRooms::listUrl();
-    const std::optional<QList<QJsonObject>> rooms = co_await PublicRooms::fetch(url);
+    PublicRooms::Known known{m_bodyDigest, m_rooms};
+    const PublicRooms::Fetched fetched = co_await PublicRooms::fetchChanges(url, std::move(known));
     if (!self)
         co_return;
     m_loading = false;
-    // The poll's usual answer is the list it already has: nothing to show again.
-    if (!rooms || *rooms == m_rooms)
+    if (fetched.result == PublicRooms::Fetched::Result::NoList)
         co_return;
-    m_rooms = *rooms;
+    m_bodyDigest = fetched.bodyDigest;
+    // The poll's usual answer is the list it already has: nothing to show again.
+    if (fetched.result == PublicRooms::Fetched::Result::Unchanged)
+        co_return;
+    m_rooms = fetched.rooms;
     m_rebuild();
 }
 
 void PagePublicRooms::forgetLeftRoom(const QString& roomCode)
 {
+    // The list no longer is the last answer's: that answer again must be read again.
+    m_bodyDigest.clear();
     m_rooms.removeIf([&roomCode](const QJsonObject& entry) {
         return entry.value(QStringLiteral("roomCode")).toString() == roomCode;
     });

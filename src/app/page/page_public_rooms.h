@@ -2,6 +2,7 @@
 
 #include "models/game_models.h"
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
@@ -39,6 +40,8 @@ private:
 
     std::function<void()> m_rebuild;
     QList<QJsonObject> m_rooms;
+    // Of the answer m_rooms was read from.
+    QByteArray m_bodyDigest;
     bool m_loading = false;
     std::optional<QString> m_refreshedFor;
     bool m_released = false;

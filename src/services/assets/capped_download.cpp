@@ -1,34 +1,55 @@
 #include "services/assets/capped_download.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
-bool isSuccessStatus(const QNetworkReply* reply)
+bool isSuccessStatus(int code)
+{
+    return code >= 200 && code <= 299;
+}
+
+bool isRedirectStatus(int code)
+{
+    return code >= 300 && code <= 399;
+}
+
+int statusOf(const QNetworkReply* reply)
 {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        return false;
-    const int code = status.toInt();
-    return code >= 200 && code <= 299;
+    return status.isValid() ? status.toInt() : 0;
+}
+
+// The errors Qt reports for a 4xx or 5xx answer that arrived whole.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+QTimer* limitTimer(QObject* owner)
+{
+    auto* timer = new QTimer(owner);
+    timer->setSingleShot(true);
+    return timer;
 }
 
 } // namespace
 
 CappedDownload::CappedDownload(QNetworkAccessManager& network, const QUrl& url, qint64 cap, QObject* parent)
-    : QObject(parent), m_cap(cap)
+    : CappedDownload(network, QNetworkRequest(url), Limits{cap, -1, -1, kPictureLimitMs, false}, parent)
 {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kTransferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    m_reply = network.get(request);
-    // Without a bound the reply buffers all it can take from the socket, whatever we read.
-    m_reply->setReadBufferSize(kReadBufferBytes);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &CappedDownload::onMetaData);
-    connect(m_reply, &QNetworkReply::readyRead, this, &CappedDownload::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &CappedDownload::onReplyFinished);
+}
+
+CappedDownload::CappedDownload(QNetworkAccessManager& network, QNetworkRequest request, const Limits& limits,
+                               QObject* parent)
+    : QObject(parent), m_limits(limits)
+{
+    start(network, std::move(request));
 }
 
 CappedDownload::~CappedDownload()
@@ -38,24 +59,95 @@ CappedDownload::~CappedDownload()
         m_reply->abort();
         m_reply->deleteLater();
     }
+    if (std::shared_ptr<Done::Wait> waiter = std::exchange(m_waiter, {})) {
+        waiter->downloadGone = true;
+        Done::wake(std::move(waiter));
+    }
+}
+
+void CappedDownload::start(QNetworkAccessManager& network, QNetworkRequest request)
+{
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (request.transferTimeout() == 0)
+        request.setTransferTimeout(kTransferTimeoutMs);
+
+    // The limits are plain timers of this object: they are due at a fixed time whatever held
+    // the thread meanwhile, and each only aborts the reply, which ends the download once.
+    m_wholeTimer = limitTimer(this);
+    m_connectTimer = limitTimer(this);
+    m_headTimer = limitTimer(this);
+    connect(m_wholeTimer, &QTimer::timeout, this, [this] { onLimit(Stage::Whole); });
+    connect(m_connectTimer, &QTimer::timeout, this, [this] { onLimit(Stage::Connect); });
+    connect(m_headTimer, &QTimer::timeout, this, [this] { onLimit(Stage::Head); });
+
+    m_reply = network.get(request);
+    // Without a bound the reply buffers all it can take from the socket, whatever we read.
+    m_reply->setReadBufferSize(kReadBufferBytes);
+    connect(m_reply, &QNetworkReply::requestSent, this, &CappedDownload::onRequestSent);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &CappedDownload::onMetaData);
+    connect(m_reply, &QNetworkReply::readyRead, this, &CappedDownload::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &CappedDownload::onReplyFinished);
+    connect(m_reply, &QObject::destroyed, this, &CappedDownload::onReplyGone);
+
+    if (m_limits.wholeMs >= 0)
+        m_wholeTimer->start(m_limits.wholeMs);
+    if (m_limits.connectMs >= 0)
+        m_connectTimer->start(m_limits.connectMs);
+}
+
+int CappedDownload::timedOutAfterMs() const
+{
+    switch (m_timedOutStage) {
+    case Stage::Connect:
+        return m_limits.connectMs;
+    case Stage::Head:
+        return m_limits.headMs;
+    case Stage::Whole:
+        return m_limits.wholeMs;
+    case Stage::None:
+        break;
+    }
+    return 0;
 }
 
 void CappedDownload::raiseCap(qint64 cap)
 {
-    m_cap = std::max(m_cap, cap);
+    m_limits.byteCap = std::max(m_limits.byteCap, cap);
+}
+
+bool CappedDownload::statusAccepted() const
+{
+    return m_limits.keepAnyStatus || isSuccessStatus(m_status);
+}
+
+void CappedDownload::onRequestSent()
+{
+    if (isFinished())
+        return;
+    m_connectTimer->stop();
+    const int headMs = m_limits.headMs >= 0 ? m_limits.headMs : m_limits.connectMs;
+    if (headMs >= 0 && !m_headTimer->isActive())
+        m_headTimer->start(headMs);
 }
 
 void CappedDownload::onMetaData()
 {
     if (!m_reply || isFinished())
         return;
-    // A redirect's own head says nothing about the picture that follows it.
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() >= 300 && status.toInt() <= 399)
+    // A redirect's own head says nothing about the answer that follows it.
+    const int status = statusOf(m_reply);
+    if (isRedirectStatus(status))
+        return;
+    m_connectTimer->stop();
+    m_headTimer->stop();
+    m_status = status;
+    // A refused status is dropped once its body starts (aborting here, while the toolkit still
+    // reports the status as an error, upsets the reply).
+    if (!statusAccepted())
         return;
     bool known = false;
     const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && announced > m_cap)
+    if (known && announced > m_limits.byteCap)
         abandon(Outcome::TooLarge);
 }
 
@@ -63,18 +155,21 @@ void CappedDownload::onReadyRead()
 {
     if (!m_reply || isFinished())
         return;
-    if (!isSuccessStatus(m_reply)) {
-        // Not a picture body: drop the connection at once.
+    m_status = statusOf(m_reply);
+    if (!statusAccepted()) {
+        // Not the answer asked for: drop the connection at once.
         abandon(Outcome::RefusedStatus);
         return;
     }
-    const qint64 room = m_cap - m_body.size();
+    const qint64 room = m_limits.byteCap - m_body.size();
     const qint64 take = std::min(m_reply->bytesAvailable(), room + 1);
     // The buffer grows by doubling, but never past the cap: what a body costs is bounded by it.
     if (m_body.size() + take > m_body.capacity())
-        m_body.reserve(std::min(m_cap + 1, std::max<qint64>(2 * (m_body.size() + take), kReadBufferBytes)));
+        m_body.reserve(
+            std::min(m_limits.byteCap + 1, std::max<qint64>(2 * (m_body.size() + take), kReadBufferBytes)));
     m_body += m_reply->read(take);
-    if (m_body.size() > m_cap)
+    m_peakHeld = std::max<qint64>(m_peakHeld, m_body.capacity());
+    if (m_body.size() > m_limits.byteCap)
         abandon(Outcome::TooLarge);
 }
 
@@ -83,20 +178,24 @@ void CappedDownload::onReplyFinished()
     if (!m_reply || isFinished())
         return;
     QNetworkReply* reply = m_reply;
-    if (reply->error() == QNetworkReply::NoError && isSuccessStatus(reply))
+    m_status = statusOf(reply);
+    if (reply->error() == QNetworkReply::NoError || (m_status != 0 && m_limits.keepAnyStatus))
         onReadyRead();
     if (isFinished())
         return;
     m_reply = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
-    const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (answered && !isSuccessStatus(reply)) {
+    const bool answered = m_status != 0;
+    if (answered && !statusAccepted()) {
         m_body.clear();
         settle(Outcome::RefusedStatus);
         return;
     }
-    if (reply->error() != QNetworkReply::NoError || !answered) {
+    // An error status kept for its body is an answer, not a failure of the transfer.
+    const bool kept = answered && m_limits.keepAnyStatus && isStatusError(reply->error());
+    if ((reply->error() != QNetworkReply::NoError && !kept) || !answered) {
+        m_error = reply->error();
         m_body.clear();
         settle(Outcome::Failed);
         return;
@@ -113,12 +212,33 @@ void CappedDownload::onReplyFinished()
     settle(Outcome::Complete);
 }
 
+void CappedDownload::onReplyGone()
+{
+    // Its manager went first (at shutdown): the reply is no more, and neither is its answer.
+    if (isFinished())
+        return;
+    m_error = QNetworkReply::OperationCanceledError;
+    m_body.clear();
+    settle(Outcome::Failed);
+}
+
+void CappedDownload::onLimit(Stage stage)
+{
+    if (isFinished())
+        return;
+    m_timedOutStage = stage;
+    abandon(Outcome::TimedOut);
+}
+
 void CappedDownload::abandon(Outcome outcome)
 {
     if (QNetworkReply* reply = m_reply) {
         m_reply = nullptr;
         reply->disconnect(this);
-        reply->abort();
+        // The toolkit reports an error status itself right after its first body bytes, and an
+        // abort in between upsets the reply: that one goes with the reply, a moment later.
+        if (outcome != Outcome::RefusedStatus)
+            reply->abort();
         reply->deleteLater();
     }
     m_body.clear();
@@ -126,10 +246,50 @@ void CappedDownload::abandon(Outcome outcome)
     settle(outcome);
 }
 
+void CappedDownload::stopTimers()
+{
+    for (QTimer* timer : {m_connectTimer, m_headTimer, m_wholeTimer})
+        timer->stop();
+}
+
 void CappedDownload::settle(Outcome outcome)
 {
     if (isFinished())
         return;
+    stopTimers();
     m_outcome = outcome;
+    QPointer<CappedDownload> self(this);
     emit finished();
+    // A listener that destroyed the download has woken the waiter already.
+    if (self)
+        if (std::shared_ptr<Done::Wait> waiter = std::exchange(m_waiter, {}))
+            Done::wake(std::move(waiter));
+}
+
+// ---- Done ----
+
+CappedDownload::Done::Done(CappedDownload& download) : m_download(&download), m_wait(std::make_shared<Wait>())
+{
+}
+
+void CappedDownload::Done::await_suspend(std::coroutine_handle<> handle)
+{
+    m_wait->handle = handle;
+    m_download->m_waiter = m_wait;
+}
+
+void CappedDownload::Done::wake(std::shared_ptr<Wait> wait)
+{
+    const std::coroutine_handle<> handle = std::exchange(wait->handle, {});
+    if (!handle)
+        return;
+    QCoreApplication* app = QCoreApplication::instance();
+    // While the application is going, its event loop runs no more: the frame ends now, or
+    // never.
+    if (!app || QCoreApplication::closingDown()) {
+        handle.resume();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }

@@ -1,17 +1,17 @@
 #include "services/session/public_rooms.h"
 
+#include "services/assets/capped_download.h"
 #include "services/session/endpoints.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
-#include <QTimer>
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
@@ -28,17 +28,37 @@ QNetworkAccessManager& network()
     return *manager;
 }
 
-using ReadRooms = std::optional<QList<QJsonObject>>;
+using Fetched = PublicRooms::Fetched;
 
-// A list of thousands of rooms takes longer to read than a frame lasts: it is read on a
-// worker thread, and the window goes on drawing meanwhile.
-QFuture<ReadRooms> readBodyElsewhere(QByteArray body)
+Fetched readChanges(const QByteArray& body, const PublicRooms::Known& known)
 {
-    auto promise = std::make_shared<QPromise<ReadRooms>>();
-    QFuture<ReadRooms> future = promise->future();
+    Fetched out;
+    out.bodyDigest = QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+    if (!known.bodyDigest.isEmpty() && out.bodyDigest == known.bodyDigest) {
+        out.result = Fetched::Result::Unchanged;
+        return out;
+    }
+    std::optional<QList<QJsonObject>> rooms = PublicRooms::readBody(body);
+    if (!rooms) {
+        out.bodyDigest.clear();
+        return out;
+    }
+    // Another text of the same rooms (a key that is not kept, another order of keys).
+    out.result = *rooms == known.rooms ? Fetched::Result::Unchanged : Fetched::Result::Changed;
+    if (out.result == Fetched::Result::Changed)
+        out.rooms = std::move(*rooms);
+    return out;
+}
+
+// A list of a thousand rooms takes longer to read than a frame lasts: it is read on a worker
+// thread, and the window goes on drawing meanwhile.
+QFuture<Fetched> readChangesElsewhere(QByteArray body, PublicRooms::Known known)
+{
+    auto promise = std::make_shared<QPromise<Fetched>>();
+    QFuture<Fetched> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, body = std::move(body)] {
-        promise->addResult(PublicRooms::readBody(body));
+    QThreadPool::globalInstance()->start([promise, body = std::move(body), known = std::move(known)] {
+        promise->addResult(readChanges(body, known));
         promise->finish();
     });
     return future;
@@ -63,43 +83,50 @@ std::optional<QList<QJsonObject>> PublicRooms::readBody(const QByteArray& body)
     if (!rooms.isArray())
         return std::nullopt;
     QList<QJsonObject> kept;
+    qsizetype listed = 0;
     for (const QJsonValue& item : rooms.toArray()) {
         if (!item.isObject())
             return std::nullopt;
         const QJsonObject room = item.toObject();
         // Only the truth value true counts ("true" as text does not).
-        if (room.value(QStringLiteral("canJoin")) == QJsonValue(true) ||
-            room.value(QStringLiteral("canSpectate")) == QJsonValue(true))
+        if (room.value(QStringLiteral("canJoin")) != QJsonValue(true) &&
+            room.value(QStringLiteral("canSpectate")) != QJsonValue(true))
+            continue;
+        ++listed;
+        if (kept.size() < kMaxRooms)
             kept << room;
     }
+    if (listed > kept.size())
+        qDebug().noquote() << QStringLiteral("PublicRooms: kept the first %1 of %2 listed rooms")
+                                  .arg(kept.size())
+                                  .arg(listed);
     return kept;
 }
 
 QCoro::Task<std::optional<QList<QJsonObject>>> PublicRooms::fetch(QUrl url, int limitMs)
 {
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QPointer<QNetworkReply> reply = network().get(request);
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, [reply] {
-        if (reply && !reply->isFinished())
-            reply->abort();
-    });
-    limit.start(limitMs);
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(limitMs + 1000));
-    limit.stop();
-    if (!reply)
+    Known nothingKnown;
+    const Fetched fetched = co_await fetchChanges(std::move(url), std::move(nothingKnown), limitMs);
+    if (fetched.result == Fetched::Result::NoList)
         co_return std::nullopt;
-    reply->deleteLater();
-    if (!reply->isFinished()) {
-        reply->abort();
-        co_return std::nullopt;
-    }
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        co_return std::nullopt;
-    QFuture<ReadRooms> reading = readBodyElsewhere(reply->readAll());
-    ReadRooms rooms = co_await reading;
-    co_return rooms;
+    co_return fetched.rooms;
+}
+
+QCoro::Task<PublicRooms::Fetched> PublicRooms::fetchChanges(QUrl url, Known known, int limitMs)
+{
+    CappedDownload::Limits limits;
+    limits.byteCap = kBodyCapBytes;
+    limits.wholeMs = limitMs;
+    CappedDownload download(network(), QNetworkRequest(url), limits);
+    auto finished = download.done();
+    co_await finished;
+    if (download.outcome() == CappedDownload::Outcome::TooLarge)
+        qDebug().noquote() << QStringLiteral(
+                                  "PublicRooms: the answer is larger than %1 bytes; the list stays as it was")
+                                  .arg(kBodyCapBytes);
+    if (download.outcome() != CappedDownload::Outcome::Complete || download.statusCode() != 200)
+        co_return Fetched{};
+    QFuture<Fetched> reading = readChangesElsewhere(download.body(), std::move(known));
+    Fetched fetched = co_await reading;
+    co_return fetched;
 }

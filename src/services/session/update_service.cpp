@@ -2,18 +2,16 @@
 
 #include "platform/app_version.h"
 #include "platform/network_failure_text.h"
+#include "services/assets/capped_download.h"
 #include "services/session/endpoints.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QStringDecoder>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -56,6 +54,19 @@ QString escapedForLog(char32_t c)
     if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029)
         return QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
     return QString::fromUcs4(&c, 1);
+}
+
+QString limitText(const CappedDownload& download)
+{
+    switch (download.timedOutStage()) {
+    case CappedDownload::Stage::Connect:
+        return QStringLiteral("no connection within %1 ms").arg(download.timedOutAfterMs());
+    case CappedDownload::Stage::Head:
+        return QStringLiteral("no answer within %1 ms").arg(download.timedOutAfterMs());
+    default:
+        break;
+    }
+    return QStringLiteral("the answer did not complete within %1 ms").arg(download.timedOutAfterMs());
 }
 
 QString requiredText(const QJsonObject& document, const char* key)
@@ -168,60 +179,36 @@ QCoro::Task<std::optional<UpdateInfo>> UpdateService::check(QUrl versionUrl, QSt
     qDebug().noquote() << "UpdateService: Fetching version info from: " + Endpoints::forLog(versionUrl);
 
     QNetworkRequest request(versionUrl);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, Endpoints::userAgent());
-    QPointer<QNetworkReply> reply = network().get(request);
+    // Three limits, each of which ends the transfer: reaching the server, the answer's head,
+    // and the whole exchange, so that a server that stalls or never stops in the middle of
+    // its body cannot hold the splash; the body's bytes are capped as they arrive.
+    CappedDownload::Limits downloadLimits;
+    downloadLimits.byteCap = kBodyCapBytes;
+    downloadLimits.connectMs = limits.connectMs;
+    downloadLimits.headMs = limits.headMs;
+    downloadLimits.wholeMs = limits.overallMs;
+    // The status is not looked at: an error page simply is not the version document.
+    downloadLimits.keepAnyStatus = true;
+    CappedDownload download(network(), request, downloadLimits);
+    auto finished = download.done();
+    co_await finished;
 
-    // Three limits, each of which aborts the reply (which then finishes with an error):
-    // reaching the server, the answer's head, and the whole exchange, so that a server
-    // that stalls in the middle of its body cannot hold the splash.
-    QString limitHit;
-    QTimer connectTimer, headTimer, overallTimer;
-    for (QTimer* timer : {&connectTimer, &headTimer, &overallTimer})
-        timer->setSingleShot(true);
-    const auto abortFor = [&limitHit, reply](const QString& why) {
-        if (reply && !reply->isFinished()) {
-            limitHit = why;
-            reply->abort();
-        }
-    };
-    QObject::connect(&connectTimer, &QTimer::timeout,
-                     [&] { abortFor(QStringLiteral("no connection within %1 ms").arg(limits.connectMs)); });
-    QObject::connect(&headTimer, &QTimer::timeout,
-                     [&] { abortFor(QStringLiteral("no answer within %1 ms").arg(limits.headMs)); });
-    QObject::connect(&overallTimer, &QTimer::timeout, [&] {
-        abortFor(QStringLiteral("the answer did not complete within %1 ms").arg(limits.overallMs));
-    });
-    QObject::connect(reply, &QNetworkReply::requestSent, &connectTimer, [&] {
-        connectTimer.stop();
-        headTimer.start(limits.headMs);
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &headTimer, [&] { headTimer.stop(); });
-    connectTimer.start(limits.connectMs);
-    overallTimer.start(limits.overallMs);
-
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(limits.overallMs + 1000));
-
-    for (QTimer* timer : {&connectTimer, &headTimer, &overallTimer})
-        timer->stop();
-    if (!reply) {
-        qDebug() << "UpdateService: Error during check: the request went away";
-        co_return std::nullopt;
-    }
-    reply->deleteLater();
     try {
-        if (!limitHit.isEmpty())
-            throw std::runtime_error(limitHit.toStdString());
-        if (!reply->isFinished()) {
-            reply->abort();
-            throw std::runtime_error("the answer did not complete");
+        switch (download.outcome()) {
+        case CappedDownload::Outcome::Complete:
+            break;
+        case CappedDownload::Outcome::TimedOut:
+            throw std::runtime_error(limitText(download).toStdString());
+        case CappedDownload::Outcome::TooLarge:
+            throw std::runtime_error(
+                QStringLiteral("the answer is larger than %1 bytes").arg(kBodyCapBytes).toStdString());
+        default:
+            if (download.networkError() == QNetworkReply::NoError)
+                throw std::runtime_error("the answer was cut short");
+            throw std::runtime_error(networkErrorPhrase(download.networkError()).toStdString());
         }
-        // The status is not looked at: an error page simply is not the version document.
-        if (reply->error() != QNetworkReply::NoError &&
-            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull())
-            throw std::runtime_error(networkErrorPhrase(reply->error()).toStdString());
-        const QByteArray bytes = reply->readAll();
+        const QByteArray& bytes = download.body();
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString body = decoder(bytes);
         if (decoder.hasError())

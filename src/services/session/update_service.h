@@ -29,6 +29,9 @@ public:
         int overallMs = 15'000; // everything, the body included
     };
 
+    // A version document is a few hundred bytes; an answer past this is not one.
+    static constexpr qint64 kBodyCapBytes = 64 * 1024;
+
     static QCoro::Task<std::optional<UpdateInfo>> check();
     // The same against another address, running version and limits (for tests).
     static QCoro::Task<std::optional<UpdateInfo>> check(QUrl versionUrl, QString currentVersion,
