@@ -247,6 +247,22 @@ private slots:
         QCOMPARE(later.lineText(), line);
     }
 
+    // A toast for a name with a right-to-left override draws exactly what the plain name
+    // draws: the override is gone and the sentence reads in its own order.
+    void toastWithHostileNameDrawsThePlainName()
+    {
+        widgets_test::setLanguage(QStringLiteral("en"));
+        widgets_test::HostWindow window(QSize(800, 200));
+        auto* hostile = new SpectatorJoinedToast(QString(QChar(0x202E)) + QStringLiteral("LIVE"), &window);
+        auto* plain = new SpectatorJoinedToast(QStringLiteral("LIVE"), &window);
+        QCOMPARE(hostile->sizeHint(), plain->sizeHint());
+        place(hostile, QRect(QPoint(20, 20), hostile->sizeHint()));
+        place(plain, QRect(QPoint(20, 100), plain->sizeHint()));
+        QCOMPARE(hostile->entry()->opacity(), 1.0);
+        widgets_test::savePng(&window, QStringLiteral("overlays"), QStringLiteral("toast_rlo_name"));
+        QCOMPARE(hostile->grab().toImage(), plain->grab().toImage());
+    }
+
     void challengeBannerTapAnywhere()
     {
         widgets_test::HostWindow window(QSize(800, 600));
