@@ -1,6 +1,7 @@
 #include "logic/game_log.h"
 
 #include "l10n/app_localizations.h"
+#include "models/server_text.h"
 
 #include <QHash>
 
@@ -197,14 +198,28 @@ QString logParamText(const QJsonValue& value)
     return LogEntry::textForm(value);
 }
 
+namespace {
+
+// A parameter as it goes into one of this program's sentences. A text is a player's or a
+// card's name, and goes in as an isolated run: a right-to-left name, or one that carries
+// its own direction controls, must not turn the words around it ("EVIL rolled a 3." read
+// backwards). A number goes in as it is.
+QString sentenceParam(const QJsonValue& value)
+{
+    const QString text = logParamText(value);
+    return value.isString() && !text.isEmpty() ? isolatedRun(text) : text;
+}
+
+} // namespace
+
 QString formatLogEntry(const LogEntry& entry, const AppLocalizations& l10n)
 {
     // A plain text entry is shown as the server wrote it, in whatever language that was.
     if (entry.key == u"raw"_s)
         return entry.text.value_or(QString());
-    return formatLogKey(entry.key, logParamText(entry.params.value(u"name"_s)),
-                        logParamText(entry.params.value(u"val"_s)),
-                        logParamText(entry.params.value(u"target"_s)), l10n);
+    return formatLogKey(entry.key, sentenceParam(entry.params.value(u"name"_s)),
+                        sentenceParam(entry.params.value(u"val"_s)),
+                        sentenceParam(entry.params.value(u"target"_s)), l10n);
 }
 
 QString formatLogEntry(const LogEntryPtr& entry, const AppLocalizations& l10n)

@@ -1,33 +1,36 @@
 #include "models/card_models.h"
 
 #include "models/record_reader.h"
+#include "models/server_text.h"
 
 PearlPtr PearlCard::fromMap(const QJsonObject& map)
 {
+    const ReadingCuts cuts("PearlCard");
     const RecordReader r(map);
     return std::make_shared<const PearlCard>(PearlCard{
         .id = r.wholeNumber("id"),
         .value = r.wholeNumber("value"),
         .swap = r.flag("swap"),
-        .imageAsset = r.optionalText("imageAsset"),
+        .imageAsset = r.optionalBoundedText("imageAsset", kServerAddressMaxChars),
     });
 }
 
 CharacterPtr CharacterCard::fromMap(const QJsonObject& map)
 {
+    const ReadingCuts cuts("CharacterCard");
     const RecordReader r(map);
     return std::make_shared<const CharacterCard>(CharacterCard{
         .id = r.wholeNumber("id"),
-        .key = r.text("key"),
-        .name = r.text("name", QStringLiteral("Character")),
-        .costType = r.text("costType"),
+        .key = r.boundedText("key", kServerIdMaxChars),
+        .name = r.name("name", QStringLiteral("Character")),
+        .costType = r.boundedText("costType", kServerIdMaxChars),
         .points = r.wholeNumber("points"),
         .diamonds = r.wholeNumber("diamonds"),
-        .redAbility = r.optionalText("redAbility"),
-        .blueAbility = r.optionalText("blueAbility"),
-        .special = r.optionalText("special"),
+        .redAbility = r.optionalBoundedText("redAbility", kServerIdMaxChars),
+        .blueAbility = r.optionalBoundedText("blueAbility", kServerIdMaxChars),
+        .special = r.optionalBoundedText("special", kServerIdMaxChars),
         .wildPearl = r.optionalMap("wildPearl"),
         .upsideDown = r.flag("upsideDown"),
-        .imageAsset = r.optionalText("imageAsset"),
+        .imageAsset = r.optionalBoundedText("imageAsset", kServerAddressMaxChars),
     });
 }

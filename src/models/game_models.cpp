@@ -1,6 +1,10 @@
 #include "models/game_models.h"
 
 #include "models/record_reader.h"
+#include "models/room_limits.h"
+#include "models/server_text.h"
+
+using namespace RoomLimits;
 
 TurnPtr TurnState::defaults()
 {
@@ -10,6 +14,7 @@ TurnPtr TurnState::defaults()
 
 TurnPtr TurnState::fromMap(const QJsonObject& map)
 {
+    const ReadingCuts cuts("TurnState");
     const RecordReader r(map);
     // Carried by the server but not kept; still read so a wrong type is noticed.
     r.requireNumberOrNull("finalRoundTurnsRemaining");
@@ -22,8 +27,8 @@ TurnPtr TurnState::fromMap(const QJsonObject& map)
 
     return std::make_shared<const TurnState>(TurnState{
         .currentIndex = r.wholeNumber("currentIndex"),
-        .playerId = r.optionalText("playerId"),
-        .actionsLeft = r.wholeNumber("actionsLeft"),
+        .playerId = r.optionalBoundedText("playerId", kServerIdMaxChars),
+        .actionsLeft = r.count("actionsLeft", kMaxActionsLeft),
         .round = r.wholeNumber("round", 1),
         .pendingFinalRound = r.flag("pendingFinalRound"),
         .startingPlayerIndex = r.wholeNumber("startingPlayerIndex"),
@@ -34,6 +39,7 @@ TurnPtr TurnState::fromMap(const QJsonObject& map)
 
 PlayerPtr PlayerState::fromMap(const QJsonObject& map)
 {
+    const ReadingCuts cuts("PlayerState");
     const RecordReader r(map);
     // "points" wins whenever it holds a value, even 0; "rankingPoints" is the older key.
     std::optional<int> points;
@@ -43,22 +49,23 @@ PlayerPtr PlayerState::fromMap(const QJsonObject& map)
         points = r.wholeNumber("rankingPoints");
 
     return std::make_shared<const PlayerState>(PlayerState{
-        .id = r.text("id"),
-        .userId = r.optionalText("userId"),
-        .photoUrl = r.optionalText("photoUrl"),
+        .id = r.boundedText("id", kServerIdMaxChars),
+        .userId = r.optionalBoundedText("userId", kServerIdMaxChars),
+        .photoUrl = r.optionalBoundedText("photoUrl", kServerAddressMaxChars),
         .name = r.name("name", QStringLiteral("Player")),
         .isHost = r.flag("isHost"),
         .isBot = r.flag("isBot"),
         .connected = r.flag("connected", true),
         .isReady = r.flag("isReady"),
-        .handCount = r.wholeNumber("handCount"),
-        .handLimit = r.wholeNumber("handLimit", 5),
-        .hand = r.recordList("hand", &PearlCard::fromMap),
-        .portal = r.recordList("portal", &CharacterCard::fromMap),
-        .activated = r.recordList("activated", &CharacterCard::fromMap),
-        .diamondCards = r.recordList("diamondCards", &CharacterCard::fromMap),
-        .portalAsset = r.text("portalAsset", QStringLiteral("assets/scans/portals/portal_1.webp")),
-        .diamonds = r.wholeNumber("diamonds"),
+        .handCount = r.count("handCount", kMaxHandPearls),
+        .handLimit = r.count("handLimit", kMaxHandPearls, 5),
+        .hand = r.recordList("hand", &PearlCard::fromMap, kMaxHandPearls),
+        .portal = r.recordList("portal", &CharacterCard::fromMap, kPortalSlots),
+        .activated = r.recordList("activated", &CharacterCard::fromMap, kMaxCharacterCards),
+        .diamondCards = r.recordList("diamondCards", &CharacterCard::fromMap, kMaxCharacterCards),
+        .portalAsset = r.boundedText("portalAsset", kServerAddressMaxChars,
+                                     QStringLiteral("assets/scans/portals/portal_1.webp")),
+        .diamonds = r.count("diamonds", kMaxDiamonds),
         .usedRedrawThisTurn = r.flag("usedRedrawThisTurn"),
         .usedPeekCharacterThisTurn = r.flag("usedPeekCharacterThisTurn"),
         .usedSwapPortalThisTurn = r.flag("usedSwapPortalThisTurn"),
@@ -102,17 +109,19 @@ PlayerPtr PlayerState::copyWith(const QString& newId, const QString& newName) co
 
 SpectatorInfoPtr SpectatorInfo::fromMap(const QJsonObject& map)
 {
+    const ReadingCuts cuts("SpectatorInfo");
     const RecordReader r(map);
     r.text("userId");
     return std::make_shared<const SpectatorInfo>(SpectatorInfo{
-        .id = r.text("id"),
+        .id = r.boundedText("id", kServerIdMaxChars),
         .name = r.name("name"),
-        .photoUrl = r.optionalText("photoUrl"),
+        .photoUrl = r.optionalBoundedText("photoUrl", kServerAddressMaxChars),
     });
 }
 
 ChatMessagePtr ChatMessage::fromMap(const QJsonObject& map)
 {
+    const ReadingCuts cuts("ChatMessage");
     const RecordReader r(map);
     r.text("id");
     // Not kept, so any number will do: a Node server sends milliseconds since 1970, far
@@ -120,22 +129,26 @@ ChatMessagePtr ChatMessage::fromMap(const QJsonObject& map)
     r.requireNumberOrNull("ts");
     r.flag("isSpectator");
     return std::make_shared<const ChatMessage>(ChatMessage{
-        .playerId = r.text("playerId"),
+        .playerId = r.boundedText("playerId", kServerIdMaxChars),
         .name = r.name("name"),
-        .text = r.text("text"),
+        // A line of one word and a megabyte would be laid out whole by the chat; no client
+        // can send a line longer than its input allows.
+        .text = r.boundedText("text", kChatLineMaxChars),
     });
 }
 
 namespace {
 
 // Every item of the log becomes an entry; only a map with a badly typed key or
-// parameters fails, and then the whole room with it.
+// parameters fails, and then the whole room with it. The newest entries are kept: the rest
+// would be compared and rendered on every room update and never looked at.
 GameLog readLog(const RecordReader& r)
 {
     GameLog log;
     const QJsonArray items = r.list("log");
-    log.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i) {
+    const auto [begin, end] = RecordReader::keptRange("log", items.size(), kMaxLogEntries, KeepEnd::First);
+    log.reserve(end - begin);
+    for (qsizetype i = begin; i < end; ++i) {
         try {
             log.append(LogEntry::fromMixed(items.at(i)));
         } catch (const FormatError& e) {
@@ -149,6 +162,7 @@ GameLog readLog(const RecordReader& r)
 
 RoomPtr RoomState::fromMap(const QJsonObject& map, const std::optional<QString>& myPlayerId)
 {
+    const ReadingCuts cuts("RoomState");
     const RecordReader r(map);
     // Carried by the server but not kept; still read so a wrong type is noticed.
     r.flag("isPublic");
@@ -157,24 +171,25 @@ RoomPtr RoomState::fromMap(const QJsonObject& map, const std::optional<QString>&
     r.wholeNumber("deckExtensionCount");
 
     return std::make_shared<const RoomState>(RoomState{
-        .roomCode = r.text("roomCode"),
-        .maxPlayers = r.wholeNumber("maxPlayers", 5),
+        .roomCode = r.boundedText("roomCode", kServerIdMaxChars),
+        .maxPlayers = r.wholeNumberIn("maxPlayers", kMinSeats, kMaxSeats, kMaxSeats),
         .speedFactor = r.realNumber("speedFactor", 1.0),
-        .phase = r.text("phase", QStringLiteral("lobby")),
-        .hostId = r.text("hostId"),
-        .marketPearls = r.slotList("marketPearls", &PearlCard::fromMap),
-        .marketCharacters = r.slotList("marketCharacters", &CharacterCard::fromMap),
-        .players = r.recordList("players", &PlayerState::fromMap),
+        .phase = r.boundedText("phase", kServerIdMaxChars, QStringLiteral("lobby")),
+        .hostId = r.boundedText("hostId", kServerIdMaxChars),
+        .marketPearls = r.slotList("marketPearls", &PearlCard::fromMap, kMarketPearlSlots),
+        .marketCharacters = r.slotList("marketCharacters", &CharacterCard::fromMap, kMarketCharacterSlots),
+        .players = r.recordList("players", &PlayerState::fromMap, kMaxSeats),
         .turn = r.nested("turn", &TurnState::fromMap),
         .log = readLog(r),
-        .chat = r.recordList("chat", &ChatMessage::fromMap),
-        .pearlDeckCount = r.wholeNumber("pearlDeckCount"),
-        .characterDeckCount = r.wholeNumber("characterDeckCount"),
-        .pearlDiscardCount = r.wholeNumber("pearlDiscardCount"),
+        // The newest lines are the last ones.
+        .chat = r.recordList("chat", &ChatMessage::fromMap, kMaxChatLines, KeepEnd::Last),
+        .pearlDeckCount = r.count("pearlDeckCount", kMaxPearlCards),
+        .characterDeckCount = r.count("characterDeckCount", kMaxCharacterCards),
+        .pearlDiscardCount = r.count("pearlDiscardCount", kMaxPearlCards),
         .myPlayerId = myPlayerId,
         .isSpectator = r.flag("isSpectator"),
-        .spectatorCount = r.wholeNumber("spectatorCount"),
-        .spectators = r.recordList("spectators", &SpectatorInfo::fromMap),
+        .spectatorCount = r.count("spectatorCount", kMaxSpectatorCount),
+        .spectators = r.recordList("spectators", &SpectatorInfo::fromMap, kMaxSpectators),
     });
 }
 

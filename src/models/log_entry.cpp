@@ -1,6 +1,8 @@
 #include "models/log_entry.h"
 
 #include "models/record_reader.h"
+#include "models/room_limits.h"
+#include "models/server_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,11 +10,55 @@
 
 #include <cmath>
 
+namespace {
+
+// A parameter as it is kept: a text bounded as a name (every text the log renders is a name
+// or a short value), a list or map as its bounded text form, which compares the same.
+QJsonValue keptParam(const QJsonValue& value)
+{
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (text.size() > kServerNameMaxChars)
+            ReadingCuts::note("log params", text.size(), kServerNameMaxChars);
+        return serverName(text);
+    }
+    if (value.isArray() || value.isObject()) {
+        const QString form = LogEntry::textForm(value);
+        if (form.size() > kServerNameMaxChars)
+            ReadingCuts::note("log params", form.size(), kServerNameMaxChars);
+        return serverName(form);
+    }
+    return value;
+}
+
+// The parameters kept: at most RoomLimits::kMaxLogParams of them, each bounded. The map is
+// shared unchanged when nothing in it needs bounding, as in every entry a real server sends.
+QJsonObject keptParams(const QJsonObject& params)
+{
+    bool unchanged = params.size() <= RoomLimits::kMaxLogParams;
+    for (auto it = params.begin(); unchanged && it != params.end(); ++it)
+        unchanged = keptParam(it.value()) == it.value() && it.key().size() <= kServerIdMaxChars;
+    if (unchanged)
+        return params;
+    if (params.size() > RoomLimits::kMaxLogParams)
+        ReadingCuts::note("log params", params.size(), RoomLimits::kMaxLogParams);
+    QJsonObject kept;
+    for (auto it = params.begin(); it != params.end() && kept.size() < RoomLimits::kMaxLogParams; ++it)
+        kept.insert(boundedServerText(it.key(), kServerIdMaxChars), keptParam(it.value()));
+    return kept;
+}
+
+} // namespace
+
 LogEntryPtr LogEntry::fromMixed(const QJsonValue& item)
 {
-    if (item.isString())
+    if (item.isString()) {
+        const QString text = item.toString();
+        if (text.size() > kServerLineMaxChars)
+            ReadingCuts::note("log text", text.size(), kServerLineMaxChars);
         return std::make_shared<const LogEntry>(
-            LogEntry{.key = QStringLiteral("raw"), .params = {}, .text = item.toString()});
+            LogEntry{.key = QStringLiteral("raw"), .params = {}, .text = serverLine(text)});
+    }
     if (item.isObject())
         return fromMap(item.toObject());
     return std::make_shared<const LogEntry>(
@@ -21,10 +67,11 @@ LogEntryPtr LogEntry::fromMixed(const QJsonValue& item)
 
 LogEntryPtr LogEntry::fromMap(const QJsonObject& map)
 {
+    const ReadingCuts cuts("LogEntry");
     const RecordReader r(map);
     return std::make_shared<const LogEntry>(LogEntry{
-        .key = r.text("key", QStringLiteral("unknown")),
-        .params = r.nestedMap("params"),
+        .key = r.boundedText("key", kServerIdMaxChars, QStringLiteral("unknown")),
+        .params = keptParams(r.nestedMap("params")),
         .text = {},
     });
 }

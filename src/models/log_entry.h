@@ -19,7 +19,7 @@ using GameLog = QList<LogEntryPtr>;
 // active language and the difference of two logs live in the rules layer.
 struct LogEntry {
     const QString key = {};                 // "raw" for a plain text, "unknown" when none was sent
-    const QJsonObject params = {};          // parameters as the server sent them (JSON values)
+    const QJsonObject params = {};          // parameters as the server sent them, texts bounded
     const std::optional<QString> text = {}; // the text of a "raw" entry only
 
     // One item of the server's log list, of any kind: a text becomes a "raw" entry, a map

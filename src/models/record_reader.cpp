@@ -2,7 +2,12 @@
 
 #include "models/server_text.h"
 
+#include <QDebug>
+#include <QStringList>
+
 #include <cmath>
+#include <cstring>
+#include <exception>
 #include <limits>
 
 namespace {
@@ -11,7 +16,67 @@ namespace {
 // times, 100,000,000 days either way).
 constexpr double kMaxTimeOffsetMs = 8.64e15;
 
+// The reading whose cuts are being collected on this thread; readings run on one thread
+// each, nested inside one another.
+thread_local ReadingCuts* t_outermostReading = nullptr;
+
+// Distinct keys written out in one line; a hostile room cannot make the line long.
+constexpr size_t kMaxCutsInLine = 12;
+
 } // namespace
+
+ReadingCuts::ReadingCuts(const char* record) : m_record(record), m_outermost(t_outermostReading == nullptr)
+{
+    if (m_outermost)
+        t_outermostReading = this;
+}
+
+ReadingCuts::~ReadingCuts()
+{
+    if (!m_outermost)
+        return;
+    t_outermostReading = nullptr;
+    if (!m_cuts.empty() && std::uncaught_exceptions() == 0)
+        qWarning().noquote() << line();
+}
+
+void ReadingCuts::note(const char* key, qint64 from, qint64 to)
+{
+    if (t_outermostReading) {
+        t_outermostReading->add(key, from, to);
+        return;
+    }
+    ReadingCuts alone("Reading");
+    alone.add(key, from, to);
+}
+
+void ReadingCuts::add(const char* key, qint64 from, qint64 to)
+{
+    for (Cut& cut : m_cuts) {
+        if (std::strcmp(cut.key, key) == 0) {
+            ++cut.times;
+            return;
+        }
+    }
+    m_cuts.push_back(Cut{key, from, to, 1});
+}
+
+QString ReadingCuts::line() const
+{
+    QStringList parts;
+    for (size_t i = 0; i < m_cuts.size() && i < kMaxCutsInLine; ++i) {
+        const Cut& cut = m_cuts[i];
+        QString part =
+            QStringLiteral("%1 %2 kept of %3").arg(QLatin1String(cut.key)).arg(cut.to).arg(cut.from);
+        if (cut.times > 1)
+            part += QStringLiteral(" (and %1 more)").arg(cut.times - 1);
+        parts << part;
+    }
+    if (m_cuts.size() > kMaxCutsInLine)
+        parts << QStringLiteral("%1 more fields").arg(m_cuts.size() - kMaxCutsInLine);
+    return QStringLiteral("%1: held to what the game can hold: %2")
+        .arg(QLatin1String(m_record), parts.join(QStringLiteral(", ")));
+}
 
 int clampedWholeNumber(double value)
 {
@@ -54,7 +119,7 @@ QString RecordReader::text(const char* key, const QString& fallback) const
 
 QString RecordReader::name(const char* key, const QString& fallback) const
 {
-    return serverName(text(key, fallback));
+    return boundedText(key, kServerNameMaxChars, fallback);
 }
 
 std::optional<QString> RecordReader::optionalText(const char* key) const
@@ -65,6 +130,42 @@ std::optional<QString> RecordReader::optionalText(const char* key) const
     if (!v.isString())
         throw FormatError(QString::fromLatin1(key), QStringLiteral("text"), kindOf(v));
     return v.toString();
+}
+
+namespace {
+
+QString boundedNoted(const char* key, const QString& text, int maxChars)
+{
+    QString out = boundedServerText(text, maxChars);
+    // Controls turned to blanks are no cut; a text that lost characters is.
+    if (text.size() > qsizetype(maxChars) && out.size() < text.size())
+        ReadingCuts::note(key, text.size(), out.size());
+    return out;
+}
+
+} // namespace
+
+QString RecordReader::boundedText(const char* key, int maxChars, const QString& fallback) const
+{
+    return boundedNoted(key, text(key, fallback), maxChars);
+}
+
+std::optional<QString> RecordReader::optionalBoundedText(const char* key, int maxChars) const
+{
+    const std::optional<QString> read = optionalText(key);
+    if (!read)
+        return std::nullopt;
+    return boundedNoted(key, *read, maxChars);
+}
+
+std::pair<qsizetype, qsizetype> RecordReader::keptRange(const char* key, qsizetype size, qsizetype maxItems,
+                                                        KeepEnd keep)
+{
+    if (size <= maxItems)
+        return {0, size};
+    ReadingCuts::note(key, size, maxItems);
+    return keep == KeepEnd::First ? std::pair<qsizetype, qsizetype>{0, maxItems}
+                                  : std::pair<qsizetype, qsizetype>{size - maxItems, size};
 }
 
 namespace {
@@ -102,6 +203,16 @@ std::optional<int> RecordReader::optionalWholeNumber(const char* key) const
     if (v.isNull() || v.isUndefined())
         return std::nullopt;
     return wholeNumberOf(v, key);
+}
+
+int RecordReader::wholeNumberIn(const char* key, int min, int max, int fallback) const
+{
+    const int read = wholeNumber(key, fallback);
+    if (read >= min && read <= max)
+        return read;
+    const int held = read < min ? min : max;
+    ReadingCuts::note(key, read, held);
+    return held;
 }
 
 double RecordReader::realNumber(const char* key, double fallback) const

@@ -9,7 +9,10 @@
 #include <QList>
 #include <QString>
 
+#include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // A number as an int without undefined behaviour: truncated toward zero and held to the
 // range of int, so 1e300 gives 2147483647 and -1e300 gives -2147483648; NaN gives 0.
@@ -18,6 +21,40 @@ int clampedWholeNumber(double value);
 // The kind of a value in the words a FormatError names what it found instead: "text",
 // "number", "flag", "list", "map", "null", and "nothing" for an absent value.
 QString kindOf(const QJsonValue& value);
+
+// What one reading held to the game's bounds (RoomLimits) or cut to a text's limit, written
+// as one warning line when the outermost reading ends: a hostile room cut in a thousand
+// places costs one line, not a thousand. Each record's fromMap opens one; only the
+// outermost of nested ones writes. A reading that fails writes nothing, as it keeps nothing.
+class ReadingCuts {
+public:
+    // `record` names what is read, as the line's prefix ("RoomState").
+    explicit ReadingCuts(const char* record);
+    ~ReadingCuts();
+    ReadingCuts(const ReadingCuts&) = delete;
+    ReadingCuts& operator=(const ReadingCuts&) = delete;
+
+    // `key` held `from` things (a number, items, characters) and `to` were kept. Outside
+    // any reading it is written at once.
+    static void note(const char* key, qint64 from, qint64 to);
+
+private:
+    struct Cut {
+        const char* key;
+        qint64 from;
+        qint64 to;
+        int times;
+    };
+    void add(const char* key, qint64 from, qint64 to);
+    QString line() const;
+
+    const char* m_record;
+    bool m_outermost;
+    std::vector<Cut> m_cuts;
+};
+
+// Which end of a list is kept when it holds more than its bound.
+enum class KeepEnd { First, Last };
 
 // Reads the fields of one server map by the game's reading rules: a missing key or a null
 // value gives the field's default, a value of another type throws FormatError, and nothing
@@ -36,10 +73,22 @@ public:
     // without direction controls, at most 64 characters.
     QString name(const char* key, const QString& fallback = {}) const;
     std::optional<QString> optionalText(const char* key) const;
+    // A text read as `text` and bounded as boundedServerText does (on one line, without
+    // direction controls, at most `maxChars` characters); a cut is noted (ReadingCuts).
+    QString boundedText(const char* key, int maxChars, const QString& fallback = {}) const;
+    std::optional<QString> optionalBoundedText(const char* key, int maxChars) const;
     // Any number, truncated toward zero (4.9 gives 4, -2.5 gives -2) and held to the range
     // of int (1e300 gives 2147483647).
     int wholeNumber(const char* key, int fallback = 0) const;
     std::optional<int> optionalWholeNumber(const char* key) const;
+    // A whole number held to min..max, for a number that sizes what is drawn; a value
+    // outside is noted (ReadingCuts). NaN reads as 0 before it is held.
+    int wholeNumberIn(const char* key, int min, int max, int fallback) const;
+    // A count of things: a whole number held to 0..max.
+    int count(const char* key, int max, int fallback = 0) const
+    {
+        return wholeNumberIn(key, 0, max, fallback);
+    }
     double realNumber(const char* key, double fallback = 0.0) const;
     // Only the truth values; 0, 1 and texts fail.
     bool flag(const char* key, bool fallback = false) const;
@@ -67,15 +116,19 @@ public:
         }
     }
 
-    // A list whose every item is a map read by `read`; a null or non-map item fails.
+    // A list whose every item is a map read by `read`; a null or non-map item fails. At most
+    // `maxItems` are read, from the end `keep` names; the others are dropped unread (and
+    // noted), so a list of millions costs no more than its bound.
     template <class Read>
-    auto recordList(const char* key, Read read) const -> QList<decltype(read(QJsonObject{}))>
+    auto recordList(const char* key, Read read, qsizetype maxItems = kUnbounded,
+                    KeepEnd keep = KeepEnd::First) const -> QList<decltype(read(QJsonObject{}))>
     {
         QList<decltype(read(QJsonObject{}))> out;
         const QJsonArray items = list(key);
-        out.reserve(items.size());
+        const auto [begin, end] = keptRange(key, items.size(), maxItems, keep);
+        out.reserve(end - begin);
         // The item's path is only written out when an item fails.
-        for (qsizetype i = 0; i < items.size(); ++i) {
+        for (qsizetype i = begin; i < end; ++i) {
             const QJsonValue item = items.at(i);
             if (!item.isObject())
                 throw FormatError(itemKey(key, i), QStringLiteral("a map"), kindOf(item));
@@ -88,14 +141,17 @@ public:
         return out;
     }
 
-    // A list of maps or nulls; a null stays in place as an empty slot (a null pointer).
+    // A list of maps or nulls; a null stays in place as an empty slot (a null pointer). At
+    // most the first `maxSlots` are read; the others are dropped unread (and noted).
     template <class Read>
-    auto slotList(const char* key, Read read) const -> QList<decltype(read(QJsonObject{}))>
+    auto slotList(const char* key, Read read, qsizetype maxSlots = kUnbounded) const
+        -> QList<decltype(read(QJsonObject{}))>
     {
         QList<decltype(read(QJsonObject{}))> out;
         const QJsonArray items = list(key);
-        out.reserve(items.size());
-        for (qsizetype i = 0; i < items.size(); ++i) {
+        const auto [begin, end] = keptRange(key, items.size(), maxSlots, KeepEnd::First);
+        out.reserve(end - begin);
+        for (qsizetype i = begin; i < end; ++i) {
             const QJsonValue item = items.at(i);
             if (item.isNull()) {
                 out.append(nullptr);
@@ -111,6 +167,12 @@ public:
         }
         return out;
     }
+
+    // The positions [first, end) of a list of `size` items that a bound of `maxItems` keeps
+    // from the end `keep` names; a list over its bound is noted (ReadingCuts).
+    static std::pair<qsizetype, qsizetype> keptRange(const char* key, qsizetype size, qsizetype maxItems,
+                                                     KeepEnd keep);
+    static constexpr qsizetype kUnbounded = std::numeric_limits<qsizetype>::max();
 
     // A list, or the empty list when missing or null; anything else fails.
     QJsonArray list(const char* key) const;

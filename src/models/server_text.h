@@ -11,6 +11,15 @@
 inline constexpr int kServerLineMaxChars = 300;
 // The longest player or host name shown, in characters.
 inline constexpr int kServerNameMaxChars = 64;
+// The longest chat line kept: what the chat input lets anyone type, so no line a client
+// sent is ever cut.
+inline constexpr int kChatLineMaxChars = 200;
+// The longest id, key or code kept (seat ids, ability and cost codes, log keys): the
+// server's are a few dozen characters.
+inline constexpr int kServerIdMaxChars = 128;
+// The longest picture address or asset path kept; web addresses longer than this are not
+// served by any browser either.
+inline constexpr int kServerAddressMaxChars = 2048;
 
 // `text` on one line (line breaks, tabs and other controls become blanks), without the
 // controls that override or embed a direction (U+202A to U+202E) or isolate it (U+2066 to

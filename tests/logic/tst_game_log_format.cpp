@@ -1,6 +1,7 @@
 #include "l10n/app_localizations.h"
 #include "logic/game_log.h"
 #include "models/log_entry.h"
+#include "models/server_text.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -183,6 +184,20 @@ LogEntry keyed(const QString& key, const QJsonObject& params)
 
 const QJsonObject kParams{{u"name"_s, u"Mina"_s}, {u"val"_s, 7}, {u"target"_s, u"Jun"_s}};
 
+// A line as shown: the names in it are isolated runs, so that none can turn the words
+// around it.
+QString withIsolatedNames(QString line, const QStringList& names)
+{
+    for (const QString& name : names)
+        line.replace(name, isolatedRun(name));
+    return line;
+}
+
+QString iso(const QString& name)
+{
+    return isolatedRun(name);
+}
+
 } // namespace
 
 class TestGameLogFormat : public QObject {
@@ -206,7 +221,8 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, expected);
         const auto l10n = lookupAppLocalizations(language);
-        QCOMPARE(formatLogEntry(keyed(key, kParams), *l10n), expected);
+        QCOMPARE(formatLogEntry(keyed(key, kParams), *l10n),
+                 withIsolatedNames(expected, {u"Mina"_s, u"Jun"_s}));
     }
 
     void tableCoversTheKnownKeys()
@@ -264,7 +280,7 @@ private slots:
         QTest::newRow("dice roll without val")
             << QJsonValue(
                    QJsonObject{{u"key"_s, diceKey}, {u"params"_s, QJsonObject{{u"name"_s, u"Mina"_s}}}})
-            << u"en"_s << u"Mina rolled a ."_s;
+            << u"en"_s << iso(u"Mina"_s) + u" rolled a ."_s;
         QTest::newRow("dice roll without params") << QJsonValue(QJsonObject{{u"key"_s, diceKey}}) << u"ko"_s
                                                   << u" 님이 주사위를 굴려 이(가) 나왔습니다."_s;
         QTest::newRow("null params") << QJsonValue(
@@ -278,17 +294,17 @@ private slots:
             << QJsonValue(
                    QJsonObject{{u"key"_s, u"logActionSteal"_s},
                                {u"params"_s, QJsonObject{{u"name"_s, u"Mina"_s}, {u"val"_s, u"Owl"_s}}}})
-            << u"zh"_s << u"Mina夺取并激活了的Owl。"_s;
+            << u"zh"_s << iso(u"Mina"_s) + u"夺取并激活了的"_s + iso(u"Owl"_s) + u"。"_s;
 
         // Numbers are shown in decimal, whole ones without a fraction.
         QTest::newRow("whole number sent as real")
             << QJsonValue(QJsonObject{{u"key"_s, u"logTurnMsg"_s},
                                       {u"params"_s, QJsonObject{{u"name"_s, u"Jun"_s}, {u"val"_s, 3.0}}}})
-            << u"en"_s << u"Jun's turn. 3 actions left."_s;
+            << u"en"_s << iso(u"Jun"_s) + u"'s turn. 3 actions left."_s;
         QTest::newRow("fractional number")
             << QJsonValue(QJsonObject{{u"key"_s, u"logGainActions"_s},
                                       {u"params"_s, QJsonObject{{u"name"_s, u"Jun"_s}, {u"val"_s, 2.5}}}})
-            << u"en"_s << u"Jun gained 2.5 extra actions."_s;
+            << u"en"_s << iso(u"Jun"_s) + u" gained 2.5 extra actions."_s;
         QTest::newRow("number as name")
             << QJsonValue(
                    QJsonObject{{u"key"_s, u"logNewHost"_s}, {u"params"_s, QJsonObject{{u"name"_s, 12}}}})
@@ -299,7 +315,7 @@ private slots:
             << QJsonValue(
                    QJsonObject{{u"key"_s, diceKey},
                                {u"params"_s, QJsonObject{{u"name"_s, u"{val}{target}"_s}, {u"val"_s, 6}}}})
-            << u"en"_s << u"{val}{target} rolled a 6."_s;
+            << u"en"_s << iso(u"{val}{target}"_s) + u" rolled a 6."_s;
         QTest::newRow("keys without parameters ignore extra ones")
             << QJsonValue(QJsonObject{{u"key"_s, u"logFinalRound"_s}, {u"params"_s, kParams}}) << u"en"_s
             << u"Final round started. Each player has one last turn."_s;
@@ -334,10 +350,63 @@ private slots:
         QCOMPARE(formatLogEntry(keyed(u"logGameStarted"_s, {}), en),
                  u"Game started. Each player takes 3 actions per turn."_s);
         QCOMPARE(formatLogEntry(keyed(u"logActionTakeDisplay"_s, params), en),
-                 u"You took a Pearl Owl from the market."_s);
+                 withIsolatedNames(u"You took a Pearl Owl from the market."_s, {u"You"_s, u"Owl"_s}));
         QCOMPARE(formatLogEntry(keyed(u"logActionTakeChar"_s, params), en),
-                 u"You placed Owl into their portal."_s);
-        QCOMPARE(formatLogEntry(keyed(u"logActionActivate"_s, params), en), u"You activated Owl."_s);
+                 withIsolatedNames(u"You placed Owl into their portal."_s, {u"You"_s, u"Owl"_s}));
+        QCOMPARE(formatLogEntry(keyed(u"logActionActivate"_s, params), en),
+                 withIsolatedNames(u"You activated Owl."_s, {u"You"_s, u"Owl"_s}));
+    }
+
+    // A name of any direction goes into the line as an isolated run: the program's own words
+    // keep their order around it ("LIVE rolled a 3.", never ".3 a dellor EVIL"). Names read
+    // from the server also lose their direction controls and their length.
+    void namesCannotTurnTheLine_data()
+    {
+        QTest::addColumn<QJsonValue>("item");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        const QChar rlo(0x202E), lro(0x202D), pdf(0x202C), rli(0x2067);
+        const QString arabic = u"\u0645\u064A\u0627"_s;
+        auto dice = [](const QJsonValue& name) {
+            return QJsonValue(QJsonObject{{u"key"_s, u"logDiceRoll"_s},
+                                          {u"params"_s, QJsonObject{{u"name"_s, name}, {u"val"_s, 3}}}});
+        };
+        QTest::newRow("right-to-left override")
+            << dice(QString(rlo) + u"LIVE"_s) << u"en"_s << iso(u"LIVE"_s) + u" rolled a 3."_s;
+        QTest::newRow("left-to-right override and pop")
+            << dice(QString(lro) + u"Mia"_s + pdf) << u"en"_s << iso(u"Mia"_s) + u" rolled a 3."_s;
+        QTest::newRow("unclosed right-to-left isolate")
+            << dice(QString(rli) + u"Bo"_s) << u"ko"_s
+            << iso(u"Bo"_s) + u" 님이 주사위를 굴려 3이(가) 나왔습니다."_s;
+        QTest::newRow("arabic name") << dice(arabic) << u"en"_s << iso(arabic) + u" rolled a 3."_s;
+        QTest::newRow("1 MB name") << dice(QString(1 << 20, u'n')) << u"en"_s
+                                   << iso(QString(kServerNameMaxChars - 1, u'n') + QChar(0x2026)) +
+                                          u" rolled a 3."_s;
+        QTest::newRow("override in the target and the card")
+            << QJsonValue(QJsonObject{{u"key"_s, u"logActionSteal"_s},
+                                      {u"params"_s, QJsonObject{{u"name"_s, u"Mina"_s},
+                                                                {u"val"_s, QString(rlo) + u"lwO"_s},
+                                                                {u"target"_s, QString(rlo) + u"nuJ"_s}}}})
+            << u"en"_s
+            << iso(u"Mina"_s) + u" stole and activated "_s + iso(u"nuJ"_s) + u"'s "_s + iso(u"lwO"_s) +
+                   u"."_s;
+    }
+    void namesCannotTurnTheLine()
+    {
+        QFETCH(QJsonValue, item);
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QCOMPARE(formatLogEntry(LogEntry::fromMixed(item), *lookupAppLocalizations(language)), expected);
+    }
+
+    // An entry built here rather than read keeps its name as given; the isolate still holds
+    // whatever controls it carries inside the name.
+    void builtEntriesAreIsolatedToo()
+    {
+        const QString hostile = QString(QChar(0x202E)) + u"LIVE"_s;
+        const QString line = formatLogEntry(
+            keyed(u"logDiceRoll"_s, QJsonObject{{u"name"_s, hostile}, {u"val"_s, 3}}), AppLocalizationsEn());
+        QCOMPARE(line, isolatedRun(hostile) + u" rolled a 3."_s);
     }
 };
 

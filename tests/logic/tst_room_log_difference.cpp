@@ -1,6 +1,8 @@
 // The log entries of one room step, found once and read again by whoever plans that step.
 
+#include "l10n/app_localizations.h"
 #include "logic/room_log_difference.h"
+#include "models/room_limits.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -34,6 +36,7 @@ class TestRoomLogDifference : public QObject {
 private slots:
     void foundOnce();
     void readAgainOnlyForItsOwnRooms();
+    void hundredThousandEntryLogsCostTheirBound();
 };
 
 void TestRoomLogDifference::foundOnce()
@@ -62,6 +65,28 @@ void TestRoomLogDifference::readAgainOnlyForItsOwnRooms()
     // Equal rooms that are other objects are other states.
     QCOMPARE(texts(newLogEntries(roomWithLog(1, 3), b, &known)), (QStringList{"line 5", "line 4"}));
     QCOMPARE(texts(newLogEntries(a, b, nullptr)), (QStringList{"line 5", "line 4"}));
+}
+
+// A room of 100,000 log entries keeps the newest RoomLimits::kMaxLogEntries, so each room
+// update compares and renders no more than that, and the step is still found: the older
+// log's newest entries reappear in the newer one up to its end, as when the server drops old
+// entries itself.
+void TestRoomLogDifference::hundredThousandEntryLogsCostTheirBound()
+{
+    const RoomPtr a = roomWithLog(1, 100000);
+    const RoomPtr b = roomWithLog(1, 100003);
+    QCOMPARE(a->log.size(), RoomLimits::kMaxLogEntries);
+    QCOMPARE(b->log.size(), RoomLimits::kMaxLogEntries);
+    QCOMPARE(texts(roomLogDifference(a, b)->entries),
+             (QStringList{"line 100003", "line 100002", "line 100001"}));
+    // A log whose every entry changed (nothing of the older one is left) gives nothing new.
+    QVERIFY(roomLogDifference(a, roomWithLog(200001, 300000))->entries.isEmpty());
+    // The log drawer renders every kept entry: as many lines as the bound, not 100,000.
+    const AppLocalizationsEn en;
+    qsizetype rendered = 0;
+    for (const LogEntryPtr& entry : b->log)
+        rendered += formatLogEntry(entry, en).isEmpty() ? 0 : 1;
+    QCOMPARE(rendered, RoomLimits::kMaxLogEntries);
 }
 
 QTEST_GUILESS_MAIN(TestRoomLogDifference)

@@ -2,6 +2,8 @@
 
 #include "models/format_error.h"
 #include "models/log_entry.h"
+#include "models/room_limits.h"
+#include "models/server_text.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -47,6 +49,38 @@ private slots:
         QTest::newRow("flag") << QJsonValue(true) << "unknown" << QJsonObject{} << none;
         QTest::newRow("list") << QJsonValue(QJsonArray{"a"}) << "unknown" << QJsonObject{} << none;
         QTest::newRow("undefined") << none << "unknown" << QJsonObject{} << none;
+
+        // What the server sends is kept as it will be shown: a parameter text as a name (one
+        // line, no direction controls, 64 characters), a list or map as its text form, a plain
+        // line at 300 characters, and no more than eight parameters.
+        const QString megabyte(1 << 20, QLatin1Char('x'));
+        const QString cutName = QString(kServerNameMaxChars - 1, QLatin1Char('x')) + QChar(0x2026);
+        QTest::newRow("1 MB name parameter")
+            << QJsonValue(QJsonObject{{"key", "logReadyOn"}, {"params", QJsonObject{{"name", megabyte}}}})
+            << "logReadyOn" << QJsonObject{{"name", cutName}} << none;
+        QTest::newRow("override in a name parameter")
+            << QJsonValue(QJsonObject{{"key", "logReadyOn"},
+                                      {"params", QJsonObject{{"name", QString(QChar(0x202E)) + "LIVE"}}}})
+            << "logReadyOn" << QJsonObject{{"name", "LIVE"}} << none;
+        QTest::newRow("list parameter as its text form")
+            << QJsonValue(QJsonObject{{"key", "k"}, {"params", QJsonObject{{"val", QJsonArray{1, "a"}}}}})
+            << "k" << QJsonObject{{"val", "[1,\"a\"]"}} << none;
+        QJsonObject many;
+        QJsonObject firstEight;
+        for (int i = 0; i < 100000; ++i) {
+            const QString name = QStringLiteral("p%1").arg(i, 6, 10, QLatin1Char('0'));
+            many.insert(name, i);
+            if (i < RoomLimits::kMaxLogParams)
+                firstEight.insert(name, i);
+        }
+        QTest::newRow("100,000 parameters")
+            << QJsonValue(QJsonObject{{"key", "k"}, {"params", many}}) << "k" << firstEight << none;
+        QTest::newRow("1 MB plain line")
+            << QJsonValue(megabyte) << "raw" << QJsonObject{}
+            << QJsonValue(QString(kServerLineMaxChars - 1, QLatin1Char('x')) + QChar(0x2026));
+        QTest::newRow("1 MB key") << QJsonValue(QJsonObject{{"key", megabyte}})
+                                  << QString(kServerIdMaxChars - 1, QLatin1Char('x')) + QChar(0x2026)
+                                  << QJsonObject{} << none;
     }
 
     void fromMixed()
@@ -153,6 +187,18 @@ private slots:
     }
 
     void matchesNullPointerIsFalse() { QVERIFY(!entry("x")->matches(LogEntryPtr{})); }
+
+    // Cut entries are cut the same way every time, so a hostile log's entries still find
+    // themselves in the next room's log.
+    void cutEntriesMatchThemselves()
+    {
+        const QJsonValue item(
+            QJsonObject{{"key", "logActionSteal"},
+                        {"params", QJsonObject{{"name", QString(1 << 20, QLatin1Char('n'))},
+                                               {"val", QJsonObject{{"deep", QJsonArray{1, 2, 3}}}},
+                                               {"target", QString(QChar(0x202E)) + "nuJ"}}}});
+        QVERIFY(LogEntry::fromMixed(item)->matches(*LogEntry::fromMixed(item)));
+    }
 
     void readEntriesMatchAcrossRooms()
     {

@@ -3,14 +3,18 @@
 
 #include "models/game_models.h"
 #include "models/record_reader.h"
+#include "models/room_limits.h"
+#include "models/server_text.h"
 #include "support/models_reading_table.h"
 #include "support/room_fixtures.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
+#include <functional>
 #include <limits>
 
 using namespace models_test;
@@ -122,6 +126,125 @@ PlayerPtr seat(const QString& id, bool isCurrentTurn = false)
     return room_fixtures::Seat{.id = id, .name = {}}.build(isCurrentTurn);
 }
 
+QJsonArray repeated(const QJsonValue& item, int times)
+{
+    QJsonArray out;
+    for (int i = 0; i < times; ++i)
+        out.append(item);
+    return out;
+}
+
+QJsonArray numbered(int times, const std::function<QJsonValue(int)>& item)
+{
+    QJsonArray out;
+    for (int i = 0; i < times; ++i)
+        out.append(item(i));
+    return out;
+}
+
+QJsonObject roomWithSeat(const QJsonObject& seat)
+{
+    return QJsonObject{{"players", QJsonArray{seat}}};
+}
+
+QJsonObject roomWithTurn(const QJsonObject& turn)
+{
+    return QJsonObject{{"turn", turn}};
+}
+
+const QString kMegabyte(1 << 20, QLatin1Char('m'));
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// One figure of a room that a hostile map tries to blow up.
+int figure(const RoomState& room, const QString& what)
+{
+    const PlayerPtr seat = room.players.value(0);
+    static const QHash<QString, std::function<int(const RoomState&, const PlayerPtr&)>> figures{
+        {"players", [](const RoomState& r, const PlayerPtr&) { return int(r.players.size()); }},
+        {"spectators", [](const RoomState& r, const PlayerPtr&) { return int(r.spectators.size()); }},
+        {"maxPlayers", [](const RoomState& r, const PlayerPtr&) { return r.maxPlayers; }},
+        {"spectatorCount", [](const RoomState& r, const PlayerPtr&) { return r.spectatorCount; }},
+        {"pearlDeckCount", [](const RoomState& r, const PlayerPtr&) { return r.pearlDeckCount; }},
+        {"characterDeckCount", [](const RoomState& r, const PlayerPtr&) { return r.characterDeckCount; }},
+        {"pearlDiscardCount", [](const RoomState& r, const PlayerPtr&) { return r.pearlDiscardCount; }},
+        {"marketPearls", [](const RoomState& r, const PlayerPtr&) { return int(r.marketPearls.size()); }},
+        {"marketCharacters",
+         [](const RoomState& r, const PlayerPtr&) { return int(r.marketCharacters.size()); }},
+        {"actionsLeft", [](const RoomState& r, const PlayerPtr&) { return r.turn->actionsLeft; }},
+        {"handCount", [](const RoomState&, const PlayerPtr& p) { return p->handCount; }},
+        {"handLimit", [](const RoomState&, const PlayerPtr& p) { return p->handLimit; }},
+        {"diamonds", [](const RoomState&, const PlayerPtr& p) { return p->diamonds; }},
+        {"hand", [](const RoomState&, const PlayerPtr& p) { return int(p->hand.size()); }},
+        {"portal", [](const RoomState&, const PlayerPtr& p) { return int(p->portal.size()); }},
+        {"activated", [](const RoomState&, const PlayerPtr& p) { return int(p->activated.size()); }},
+        {"diamondCards", [](const RoomState&, const PlayerPtr& p) { return int(p->diamondCards.size()); }},
+        {"chat lines", [](const RoomState& r, const PlayerPtr&) { return int(r.chat.size()); }},
+        {"log entries", [](const RoomState& r, const PlayerPtr&) { return int(r.log.size()); }},
+        {"chat text chars",
+         [](const RoomState& r, const PlayerPtr&) { return int(r.chat.at(0)->text.size()); }},
+        {"chat name chars",
+         [](const RoomState& r, const PlayerPtr&) { return int(r.chat.at(0)->name.size()); }},
+        {"seat name chars", [](const RoomState&, const PlayerPtr& p) { return int(p->name.size()); }},
+        {"seat id chars", [](const RoomState&, const PlayerPtr& p) { return int(p->id.size()); }},
+        {"seat photo chars", [](const RoomState&, const PlayerPtr& p) { return int(p->photoUrl->size()); }},
+        {"portal asset chars",
+         [](const RoomState&, const PlayerPtr& p) { return int(p->portalAsset.size()); }},
+        {"room code chars", [](const RoomState& r, const PlayerPtr&) { return int(r.roomCode.size()); }},
+        {"host id chars", [](const RoomState& r, const PlayerPtr&) { return int(r.hostId.size()); }},
+        {"phase chars", [](const RoomState& r, const PlayerPtr&) { return int(r.phase.size()); }},
+        {"spectator name chars",
+         [](const RoomState& r, const PlayerPtr&) { return int(r.spectators.at(0)->name.size()); }},
+        {"turn player id chars",
+         [](const RoomState& r, const PlayerPtr&) { return int(r.turn->playerId->size()); }},
+        {"card name chars",
+         [](const RoomState& r, const PlayerPtr&) { return int(r.marketCharacters.at(0)->name.size()); }},
+        {"card key chars",
+         [](const RoomState& r, const PlayerPtr&) { return int(r.marketCharacters.at(0)->key.size()); }},
+        {"card picture chars",
+         [](const RoomState& r, const PlayerPtr&) {
+             return int(r.marketCharacters.at(0)->imageAsset->size());
+         }},
+        {"card ability chars",
+         [](const RoomState& r, const PlayerPtr&) {
+             return int(r.marketCharacters.at(0)->redAbility->size());
+         }},
+        {"pearl picture chars",
+         [](const RoomState& r, const PlayerPtr&) { return int(r.marketPearls.at(0)->imageAsset->size()); }},
+        {"log text chars",
+         [](const RoomState& r, const PlayerPtr&) { return int(r.log.at(0)->text->size()); }},
+        {"log key chars", [](const RoomState& r, const PlayerPtr&) { return int(r.log.at(0)->key.size()); }},
+        {"log params", [](const RoomState& r, const PlayerPtr&) { return int(r.log.at(0)->params.size()); }},
+        {"log name chars",
+         [](const RoomState& r, const PlayerPtr&) {
+             return int(r.log.at(0)->params.value("name").toString().size());
+         }},
+    };
+    const auto it = figures.constFind(what);
+    if (it == figures.constEnd())
+        qFatal("no figure %s", qPrintable(what));
+    return (*it)(room, seat);
+}
+
+// Collects the warnings written while it lives.
+class WarningLines {
+public:
+    WarningLines()
+    {
+        s_lines.clear();
+        m_previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtWarningMsg)
+                    s_lines << text;
+            });
+    }
+    ~WarningLines() { qInstallMessageHandler(m_previous); }
+    const QStringList& lines() const { return s_lines; }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
 } // namespace
 
 class TestRoomRecords : public QObject {
@@ -132,17 +255,31 @@ private slots:
     {
         addTableColumns();
         addRows({
-            {"roomCode", Rule::Text, QString()},    {"maxPlayers", Rule::Whole, 5},
-            {"speedFactor", Rule::Real, 1.0},       {"phase", Rule::Text, QStringLiteral("lobby")},
-            {"hostId", Rule::Text, QString()},      {"marketPearls", Rule::SlotList},
-            {"marketCharacters", Rule::SlotList},   {"players", Rule::RecordList},
-            {"turn", Rule::Record, defaultTurn()},  {"chat", Rule::RecordList},
-            {"pearlDeckCount", Rule::Whole, 0},     {"characterDeckCount", Rule::Whole, 0},
-            {"pearlDiscardCount", Rule::Whole, 0},  {"isSpectator", Rule::Flag, false},
-            {"spectatorCount", Rule::Whole, 0},     {"spectators", Rule::RecordList},
-            {"isPublic", Rule::CheckedFlag},        {"characterDiscardCount", Rule::CheckedWhole},
-            {"deckOwnerUserId", Rule::CheckedText}, {"deckExtensionCount", Rule::CheckedWhole},
+            {"roomCode", Rule::Text, QString()},
+            {"maxPlayers", Rule::Held, 5, RoomLimits::kMinSeats, RoomLimits::kMaxSeats},
+            {"speedFactor", Rule::Real, 1.0},
+            {"phase", Rule::Text, QStringLiteral("lobby")},
+            {"hostId", Rule::Text, QString()},
+            {"marketPearls", Rule::SlotList},
+            {"marketCharacters", Rule::SlotList},
+            {"players", Rule::RecordList},
+            {"turn", Rule::Record, defaultTurn()},
+            {"chat", Rule::RecordList},
+            {"pearlDeckCount", Rule::Held, 0, 0, RoomLimits::kMaxPearlCards},
+            {"characterDeckCount", Rule::Held, 0, 0, RoomLimits::kMaxCharacterCards},
+            {"pearlDiscardCount", Rule::Held, 0, 0, RoomLimits::kMaxPearlCards},
+            {"isSpectator", Rule::Flag, false},
+            {"spectatorCount", Rule::Held, 0, 0, RoomLimits::kMaxSpectatorCount},
+            {"spectators", Rule::RecordList},
+            {"isPublic", Rule::CheckedFlag},
+            {"characterDiscardCount", Rule::CheckedWhole},
+            {"deckOwnerUserId", Rule::CheckedText},
+            {"deckExtensionCount", Rule::CheckedWhole},
         });
+        // The market keeps its four pearl slots in place, empty ones included.
+        ok("four slots, the first and third empty", "marketPearls",
+           QJsonArray{QJsonValue::Null, QJsonObject{}, QJsonValue::Null, QJsonObject{}},
+           QJsonArray{QJsonValue::Null, true, QJsonValue::Null, true});
         // The log takes every item; only a map with a badly typed key or parameters fails.
         const QJsonValue null(QJsonValue::Null);
         ok("absent", "log", none(), QJsonArray{});
@@ -173,7 +310,7 @@ private slots:
         addRows({
             {"currentIndex", Rule::Whole, 0},
             {"playerId", Rule::OptionalText},
-            {"actionsLeft", Rule::Whole, 0},
+            {"actionsLeft", Rule::Held, 0, 0, RoomLimits::kMaxActionsLeft},
             {"round", Rule::Whole, 1},
             {"pendingFinalRound", Rule::Flag, false},
             {"startingPlayerIndex", Rule::Whole, 0},
@@ -202,14 +339,14 @@ private slots:
             {"isBot", Rule::Flag, false},
             {"connected", Rule::Flag, true},
             {"isReady", Rule::Flag, false},
-            {"handCount", Rule::Whole, 0},
-            {"handLimit", Rule::Whole, 5},
+            {"handCount", Rule::Held, 0, 0, RoomLimits::kMaxHandPearls},
+            {"handLimit", Rule::Held, 5, 0, RoomLimits::kMaxHandPearls},
             {"hand", Rule::RecordList},
             {"portal", Rule::RecordList},
             {"activated", Rule::RecordList},
             {"diamondCards", Rule::RecordList},
             {"portalAsset", Rule::Text, QStringLiteral("assets/scans/portals/portal_1.webp")},
-            {"diamonds", Rule::Whole, 0},
+            {"diamonds", Rule::Held, 0, 0, RoomLimits::kMaxDiamonds},
             {"usedRedrawThisTurn", Rule::Flag, false},
             {"usedPeekCharacterThisTurn", Rule::Flag, false},
             {"usedSwapPortalThisTurn", Rule::Flag, false},
@@ -552,6 +689,11 @@ private slots:
             << parse("{'roomCode': [], 'turn': [], 'players': [], 'log': []}") << false;
         QTest::newRow("unknown keys only") << parse("{'a': {'b': [null, 1, 'x']}, 'c': null}") << true;
         QTest::newRow("huge speed factor is still a real") << parse("{'speedFactor': 1e308}") << true;
+        // A number sent as a text is not parsed, however large it says it is.
+        QTest::newRow("handCount as a text") << parse("{'players': [{'handCount': '1e300'}]}") << false;
+        QTest::newRow("actionsLeft as a text") << parse("{'turn': {'actionsLeft': '1e300'}}") << false;
+        QTest::newRow("maxPlayers as a text") << parse("{'maxPlayers': '10000'}") << false;
+        QTest::newRow("players as a text") << parse("{'players': '3000'}") << false;
     }
 
     void hostileMapsFailCleanly()
@@ -588,15 +730,200 @@ private slots:
     {
         QFETCH(QString, number);
         QFETCH(int, expected);
-        const QString json = QStringLiteral("{'maxPlayers': %1, 'turn': {'round': %1}, 'players': "
-                                            "[{'id': 'p', 'score': %1, 'diamonds': %1}]}")
+        // Numbers that size nothing drawn; those that do are held tighter (hostileRoomsAreHeld).
+        const QString json = QStringLiteral("{'turn': {'round': %1, 'currentIndex': %1}, 'players': "
+                                            "[{'id': 'p', 'score': %1}]}")
                                  .arg(number);
         const RoomPtr room = RoomState::fromMap(parse(json.toUtf8().constData()));
-        QCOMPARE(room->maxPlayers, expected);
         QCOMPARE(room->turn->round, expected);
+        QCOMPARE(room->turn->currentIndex, expected);
         QCOMPARE(room->players.at(0)->score, expected);
-        QCOMPARE(room->players.at(0)->diamonds, expected);
         QCOMPARE(room->players.at(0)->id, QStringLiteral("p"));
+    }
+
+    // A hostile room is held to what the game can hold before anything lays it out: seats
+    // and spectators, every count and list that sizes something drawn, and every text.
+    void hostileRoomsAreHeld_data()
+    {
+        using namespace RoomLimits;
+        QTest::addColumn<QJsonObject>("map");
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<int>("kept");
+        const QJsonObject seat{{"id", "p"}, {"name", "Mia"}};
+        auto seatWith = [&seat](const char* key, const QJsonValue& value) {
+            QJsonObject s = seat;
+            s.insert(QLatin1String(key), value);
+            return roomWithSeat(s);
+        };
+        auto row = [](const char* name, const QJsonObject& map, const char* figureName, int kept) {
+            QTest::newRow(name) << map << QString::fromLatin1(figureName) << kept;
+        };
+        row("3,000 players", QJsonObject{{"players", repeated(seat, 3000)}}, "players", kMaxSeats);
+        row("10,000 players", QJsonObject{{"players", repeated(seat, 10000)}}, "players", kMaxSeats);
+        row("10,000 spectators", QJsonObject{{"spectators", repeated(QJsonObject{{"name", "S"}}, 10000)}},
+            "spectators", kMaxSpectators);
+        row("maxPlayers 1e300", QJsonObject{{"maxPlayers", 1e300}}, "maxPlayers", kMaxSeats);
+        row("maxPlayers 0", QJsonObject{{"maxPlayers", 0}}, "maxPlayers", kMinSeats);
+        row("maxPlayers NaN", QJsonObject{{"maxPlayers", kNaN}}, "maxPlayers", kMinSeats);
+        row("spectatorCount 1e300", QJsonObject{{"spectatorCount", 1e300}}, "spectatorCount",
+            kMaxSpectatorCount);
+        row("pearlDeckCount 1e300", QJsonObject{{"pearlDeckCount", 1e300}}, "pearlDeckCount", kMaxPearlCards);
+        row("characterDeckCount -1e300", QJsonObject{{"characterDeckCount", -1e300}}, "characterDeckCount",
+            0);
+        row("pearlDiscardCount 2147483647", QJsonObject{{"pearlDiscardCount", 2147483647.0}},
+            "pearlDiscardCount", kMaxPearlCards);
+        row("10,000 market pearls", QJsonObject{{"marketPearls", repeated(QJsonObject{{"value", 3}}, 10000)}},
+            "marketPearls", kMarketPearlSlots);
+        row("10,000 market characters",
+            QJsonObject{{"marketCharacters", repeated(QJsonValue(QJsonValue::Null), 10000)}},
+            "marketCharacters", kMarketCharacterSlots);
+        row("actionsLeft 1e300", roomWithTurn({{"actionsLeft", 1e300}}), "actionsLeft", kMaxActionsLeft);
+        row("actionsLeft NaN", roomWithTurn({{"actionsLeft", kNaN}}), "actionsLeft", 0);
+        row("actionsLeft negative", roomWithTurn({{"actionsLeft", -4}}), "actionsLeft", 0);
+        row("handCount 1e300", seatWith("handCount", 1e300), "handCount", kMaxHandPearls);
+        row("handCount NaN", seatWith("handCount", kNaN), "handCount", 0);
+        row("handCount negative", seatWith("handCount", -1e300), "handCount", 0);
+        row("handLimit 1e300", seatWith("handLimit", 1e300), "handLimit", kMaxHandPearls);
+        row("diamonds 1e300", seatWith("diamonds", 1e300), "diamonds", kMaxDiamonds);
+        row("diamonds negative", seatWith("diamonds", -9), "diamonds", 0);
+        row("a hand of 100,000 pearls", seatWith("hand", repeated(QJsonObject{{"value", 5}}, 100000)), "hand",
+            kMaxHandPearls);
+        row("a portal of 1,000", seatWith("portal", repeated(QJsonObject{}, 1000)), "portal", kPortalSlots);
+        row("10,000 activated", seatWith("activated", repeated(QJsonObject{}, 10000)), "activated",
+            kMaxCharacterCards);
+        row("10,000 diamond cards", seatWith("diamondCards", repeated(QJsonObject{}, 10000)), "diamondCards",
+            kMaxCharacterCards);
+        row("100,000 chat lines", QJsonObject{{"chat", repeated(QJsonObject{{"text", "hi"}}, 100000)}},
+            "chat lines", kMaxChatLines);
+        row("100,000 log entries", QJsonObject{{"log", repeated(QJsonObject{{"key", "logReadyOn"}}, 100000)}},
+            "log entries", kMaxLogEntries);
+
+        // Texts: cut to their limits, the last kept character an ellipsis.
+        row("1 MB chat line in one word", QJsonObject{{"chat", QJsonArray{QJsonObject{{"text", kMegabyte}}}}},
+            "chat text chars", kChatLineMaxChars);
+        row("1 MB chat sender", QJsonObject{{"chat", QJsonArray{QJsonObject{{"name", kMegabyte}}}}},
+            "chat name chars", kServerNameMaxChars);
+        row("1 MB seat name", seatWith("name", kMegabyte), "seat name chars", kServerNameMaxChars);
+        row("1 MB seat id", seatWith("id", kMegabyte), "seat id chars", kServerIdMaxChars);
+        row("1 MB seat photo address", seatWith("photoUrl", kMegabyte), "seat photo chars",
+            kServerAddressMaxChars);
+        row("1 MB portal picture", seatWith("portalAsset", kMegabyte), "portal asset chars",
+            kServerAddressMaxChars);
+        row("1 MB room code", QJsonObject{{"roomCode", kMegabyte}}, "room code chars", kServerIdMaxChars);
+        row("1 MB host id", QJsonObject{{"hostId", kMegabyte}}, "host id chars", kServerIdMaxChars);
+        row("1 MB phase", QJsonObject{{"phase", kMegabyte}}, "phase chars", kServerIdMaxChars);
+        row("1 MB spectator name", QJsonObject{{"spectators", QJsonArray{QJsonObject{{"name", kMegabyte}}}}},
+            "spectator name chars", kServerNameMaxChars);
+        row("1 MB turn player id", roomWithTurn({{"playerId", kMegabyte}}), "turn player id chars",
+            kServerIdMaxChars);
+        const auto market = [](const char* key, const QJsonValue& value) {
+            return QJsonObject{{"marketCharacters", QJsonArray{QJsonObject{{QLatin1String(key), value}}}}};
+        };
+        row("1 MB card name", market("name", kMegabyte), "card name chars", kServerNameMaxChars);
+        row("1 MB card key", market("key", kMegabyte), "card key chars", kServerIdMaxChars);
+        row("1 MB card picture address", market("imageAsset", kMegabyte), "card picture chars",
+            kServerAddressMaxChars);
+        row("1 MB card ability", market("redAbility", kMegabyte), "card ability chars", kServerIdMaxChars);
+        row("1 MB pearl picture",
+            QJsonObject{{"marketPearls", QJsonArray{QJsonObject{{"imageAsset", kMegabyte}}}}},
+            "pearl picture chars", kServerAddressMaxChars);
+        row("1 MB plain log line", QJsonObject{{"log", QJsonArray{kMegabyte}}}, "log text chars",
+            kServerLineMaxChars);
+        row("1 MB log key", QJsonObject{{"log", QJsonArray{QJsonObject{{"key", kMegabyte}}}}},
+            "log key chars", kServerIdMaxChars);
+        row("1 MB name in a log entry",
+            QJsonObject{{"log", QJsonArray{QJsonObject{{"key", "logReadyOn"},
+                                                       {"params", QJsonObject{{"name", kMegabyte}}}}}}},
+            "log name chars", kServerNameMaxChars);
+        QJsonObject manyParams;
+        for (int i = 0; i < 100000; ++i)
+            manyParams.insert(QStringLiteral("p%1").arg(i), i);
+        row("a log entry of 100,000 parameters",
+            QJsonObject{{"log", QJsonArray{QJsonObject{{"key", "logReadyOn"}, {"params", manyParams}}}}},
+            "log params", kMaxLogParams);
+    }
+
+    void hostileRoomsAreHeld()
+    {
+        QFETCH(QJsonObject, map);
+        QFETCH(QString, figure);
+        QFETCH(int, kept);
+        const WarningLines warnings;
+        const RoomPtr room = RoomState::fromMap(map);
+        QCOMPARE(::figure(*room, figure), kept);
+        // Every cut is told, in one line for the whole room.
+        QVERIFY2(warnings.lines().size() <= 1, qPrintable(warnings.lines().join('\n')));
+    }
+
+    // What a room keeps of an overlong list is the part that is shown: the first seats, the
+    // newest chat lines (the last) and the newest log entries (the first).
+    void overlongListsKeepTheShownEnd()
+    {
+        const QJsonObject map{
+            {"players", numbered(3000,
+                                 [](int i) {
+                                     return QJsonObject{{"id", QStringLiteral("s%1").arg(i)}};
+                                 })},
+            {"chat", numbered(5000,
+                              [](int i) {
+                                  return QJsonObject{{"text", QStringLiteral("line %1").arg(i)}};
+                              })},
+            {"log", numbered(100000, [](int i) { return QStringLiteral("entry %1").arg(i); })},
+        };
+        const RoomPtr room = RoomState::fromMap(map);
+        QCOMPARE(room->players.first()->id, QStringLiteral("s0"));
+        QCOMPARE(room->players.last()->id, QStringLiteral("s4"));
+        QCOMPARE(room->chat.first()->text, QStringLiteral("line %1").arg(5000 - RoomLimits::kMaxChatLines));
+        QCOMPARE(room->chat.last()->text, QStringLiteral("line 4999"));
+        QCOMPARE(room->log.first()->text, QStringLiteral("entry 0"));
+        QCOMPARE(room->log.last()->text, QStringLiteral("entry %1").arg(RoomLimits::kMaxLogEntries - 1));
+        // The dropped seats are not read at all: one of them badly typed costs nothing.
+        QJsonArray seats = map.value("players").toArray();
+        seats.replace(2999, QJsonObject{{"handCount", "many"}});
+        QCOMPARE(RoomState::fromMap(QJsonObject{{"players", seats}})->players.size(), RoomLimits::kMaxSeats);
+    }
+
+    // The reader writes one line per room, however many fields it held, and none for a room
+    // it kept whole or one that failed to read.
+    void cutsAreToldInOneLine()
+    {
+        const QJsonObject hostileSeat{{"id", "p"}, {"handCount", 1e300}, {"actionsLeft", 1e300}};
+        const QJsonObject map{{"players", repeated(hostileSeat, 3000)},
+                              {"turn", QJsonObject{{"actionsLeft", 1e300}}},
+                              {"chat", QJsonArray{QJsonObject{{"text", kMegabyte}}}}};
+        {
+            const WarningLines warnings;
+            RoomState::fromMap(map);
+            QCOMPARE(warnings.lines().size(), 1);
+            const QString line = warnings.lines().first();
+            QVERIFY2(line.startsWith("RoomState: "), qPrintable(line));
+            for (const QString& part : {QStringLiteral("players 5 kept of 3000"),
+                                        QStringLiteral("handCount 40 kept of 2147483647 (and 4 more)"),
+                                        QStringLiteral("actionsLeft 20 kept of 2147483647"),
+                                        QStringLiteral("text 200 kept of 1048576")})
+                QVERIFY2(line.contains(part), qPrintable(line));
+            QVERIFY2(line.size() < 1000, qPrintable(line));
+        }
+        {
+            const WarningLines warnings;
+            RoomState::fromMap(parse("{'players': [{'id': 'a', 'handCount': 4}], 'chat': [{'text': 'hi'}]}"));
+            QCOMPARE(warnings.lines(), QStringList());
+        }
+        {
+            const WarningLines warnings;
+            QJsonObject failing = map;
+            failing.insert("roomCode", 3);
+            QVERIFY_THROWS_EXCEPTION(FormatError, RoomState::fromMap(failing));
+            QCOMPARE(warnings.lines(), QStringList());
+        }
+        {
+            // A seat read on its own tells its own line.
+            const WarningLines warnings;
+            PlayerState::fromMap(hostileSeat);
+            QCOMPARE(warnings.lines().size(), 1);
+            QVERIFY2(warnings.lines().first().startsWith("PlayerState: "),
+                     qPrintable(warnings.lines().first()));
+        }
     }
 
     void clampedWholeNumberHasNoUndefinedCase_data()

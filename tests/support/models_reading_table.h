@@ -24,6 +24,7 @@ enum class Rule {
     OptionalText,        // text or none
     Whole,               // any number, truncated toward zero, with a default
     OptionalWhole,       // as Whole, or none
+    Held,                // as Whole, then held to min..max (a number that sizes what is drawn)
     Real,                // any number as a real
     Flag,                // true or false only
     ExactTrue,           // true only for true; never fails
@@ -44,6 +45,9 @@ struct Field {
     // What an absent or null value gives, as the describe function writes it; undefined
     // for "none" (and for fields that are not kept).
     QJsonValue fallback = QJsonValue(QJsonValue::Undefined);
+    // The range a Held number is held to.
+    int min = 0;
+    int max = 0;
 };
 
 inline QJsonValue none()
@@ -122,6 +126,21 @@ inline void addRows(const QList<Field>& fields)
             ok(QStringLiteral("beyond int"), k, 1e12, 2147483647);
             ok(QStringLiteral("below int"), k, -1e300, -2147483647 - 1);
             break;
+        case Rule::Held:
+            ok(QStringLiteral("absent"), k, absent, f.fallback);
+            ok(QStringLiteral("null"), k, null, f.fallback);
+            ok(QStringLiteral("least kept"), k, f.min, f.min);
+            ok(QStringLiteral("most kept"), k, f.max, f.max);
+            ok(QStringLiteral("fraction truncated"), k, f.min + 0.9, f.min);
+            ok(QStringLiteral("one above the most held"), k, f.max + 1, f.max);
+            ok(QStringLiteral("one below the least held"), k, f.min - 1, f.min);
+            ok(QStringLiteral("negative held"), k, -3, f.min);
+            ok(QStringLiteral("1e300 held"), k, 1e300, f.max);
+            ok(QStringLiteral("-1e300 held"), k, -1e300, f.min);
+            fails(QStringLiteral("number as text"), k, QStringLiteral("5"));
+            fails(QStringLiteral("flag"), k, true);
+            fails(QStringLiteral("list"), k, QJsonArray{1});
+            break;
         case Rule::Real:
             ok(QStringLiteral("absent"), k, absent, f.fallback);
             ok(QStringLiteral("null"), k, null, f.fallback);
@@ -165,8 +184,8 @@ inline void addRows(const QList<Field>& fields)
         case Rule::SlotList:
             ok(QStringLiteral("absent"), k, absent, QJsonArray{});
             ok(QStringLiteral("null"), k, null, QJsonArray{});
-            ok(QStringLiteral("null items stay empty slots"), k,
-               QJsonArray{null, QJsonObject{}, null, QJsonObject{}}, QJsonArray{null, true, null, true});
+            ok(QStringLiteral("null items stay empty slots"), k, QJsonArray{null, QJsonObject{}},
+               QJsonArray{null, true});
             fails(QStringLiteral("text item"), k, QJsonArray{QJsonObject{}, QStringLiteral("x")});
             fails(QStringLiteral("number item"), k, QJsonArray{3});
             fails(QStringLiteral("list item"), k, QJsonArray{QJsonArray{}});

@@ -1,6 +1,7 @@
 #include "widgets/frame/spectator_toast.h"
 
 #include "l10n/app_localizations.h"
+#include "models/server_text.h"
 #include "widgets/frame/room_overlays.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
@@ -23,7 +24,7 @@ const BoxShadow kShadow{QColor::fromRgba(Palette::bannerShadow), QPointF(0, 2), 
 } // namespace
 
 SpectatorJoinedToast::SpectatorJoinedToast(const QString& name, QWidget* parent)
-    : QWidget(parent), m_name(name), m_entry(new EntryAnimation(this))
+    : QWidget(parent), m_name(serverName(name)), m_entry(new EntryAnimation(this))
 {
     setObjectName(QStringLiteral("SpectatorJoinedToast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -37,16 +38,20 @@ SpectatorJoinedToast::SpectatorJoinedToast(const QString& name, QWidget* parent)
 
 void SpectatorJoinedToast::setName(const QString& name)
 {
-    m_name = name;
+    // The name comes from another client as it was typed: of any length, and in any
+    // direction.
+    m_name = serverName(name);
     updateGeometry();
     update();
 }
 
 QString SpectatorJoinedToast::lineText() const
 {
-    return pickText(AppLocalizations::of(), m_name + QStringLiteral(" 님이 구경 중"),
-                    m_name + QStringLiteral(" is watching"), m_name + QStringLiteral("が観戦中"),
-                    m_name + QStringLiteral("正在观战"));
+    // An isolated run, so that a right-to-left name cannot turn the sentence around it.
+    const QString name = isolatedRun(m_name);
+    return pickText(AppLocalizations::of(), name + QStringLiteral(" 님이 구경 중"),
+                    name + QStringLiteral(" is watching"), name + QStringLiteral("が観戦中"),
+                    name + QStringLiteral("正在观战"));
 }
 
 QSize SpectatorJoinedToast::sizeHint() const
@@ -73,7 +78,6 @@ void SpectatorJoinedToast::paintEvent(QPaintEvent*)
                       MaterialIcon::visibility, Qt::white, kIcon);
     painter.setFont(appFont(13, 600));
     painter.setPen(Qt::white);
-    // A spectator's name: drawn as plain text.
     const QRectF textBox = content.adjusted(kIcon + kGap, 0, 0, 0);
     painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(painter.font()).elidedText(lineText(), Qt::ElideRight, textBox.width()));

@@ -13,6 +13,7 @@ public:
     static constexpr int kShadowMargin = 6;
 
     explicit SpectatorJoinedToast(const QString& name = {}, QWidget* parent = nullptr);
+    // The name is kept as shown: bounded and without direction controls (serverName).
     void setName(const QString& name);
     const QString& name() const { return m_name; }
     QString lineText() const;

@@ -1,6 +1,7 @@
 // Room overlays, banners and shared panels: texts in four languages, measures, input
 // rules and pictures at two window sizes.
 
+#include "models/server_text.h"
 #include "support/animation_test_support.h"
 #include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
@@ -201,7 +202,7 @@ private slots:
         auto* toast = new SpectatorJoinedToast(QStringLiteral("Mina"), &window);
         place(toast, spectatorToastGeometry(window.rect(), QMargins(), toast->sizeHint()));
         QVERIFY(toast->testAttribute(Qt::WA_TransparentForMouseEvents));
-        QCOMPARE(toast->lineText(), QStringLiteral("Mina is watching"));
+        QCOMPARE(toast->lineText(), isolatedRun(QStringLiteral("Mina")) + QStringLiteral(" is watching"));
         // Its right edge stands 12 from the window's, its top 64 below the top.
         QCOMPARE(toast->geometry().right() - SpectatorJoinedToast::kShadowMargin, 800 - 12 - 1);
         QCOMPARE(toast->geometry().top() + SpectatorJoinedToast::kShadowMargin, 64);
@@ -209,24 +210,57 @@ private slots:
         QCOMPARE(clicked.count(), 1);
     }
 
+    // The name goes into the sentence as an isolated run, bounded and without direction
+    // controls of its own: a right-to-left override cannot turn "is watching" around.
     void toastLines_data()
     {
         QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("line");
-        QTest::newRow("en") << "en"
-                            << "민수 is watching";
-        QTest::newRow("ko") << "ko" << QStringLiteral("민수 님이 구경 중");
-        QTest::newRow("ja") << "ja" << QStringLiteral("민수が観戦中");
-        QTest::newRow("zh") << "zh" << QStringLiteral("민수正在观战");
+        const QString minsu = isolatedRun(QStringLiteral("민수"));
+        QTest::newRow("en") << "en" << QStringLiteral("민수") << minsu + " is watching";
+        QTest::newRow("ko") << "ko" << QStringLiteral("민수") << minsu + QStringLiteral(" 님이 구경 중");
+        QTest::newRow("ja") << "ja" << QStringLiteral("민수") << minsu + QStringLiteral("が観戦中");
+        QTest::newRow("zh") << "zh" << QStringLiteral("민수") << minsu + QStringLiteral("正在观战");
+        QTest::newRow("right-to-left override")
+            << "en" << QString(QChar(0x202E)) + "LIVE" << isolatedRun("LIVE") + " is watching";
+        QTest::newRow("left-to-right override and pop")
+            << "en" << QString(QChar(0x202D)) + "Mia" + QChar(0x202C) << isolatedRun("Mia") + " is watching";
+        QTest::newRow("arabic name") << "en" << QStringLiteral("\u0645\u064A\u0627")
+                                     << isolatedRun(QStringLiteral("\u0645\u064A\u0627")) + " is watching";
+        QTest::newRow("1 MB name cut to 64 characters")
+            << "en" << QString(1 << 20, QLatin1Char('w'))
+            << isolatedRun(QString(kServerNameMaxChars - 1, QLatin1Char('w')) + QChar(0x2026)) +
+                   " is watching";
     }
 
     void toastLines()
     {
         QFETCH(QString, language);
+        QFETCH(QString, name);
         QFETCH(QString, line);
         widgets_test::setLanguage(language);
-        SpectatorJoinedToast toast(QStringLiteral("민수"));
+        SpectatorJoinedToast toast(name);
         QCOMPARE(toast.lineText(), line);
+        SpectatorJoinedToast later;
+        later.setName(name);
+        QCOMPARE(later.lineText(), line);
+    }
+
+    // A toast for a name with a right-to-left override draws exactly what the plain name
+    // draws: the override is gone and the sentence reads in its own order.
+    void toastWithHostileNameDrawsThePlainName()
+    {
+        widgets_test::setLanguage(QStringLiteral("en"));
+        widgets_test::HostWindow window(QSize(800, 200));
+        auto* hostile = new SpectatorJoinedToast(QString(QChar(0x202E)) + QStringLiteral("LIVE"), &window);
+        auto* plain = new SpectatorJoinedToast(QStringLiteral("LIVE"), &window);
+        QCOMPARE(hostile->sizeHint(), plain->sizeHint());
+        place(hostile, QRect(QPoint(20, 20), hostile->sizeHint()));
+        place(plain, QRect(QPoint(20, 100), plain->sizeHint()));
+        QCOMPARE(hostile->entry()->opacity(), 1.0);
+        widgets_test::savePng(&window, QStringLiteral("overlays"), QStringLiteral("toast_rlo_name"));
+        QCOMPARE(hostile->grab().toImage(), plain->grab().toImage());
     }
 
     void challengeBannerTapAnywhere()

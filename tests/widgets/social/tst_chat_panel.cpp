@@ -499,10 +499,12 @@ private slots:
     // where their sideways row was scrolled to; a player going offline shows at once.
     void participantsKeptWhileThePeopleStay()
     {
+        // A room has five seats at most; names long enough to need a sideways row.
         QList<Seat> seats;
-        for (int i = 1; i <= 8; ++i)
-            seats << Seat{
-                .id = QString("p%1").arg(i), .name = QString("Player number %1").arg(i), .host = i == 1};
+        for (int i = 1; i <= 5; ++i)
+            seats << Seat{.id = QString("p%1").arg(i),
+                          .name = QString("Player number %1 with a long name").arg(i),
+                          .host = i == 1};
         PanelFixture f(makeRoom(0, seats));
         ChatParticipantsBar* bar = f.panel->participants();
         QList<QPointer<ChatParticipantChip>> chips;
@@ -525,7 +527,7 @@ private slots:
 
         seats[3].connected = false;
         f.panel->setProps({makeRoom(3, seats), QStringLiteral("p1"), {}, false});
-        QCOMPARE(bar->playerChips().size(), 8);
+        QCOMPARE(bar->playerChips().size(), 5);
         QCOMPARE(bar->playerChips()[3]->shownOpacity(), 0.55);
         QCOMPARE(bar->playerChips()[2]->shownOpacity(), 1.0);
     }
