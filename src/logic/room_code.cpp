@@ -9,7 +9,7 @@ QString normalizedRoomCode(const QString& typed)
 
 bool isRoomCode(const QString& text)
 {
-    if (text.size() < 4 || text.size() > 12) {
+    if (text.size() < kRoomCodeMinLength || text.size() > kRoomCodeMaxLength) {
         return false;
     }
     return std::all_of(text.begin(), text.end(), [](QChar c) {

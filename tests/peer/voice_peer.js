@@ -13,8 +13,10 @@
 //   room {code, players: [{id, name, isBot?}]}   puts the connected players among them
 //                                                into one room and pushes its state to them
 //   emit {name, args?, id?}                      one event to every client (or to `id`)
-//   inject {id, senderId, data}                  a voice message to `id` that claims to come
-//                                                from `senderId`
+//   inject {id, senderId, data, pad?}            a voice message to `id` that claims to come
+//                                                from `senderId`; pad {key, chars} first sets
+//                                                data[key] to that many characters (a huge
+//                                                message made here, not sent down the pipe)
 //   hold {types, to?}                            keeps relayed messages of these types (to `to`
 //                                                only, when given) back
 //   release {}                                   sends what was kept, in order, and stops keeping
@@ -92,7 +94,9 @@ const commands = {
     for (const s of cmd.id ? all.filter((x) => x.id === cmd.id) : all) s.emit(cmd.name, ...(cmd.args || []));
   },
   inject(cmd) {
-    deliver(cmd.id, { senderId: cmd.senderId, data: cmd.data });
+    const data = Object.assign({}, cmd.data);
+    if (cmd.pad) data[cmd.pad.key] = "v".repeat(cmd.pad.chars);
+    deliver(cmd.id, { senderId: cmd.senderId, data });
   },
   hold(cmd) {
     state.holdTypes = new Set(cmd.types || []);

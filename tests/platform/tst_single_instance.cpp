@@ -426,6 +426,9 @@ void TestSingleInstance::linkFromArguments_data()
     QTest::newRow("file scheme is no link") << QStringList{"file:///etc/passwd"} << "";
     QTest::newRow("other scheme is no link") << QStringList{"javascript:alert(1)"} << "";
     QTest::newRow("spaces trimmed") << QStringList{"  vendral://ABCD  "} << "vendral://abcd";
+    // A link is a few dozen characters: one of megabytes is no link, and is not even parsed.
+    QTest::newRow("a 1 MB room code is no link")
+        << QStringList{QStringLiteral("vendral://invite/") + QString(1024 * 1024, QLatin1Char('A'))} << "";
 }
 
 void TestSingleInstance::linkFromArguments()

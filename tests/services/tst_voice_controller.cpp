@@ -10,8 +10,16 @@
 #include "platform/webrtc/stun_probe.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <QCoroSignal>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
 
 using voicefx::Player;
 
@@ -115,9 +123,9 @@ private slots:
         m_me = nullptr;
     }
 
-    // A burst of requests from one player while the question is open asks once, and each
-    // repeat is answered no at once; the open question answers the first request. Once
-    // answered, a new request asks again.
+    // A burst of requests from one player while the question is open asks once and sends
+    // nothing until the user answers; the answer goes to the newest request, the one the
+    // requester waits for. Once answered, a new request asks again.
     void oneOpenQuestionPerPeer()
     {
         seatWith({seat(kHigh, QStringLiteral("Hana"))});
@@ -125,9 +133,9 @@ private slots:
         for (int i = 0; i < 21; ++i)
             QVERIFY(
                 deliver(kHigh, voice::voiceRequest(QStringLiteral("r-%1").arg(i), QStringLiteral("Hana"))));
-        QVERIFY(sent(voice::kVoiceResponse, kHigh, 20));
-        settle(100);
+        settle(200);
         QCOMPARE(m_me->asked.size(), 1);
+        QCOMPARE(sentCount(voice::kVoiceResponse, kHigh), 0);
         auto answers = [&] {
             QList<std::pair<QString, QJsonValue>> out;
             for (const QJsonObject& s : m_room->signals_(voice::kVoiceResponse, m_me->id(), kHigh)) {
@@ -136,20 +144,129 @@ private slots:
             }
             return out;
         };
-        QList<std::pair<QString, QJsonValue>> expected;
-        for (int i = 1; i < 21; ++i)
-            expected.append({QStringLiteral("r-%1").arg(i), QJsonValue(false)});
-        QCOMPARE(answers(), expected);
 
         QVERIFY(m_me->pendingAnswer);
         m_me->pendingAnswer(false);
-        QVERIFY(sent(voice::kVoiceResponse, kHigh, 21));
-        expected.append({QStringLiteral("r-0"), QJsonValue(false)});
-        QCOMPARE(answers(), expected);
+        QVERIFY(sent(voice::kVoiceResponse, kHigh, 1));
+        settle(100);
+        QCOMPARE(answers(),
+                 (QList<std::pair<QString, QJsonValue>>{{QStringLiteral("r-20"), QJsonValue(false)}}));
+        QCOMPARE(m_me->asked.size(), 1);
         m_me->autoAnswer = false;
         QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("r-again"), QStringLiteral("Hana"))));
-        QVERIFY(sent(voice::kVoiceResponse, kHigh, 22));
+        QVERIFY(sent(voice::kVoiceResponse, kHigh, 2));
         QCOMPARE(m_me->asked.size(), 2);
+    }
+
+    // Every player of a full room asking at once, some twice: one question is open at any
+    // time, each player is asked once, in the order they asked, and each gets one answer
+    // for its newest request. The figure: at most one question open.
+    void aRoomAskingAtOnceIsAskedOneAtATime()
+    {
+        constexpr int kAsking = 40;
+        QStringList ids;
+        for (int i = 0; i < kAsking; ++i)
+            ids.append(QStringLiteral("~p%1").arg(i, 2, 10, QLatin1Char('0')));
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        // The room peers straight from the test: a room map may not hold this many seats.
+        voice().syncPeers(ids);
+
+        int open = 0;
+        int mostOpen = 0;
+        QList<std::function<void(bool)>> answerOpen;
+        QStringList askedNames;
+        voice().setOnIncomingVoiceRequest([&](VoiceRequestInfo info) -> QCoro::Task<bool> {
+            askedNames.append(info.name);
+            mostOpen = std::max(mostOpen, ++open);
+            auto answer = std::make_shared<bool>(false);
+            QTimer relay;
+            relay.setSingleShot(true);
+            answerOpen.append([answer, &relay](bool a) {
+                *answer = a;
+                relay.start(0);
+            });
+            co_await qCoro(&relay, &QTimer::timeout);
+            --open;
+            co_return *answer;
+        });
+
+        for (int i = 0; i < kAsking; ++i)
+            QVERIFY(deliver(ids.at(i), voice::voiceRequest(QStringLiteral("first"), QStringLiteral("x"))));
+        for (int i = 0; i < kAsking; i += 2)
+            QVERIFY(deliver(ids.at(i), voice::voiceRequest(QStringLiteral("second"), QStringLiteral("x"))));
+        settle(200);
+        QCOMPARE(open, 1);
+
+        for (int i = 0; i < kAsking; ++i) {
+            QVERIFY(QTest::qWaitFor([&] { return answerOpen.size() == i + 1; }, 3000));
+            QCOMPARE(open, 1);
+            answerOpen.at(i)(false);
+            QVERIFY(sent(voice::kVoiceResponse, ids.at(i)));
+        }
+        settle(100);
+        QCOMPARE(mostOpen, 1);
+        QCOMPARE(open, 0);
+        QCOMPARE(askedNames.size(), kAsking);
+        for (int i = 0; i < kAsking; ++i) {
+            const QList<QJsonObject> replies = m_room->signals_(voice::kVoiceResponse, m_me->id(), ids.at(i));
+            QCOMPARE(replies.size(), 1);
+            QCOMPARE(replies.first().value("data").toObject().value("requestId").toString(),
+                     i % 2 == 0 ? QStringLiteral("second") : QStringLiteral("first"));
+        }
+    }
+
+    // What changed while a request waited for its question: a requester who left is not
+    // asked, one who joined the session meanwhile is answered yes without asking, and one
+    // that waited past the requester's own time is dropped unasked.
+    void waitingRequestsFollowTheRoom()
+    {
+        const QString kMid = QStringLiteral("~mid");
+        const QString kLate = QStringLiteral("~late");
+        seatWith({seat(kHigh, QStringLiteral("Hana")), seat(kLow, QStringLiteral("Lee")),
+                  seat(kMid, QStringLiteral("Max")), seat(kLate, QStringLiteral("Liv"))});
+        m_me->autoAnswer = std::nullopt;
+        QVERIFY(deliver(kHigh, voice::voiceRequest(QStringLiteral("h"), QStringLiteral("x"))));
+        QVERIFY(QTest::qWaitFor([&] { return m_me->asked.size() == 1; }, 3000));
+        QVERIFY(deliver(kLow, voice::voiceRequest(QStringLiteral("l"), QStringLiteral("x"))));
+        QVERIFY(deliver(kMid, voice::voiceRequest(QStringLiteral("m"), QStringLiteral("x"))));
+        settle(100);
+        // Max leaves the room.
+        voice().syncPeers({kHigh, kLow, kLate});
+        // The user asks too, and Lee accepts: Lee is a partner before his question comes up.
+        QCoro::waitFor(voice().toggleMute());
+        QVERIFY(sent(voice::kVoiceRequest, kLow));
+        const QString mine = m_room->signals_(voice::kVoiceRequest, m_me->id(), kLow)
+                                 .first()
+                                 .value("data")
+                                 .toObject()
+                                 .value("requestId")
+                                 .toString();
+        QVERIFY(deliver(kLow, voice::voiceResponse(mine, true, QStringLiteral("Lee"))));
+        QVERIFY(
+            QTest::qWaitFor([&] { return VoiceControllerTestAccess::isSessionPeer(voice(), kLow); }, 3000));
+        m_me->pendingAnswer(false);
+        QVERIFY(sent(voice::kVoiceResponse, kHigh));
+        QVERIFY(sent(voice::kVoiceResponse, kLow));
+        const QJsonObject toLee =
+            m_room->signals_(voice::kVoiceResponse, m_me->id(), kLow).first().value("data").toObject();
+        QCOMPARE(toLee.value("requestId").toString(), QStringLiteral("l"));
+        QCOMPARE(toLee.value("accepted"), QJsonValue(true));
+        settle(100);
+        QCOMPARE(m_me->asked.size(), 1);
+        QCOMPARE(sentCount(voice::kVoiceResponse, kMid), 0);
+
+        // Liv asks while another question is open, and waits longer than her own timer.
+        voice().syncPeers({kHigh, kLow, kLate, kStranger});
+        QVERIFY(deliver(kStranger, voice::voiceRequest(QStringLiteral("s"), QStringLiteral("x"))));
+        QVERIFY(QTest::qWaitFor([&] { return m_me->asked.size() == 2; }, 3000));
+        QVERIFY(deliver(kLate, voice::voiceRequest(QStringLiteral("late"), QStringLiteral("x"))));
+        settle(100);
+        m_room->voiceClock.advance(voice::kRequestTimeoutMs + 1);
+        m_me->pendingAnswer(false);
+        QVERIFY(sent(voice::kVoiceResponse, kStranger));
+        settle(200);
+        QCOMPARE(m_me->asked.size(), 2);
+        QCOMPARE(sentCount(voice::kVoiceResponse, kLate), 0);
     }
 
     void requestsOnlyFromRoomPeersWithTheSeatName()
@@ -603,6 +720,71 @@ private slots:
         QCOMPARE(sentCount(voice::kVoiceRequest, kHigh), 0);
         for (const QJsonObject& s : m_room->signals_(voice::kMute, m_me->id(), kHigh))
             QCOMPARE(s.value("data").toObject().value("muted"), QJsonValue(true));
+    }
+
+    // A message past the size limit is refused before it is read: a 10 MB offer from a
+    // partner never reaches the stack, nor waits in the early queue, nor has its request
+    // id sent back; a real one right after is taken. The figure: nothing of it handed to
+    // the stack, nothing of it kept.
+    void oversizeMessagesAreRefused()
+    {
+        seatWith({seat(kLow, QStringLiteral("Lee")), seat(kHigh, QStringLiteral("Hana"))});
+        joinSessionWith(kLow);
+        QVERIFY(sent(voice::kReady, kLow));
+        const qsizetype tenMegabytes = 10 * 1024 * 1024;
+        const QRegularExpression refused(QStringLiteral("^VoiceController: a voice message larger than 65536 "
+                                                        "characters was refused$"));
+        QTest::ignoreMessage(QtWarningMsg, refused);
+        QVERIFY(
+            m_room->injectPadded(m_me, kLow, voice::offer(QString()), QStringLiteral("sdp"), tenMegabytes));
+        // From a room peer outside the session: not queued either.
+        QTest::ignoreMessage(QtWarningMsg, refused);
+        QVERIFY(
+            m_room->injectPadded(m_me, kHigh, voice::offer(QString()), QStringLiteral("sdp"), tenMegabytes));
+        QTest::ignoreMessage(QtWarningMsg, refused);
+        QVERIFY(m_room->injectPadded(m_me, kHigh, voice::voiceRequest(QString(), QStringLiteral("x")),
+                                     QStringLiteral("requestId"), tenMegabytes));
+        settle(300);
+        FakeConnection* low = connectionTo();
+        QVERIFY(low);
+        QVERIFY(low->entries(QStringLiteral("setRemote")).isEmpty());
+        QCOMPARE(VoiceControllerTestAccess::earlySignalCount(voice(), kHigh), 0);
+        QCOMPARE(sentCount(voice::kVoiceResponse, kHigh), 0);
+        QVERIFY(m_me->asked.size() <= 1); // the one of joining
+        QVERIFY(deliver(kLow, voice::offer(QStringLiteral("sdp-real"))));
+        QVERIFY(sent(voice::kAnswer, kLow));
+        QCOMPARE(low->entries(QStringLiteral("setRemote")),
+                 QStringList{QStringLiteral("setRemote offer sdp-real")});
+    }
+
+    // A partner's candidates are taken up to a count per connection, waiting ones
+    // included; the rest are dropped with one line. A new connection starts the count anew.
+    void candidatesAreCountedPerConnection()
+    {
+        seatWith({seat(kLow, QStringLiteral("Lee"))});
+        joinSessionWith(kLow);
+        QVERIFY(sent(voice::kReady, kLow));
+        QVERIFY(deliver(kLow, voice::offer(QStringLiteral("sdp"))));
+        QVERIFY(sent(voice::kAnswer, kLow));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^VoiceController: .* sent more than 64 "
+                                                               "candidates; the rest are dropped$")));
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(deliver(kLow, candidateMessage(QStringLiteral("c%1").arg(i))));
+        settle(300);
+        FakeConnection* first = connectionTo();
+        QCOMPARE(first->entries(QStringLiteral("addIce")).size(), voice::kRemoteCandidateCap);
+        QCOMPARE(first->entries(QStringLiteral("addIce")).last(), QStringLiteral("addIce c63"));
+
+        first->raise(PeerConnectionState::Failed);
+        QVERIFY(QTest::qWaitFor([&] { return m_factory->created.size() == 2; }, 2000));
+        QVERIFY(deliver(kLow, voice::offer(QStringLiteral("sdp-2"))));
+        QVERIFY(sent(voice::kAnswer, kLow, 2));
+        QVERIFY(deliver(kLow, candidateMessage(QStringLiteral("after"))));
+        QVERIFY(QTest::qWaitFor([&] { return !connectionTo()->entries(QStringLiteral("addIce")).isEmpty(); },
+                                2000));
+        QCOMPARE(connectionTo()->entries(QStringLiteral("addIce")),
+                 QStringList{QStringLiteral("addIce after")});
     }
 
     void malformedMessagesAreIgnored_data()

@@ -231,7 +231,8 @@ private slots:
     }
 
     // B's user leaves A's question open; A's request ends by its timer, and A asks again:
-    // B answers the repeat no at once, so A learns of it without another 45 s.
+    // B is not asked a second time, and the open question answers A's newer request, the
+    // one A waits for.
     void repeatWhileTheQuestionIsOpen()
     {
         const auto p = players(2);
@@ -247,12 +248,17 @@ private slots:
 
         QCoro::waitFor(a->voice->toggleMute());
         QVERIFY(a->voice->requestPending());
-        QVERIFY(QTest::qWaitFor([&] { return !a->voice->requestPending(); }, kConnectMs));
-        QCOMPARE(a->rejected, QList<QStringList>{QStringList{b->name}});
-        QVERIFY(a->voice->muted());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_room->signals_(voice::kVoiceRequest, a->id(), b->id()).size() == 2; },
+            kConnectMs));
+        QTest::qWait(200);
         QCOMPARE(b->asked.size(), 1);
+        QVERIFY(a->voice->requestPending());
         QVERIFY(b->pendingAnswer);
-        b->pendingAnswer(false);
+        b->pendingAnswer(true);
+        QVERIFY(QTest::qWaitFor([&] { return !a->voice->requestPending(); }, kConnectMs));
+        QVERIFY(!a->voice->muted());
+        QVERIFY(a->rejected.isEmpty());
     }
 
     // A player whose microphone cannot be opened (this machine has none; an input that

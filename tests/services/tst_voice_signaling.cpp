@@ -195,6 +195,90 @@ private slots:
         QCOMPARE(a.declined(), (QStringList{"c", "d"}));
     }
 
+    // What a received message may hold, counted over its texts, keys and items.
+    void messageSize_data()
+    {
+        QTest::addColumn<QJsonObject>("payload");
+        QTest::addColumn<bool>("fits");
+        auto offerOf = [](qsizetype chars) {
+            return QJsonObject{{"senderId", "b"},
+                               {"data", QJsonObject{{"type", "offer"}, {"sdp", QString(chars, 'v')}}}};
+        };
+        // The envelope's keys and short texts: senderId 8 + b 1 + data 4 + type 4 + offer 5 + sdp 3, and
+        // one for each of the five values.
+        const qsizetype overhead = 8 + 1 + 4 + 4 + 5 + 3 + 5;
+        QTest::newRow("a real offer") << offerOf(4000) << true;
+        QTest::newRow("right at the limit") << offerOf(voice::kMaxMessageChars - overhead) << true;
+        QTest::newRow("one character over") << offerOf(voice::kMaxMessageChars - overhead + 1) << false;
+        QTest::newRow("a 10 MB offer") << offerOf(10 * 1024 * 1024) << false;
+        QTest::newRow("a 10 MB key") << QJsonObject{{"senderId", "b"},
+                                                    {"data", QJsonObject{{"type", "mute"},
+                                                                         {QString(10 << 20, 'k'), 1}}}}
+                                     << false;
+        QJsonArray many;
+        for (int i = 0; i < 100000; ++i)
+            many.append(QJsonValue());
+        QTest::newRow("100,000 members of nothing")
+            << QJsonObject{{"senderId", "b"},
+                           {"data", QJsonObject{{"type", "voice-session"}, {"members", many}}}}
+            << false;
+        QJsonArray deep{QJsonArray{QJsonArray{QString(70 * 1024, 'd')}}};
+        QTest::newRow("a long text deep inside")
+            << QJsonObject{{"senderId", "b"}, {"data", QJsonObject{{"type", "ready"}, {"x", deep}}}} << false;
+    }
+    void messageSize()
+    {
+        QFETCH(QJsonObject, payload);
+        QFETCH(bool, fits);
+        QCOMPARE(voice::fitsInChars(payload, voice::kMaxMessageChars), fits);
+    }
+
+    // One question open at a time; one entry per player, the newest request id answering.
+    void incomingRequests()
+    {
+        IncomingRequestQueue q;
+        QVERIFY(!q.openNext(0, 45000));
+        q.add("b", "b-1", 0);
+        q.add("c", "c-1", 10);
+        q.add("b", "b-2", 20); // renews b's place, not a second entry
+        QCOMPARE(q.waitingCount(), 2);
+        auto open = q.openNext(30, 45000);
+        QVERIFY(open);
+        QCOMPARE(open->senderId, QStringLiteral("b"));
+        QCOMPARE(open->requestId, QStringLiteral("b-2"));
+        QVERIFY(q.hasOpen());
+        q.add("b", "b-3", 40); // asked again while its question is open
+        QCOMPARE(q.waitingCount(), 1);
+        QCOMPARE(q.closeOpen()->requestId, QStringLiteral("b-3"));
+        QVERIFY(!q.hasOpen());
+        QVERIFY(!q.closeOpen());
+
+        // c's request outlived its requester's wait: dropped unasked.
+        q.add("d", "d-1", 50000);
+        open = q.openNext(50010, 45000);
+        QVERIFY(open);
+        QCOMPARE(open->senderId, QStringLiteral("d"));
+        QCOMPARE(q.waitingCount(), 0);
+        q.closeOpen();
+
+        // A player who left takes its waiting request along; an open question stays.
+        q.add("e", "e-1", 60000);
+        q.add("f", "f-1", 60000);
+        QVERIFY(q.openNext(60000, 45000));
+        q.remove("e");
+        q.remove("f");
+        QCOMPARE(q.waitingCount(), 0);
+        QVERIFY(q.hasOpen());
+        q.clear();
+        QVERIFY(!q.hasOpen());
+
+        // However many ask, however often: one entry each.
+        for (int round = 0; round < 50; ++round)
+            for (int i = 0; i < 40; ++i)
+                q.add(QStringLiteral("p%1").arg(i), QStringLiteral("r%1").arg(round), 70000);
+        QCOMPARE(q.waitingCount(), 40);
+    }
+
     void members_data()
     {
         QTest::addColumn<QJsonValue>("value");
@@ -203,6 +287,10 @@ private slots:
             << QJsonValue(QJsonArray{"b", "a", "", 3, "c", "b"}) << QStringList{"b", "c"};
         QTest::newRow("not a list") << QJsonValue("b") << QStringList{"<none>"};
         QTest::newRow("empty") << QJsonValue(QJsonArray{}) << QStringList{};
+        QJsonArray repeated;
+        for (int i = 0; i < 20000; ++i)
+            repeated.append(QStringLiteral("m%1").arg(i % 3));
+        QTest::newRow("repeats kept once") << QJsonValue(repeated) << QStringList{"m0", "m1", "m2"};
     }
     void members()
     {

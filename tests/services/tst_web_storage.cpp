@@ -9,9 +9,99 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Bytes this process has read from files so far (the kernel's own count).
+qint64 bytesReadByThisProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Stands ready to open a named pipe for writing, the moment anybody opens it for reading:
+// a reader stuck in the open is set free (and then reads nothing), so a store that opens the
+// pipe fails the test instead of hanging it. Anything but a pipe at `path` is left alone.
+class PipeWriterOnCall {
+public:
+    explicit PipeWriterOnCall(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        struct stat info {};
+        if (::stat(m_path.constData(), &info) != 0 || !S_ISFIFO(info.st_mode))
+            return;
+        m_thread = std::thread([this] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!m_stop && std::chrono::steady_clock::now() < end) {
+                // Without a reader this open fails at once; it never waits.
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_readerSeen = true;
+                    ::close(fd);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+    }
+    ~PipeWriterOnCall()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool readerSeen() const { return m_readerSeen; }
+
+private:
+    QByteArray m_path;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_readerSeen{false};
+    std::thread m_thread;
+};
+
+// What is put at the settings file's place, made in its folder.
+using MakePlace = std::function<bool(const QString& path)>;
+
+bool symlinkTo(const QString& target, const QString& path)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+bool makePipe(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// A file of `size` bytes: a JSON object padded with blanks, holes where the disk allows.
+bool paddedJson(const QString& path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray head = R"({"forced_locale":"ja"})";
+    file.write(head);
+    if (size > 1 << 22)
+        return file.resize(size); // a hole reads as zero bytes: no JSON, but never read anyway
+    return file.write(QByteArray(size - head.size(), ' ')) == size - head.size();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(MakePlace)
 
 class TestWebStorage : public QObject {
     Q_OBJECT
@@ -31,7 +121,7 @@ private:
     static QStringList keptAside(const QString& folder)
     {
         return QDir(folder).entryList({QStringLiteral("settings.json.broken-*")},
-                                      QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+                                      QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
     }
 
 private slots:
@@ -193,6 +283,122 @@ private slots:
         WebStorage::setString(QStringLiteral("k"), QStringLiteral("v"));
         store.reopen();
         QCOMPARE(WebStorage::getString(QStringLiteral("k")), std::optional<QString>(QStringLiteral("v")));
+    }
+
+    // What lies at the file's place is looked at before it is read: nothing but a small regular
+    // file is opened for reading, and never more than the cap is read. The store starts with
+    // defaults, the thing is moved aside as it is (a link as a link, a pipe as a pipe), and the
+    // next write makes a fresh file that reads back.
+    void whatIsNoSmallFileIsSetAsideUnread_data()
+    {
+        QTest::addColumn<MakePlace>("make");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("asideIsLink");
+
+        QTest::newRow("named pipe") << MakePlace(makePipe) << "named pipe" << false;
+        QTest::newRow("link to a named pipe") << MakePlace([](const QString& path) {
+            return makePipe(path + QStringLiteral(".pipe")) &&
+                   symlinkTo(path + QStringLiteral(".pipe"), path);
+        }) << "link to something that is not a regular file (a named pipe)"
+                                              << true;
+        QTest::newRow("link to /dev/zero")
+            << MakePlace([](const QString& path) { return symlinkTo(QStringLiteral("/dev/zero"), path); })
+            << "link to something that is not a regular file (a device)" << true;
+        QTest::newRow("link to a folder")
+            << MakePlace([](const QString& path) { return symlinkTo(QDir::tempPath(), path); })
+            << "(a folder)" << true;
+        QTest::newRow("1 GiB sparse file")
+            << MakePlace([](const QString& path) { return paddedJson(path, qint64(1) << 30); })
+            << "larger than 1048576 bytes (1073741824 bytes)" << false;
+        QTest::newRow("one byte over the cap")
+            << MakePlace([](const QString& path) { return paddedJson(path, WebStorage::kMaxFileBytes + 1); })
+            << "larger than 1048576 bytes" << false;
+    }
+    void whatIsNoSmallFileIsSetAsideUnread()
+    {
+        QFETCH(MakePlace, make);
+        QFETCH(QString, line);
+        QFETCH(bool, asideIsLink);
+        SettingsTestStore store;
+        QVERIFY(make(store.path()));
+        struct stat before {};
+        QCOMPARE(::lstat(QFile::encodeName(store.path()).constData(), &before), 0);
+        store.reopen();
+
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^WebStorage: settings file .*") +
+                                             QRegularExpression::escape(line) +
+                                             QStringLiteral(".* kept aside as .* starting with defaults$")));
+        const qint64 readBefore = bytesReadByThisProcess();
+        QVERIFY(readBefore >= 0);
+        bool pipeOpened = false;
+        {
+            PipeWriterOnCall writer(QFileInfo(store.path()).canonicalFilePath());
+            QVERIFY(!WebStorage::getString(QStringLiteral("forced_locale")));
+            pipeOpened = writer.readerSeen();
+        }
+        const qint64 read = bytesReadByThisProcess() - readBefore;
+        QVERIFY2(!pipeOpened, "the named pipe was opened for reading");
+        // The figure: what was read of the thing stays far under the cap.
+        QVERIFY2(read < 64 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+
+        const QStringList aside = keptAside(store.folder());
+        QCOMPARE(aside.size(), 1);
+        struct stat moved {};
+        QCOMPARE(::lstat(QFile::encodeName(QDir(store.folder()).filePath(aside.first())).constData(), &moved),
+                 0);
+        QCOMPARE(S_ISLNK(moved.st_mode), asideIsLink);
+        QCOMPARE(moved.st_ino, before.st_ino);
+
+        WebStorage::setString(QStringLiteral("forced_locale"), QStringLiteral("ko"));
+        store.reopen();
+        QCOMPARE(WebStorage::getString(QStringLiteral("forced_locale")),
+                 std::optional<QString>(QStringLiteral("ko")));
+        QVERIFY(QFileInfo(store.path()).isFile() && !QFileInfo(store.path()).isSymLink());
+    }
+
+    // A file right at the cap is a settings file like any other.
+    void aFileAtTheCapIsRead()
+    {
+        SettingsTestStore store;
+        QVERIFY(paddedJson(store.path(), WebStorage::kMaxFileBytes));
+        store.reopen();
+        QCOMPARE(WebStorage::getString(QStringLiteral("forced_locale")),
+                 std::optional<QString>(QStringLiteral("ja")));
+        QVERIFY(keptAside(store.folder()).isEmpty());
+    }
+
+    // A link to a small regular file is followed, as the writes follow it.
+    void aLinkToASettingsFileIsFollowed()
+    {
+        SettingsTestStore store;
+        const QString real = QDir(store.folder()).filePath(QStringLiteral("real.json"));
+        writeRaw(real, QByteArray(R"({"forced_locale":"zh"})"));
+        QVERIFY(symlinkTo(real, store.path()));
+        store.reopen();
+        QCOMPARE(WebStorage::getString(QStringLiteral("forced_locale")),
+                 std::optional<QString>(QStringLiteral("zh")));
+        WebStorage::setString(QStringLiteral("forced_locale"), QStringLiteral("en"));
+        QVERIFY(QFileInfo(store.path()).isSymLink());
+        QVERIFY(readAll(real).contains("\"en\""));
+    }
+
+    // Settings that would outgrow the cap are not written: the file on disk stays one the next
+    // start reads, with the values it had.
+    void aWriteOverTheCapIsDropped()
+    {
+        SettingsTestStore store;
+        WebStorage::setString(QStringLiteral("forced_locale"), QStringLiteral("ja"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^WebStorage: the settings would take "
+                                                               "\\d+ bytes, more than 1048576")));
+        WebStorage::setString(QStringLiteral("saved_signed_in_user"),
+                              QString(int(WebStorage::kMaxFileBytes), QLatin1Char('x')));
+        QVERIFY(!WebStorage::getString(QStringLiteral("saved_signed_in_user")));
+        QVERIFY(QFileInfo(store.path()).size() < 1024);
+        store.reopen();
+        QCOMPARE(WebStorage::getString(QStringLiteral("forced_locale")),
+                 std::optional<QString>(QStringLiteral("ja")));
     }
 
     void unwritableFolderDropsTheWrite()

@@ -36,6 +36,8 @@ private slots:
     void passedOnUnread();
     void friendList();
     void friendNotices();
+    void invitationRoomCodes_data();
+    void invitationRoomCodes();
     void noteList_data();
     void noteList();
     void noteReceived();
@@ -377,6 +379,41 @@ void TestVendralClientEvents::friendNotices()
         QVERIFY(m_s->nextEvent("friend:list"));
     QTest::qWait(30);
     QVERIFY(!m_s->peer.has("event"));
+}
+
+// An invitation's room code is shown in the notice and sent back on a join: one longer than
+// any room code is dropped with one line before it is read. The figure: no character of it
+// reaches the notice.
+void TestVendralClientEvents::invitationRoomCodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("delivered");
+    QTest::newRow("a room code") << "AB12" << true;
+    QTest::newRow("the longest") << "ABCDEFGH1234" << true;
+    QTest::newRow("the longest between blanks") << "  ABCDEFGH1234 " << true;
+    QTest::newRow("empty, as a missing one") << "" << true;
+    QTest::newRow("one character too long") << "ABCDEFGH12345" << false;
+    QTest::newRow("1 MB") << QString(1024 * 1024, QLatin1Char('A')) << false;
+}
+
+void TestVendralClientEvents::invitationRoomCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(bool, delivered);
+    QList<FriendInvitePtr> invites;
+    c().friendInviteStream().listen(this, [&](const FriendInvitePtr& f) { invites << f; });
+    if (!delivered)
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^VendralClient: an invitation whose room code has "
+                                              "%1 characters was dropped$")
+                                   .arg(code.size())));
+    push("friend:invite-received", QJsonObject{{"roomCode", code}, {"fromName", "Ro"}, {"canJoin", true}});
+    sync();
+    QCOMPARE(invites.size(), delivered ? 1 : 0);
+    if (delivered)
+        QCOMPARE(invites.first()->roomCode, code);
+    QVERIFY(c().socket() && c().socket()->connected());
 }
 
 void TestVendralClientEvents::noteList_data()

@@ -223,6 +223,16 @@ public:
         return peer.request(QStringLiteral("inject"),
                             {{"id", to->id()}, {"senderId", senderId}, {"data", data}});
     }
+    // The same with data[key] set to `chars` characters by the server itself, so a huge
+    // message costs the test nothing to send.
+    bool injectPadded(Player* to, const QString& senderId, const QJsonObject& data, const QString& key,
+                      qsizetype chars)
+    {
+        return peer.request(QStringLiteral("inject"), {{"id", to->id()},
+                                                       {"senderId", senderId},
+                                                       {"data", data},
+                                                       {"pad", QJsonObject{{"key", key}, {"chars", chars}}}});
+    }
 
     ManualClock clientClock;
     ManualClock voiceClock;

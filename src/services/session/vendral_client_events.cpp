@@ -1,6 +1,7 @@
 // Pushed events: one handler per event name, each run on its own so that a
 // payload the client cannot read abandons that one event and nothing else.
 
+#include "logic/room_code.h"
 #include "models/log_entry.h"
 #include "models/record_reader.h"
 #include "platform/socket/event_socket.h"
@@ -265,6 +266,16 @@ void VendralClient::dispatchEvent(const QString& name, const QJsonValue& payload
     if (name == QLatin1String("friend:invite-received")) {
         if (!payload.isObject())
             return;
+        // The code is shown in the notice and sent back on a join: one longer than any room
+        // code can be is no invitation, and is dropped before anything reads or lays it out.
+        const QJsonValue code = payload.toObject().value(QLatin1String("roomCode"));
+        if (code.isString() && code.toString().trimmed().size() > kRoomCodeMaxLength) {
+            qWarning().noquote() << QStringLiteral(
+                                        "VendralClient: an invitation whose room code has %1 characters "
+                                        "was dropped")
+                                        .arg(code.toString().size());
+            return;
+        }
         m_friendInvite.add(FriendInvite::fromMap(payload.toObject()));
         return;
     }

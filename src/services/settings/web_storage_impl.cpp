@@ -1,6 +1,7 @@
 #include "services/settings/web_storage_impl.h"
 
 #include "platform/settings_folder.h"
+#include "services/settings/settings_file_read.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -13,6 +14,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -32,15 +34,18 @@ Store& store()
 }
 
 // A settings file that cannot be read is moved aside rather than overwritten, so the user
-// (or a bug report) still has it; the application goes on with defaults.
-void keepAside(const QString& path, const QString& why)
+// (or a bug report) still has it; the application goes on with defaults. Only a small
+// regular file is ever copied: a pipe, a device or a huge file is renamed or left alone,
+// since reading it is what must not happen.
+void keepAside(const QString& path, const QString& why, bool mayCopy)
 {
     const QString aside = path + QStringLiteral(".broken-") +
                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    if (QFile::rename(path, aside)) {
+    // rename(2) moves a link itself, never what it points to.
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0) {
         qWarning().noquote() << "WebStorage: settings file" << path << why << "- kept aside as" << aside
                              << "and starting with defaults";
-    } else if (QFile::copy(path, aside)) {
+    } else if (mayCopy && QFile::copy(path, aside)) {
         qWarning().noquote() << "WebStorage: settings file" << path << why << "- copied aside as" << aside
                              << "and starting with defaults";
     } else {
@@ -51,15 +56,21 @@ void keepAside(const QString& path, const QString& why)
 
 QJsonObject readFile(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    const SettingsFileRead read = readSettingsFile(path, WebStorage::kMaxFileBytes);
+    switch (read.outcome) {
+    case SettingsFileRead::Outcome::Missing:
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        keepAside(path, QStringLiteral("cannot be read (%1)").arg(file.errorString()));
+    case SettingsFileRead::Outcome::NotRegular:
+    case SettingsFileRead::Outcome::TooLarge:
+        keepAside(path, read.why, false);
         return {};
+    case SettingsFileRead::Outcome::Unreadable:
+        keepAside(path, read.why, true);
+        return {};
+    case SettingsFileRead::Outcome::Read:
+        break;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray& bytes = read.bytes;
     if (bytes.trimmed().isEmpty())
         return {};
     QJsonParseError error{};
@@ -67,11 +78,12 @@ QJsonObject readFile(const QString& path)
     if (error.error != QJsonParseError::NoError) {
         keepAside(
             path,
-            QStringLiteral("is not valid JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset));
+            QStringLiteral("is not valid JSON (%1 at offset %2)").arg(error.errorString()).arg(error.offset),
+            true);
         return {};
     }
     if (!document.isObject()) {
-        keepAside(path, QStringLiteral("does not hold a JSON object"));
+        keepAside(path, QStringLiteral("does not hold a JSON object"), true);
         return {};
     }
     return document.object();
@@ -96,6 +108,15 @@ bool writeFile(const QJsonObject& next)
         qWarning() << "WebStorage: no application-support folder; the setting is not saved";
         return false;
     }
+    // A file the next start would set aside is not written at all.
+    const QByteArray bytes = QJsonDocument(next).toJson(QJsonDocument::Indented);
+    if (bytes.size() > WebStorage::kMaxFileBytes) {
+        qWarning().noquote() << QStringLiteral("WebStorage: the settings would take %1 bytes, more than %2; "
+                                               "the setting is not saved")
+                                    .arg(bytes.size())
+                                    .arg(WebStorage::kMaxFileBytes);
+        return false;
+    }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder)) {
         qWarning().noquote() << "WebStorage: cannot make the folder" << folder
@@ -109,7 +130,7 @@ bool writeFile(const QJsonObject& next)
         return false;
     }
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(next).toJson(QJsonDocument::Indented));
+    file.write(bytes);
     if (!file.commit()) {
         qWarning().noquote() << "WebStorage: cannot write" << path
                              << "(" + file.errorString() + "); the setting is not saved";

@@ -11,8 +11,17 @@
 // value of another kind than the one asked for) reads as absent, and a write that cannot
 // be made is dropped and leaves the stored values as they were. Everything runs on the
 // UI thread; the file is read once and then kept in memory.
+//
+// What lies at the file's place is looked at before it is opened: anything but a regular
+// file (a folder, a named pipe, a device, a link to one of them) or a file larger than
+// kMaxFileBytes is moved aside unread, with one line, and the program starts with
+// defaults. Nothing at that place can hold the start or fill the memory. A write that
+// would make the file larger than that is dropped, so what is written is always read back.
 class WebStorage {
 public:
+    // The largest settings file read, and written; the real one holds a few kilobytes.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
+
     static std::optional<QString> getString(const QString& key);
     static std::optional<bool> getBool(const QString& key);
     static std::optional<double> getDouble(const QString& key);

@@ -70,6 +70,7 @@ void VoiceController::syncPeers(const QStringList& ids)
         m_talkingPeers.remove(id);
         m_earlySignals.remove(id);
         m_recoveryAttempts.reset(id);
+        m_incomingRequests.remove(id);
     }
     m_roomPeers = next;
 
@@ -145,6 +146,7 @@ void VoiceController::dispose()
     m_requestPending = false;
     m_requestId.reset();
     m_requestAnswers.clear();
+    m_incomingRequests.clear();
     if (m_signalingSubscription) {
         m_signalingSubscription->cancel();
         m_signalingSubscription.reset();
@@ -161,6 +163,7 @@ void VoiceController::dispose()
     connections.clear();
     m_remoteTracks.clear();
     m_pendingCandidates.clear();
+    m_remoteCandidateCount.clear();
     m_earlySignals.clear();
     m_recoveryAttempts.clear();
     m_sessionPeers.clear();

@@ -129,6 +129,8 @@ private:
     void cancelPendingRequest();
     void finalizePendingVoiceRequest();
     Task handleVoiceRequest(QString senderId, QJsonObject data);
+    Task askWaitingQuestions();
+    Task answerIncomingRequest(QString senderId, QString requestId, bool accept);
     void handleVoiceResponse(const QString& senderId, const QJsonObject& data);
     Task joinVoicePeer(QString id);
     void announceSession();
@@ -181,6 +183,8 @@ private:
     std::map<QString, PeerConnectionPtr> m_peerConnections;
     QHash<QString, QList<std::shared_ptr<AudioTrack>>> m_remoteTracks;
     QHash<QString, QList<IceCandidate>> m_pendingCandidates;
+    // Candidates taken from each partner for its current connection (kRemoteCandidateCap).
+    QHash<QString, int> m_remoteCandidateCount;
     EarlySignalQueue m_earlySignals;
     OrderedIdSet m_roomPeers;
     // Partner -> the offer attempt under way, so a finished attempt unmarks only itself.
@@ -199,7 +203,9 @@ private:
     RequestAnswers m_requestAnswers;
     ClockTimer* m_requestTimer = nullptr;
     IncomingRequestHandler m_onIncomingVoiceRequest;
-    QSet<QString> m_peersBeingAsked; // peers whose request question is open
+    // Requests that wait for the user: one question open at a time, one entry per player.
+    IncomingRequestQueue m_incomingRequests;
+    bool m_askingQuestions = false;
     RejectedHandler m_onVoiceRejected;
     PeerConnectionConfig m_iceConfiguration;
 

@@ -69,26 +69,46 @@ QCoro::Task<> VoiceController::handleVoiceRequest(QString senderId, QJsonObject 
     if (!requestIdValue.isString())
         co_return;
     const QString requestId = requestIdValue.toString();
-    QPointer<VoiceController> self(this);
 
     if (m_sessionPeers.contains(senderId)) {
         send(senderId, voice::voiceResponse(requestId, true, myDisplayName()));
         joinVoicePeer(senderId);
         co_return;
     }
+    if (!m_onIncomingVoiceRequest) {
+        send(senderId, voice::voiceResponse(requestId, false, myDisplayName()));
+        co_return;
+    }
+    // Questions are asked one at a time, so a room full of players asking at once never
+    // stacks dialogs; a player asking again while its question waits or is open only
+    // renews the request that question answers.
+    m_incomingRequests.add(senderId, requestId, m_clock->nowMs());
+    if (!m_askingQuestions)
+        co_await askWaitingQuestions();
+}
 
-    bool accept = false;
-    if (m_onIncomingVoiceRequest) {
-        // One question per peer at a time, so a burst of requests never stacks dialogs. A
-        // repeat while it is open is answered no at once: the open question answers only
-        // the first request, and the requester would otherwise wait out its whole timer.
-        if (m_peersBeingAsked.contains(senderId)) {
-            send(senderId, voice::voiceResponse(requestId, false, myDisplayName()));
-            co_return;
+QCoro::Task<> VoiceController::askWaitingQuestions()
+{
+    QPointer<VoiceController> self(this);
+    m_askingQuestions = true;
+    while (!m_disposed) {
+        const std::optional<IncomingRequestQueue::Request> next =
+            m_incomingRequests.openNext(m_clock->nowMs(), voice::kRequestTimeoutMs);
+        if (!next)
+            break;
+        // Joined meanwhile (by an announcement or an answer to the user's own request): the
+        // requester is a partner already and is answered as one.
+        if (m_sessionPeers.contains(next->senderId) || !m_onIncomingVoiceRequest) {
+            m_incomingRequests.closeOpen();
+            const bool partner = m_sessionPeers.contains(next->senderId);
+            send(next->senderId, voice::voiceResponse(next->requestId, partner, myDisplayName()));
+            if (partner)
+                joinVoicePeer(next->senderId);
+            continue;
         }
-        m_peersBeingAsked.insert(senderId);
         // The name on the dialog is the seat's, not what the message claims.
-        const VoiceRequestInfo info{displayNameOf(senderId)};
+        const VoiceRequestInfo info{displayNameOf(next->senderId)};
+        bool accept = false;
         try {
             accept = co_await m_onIncomingVoiceRequest(info);
         } catch (const std::exception& e) {
@@ -99,11 +119,19 @@ QCoro::Task<> VoiceController::handleVoiceRequest(QString senderId, QJsonObject 
         }
         if (!self)
             co_return;
-        m_peersBeingAsked.remove(senderId);
-        if (m_disposed)
+        const std::optional<IncomingRequestQueue::Request> asked = m_incomingRequests.closeOpen();
+        if (m_disposed || !asked)
+            break;
+        co_await answerIncomingRequest(asked->senderId, asked->requestId, accept);
+        if (!self)
             co_return;
     }
+    m_askingQuestions = false;
+}
 
+QCoro::Task<> VoiceController::answerIncomingRequest(QString senderId, QString requestId, bool accept)
+{
+    QPointer<VoiceController> self(this);
     if (accept) {
         if (!m_initialized)
             initialize();
@@ -118,9 +146,10 @@ QCoro::Task<> VoiceController::handleVoiceRequest(QString senderId, QJsonObject 
         }
     }
     send(senderId, voice::voiceResponse(requestId, accept, myDisplayName()));
-    // A requester who left the room while the user decided is not joined.
+    // A requester who left the room while the user decided is not joined. The joining runs
+    // on its own, so the next question does not wait for the connection.
     if (accept && isRoomPeer(senderId))
-        co_await joinVoicePeer(senderId);
+        joinVoicePeer(senderId);
 }
 
 void VoiceController::handleVoiceResponse(const QString& senderId, const QJsonObject& data)

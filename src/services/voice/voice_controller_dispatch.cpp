@@ -2,10 +2,19 @@
 
 #include "services/voice/voice_controller.h"
 
+#include <QDebug>
+
 QCoro::Task<> VoiceController::handleSignaling(QJsonObject payload)
 {
     if (m_disposed)
         co_return;
+    // Refused before anything reads it: neither queued nor handed to the stack.
+    if (!voice::fitsInChars(payload, voice::kMaxMessageChars)) {
+        qWarning().noquote() << QStringLiteral("VoiceController: a voice message larger than %1 characters "
+                                               "was refused")
+                                    .arg(voice::kMaxMessageChars);
+        co_return;
+    }
     const std::optional<voice::Envelope> envelope = voice::readEnvelope(payload, localId());
     if (!envelope)
         co_return;

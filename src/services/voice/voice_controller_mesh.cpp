@@ -263,6 +263,17 @@ QCoro::Task<> VoiceController::handleCandidate(QString id, QJsonValue value)
     const std::optional<IceCandidate> candidate = voice::readCandidate(value);
     if (!candidate)
         co_return;
+    int& taken = m_remoteCandidateCount[id];
+    if (taken >= voice::kRemoteCandidateCap) {
+        if (taken++ == voice::kRemoteCandidateCap)
+            qWarning().noquote() << QStringLiteral(
+                                        "VoiceController: %1 sent more than %2 candidates; the rest "
+                                        "are dropped")
+                                        .arg(id.left(64))
+                                        .arg(voice::kRemoteCandidateCap);
+        co_return;
+    }
+    ++taken;
     auto it = m_peerConnections.find(id);
     if (it == m_peerConnections.end() || !it->second->hasRemoteDescription()) {
         // Bounded, so a partner cannot grow this list without end; the first ones found
@@ -361,6 +372,7 @@ void VoiceController::dropPeer(const QString& id)
     }
     m_remoteTracks.remove(id);
     m_pendingCandidates.remove(id);
+    m_remoteCandidateCount.remove(id);
     m_makingOffer.remove(id);
     m_onlinePeers.remove(id);
     m_talkingPeers.remove(id);

@@ -1,6 +1,7 @@
 #include "services/voice/voice_signaling.h"
 
 #include <cmath>
+#include <utility>
 
 namespace voice {
 
@@ -19,6 +20,48 @@ std::optional<Envelope> readEnvelope(const QJsonObject& payload, const std::opti
     if (!type.isString())
         return std::nullopt;
     return Envelope{senderId, data.toObject(), type.toString()};
+}
+
+namespace {
+// Takes what `value` holds from `left`; false once nothing is left.
+bool charge(const QJsonValue& value, qsizetype& left)
+{
+    if (--left < 0)
+        return false;
+    switch (value.type()) {
+    case QJsonValue::String:
+        left -= value.toString().size();
+        return left >= 0;
+    case QJsonValue::Array: {
+        const QJsonArray array = value.toArray();
+        if (array.size() > left)
+            return false;
+        for (const QJsonValue& item : array)
+            if (!charge(item, left))
+                return false;
+        return true;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        if (object.size() > left)
+            return false;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            left -= it.key().size();
+            if (left < 0 || !charge(it.value(), left))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+} // namespace
+
+bool fitsInChars(const QJsonObject& payload, qsizetype maxChars)
+{
+    qsizetype left = maxChars;
+    return charge(QJsonValue(payload), left);
 }
 
 bool isEarlyQueueType(const QString& type)
@@ -128,12 +171,14 @@ std::optional<QStringList> readMembers(const QJsonValue& value, const std::optio
     if (!value.isArray())
         return std::nullopt;
     QStringList out;
+    QSet<QString> seen;
     for (const QJsonValue& item : value.toArray()) {
         if (!item.isString())
             continue;
         const QString id = item.toString();
-        if (id.isEmpty() || (localId && id == *localId) || out.contains(id))
+        if (id.isEmpty() || (localId && id == *localId) || seen.contains(id))
             continue;
+        seen.insert(id);
         out.append(id);
     }
     return out;
@@ -182,6 +227,51 @@ void EarlySignalQueue::remove(const QString& senderId)
 int EarlySignalQueue::count(const QString& senderId) const
 {
     return static_cast<int>(m_queues.value(senderId).size());
+}
+
+void IncomingRequestQueue::add(const QString& senderId, const QString& requestId, qint64 nowMs)
+{
+    if (m_open && m_open->senderId == senderId) {
+        m_open->requestId = requestId;
+        m_open->arrivedMs = nowMs;
+        return;
+    }
+    for (Request& waiting : m_waiting) {
+        if (waiting.senderId == senderId) {
+            waiting.requestId = requestId;
+            waiting.arrivedMs = nowMs;
+            return;
+        }
+    }
+    m_waiting.append(Request{senderId, requestId, nowMs});
+}
+
+std::optional<IncomingRequestQueue::Request> IncomingRequestQueue::openNext(qint64 nowMs, qint64 maxAgeMs)
+{
+    while (!m_waiting.isEmpty()) {
+        Request next = m_waiting.takeFirst();
+        if (nowMs - next.arrivedMs > maxAgeMs)
+            continue;
+        m_open = next;
+        return next;
+    }
+    return std::nullopt;
+}
+
+std::optional<IncomingRequestQueue::Request> IncomingRequestQueue::closeOpen()
+{
+    return std::exchange(m_open, std::nullopt);
+}
+
+void IncomingRequestQueue::remove(const QString& senderId)
+{
+    m_waiting.removeIf([&](const Request& r) { return r.senderId == senderId; });
+}
+
+void IncomingRequestQueue::clear()
+{
+    m_open.reset();
+    m_waiting.clear();
 }
 
 bool RecoveryCounter::countFailure(const QString& id)

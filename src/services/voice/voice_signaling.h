@@ -25,8 +25,15 @@ inline constexpr const char* kSignalingEvent = "voice:signaling";
 // a partner finds its host candidates first, and those work best).
 inline constexpr int kEarlySignalCap = 32;
 inline constexpr int kPendingCandidateCap = 32;
+// Candidates taken from a partner for one connection, waiting or added: a partner finds a
+// handful per network address, and each one costs the stack a check of its own.
+inline constexpr int kRemoteCandidateCap = 64;
 // Rebuilds of a failed connection in a row before it is left alone.
 inline constexpr int kMaxRecoveries = 3;
+// The most a received message may hold, in characters of its texts and keys (each value
+// counts one more). An audio offer holds a few kilobytes; anything far larger is refused
+// before it is read, queued or handed to the stack, which would parse it on this thread.
+inline constexpr qsizetype kMaxMessageChars = 64 * 1024;
 inline constexpr int kRequestTimeoutMs = 45000;
 
 // Message types.
@@ -49,6 +56,10 @@ struct Envelope {
 // None unless "senderId" is a text other than the local id and "data" is a map with a
 // text "type".
 std::optional<Envelope> readEnvelope(const QJsonObject& payload, const std::optional<QString>& localId);
+
+// Whether a received payload stays within `maxChars` (see kMaxMessageChars). Only as much of
+// it is looked at as the limit allows, so a huge one costs no more than a small one.
+bool fitsInChars(const QJsonObject& payload, qsizetype maxChars);
 
 // The types that may wait for their sender to join the session.
 bool isEarlyQueueType(const QString& type);
@@ -127,6 +138,37 @@ public:
 
 private:
     QHash<QString, QList<QJsonObject>> m_queues;
+};
+
+// Requests from other players that wait for the user's answer: one question is open at a
+// time, the others wait in arrival order. A player has at most one request open or waiting;
+// a newer one takes the place of the older (the requester dropped the older when it began
+// the newer), so nothing here grows past one entry per room peer, however many ask or
+// however often.
+class IncomingRequestQueue {
+public:
+    struct Request {
+        QString senderId;
+        QString requestId;
+        qint64 arrivedMs = 0;
+    };
+    // Files a request. A sender whose question is open or who already waits keeps its place
+    // and gets the new request id.
+    void add(const QString& senderId, const QString& requestId, qint64 nowMs);
+    // Opens the question of the next waiting request. Requests that waited longer than
+    // `maxAgeMs` are dropped unasked: their requester has given up on them.
+    std::optional<Request> openNext(qint64 nowMs, qint64 maxAgeMs);
+    // Closes the open question; its request as it stands now (the newest request id).
+    std::optional<Request> closeOpen();
+    bool hasOpen() const { return m_open.has_value(); }
+    // A player who left: its waiting request goes (an open question stays until answered).
+    void remove(const QString& senderId);
+    void clear();
+    int waitingCount() const { return static_cast<int>(m_waiting.size()); }
+
+private:
+    std::optional<Request> m_open;
+    QList<Request> m_waiting;
 };
 
 // Rebuilds since a partner's connection was last connected.

@@ -18,6 +18,7 @@
 #include "widgets/dialogs/hand_dialogs.h"
 #include "widgets/kit/peek_dialog.h"
 #include "widgets/social/confirm_dialog.h"
+#include "widgets/voice/voice_chat_dialogs.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -120,6 +121,7 @@ private slots:
     void answerGivenAsTheRoomGoesIsNotSent();
     void pageDialogsGoWithTheRoom_data();
     void pageDialogsGoWithTheRoom();
+    void voiceQuestionsOpenOneAtATime();
 };
 
 void TestPageRoomDialogs::discardQuestionGoesWithTheRoom_data()
@@ -239,6 +241,45 @@ void TestPageRoomDialogs::pageDialogsGoWithTheRoom()
     QCOMPARE(rig.depth(), closes ? 0 : 1);
     if (!neverSent.isEmpty())
         QVERIFY(!rig.received(neverSent));
+}
+
+// Every other player of a full room asking for voice at once: the page shows one question,
+// and the next only once the user answered it. The figure: one dialog open at most.
+void TestPageRoomDialogs::voiceQuestionsOpenOneAtATime()
+{
+    Rig rig;
+    QVERIFY(rig.ok);
+    Room room = otherLobby();
+    room.seats = {Seat{.id = "p1", .name = "Ana"}, Seat{.id = "p2", .name = "Bo"},
+                  Seat{.id = "p3", .name = "Cy"}, Seat{.id = "p4", .name = "Di"},
+                  Seat{.id = "p5", .name = "Ed"}};
+    QVERIFY(rig.apply(room));
+    const QStringList askers{"p2", "p3", "p4", "p5"};
+    for (int round = 0; round < 3; ++round)
+        for (const QString& id : askers)
+            rig.emitEvent(
+                QStringLiteral("voice:signaling"),
+                QJsonObject{{"senderId", id},
+                            {"data", QJsonObject{{"type", "voice-request"},
+                                                 {"requestId", QStringLiteral("%1-%2").arg(id).arg(round)},
+                                                 {"name", id}}}});
+    QStringList asked;
+    for (int i = 0; i < askers.size(); ++i) {
+        auto* question = page_test::topDialog<VoiceChatRequestDialog>(rig.page.get());
+        QVERIFY(question);
+        QTest::qWait(50);
+        QCOMPARE(rig.depth(), 1);
+        asked.append(question->bodyLabel()->text());
+        click(question->declineButton());
+        QTRY_VERIFY(page_test::topDialogContent(rig.page.get()) != question);
+    }
+    QTest::qWait(50);
+    QCOMPARE(rig.depth(), 0);
+    // Each player once, in the order they asked, by the name of the seat.
+    const QStringList names{"Bo", "Cy", "Di", "Ed"};
+    QCOMPARE(asked.size(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY2(asked.at(i).contains(names.at(i)), qPrintable(asked.at(i)));
 }
 
 QTEST_MAIN(TestPageRoomDialogs)

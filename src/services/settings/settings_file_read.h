@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reads the settings file without trusting what lies at its place. The place is looked at
+// before anything is opened: a named pipe would hold the reader until somebody writes to
+// it, and a device or a huge file would fill the memory. So only a regular file (also
+// behind a link) of at most `maxBytes` is read, it is opened so that nothing can block the
+// open, and never more than `maxBytes` + 1 bytes are read, whatever the file claims.
+struct SettingsFileRead {
+    enum class Outcome {
+        Missing,    // nothing there (or a link to nothing): no settings yet
+        Read,       // `bytes` holds the whole file
+        NotRegular, // a folder, a pipe, a device, a socket: `why` names it
+        TooLarge,   // larger than the cap: `why` says how large
+        Unreadable, // a regular file that cannot be read: `why` says why
+    };
+    Outcome outcome = Outcome::Missing;
+    QByteArray bytes;
+    QString why;
+};
+
+SettingsFileRead readSettingsFile(const QString& path, qint64 maxBytes);
