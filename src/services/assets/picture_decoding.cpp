@@ -60,19 +60,6 @@ DecodedPicture decodeFrom(QIODevice& device, PictureKind kind)
 
 } // namespace
 
-QSize pictureBox(PictureKind kind)
-{
-    switch (kind) {
-    case PictureKind::Photo:
-        return {512, 512};
-    case PictureKind::CardArt:
-        return {1024, 1024};
-    case PictureKind::ChosenPhoto:
-        return {2048, 2048};
-    }
-    return {512, 512};
-}
-
 QSize decodedPictureSize(const QSize& source, PictureKind kind)
 {
     const QSize box = pictureBox(kind);

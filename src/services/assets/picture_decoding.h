@@ -21,8 +21,25 @@ enum class PictureKind {
     ChosenPhoto,
 };
 
+// The side of the square a decoded picture of `kind` fits in, in pixels.
+constexpr int pictureBoxSide(PictureKind kind)
+{
+    switch (kind) {
+    case PictureKind::Photo:
+        return 512;
+    case PictureKind::CardArt:
+        return 1024;
+    case PictureKind::ChosenPhoto:
+        return 2048;
+    }
+    return 512;
+}
+
 // The box a decoded picture of `kind` fits in, in pixels.
-QSize pictureBox(PictureKind kind);
+inline QSize pictureBox(PictureKind kind)
+{
+    return {pictureBoxSide(kind), pictureBoxSide(kind)};
+}
 
 // A header that announces more than these is refused before any pixel is decoded.
 inline constexpr int kMaxPictureSide = 10000;
