@@ -1,6 +1,11 @@
+#include "services/assets/decoded_picture_store.h"
+#include "services/assets/picture_decode_queue.h"
 #include "services/assets/remote_image_cache.h"
 #include "support/assets_fixture.h"
+#include "support/heap_bytes.h"
+#include "support/huge_pictures.h"
 #include "support/widgets_test_support.h"
+#include "widgets/kit/avatar_view.h"
 #include "widgets/kit/cached_remote_image.h"
 
 #include <QApplication>
@@ -8,6 +13,7 @@
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QPainter>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -166,6 +172,16 @@ private slots:
     void folderAndFilesArePrivate();
     void plantedFolderLinkIsNotUsed();
 
+    void hugePictureIsDecodedSmall_data();
+    void hugePictureIsDecodedSmall();
+    void fortyEightHugePhotosStayUnderBudget();
+    void decodedPicturesLeaveOldestFirst();
+    void hugeCardArtIsDecodedOnceAcrossRepaints();
+    void earlierRunsHugeFileIsDecodedSmall_data();
+    void earlierRunsHugeFileIsDecodedSmall();
+    void avatarShowsCappedPhoto_data();
+    void avatarShowsCappedPhoto();
+
 private:
     QString url(const QString& path) const
     {
@@ -176,6 +192,9 @@ private:
     quint16 m_port = 0;
     QHash<QString, int> m_hits;
     QByteArray m_png;
+    // 5000 × 5000 pixels in four flat quadrants: about 95 MB once decoded in full.
+    QByteArray m_hugePng;
+    QByteArray m_hugeJpeg;
 };
 
 void TestRemoteImageCache::initTestCase()
@@ -189,6 +208,18 @@ void TestRemoteImageCache::initTestCase()
     m_http.route("/not-a-picture.png", [this](const QHttpServerRequest& req) {
         ++m_hits[req.url().path()];
         return QHttpServerResponse("image/png", QByteArray("<html>not a picture</html>"));
+    });
+    m_hugePng = quadrantPicture("png", 5000, 5000);
+    m_hugeJpeg = quadrantPicture("jpeg", 5000, 5000);
+    qInfo() << "5000 x 5000 pictures on the wire: PNG" << m_hugePng.size() << "bytes, JPEG"
+            << m_hugeJpeg.size();
+    m_http.route("/huge.png", [this](const QHttpServerRequest& req) {
+        ++m_hits[req.url().path() + QLatin1Char('?') + req.url().query()];
+        return QHttpServerResponse("image/png", m_hugePng);
+    });
+    m_http.route("/huge.jpg", [this](const QHttpServerRequest& req) {
+        ++m_hits[req.url().path() + QLatin1Char('?') + req.url().query()];
+        return QHttpServerResponse("image/jpeg", m_hugeJpeg);
     });
     m_http.route("/missing.png", [this](const QHttpServerRequest& req) {
         ++m_hits[req.url().path()];
@@ -431,19 +462,6 @@ Fetched fetchedState(Route route, const QString& address)
     return {image->state() != NetworkImage::State::Pending, image->state() == NetworkImage::State::Loaded};
 }
 
-// The most memory the process has held so far, in bytes.
-qint64 peakResidentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
 mode_t modeOf(const QString& path)
 {
     struct stat st {};
@@ -490,7 +508,6 @@ void TestRemoteImageCache::endlessBodyIsAbandonedAtCap_data()
 {
     QTest::addColumn<Route>("route");
     QTest::addColumn<qint64>("cap");
-    // The smaller cap first: the peak of memory only ever rises.
     QTest::newRow("photo") << Route::Photo << kPhotoDownloadCap;
     QTest::newRow("card art") << Route::Card << kCardArtDownloadCap;
 }
@@ -503,7 +520,9 @@ void TestRemoteImageCache::endlessBodyIsAbandonedAtCap()
     QFETCH(qint64, cap);
     RawHttpServer raw(RawHttpServer::Mode::Endless, m_png);
     const QString address = raw.url("/endless.png");
-    const qint64 peakBefore = peakResidentBytes();
+    // What the heap held at its most: live bytes, so freed memory (and a sanitizer's quarantine
+    // of it) does not count.
+    HeapPeakSampler heap;
     fetchedState(route, address);
     QTRY_VERIFY_WITH_TIMEOUT(fetchedState(route, address).finished, 15000);
     QVERIFY(!fetchedState(route, address).succeeded);
@@ -512,12 +531,12 @@ void TestRemoteImageCache::endlessBodyIsAbandonedAtCap()
     QVERIFY(raw.bodyBytesSent() > cap);
     // The kernel's socket buffers may hold a good deal more than the client ever took.
     QVERIFY2(raw.bodyBytesSent() < cap + 40 * 1024 * 1024, qPrintable(QString::number(raw.bodyBytesSent())));
-    const qint64 growth = peakResidentBytes() - peakBefore;
-    qInfo() << "peak memory growth:" << growth;
+    const qint64 growth = heap.peakGrowth();
+    qInfo() << "peak heap growth:" << growth;
     QVERIFY2(growth < cap + 16 * 1024 * 1024, qPrintable(QString::number(growth)));
     QVERIFY(filesIn(RemoteImageCache::cacheFolder()).isEmpty());
     // Refused for the run: the network fallback does not fetch it again.
-    NetworkImage* fallback = RemoteImageCache::networkImage(address, kCardArtDownloadCap);
+    NetworkImage* fallback = RemoteImageCache::networkImage(address, PictureKind::CardArt);
     QTRY_COMPARE(fallback->state(), NetworkImage::State::Failed);
     QTest::qWait(50);
     QCOMPARE(raw.requests(), 1);
@@ -676,8 +695,253 @@ void TestRemoteImageCache::plantedFolderLinkIsNotUsed()
     QTRY_VERIFY(d->isFinished());
     QVERIFY(!d->file().has_value());
     QVERIFY(filesIn(elsewhere.path()).isEmpty());
-    NetworkImage* image = RemoteImageCache::networkImage(address, kCardArtDownloadCap);
+    NetworkImage* image = RemoteImageCache::networkImage(address, PictureKind::CardArt);
     QTRY_COMPARE(image->state(), NetworkImage::State::Loaded);
+}
+
+namespace {
+
+// The colour at the centre of each quadrant of a picture, in order.
+QList<QColor> quadrantCentres(const QImage& image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    return {image.pixelColor(w / 4, h / 4), image.pixelColor(3 * w / 4, h / 4),
+            image.pixelColor(w / 4, 3 * h / 4), image.pixelColor(3 * w / 4, 3 * h / 4)};
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 12)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+void verifyQuadrants(const QImage& image)
+{
+    const QList<QColor> centres = quadrantCentres(image);
+    for (int q = 0; q < 4; ++q) {
+        QVERIFY2(near(centres[q], kQuadrantColours[q]),
+                 qPrintable(QStringLiteral("quadrant %1 is %2").arg(q).arg(centres[q].name())));
+    }
+}
+
+// The picture an address shows once loaded, by the route it takes.
+QImage loadedPicture(Route route, const QString& address)
+{
+    if (route == Route::Card)
+        return RemoteImageCache::get(address)->picture();
+    return RemoteImageCache::networkImage(address)->image();
+}
+
+} // namespace
+
+void TestRemoteImageCache::hugePictureIsDecodedSmall_data()
+{
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("side");
+    QTest::newRow("photo, PNG") << Route::Photo << "/huge.png" << 512;
+    QTest::newRow("photo, JPEG") << Route::Photo << "/huge.jpg" << 512;
+    QTest::newRow("card art, PNG") << Route::Card << "/huge.png" << 1024;
+    QTest::newRow("card art, JPEG") << Route::Card << "/huge.jpg" << 1024;
+}
+
+// A picture of 5000 × 5000 pixels in a few kilobytes is kept at the size it is shown at: the
+// memory held for it is what the small copy needs, and it still shows the whole picture.
+void TestRemoteImageCache::hugePictureIsDecodedSmall()
+{
+    QFETCH(Route, route);
+    QFETCH(QString, path);
+    QFETCH(int, side);
+    const QString address = url(path + QStringLiteral("?small"));
+    fetchedState(route, address);
+    QTRY_VERIFY_WITH_TIMEOUT(fetchedState(route, address).finished, 30000);
+    QVERIFY(fetchedState(route, address).succeeded);
+    const QImage picture = loadedPicture(route, address);
+    QCOMPARE(picture.size(), QSize(side, side));
+    verifyQuadrants(picture);
+    const qint64 held = DecodedPictureStore::shared().bytes();
+    qInfo() << "decoded bytes held:" << held;
+    QVERIFY2(held <= qint64(side) * side * 4, qPrintable(QString::number(held)));
+    QCOMPARE(DecodedPictureStore::shared().count(), 1);
+}
+
+// 48 players' photos of 5000 × 5000 pixels: every one is shown, and all of them together stay
+// under the budget of decoded pictures (in full they would take 4.5 GB).
+void TestRemoteImageCache::fortyEightHugePhotosStayUnderBudget()
+{
+    const qint64 heapBefore = liveHeapBytes();
+    QList<NetworkImage*> photos;
+    for (int i = 0; i < 48; ++i)
+        photos << RemoteImageCache::networkImage(url(QStringLiteral("/huge.jpg?player=%1").arg(i)));
+    const auto allLoaded = [&photos] {
+        return std::all_of(photos.begin(), photos.end(),
+                           [](NetworkImage* p) { return p->state() != NetworkImage::State::Pending; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(allLoaded(), 120000);
+    for (NetworkImage* photo : std::as_const(photos)) {
+        QCOMPARE(photo->state(), NetworkImage::State::Loaded);
+        QCOMPARE(photo->image().size(), QSize(512, 512));
+        QCOMPARE(photo->sourceSize(), QSize(5000, 5000));
+    }
+    const qint64 held = DecodedPictureStore::shared().bytes();
+    qInfo() << "decoded bytes held for 48 photos:" << held;
+    QVERIFY(held <= DecodedPictureStore::kDefaultBudgetBytes);
+    QCOMPARE(held, qint64(48) * 512 * 512 * 4);
+    // Nothing else holds a full-size copy: what the heap gained is the small copies and little more.
+    const qint64 growth = liveHeapBytes() - heapBefore;
+    qInfo() << "heap growth with 48 photos shown:" << growth;
+    QVERIFY2(growth < DecodedPictureStore::kDefaultBudgetBytes + 16 * 1024 * 1024,
+             qPrintable(QString::number(growth)));
+}
+
+// Past the budget the picture used longest ago leaves first; asked for again, it is fetched
+// again and shown.
+void TestRemoteImageCache::decodedPicturesLeaveOldestFirst()
+{
+    constexpr qint64 kPhoto = 512 * 512 * 4;
+    DecodedPictureStore::shared().setBudget(2 * kPhoto + kPhoto / 2);
+    const auto load = [this](const QString& name) {
+        NetworkImage* image = RemoteImageCache::networkImage(url(QStringLiteral("/huge.jpg?") + name));
+        return image;
+    };
+    const auto loaded = [](NetworkImage* image) {
+        return image->state() == NetworkImage::State::Loaded && !image->image().isNull();
+    };
+    NetworkImage* a = load(QStringLiteral("a"));
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(a), 30000);
+    NetworkImage* b = load(QStringLiteral("b"));
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(b), 30000);
+    NetworkImage* c = load(QStringLiteral("c"));
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(c), 30000);
+    QVERIFY(DecodedPictureStore::shared().bytes() <= DecodedPictureStore::shared().budget());
+    QVERIFY(a->image().isNull());
+    QVERIFY(!b->image().isNull()); // b is now the most recent, c the oldest
+    NetworkImage* d = load(QStringLiteral("d"));
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(d), 30000);
+    QVERIFY(!b->image().isNull());
+    QVERIFY(c->image().isNull());
+    QCOMPARE(DecodedPictureStore::shared().count(), 2);
+
+    // The first photo is shown again: one more request, the same object.
+    QCOMPARE(m_hits.value("/huge.jpg?a"), 1);
+    QCOMPARE(load(QStringLiteral("a")), a);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(a), 30000);
+    QCOMPARE(m_hits.value("/huge.jpg?a"), 2);
+    QCOMPARE(a->image().size(), QSize(512, 512));
+}
+
+// Card art of 5000 × 5000 pixels is decoded once: the repaints of every later room update
+// and every other view of it use the small copy.
+void TestRemoteImageCache::hugeCardArtIsDecodedOnceAcrossRepaints()
+{
+    const QString address = url(QStringLiteral("/huge.png?card"));
+    const int decodesBefore = PictureDecodeQueue::startedCount();
+    CachedRemoteImage view(address, ImageFit::Contain);
+    view.resize(90, 140);
+    QTRY_COMPARE_WITH_TIMEOUT(view.shown(), CachedRemoteImage::Shown::File, 30000);
+    QCOMPARE(PictureDecodeQueue::startedCount(), decodesBefore + 1);
+    // Its layout still follows the picture's own size.
+    view.setProps(address, ImageFit::Contain, 140);
+    QCOMPARE(view.sizeHint(), QSize(140, 140));
+
+    QImage canvas(180, 280, QImage::Format_ARGB32_Premultiplied);
+    for (int update = 0; update < 5; ++update) {
+        view.setProps(address, ImageFit::Contain, std::nullopt);
+        view.grab();
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        paintCachedRemoteImage(painter, QRectF(0, 0, 180, 280), address, ImageFit::Contain);
+    }
+    CachedRemoteImage second(address, ImageFit::Fill);
+    second.resize(60, 60);
+    QCOMPARE(second.shown(), CachedRemoteImage::Shown::File);
+    second.grab();
+    QCOMPARE(PictureDecodeQueue::startedCount(), decodesBefore + 1);
+    QCOMPARE(m_hits.value("/huge.png?card"), 1);
+    QCOMPARE(RemoteImageCache::get(address)->picture().size(), QSize(1024, 1024));
+    // The painted card shows the whole picture.
+    QCOMPARE(canvas.pixelColor(45, 100), kQuadrantColours[0]);
+    QCOMPARE(canvas.pixelColor(135, 180), kQuadrantColours[3]);
+}
+
+void TestRemoteImageCache::earlierRunsHugeFileIsDecodedSmall_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("ratio 1") << 1.0;
+    QTest::newRow("ratio 2") << 2.0;
+}
+
+// A huge picture left in the cache folder by an earlier run is found without a request and
+// decoded off the window's thread into its small copy; meanwhile the loading box shows.
+void TestRemoteImageCache::earlierRunsHugeFileIsDecodedSmall()
+{
+    QFETCH(qreal, ratio);
+    const QString address = url(QStringLiteral("/huge.png?earlier"));
+    QVERIFY(QDir().mkpath(RemoteImageCache::cacheFolder()));
+    {
+        QFile file(QDir(RemoteImageCache::cacheFolder()).filePath(RemoteImageCache::cacheFileName(address)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(m_hugePng);
+    }
+    CachedRemoteImage view(address, ImageFit::Contain);
+    view.resize(180, 280);
+    QCOMPARE(view.shown(), CachedRemoteImage::Shown::Loading);
+    QTRY_COMPARE_WITH_TIMEOUT(view.shown(), CachedRemoteImage::Shown::File, 30000);
+    QCOMPARE(m_hits.value("/huge.png?earlier"), 0);
+    QCOMPARE(RemoteImageCache::get(address)->picture().size(), QSize(1024, 1024));
+
+    QImage shot(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    shot.setDevicePixelRatio(ratio);
+    shot.fill(Qt::white);
+    view.render(&shot);
+    widgets_test::savePicture(shot,
+                              QDir(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR))
+                                  .filePath(QStringLiteral("remote_image_huge_art_x%1.png").arg(ratio)));
+    // Contained in a 180 × 280 box: a 180-square picture in the middle.
+    const QList<QPointF> centres = {{45, 95}, {135, 95}, {45, 185}, {135, 185}};
+    for (int q = 0; q < 4; ++q) {
+        const QColor seen = shot.pixelColor((centres[q] * ratio).toPoint());
+        QVERIFY2(near(seen, kQuadrantColours[q], 4), qPrintable(seen.name()));
+    }
+}
+
+void TestRemoteImageCache::avatarShowsCappedPhoto_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("ratio 1") << 1.0;
+    QTest::newRow("ratio 2") << 2.0;
+}
+
+// A person's 5000 × 5000 photo in the largest avatar: the small copy still fills the disc
+// sharply, each quadrant where it belongs.
+void TestRemoteImageCache::avatarShowsCappedPhoto()
+{
+    QFETCH(qreal, ratio);
+    AvatarView::Props props;
+    props.name = QStringLiteral("Mina");
+    props.photoUrl = url(QStringLiteral("/huge.jpg?avatar"));
+    props.radius = 66; // the profile dialog's avatar at the dialogs' scale of 1.5
+    AvatarView avatar(props);
+    avatar.resize(avatar.sizeHint());
+    avatar.grab();
+    NetworkImage* photo = RemoteImageCache::networkImage(props.photoUrl);
+    QTRY_VERIFY_WITH_TIMEOUT(photo->state() == NetworkImage::State::Loaded, 30000);
+    QCOMPARE(photo->image().size(), QSize(512, 512));
+
+    QImage shot(avatar.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    shot.setDevicePixelRatio(ratio);
+    shot.fill(Qt::white);
+    avatar.render(&shot);
+    widgets_test::savePicture(shot, QDir(QStringLiteral(VENDRAL_TEST_OUTPUT_DIR))
+                                        .filePath(QStringLiteral("avatar_huge_photo_x%1.png").arg(ratio)));
+    const qreal d = props.radius * 2;
+    const QList<QPointF> centres = {
+        {d * 0.3, d * 0.3}, {d * 0.7, d * 0.3}, {d * 0.3, d * 0.7}, {d * 0.7, d * 0.7}};
+    for (int q = 0; q < 4; ++q) {
+        const QColor seen = shot.pixelColor((centres[q] * ratio).toPoint());
+        QVERIFY2(near(seen, kQuadrantColours[q]), qPrintable(seen.name()));
+    }
 }
 
 QTEST_MAIN(TestRemoteImageCache)

@@ -1,7 +1,10 @@
 #include "services/assets/remote_image_cache.h"
 
 #include "platform/settings_folder.h"
+#include "services/assets/decoded_picture_store.h"
+#include "services/assets/picture_decode_queue.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
@@ -65,9 +68,21 @@ bool isCachedFile(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-bool decodes(const QByteArray& bytes)
+qint64 downloadCapOf(PictureKind kind)
 {
-    return !QImage::fromData(bytes).isNull();
+    return kind == PictureKind::Photo ? kPhotoDownloadCap : kCardArtDownloadCap;
+}
+
+// The larger of two kinds' boxes: one image of an address serves both.
+PictureKind largerKind(PictureKind a, PictureKind b)
+{
+    return pictureBox(a).width() >= pictureBox(b).width() ? a : b;
+}
+
+QPointer<QCoreApplication>& endingApplication()
+{
+    static QPointer<QCoreApplication> app;
+    return app;
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -152,19 +167,74 @@ void RemoteImageDownload::onFetched(CappedDownload* fetch)
         return;
     }
     // Only a picture is kept: a body that does not decode is neither stored nor fetched again.
-    if (!decodes(fetch->body())) {
-        qWarning().noquote() << "RemoteImageCache: answer is not a picture, not kept";
+    // It is decoded once, off the window's thread, into the small copy the views show.
+    const QByteArray body = fetch->body();
+    PictureDecodeQueue::decode(body, PictureKind::CardArt, this,
+                               [this, body](const DecodedPicture& decoded) { onBodyDecoded(body, decoded); });
+}
+
+void RemoteImageDownload::onBodyDecoded(const QByteArray& body, const DecodedPicture& decoded)
+{
+    if (decoded.image.isNull()) {
+        qWarning().noquote() << "RemoteImageCache: answer is not a picture, not kept:" << decoded.error;
         RemoteImageCache::refused().insert(m_address);
         finish(std::nullopt);
         return;
     }
     const QString name = RemoteImageCache::cacheFileName(m_address);
-    if (!RemoteImageCache::writeCacheFile(m_folder, name, fetch->body())) {
+    if (!RemoteImageCache::writeCacheFile(m_folder, name, body)) {
         finish(std::nullopt);
         return;
     }
     RemoteImageCache::trimToBudget(m_folder, RemoteImageCache::budget(), name);
-    finish(QDir(m_folder).filePath(name));
+    m_file = QDir(m_folder).filePath(name);
+    m_sourceSize = decoded.sourceSize;
+    DecodedPictureStore::shared().keep(pictureKey(), decoded.image);
+    finish(m_file);
+}
+
+QString RemoteImageDownload::pictureKey() const
+{
+    return QStringLiteral("file:") + m_file.value_or(QString());
+}
+
+RemoteImageDownload::PictureState RemoteImageDownload::pictureState() const
+{
+    if (!m_file)
+        return PictureState::Absent;
+    if (DecodedPictureStore::shared().contains(pictureKey()))
+        return PictureState::Ready;
+    if (m_decoding)
+        return PictureState::Decoding;
+    return m_pictureFailed ? PictureState::Failed : PictureState::Absent;
+}
+
+QImage RemoteImageDownload::picture()
+{
+    if (!m_finished || !m_file)
+        return {};
+    if (QImage kept = DecodedPictureStore::shared().picture(pictureKey()); !kept.isNull())
+        return kept;
+    if (m_decoding || m_pictureFailed)
+        return {};
+    m_decoding = true;
+    PictureDecodeQueue::decodeFile(*m_file, PictureKind::CardArt, kCardArtDownloadCap, this,
+                                   [this](const DecodedPicture& decoded) { onFileDecoded(decoded); });
+    return {};
+}
+
+void RemoteImageDownload::onFileDecoded(const DecodedPicture& decoded)
+{
+    m_decoding = false;
+    if (decoded.image.isNull()) {
+        // A file that no longer decodes is shown through the network instead.
+        qWarning().noquote() << "RemoteImageCache: cached picture does not decode:" << decoded.error;
+        m_pictureFailed = true;
+    } else {
+        m_sourceSize = decoded.sourceSize;
+        DecodedPictureStore::shared().keep(pictureKey(), decoded.image);
+    }
+    emit pictureReady();
 }
 
 // ---- NetworkImage ----
@@ -181,9 +251,10 @@ void NetworkImage::fail()
 
 void NetworkImage::onFetched(CappedDownload* fetch)
 {
+    const qint64 cap = downloadCapOf(m_kind);
     const bool complete = fetch->outcome() == CappedDownload::Outcome::Complete;
-    if (fetch->outcome() == CappedDownload::Outcome::TooLarge || (complete && fetch->body().size() > m_cap)) {
-        qWarning().noquote() << "RemoteImageCache: picture over" << m_cap << "bytes, not shown";
+    if (fetch->outcome() == CappedDownload::Outcome::TooLarge || (complete && fetch->body().size() > cap)) {
+        qWarning().noquote() << "RemoteImageCache: picture over" << cap << "bytes, not shown";
         RemoteImageCache::refused().insert(m_address);
         fail();
         return;
@@ -192,22 +263,54 @@ void NetworkImage::onFetched(CappedDownload* fetch)
         fail();
         return;
     }
-    m_image = QImage::fromData(fetch->body());
-    if (m_image.isNull()) {
+    PictureDecodeQueue::decode(fetch->body(), m_kind, this,
+                               [this](const DecodedPicture& decoded) { onDecoded(decoded); });
+}
+
+void NetworkImage::onDecoded(const DecodedPicture& decoded)
+{
+    if (decoded.image.isNull()) {
+        qWarning().noquote() << "RemoteImageCache: answer is not a picture, not shown:" << decoded.error;
         RemoteImageCache::refused().insert(m_address);
         fail();
         return;
     }
+    m_sourceSize = decoded.sourceSize;
+    DecodedPictureStore::shared().keep(pictureKey(), decoded.image);
     m_state = State::Loaded;
     emit finished();
 }
 
+QString NetworkImage::pictureKey() const
+{
+    return QStringLiteral("net:") + m_address;
+}
+
+QImage NetworkImage::image() const
+{
+    if (m_state != State::Loaded)
+        return {};
+    return DecodedPictureStore::shared().picture(pictureKey());
+}
+
 // ---- RemoteImageCache ----
+
+namespace {
+
+QNetworkAccessManager*& networkSlot()
+{
+    static QNetworkAccessManager* manager = nullptr;
+    return manager;
+}
+
+} // namespace
 
 QNetworkAccessManager& RemoteImageCache::network()
 {
     // One long-lived manager for every download of the run.
-    static QNetworkAccessManager* manager = new QNetworkAccessManager();
+    QNetworkAccessManager*& manager = networkSlot();
+    if (!manager)
+        manager = new QNetworkAccessManager();
     return *manager;
 }
 
@@ -231,6 +334,7 @@ qint64& RemoteImageCache::budget()
 
 CappedDownload* RemoteImageCache::fetch(const QString& address, qint64 cap)
 {
+    endWithApplication();
     auto& running = fetches();
     if (CappedDownload* known = running.value(address)) {
         known->raiseCap(cap);
@@ -323,6 +427,7 @@ void RemoteImageCache::trimToBudget(const QString& folder, qint64 budget, const 
 
 RemoteImageDownload* RemoteImageCache::get(const QString& address)
 {
+    endWithApplication();
     auto& map = inFlight();
     if (RemoteImageDownload* known = map.value(address))
         return known;
@@ -332,22 +437,36 @@ RemoteImageDownload* RemoteImageCache::get(const QString& address)
     return download;
 }
 
-NetworkImage* RemoteImageCache::networkImage(const QString& address, qint64 cap)
+NetworkImage* RemoteImageCache::networkImage(const QString& address, PictureKind kind)
 {
+    endWithApplication();
     auto& map = networkImages();
-    if (NetworkImage* known = map.value(address))
-        return known;
-    auto* image = new NetworkImage(address);
-    image->m_cap = cap;
-    map.insert(address, image);
+    NetworkImage* image = map.value(address);
+    if (image) {
+        // Its picture left the memory budget: fetched again, as for the first time.
+        const bool evicted = image->m_state == NetworkImage::State::Loaded &&
+                             !DecodedPictureStore::shared().contains(image->pictureKey());
+        if (!evicted) {
+            if (image->m_state == NetworkImage::State::Pending)
+                image->m_kind = largerKind(image->m_kind, kind);
+            return image;
+        }
+        image->m_state = NetworkImage::State::Pending;
+        image->m_kind = largerKind(image->m_kind, kind);
+    } else {
+        image = new NetworkImage(address);
+        image->m_kind = kind;
+        map.insert(address, image);
+    }
     const QUrl url(address, QUrl::TolerantMode);
     if (!isWebAddress(url) || refused().contains(address)) {
         QTimer::singleShot(0, image, [image] { image->fail(); });
         return image;
     }
-    CappedDownload* download = fetch(address, cap);
-    QObject::connect(download, &CappedDownload::finished, image,
-                     [image, download] { image->onFetched(download); });
+    CappedDownload* download = fetch(address, downloadCapOf(image->m_kind));
+    QObject::connect(
+        download, &CappedDownload::finished, image, [image, download] { image->onFetched(download); },
+        Qt::SingleShotConnection);
     return image;
 }
 
@@ -356,18 +475,46 @@ void RemoteImageCache::setBudgetForTesting(qint64 bytes)
     budget() = bytes;
 }
 
-void RemoteImageCache::resetForTesting()
+void RemoteImageCache::releaseAll()
 {
-    for (RemoteImageDownload* download : std::as_const(inFlight()))
-        download->deleteLater();
+    const QList<RemoteImageDownload*> downloads = inFlight().values();
     inFlight().clear();
-    for (NetworkImage* image : std::as_const(networkImages()))
-        image->deleteLater();
+    qDeleteAll(downloads);
+    const QList<NetworkImage*> images = networkImages().values();
     networkImages().clear();
+    qDeleteAll(images);
     // Sole owner of the running transfers: dropping them aborts their connections.
     const QList<CappedDownload*> running = fetches().values();
     fetches().clear();
     qDeleteAll(running);
+    PictureDecodeQueue::drain();
+    DecodedPictureStore::shared().clear();
     refused().clear();
+}
+
+void RemoteImageCache::endWithApplication()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || endingApplication() == app)
+        return;
+    endingApplication() = app;
+    qAddPostRoutine([] {
+        releaseAll();
+        // Transfers that finished a moment ago still wait for their deferred deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete networkSlot();
+        networkSlot() = nullptr;
+    });
+}
+
+void RemoteImageCache::resetForTesting()
+{
+    releaseAll();
     budget() = kCacheBudgetBytes;
+    DecodedPictureStore::shared().setBudget(DecodedPictureStore::kDefaultBudgetBytes);
+}
+
+int RemoteImageCache::heldObjectsForTesting()
+{
+    return int(inFlight().size() + networkImages().size() + fetches().size());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/assets/capped_download.h"
+#include "services/assets/picture_decoding.h"
 
 #include <QHash>
 #include <QImage>
@@ -26,9 +27,20 @@ public:
     // The cached file once finished with success; nothing while pending or after a failure.
     const std::optional<QString>& file() const { return m_file; }
 
+    // The file's picture, decoded no larger than card art is shown. Null while it is decoded
+    // (pictureReady follows; asking starts the decode of a file from an earlier run or of a
+    // picture that left the memory budget) and when the file does not decode.
+    QImage picture();
+    enum class PictureState { Absent, Decoding, Ready, Failed };
+    PictureState pictureState() const;
+    // The picture's own size as its file announces it (invalid until it was first decoded).
+    QSize pictureSourceSize() const { return m_sourceSize; }
+
 signals:
     // Emitted once, when the result is known (never from inside RemoteImageCache::get).
     void finished();
+    // Emitted when a decode that picture() started ends, with a picture or without.
+    void pictureReady();
 
 private:
     friend class RemoteImageCache;
@@ -36,16 +48,23 @@ private:
     void finish(std::optional<QString> file);
     void finishLater();
     void onFetched(CappedDownload* fetch);
+    void onBodyDecoded(const QByteArray& body, const DecodedPicture& decoded);
+    void onFileDecoded(const DecodedPicture& decoded);
+    QString pictureKey() const;
 
     QString m_address;
     QString m_folder;
     bool m_finished = false;
     std::optional<QString> m_file;
+    bool m_decoding = false;
+    bool m_pictureFailed = false;
+    QSize m_sourceSize;
 };
 
 // The image of a web address read straight from the network without the disk cache: a
-// person's photo, a logo, or the last resort of a view whose cached download failed. Kept in
-// memory for the run.
+// person's photo, a logo, or the last resort of a view whose cached download failed. Its
+// decoded picture is held under the memory budget of decoded pictures; once it has left it,
+// the next RemoteImageCache::networkImage of the address fetches it again.
 class NetworkImage : public QObject {
     Q_OBJECT
 public:
@@ -53,7 +72,11 @@ public:
     explicit NetworkImage(QString address, QObject* parent = nullptr);
 
     State state() const { return m_state; }
-    const QImage& image() const { return m_image; }
+    // The decoded picture while loaded (null otherwise), no larger than its kind is shown.
+    QImage image() const;
+    // The picture's own size as the answer announced it (invalid until loaded).
+    QSize sourceSize() const { return m_sourceSize; }
+    PictureKind kind() const { return m_kind; }
 
 signals:
     void finished();
@@ -61,12 +84,14 @@ signals:
 private:
     friend class RemoteImageCache;
     void onFetched(CappedDownload* fetch);
+    void onDecoded(const DecodedPicture& decoded);
     void fail();
+    QString pictureKey() const;
 
     QString m_address;
-    qint64 m_cap = kPhotoDownloadCap;
+    PictureKind m_kind = PictureKind::Photo;
     State m_state = State::Pending;
-    QImage m_image;
+    QSize m_sourceSize;
 };
 
 // The on-disk cache of remote card images: one file per address in the folder
@@ -83,9 +108,10 @@ public:
     // at once, without a request.
     static RemoteImageDownload* get(const QString& address);
 
-    // The uncached network image of an address (one request per address per run), taking at
-    // most `cap` bytes.
-    static NetworkImage* networkImage(const QString& address, qint64 cap = kPhotoDownloadCap);
+    // The uncached network image of an address, decoded for `kind` (one request per address
+    // per run while its picture stays within the memory budget). A photo takes at most
+    // kPhotoDownloadCap bytes, card art kCardArtDownloadCap.
+    static NetworkImage* networkImage(const QString& address, PictureKind kind = PictureKind::Photo);
 
     // The cache folder path (empty when the platform has no application-support folder).
     static QString cacheFolder();
@@ -101,6 +127,8 @@ public:
     static void setBudgetForTesting(qint64 bytes);
     // Tests only: forget the downloads of this run (as if the program had restarted).
     static void resetForTesting();
+    // Tests only: the downloads, network images and transfers held at this moment.
+    static int heldObjectsForTesting();
 
 private:
     friend class RemoteImageDownload;
@@ -113,6 +141,12 @@ private:
     // Removes the oldest regular files of `folder` until the rest fit in `budget` bytes;
     // `keep` (a file name) is never removed.
     static void trimToBudget(const QString& folder, qint64 budget, const QString& keep);
+
+    // Lets go of every download, image, transfer and decoded picture and of the network:
+    // run when the application ends, while its event loop and the network's thread are whole.
+    static void releaseAll();
+    // Makes sure releaseAll runs when the running application ends.
+    static void endWithApplication();
 
     static QNetworkAccessManager& network();
     static QHash<QString, RemoteImageDownload*>& inFlight();

@@ -1,27 +1,13 @@
 #include "widgets/home/home_web_image.h"
 
-#include "services/assets/remote_image_cache.h"
 #include "widgets/home/home_screen_rules.h"
+#include "widgets/kit/network_picture.h"
 
 namespace {
 
-QImage networkImage(const QString& address, QObject* requester, std::function<void()> ready)
-{
-    NetworkImage* image = RemoteImageCache::networkImage(address);
-    if (image == nullptr) {
-        return {};
-    }
-    if (image->state() == NetworkImage::State::Pending) {
-        QObject::connect(
-            image, &NetworkImage::finished, requester, [ready] { ready(); }, Qt::SingleShotConnection);
-        return {};
-    }
-    return image->image();
-}
-
 HomeWebImageLoader& currentLoader()
 {
-    static HomeWebImageLoader loader = networkImage;
+    static HomeWebImageLoader loader = networkPicture;
     return loader;
 }
 
@@ -29,7 +15,7 @@ HomeWebImageLoader& currentLoader()
 
 void setHomeWebImageLoader(HomeWebImageLoader loader)
 {
-    currentLoader() = loader ? std::move(loader) : HomeWebImageLoader(networkImage);
+    currentLoader() = loader ? std::move(loader) : HomeWebImageLoader(networkPicture);
 }
 
 QImage homeWebImage(const QString& address, QObject* requester, std::function<void()> ready)

@@ -23,7 +23,7 @@ qsizetype bytesOf(const QPixmap& pixmap)
 
 } // namespace
 
-ArtCache::ArtCache(qsizetype budgetBytes) : m_budget(std::max<qsizetype>(0, budgetBytes)) {}
+ArtCache::ArtCache(qsizetype budgetBytes) : m_entries(budgetBytes) {}
 
 ArtCache& ArtCache::shared()
 {
@@ -33,12 +33,9 @@ ArtCache& ArtCache::shared()
 
 QPixmap ArtCache::find(const ArtKey& key)
 {
-    const auto it = m_index.constFind(key);
-    if (it == m_index.cend())
-        return {};
-    // Move to the front: the entry painted last is the one evicted last.
-    m_entries.splice(m_entries.begin(), m_entries, it.value());
-    return it.value()->pixmap;
+    // A hit becomes the most recent: the entry painted last is the one evicted last.
+    const QPixmap* found = m_entries.find(key);
+    return found ? *found : QPixmap();
 }
 
 QPixmap ArtCache::get(const ArtKey& key, const std::function<QImage()>& make)
@@ -59,44 +56,19 @@ QPixmap ArtCache::get(const ArtKey& key, const std::function<QImage()>& make)
 
 void ArtCache::insert(const ArtKey& key, QPixmap pixmap)
 {
-    const auto old = m_index.constFind(key);
-    if (old != m_index.cend()) {
-        m_bytes -= old.value()->bytes;
-        m_entries.erase(old.value());
-        m_index.erase(old);
+    if (pixmap.isNull()) {
+        m_entries.remove(key);
+        return;
     }
     const qsizetype bytes = bytesOf(pixmap);
-    if (pixmap.isNull() || bytes > m_budget)
-        return;
-    trimTo(m_budget - bytes);
-    m_entries.push_front(Entry{key, std::move(pixmap), bytes});
-    m_index.insert(key, m_entries.begin());
-    m_bytes += bytes;
+    m_entries.insert(key, std::move(pixmap), bytes);
 }
 
 void ArtCache::clear()
 {
-    m_index.clear();
     m_entries.clear();
-    m_bytes = 0;
     m_hits = 0;
     m_misses = 0;
-}
-
-void ArtCache::setBudget(qsizetype budgetBytes)
-{
-    m_budget = std::max<qsizetype>(0, budgetBytes);
-    trimTo(m_budget);
-}
-
-void ArtCache::trimTo(qsizetype budget)
-{
-    while (m_bytes > budget && !m_entries.empty()) {
-        const Entry& last = m_entries.back();
-        m_bytes -= last.bytes;
-        m_index.remove(last.key);
-        m_entries.pop_back();
-    }
 }
 
 void clearArtCache()

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "services/assets/byte_budget_cache.h"
+
 #include <QHash>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
 
 #include <functional>
-#include <list>
 
 class QPainter;
 class QRectF;
@@ -49,26 +50,16 @@ public:
     void insert(const ArtKey& key, QPixmap pixmap);
     void clear();
 
-    void setBudget(qsizetype budgetBytes);
-    qsizetype budget() const { return m_budget; }
-    qsizetype bytes() const { return m_bytes; }
-    int count() const { return int(m_index.size()); }
-    bool contains(const ArtKey& key) const { return m_index.contains(key); }
+    void setBudget(qsizetype budgetBytes) { m_entries.setBudget(budgetBytes); }
+    qsizetype budget() const { return m_entries.budget(); }
+    qsizetype bytes() const { return m_entries.bytes(); }
+    int count() const { return m_entries.count(); }
+    bool contains(const ArtKey& key) const { return m_entries.contains(key); }
     qint64 hits() const { return m_hits; }
     qint64 misses() const { return m_misses; }
 
 private:
-    struct Entry {
-        ArtKey key;
-        QPixmap pixmap;
-        qsizetype bytes = 0;
-    };
-    void trimTo(qsizetype budget);
-
-    std::list<Entry> m_entries; // most recently used first
-    QHash<ArtKey, std::list<Entry>::iterator> m_index;
-    qsizetype m_budget;
-    qsizetype m_bytes = 0;
+    ByteBudgetCache<ArtKey, QPixmap> m_entries;
     qint64 m_hits = 0;
     qint64 m_misses = 0;
 };

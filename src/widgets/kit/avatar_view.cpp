@@ -1,7 +1,7 @@
 #include "widgets/kit/avatar_view.h"
 
-#include "services/assets/remote_image_cache.h"
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/network_picture.h"
 #include "widgets/kit/painters.h"
 
 #include <QPainter>
@@ -15,23 +15,9 @@ constexpr double kDotDiameter = 13;
 constexpr double kDotRing = 2;
 constexpr double kDotOverhang = 1;
 
-QImage networkPhoto(const QString& url, QObject* requester, std::function<void()> ready)
-{
-    NetworkImage* image = RemoteImageCache::networkImage(url);
-    if (image == nullptr) {
-        return {};
-    }
-    if (image->state() == NetworkImage::State::Pending) {
-        QObject::connect(
-            image, &NetworkImage::finished, requester, [ready] { ready(); }, Qt::SingleShotConnection);
-        return {};
-    }
-    return image->image();
-}
-
 AvatarView::PhotoProvider& provider()
 {
-    static AvatarView::PhotoProvider current = networkPhoto;
+    static AvatarView::PhotoProvider current = networkPicture;
     return current;
 }
 
@@ -51,7 +37,7 @@ void AvatarView::setProps(Props props)
 
 void AvatarView::setPhotoProvider(PhotoProvider photoProvider)
 {
-    provider() = photoProvider ? std::move(photoProvider) : PhotoProvider(networkPhoto);
+    provider() = photoProvider ? std::move(photoProvider) : PhotoProvider(networkPicture);
 }
 
 QString AvatarView::shownInitial() const

@@ -10,8 +10,6 @@
 
 #include <functional>
 
-class NetworkImage;
-
 // A person's round avatar: the picture at `photoUrl` when there is one, else the
 // initial of the name on a tan disc, with an optional online dot at the lower right.
 class AvatarView : public QWidget {

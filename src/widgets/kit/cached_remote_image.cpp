@@ -3,7 +3,6 @@
 #include "services/assets/remote_image_cache.h"
 #include "widgets/kit/palette.h"
 
-#include <QCache>
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
@@ -11,26 +10,21 @@
 
 namespace {
 
-// Decoded images of cached files, by file path.
-QImage cachedFileImage(const QString& file)
-{
-    static QCache<QString, QImage> cache(48 * 1024);
-    if (const QImage* hit = cache.object(file))
-        return *hit;
-    QImage image(file);
-    if (!image.isNull())
-        cache.insert(file, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes() / 1024));
-    return image;
-}
-
 bool fileStillThere(const RemoteImageDownload* download)
 {
     return download && download->isFinished() && download->file() && QFileInfo::exists(*download->file());
 }
 
-// Repaints a painted view once when a pending object finishes (one hook per view and object;
-// a hook whose view has gone is replaced, since a new view may reuse the address).
-template <typename Pending> void repaintWhenFinished(Pending* pending, QWidget* target)
+// The file's picture is shown, or is on its way: the loading box stands in meanwhile.
+bool fileShowsPicture(const RemoteImageDownload* download)
+{
+    return fileStillThere(download) && download->pictureState() != RemoteImageDownload::PictureState::Failed;
+}
+
+// Repaints a painted view once when a pending object emits `Signal` (one hook per view,
+// object and signal; a hook whose view has gone is replaced, since a new view may reuse the
+// address).
+template <auto Signal, typename Pending> void repaintWhen(Pending* pending, QWidget* target)
 {
     if (!target)
         return;
@@ -40,7 +34,7 @@ template <typename Pending> void repaintWhenFinished(Pending* pending, QWidget* 
         return;
     hooked.insert(key, target);
     QPointer<QWidget> guard(target);
-    QObject::connect(pending, &Pending::finished, target, [guard, key] {
+    QObject::connect(pending, Signal, target, [guard, key] {
         hooked.remove(key);
         if (guard)
             guard->update();
@@ -53,10 +47,10 @@ template <typename Pending> void repaintWhenFinished(Pending* pending, QWidget* 
 void paintNetworkFallback(QPainter& painter, const QRectF& box, const QString& address, ImageFit fit,
                           QWidget* repaintTarget)
 {
-    NetworkImage* image = RemoteImageCache::networkImage(address, kCardArtDownloadCap);
+    NetworkImage* image = RemoteImageCache::networkImage(address, PictureKind::CardArt);
     switch (image->state()) {
     case NetworkImage::State::Pending:
-        repaintWhenFinished(image, repaintTarget);
+        repaintWhen<&NetworkImage::finished>(image, repaintTarget);
         return;
     case NetworkImage::State::Loaded:
         paintImageFitted(painter, box, image->image(), fit, FilterQuality::Medium,
@@ -66,6 +60,16 @@ void paintNetworkFallback(QPainter& painter, const QRectF& box, const QString& a
         paintRemoteImageBroken(painter, box);
         return;
     }
+}
+
+// Paints the file's picture; false when it has none to show (not yet decoded, or undecodable).
+bool paintFilePicture(QPainter& painter, const QRectF& box, RemoteImageDownload* download, ImageFit fit)
+{
+    const QImage picture = download->picture();
+    if (picture.isNull())
+        return false;
+    paintImageFitted(painter, box, picture, fit, FilterQuality::Medium, *download->file());
+    return true;
 }
 
 } // namespace
@@ -121,13 +125,15 @@ void paintCachedRemoteImage(QPainter& painter, const QRectF& box, const QString&
     RemoteImageDownload* download = RemoteImageCache::get(address);
     if (!download->isFinished()) {
         paintRemoteImageLoading(painter, box);
-        repaintWhenFinished(download, repaintTarget);
+        repaintWhen<&RemoteImageDownload::finished>(download, repaintTarget);
         return;
     }
     if (fileStillThere(download)) {
-        const QImage image = cachedFileImage(*download->file());
-        if (!image.isNull()) {
-            paintImageFitted(painter, box, image, fit, FilterQuality::Medium, *download->file());
+        if (paintFilePicture(painter, box, download, fit))
+            return;
+        if (download->pictureState() == RemoteImageDownload::PictureState::Decoding) {
+            paintRemoteImageLoading(painter, box);
+            repaintWhen<&RemoteImageDownload::pictureReady>(download, repaintTarget);
             return;
         }
     }
@@ -159,10 +165,15 @@ void CachedRemoteImage::setProps(const QString& imageAsset, ImageFit fit, std::o
 void CachedRemoteImage::follow(RemoteImageDownload* download)
 {
     if (m_fileFuture)
-        disconnect(m_fileFuture, nullptr, this, nullptr);
+        disconnect(m_fileFuture, &RemoteImageDownload::finished, this, nullptr);
     m_fileFuture = download;
+    // The picture of a file is decoded after the file is there; the view that shows it
+    // repaints when it is.
+    connect(download, &RemoteImageDownload::pictureReady, this, &CachedRemoteImage::onPictureReady,
+            Qt::UniqueConnection);
     if (download->isFinished()) {
         m_lastResult = download;
+        download->picture();
     } else {
         connect(download, &RemoteImageDownload::finished, this,
                 [this, download] { onDownloadFinished(download); });
@@ -175,6 +186,14 @@ void CachedRemoteImage::onDownloadFinished(RemoteImageDownload* download)
     if (download != m_fileFuture)
         return;
     m_lastResult = download;
+    download->picture();
+    syncSpinner();
+    updateGeometry();
+    update();
+}
+
+void CachedRemoteImage::onPictureReady()
+{
     syncSpinner();
     updateGeometry();
     update();
@@ -210,11 +229,13 @@ CachedRemoteImage::Shown CachedRemoteImage::shown() const
 {
     // Only a file stands in for a pending result: after a failed address, the next address
     // shows the loading box, never the previous address's network picture.
-    if (fileStillThere(m_lastResult))
-        return Shown::File;
+    if (fileShowsPicture(m_lastResult)) {
+        return m_lastResult->pictureState() == RemoteImageDownload::PictureState::Ready ? Shown::File
+                                                                                        : Shown::Loading;
+    }
     if (waiting() || !m_lastResult)
         return Shown::Loading;
-    NetworkImage* fallback = RemoteImageCache::networkImage(m_imageAsset, kCardArtDownloadCap);
+    NetworkImage* fallback = RemoteImageCache::networkImage(m_imageAsset, PictureKind::CardArt);
     return fallback->state() == NetworkImage::State::Failed ? Shown::Broken : Shown::Network;
 }
 
@@ -222,11 +243,8 @@ QSize CachedRemoteImage::sizeHint() const
 {
     // With a height only, the width follows the picture once it is there.
     QSizeF natural;
-    if (fileStillThere(m_lastResult)) {
-        const QImage image = cachedFileImage(*m_lastResult->file());
-        if (!image.isNull())
-            natural = QSizeF(image.size()) / kAssetPixelRatio;
-    }
+    if (fileShowsPicture(m_lastResult) && m_lastResult->pictureSourceSize().isValid())
+        natural = QSizeF(m_lastResult->pictureSourceSize()) / kAssetPixelRatio;
     if (m_height) {
         const qreal w = natural.height() > 0 ? natural.width() * *m_height / natural.height() : 0;
         return QSizeF(w, *m_height).toSize();
@@ -238,12 +256,10 @@ void CachedRemoteImage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF box = rect();
-    if (fileStillThere(m_lastResult)) {
-        const QImage image = cachedFileImage(*m_lastResult->file());
-        if (!image.isNull()) {
-            paintImageFitted(painter, box, image, m_fit, FilterQuality::Medium, *m_lastResult->file());
-            return;
-        }
+    if (fileShowsPicture(m_lastResult)) {
+        if (!paintFilePicture(painter, box, m_lastResult, m_fit))
+            paintRemoteImageLoading(painter, box, m_spinnerAngle);
+        return;
     }
     if (waiting() || !m_lastResult) {
         paintRemoteImageLoading(painter, box, m_spinnerAngle);

@@ -48,6 +48,7 @@ protected:
 private:
     void follow(RemoteImageDownload* download);
     void onDownloadFinished(RemoteImageDownload* download);
+    void onPictureReady();
     void syncSpinner();
     // True while the result for the current address is still pending.
     bool waiting() const;

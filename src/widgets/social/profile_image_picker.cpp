@@ -1,6 +1,7 @@
 #include "widgets/social/profile_image_picker.h"
 
 #include "platform/image_crop.h"
+#include "services/assets/picture_decoding.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
@@ -11,7 +12,6 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -167,6 +167,9 @@ void ImageCropDialog::paintEvent(QPaintEvent*)
 
 namespace {
 
+// The largest picture file the user may choose.
+constexpr qint64 kChosenPictureMaxBytes = 64 * 1024 * 1024;
+
 class DesktopPicker final : public ProfileImagePicker {
 public:
     QCoro::Task<std::optional<QString>> pickImage(QWidget* context) override
@@ -181,11 +184,12 @@ public:
 
     QCoro::Task<std::optional<QString>> cropToSquare(QWidget* context, QString path, QString title) override
     {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
+        // Decoded no larger than the crop can use: the output is 512 pixels at a zoom of up to 4.
+        const DecodedPicture decoded =
+            decodePictureFile(path, PictureKind::ChosenPhoto, kChosenPictureMaxBytes);
+        const QImage image = decoded.image;
         if (image.isNull())
-            throw std::runtime_error(("cannot read the picture: " + reader.errorString()).toStdString());
+            throw std::runtime_error(("cannot read the picture: " + decoded.error).toStdString());
         auto* dialog = new ImageCropDialog(image, title);
         const ModalRouteOptions options;
         const std::optional<QRectF> crop =
