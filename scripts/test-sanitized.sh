@@ -33,7 +33,11 @@ bash scripts/install-peers.sh
 
 supp=$PWD/tests/sanitizer
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1
+# The system's libraries (Qt, GLib, GStreamer) are built without frame pointers, so the fast
+# unwinder ends an allocation's stack at their first frame: a report would not say who made the
+# leak, and a suppression could not name the library's frame. The full unwinder costs about a
+# third more time on the widget tests and nearly twice as much on the voice tests.
+export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1:fast_unwind_on_malloc=0
 export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$dir" --output-on-failure -j "${VENDRAL_SANITIZED_CTEST_JOBS:-$(nproc)}" "$@"

@@ -12,13 +12,27 @@ namespace {
 
 Clock* g_installed = nullptr;
 
+// Lives in the sleeping frame, so both ways out may point at it until one of them runs.
 struct SleepAwaiter {
     Clock& clock;
     qint64 ms;
+    QObject* context;
+    Clock::CallbackId pending = 0;
+    QMetaObject::Connection contextGone;
+
     bool await_ready() const noexcept { return ms <= 0; }
     void await_suspend(std::coroutine_handle<> handle)
     {
-        clock.callAfter(ms, nullptr, [handle] { handle.resume(); });
+        pending = clock.callAfter(ms, nullptr, [this, handle] {
+            QObject::disconnect(contextGone);
+            handle.resume();
+        });
+        if (context) {
+            contextGone = QObject::connect(context, &QObject::destroyed, [this, handle] {
+                clock.cancel(pending);
+                handle.resume();
+            });
+        }
     }
     void await_resume() const noexcept {}
 };
@@ -33,7 +47,13 @@ Clock::~Clock()
 
 QCoro::Task<> Clock::sleep(qint64 ms)
 {
-    SleepAwaiter wait{*this, ms};
+    SleepAwaiter wait{*this, ms, nullptr, 0, {}};
+    co_await wait;
+}
+
+QCoro::Task<> Clock::sleep(qint64 ms, QObject* context)
+{
+    SleepAwaiter wait{*this, ms, context, 0, {}};
     co_await wait;
 }
 
@@ -98,10 +118,11 @@ Clock::CallbackId SystemClock::callAfter(qint64 ms, QObject* context, std::funct
                          fn();
                      });
     if (hasContext) {
+        // Deleted at once, not later: a context that goes at the program's end goes after
+        // the last turn of the event loop, which would never delete it.
         QObject::connect(context, &QObject::destroyed, timer, [impl, id, timer] {
             impl->timers.remove(id);
-            timer->stop();
-            timer->deleteLater();
+            delete timer;
         });
     }
     timer->start(static_cast<int>(std::clamp<qint64>(ms, 0, std::numeric_limits<int>::max())));
@@ -110,11 +131,9 @@ Clock::CallbackId SystemClock::callAfter(qint64 ms, QObject* context, std::funct
 
 void SystemClock::cancel(CallbackId id)
 {
-    const QPointer<QTimer> timer = m_impl->timers.take(id);
-    if (timer) {
-        timer->stop();
-        timer->deleteLater();
-    }
+    // A callback never cancels itself (its id is gone before it runs), so the timer is not
+    // inside its own timeout here and goes at once, even after the event loop's last turn.
+    delete m_impl->timers.take(id).data();
 }
 
 // ---------------------------------------------------------------------------

@@ -4,9 +4,14 @@
 //
 // Production code asks `Clock::instance()` (the system clock unless a test
 // installed another) and uses:
-//   - `co_await clock.sleep(ms)`  : resumes after ms of this clock's time.
-//     It always resumes (even when the awaiting object died meanwhile), so
-//     member coroutines must check a QPointer to themselves afterwards.
+//   - `co_await clock.sleep(ms, context)` : resumes after ms of this clock's
+//     time, or at once when `context` is destroyed first (inside its
+//     destruction). Either way it resumes, so a gone owner's waits end and
+//     their frames are freed; member coroutines pass themselves as the
+//     context and check a QPointer to themselves afterwards.
+//   - `co_await clock.sleep(ms)` : the same without a context. A wait still
+//     pending when the program ends never resumes and its frame is lost, so
+//     code with an owner gives the owner.
 //   - `clock.callAfter(ms, context, fn)` : one-shot callback; dropped when
 //     `context` is destroyed or the id is cancelled.
 //   - `ClockTimer` : a QObject timer (single-shot or periodic) over a clock.
@@ -47,6 +52,11 @@ public:
     // Suspends the awaiting coroutine for `ms` of this clock's time. A wait of
     // zero or less completes without suspending.
     QCoro::Task<> sleep(qint64 ms);
+    // The same, ended early by the destruction of `context`: the coroutine
+    // resumes inside that destruction (so its QPointer to `context` reads null)
+    // and this clock's callback is cancelled. A null context behaves as above.
+    // The clock must outlive the wait.
+    QCoro::Task<> sleep(qint64 ms, QObject* context);
 
     // The clock in use: the system clock unless a test installed another.
     static Clock& instance();

@@ -65,6 +65,14 @@ QString xvfbRun()
     return QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
 }
 
+// A desktop always has a session bus. Without an address, the bus library would launch one
+// through the X display (and leak as it does); the program gets a private bus of its own that
+// ends with it, or, where none can be started, an address where nothing listens.
+QString sessionBusRun()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+}
+
 // Writes the settings the program reads at its start: a signed-in user and the tutorial
 // seen, in the program's own settings file under `dataHome`.
 void writeSettings(const QString& dataHome)
@@ -158,6 +166,11 @@ void TestRealWindow::noBackgroundShowsThrough()
     env.insert(QStringLiteral("VENDRAL_SERVICE_URL"), server.url());
     env.insert(QStringLiteral("VENDRAL_PICTURE_TOUR"), pictures);
     env.insert(QStringLiteral("VENDRAL_GOOGLE_LOGO_URL"), QString());
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (sessionBusRun().isEmpty())
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") +
+                       QDir(home.path()).filePath(QStringLiteral("no-session-bus")));
 
     QProcess run;
     run.setProcessEnvironment(env);
@@ -166,10 +179,17 @@ void TestRealWindow::noBackgroundShowsThrough()
     // happens to the test.
     run.setChildProcessModifier([] { ::setpgid(0, 0); });
     const QString xvfbLog = QDir(home.path()).filePath(QStringLiteral("xvfb.log"));
-    run.start(xvfbRun(),
-              {QStringLiteral("-a"), QStringLiteral("-e"), xvfbLog, QStringLiteral("-s"),
-               QStringLiteral("-screen 0 %1x%2x24 -nolisten tcp").arg(screen.width()).arg(screen.height()),
-               program});
+    QStringList command{
+        xvfbRun(),
+        QStringLiteral("-a"),
+        QStringLiteral("-e"),
+        xvfbLog,
+        QStringLiteral("-s"),
+        QStringLiteral("-screen 0 %1x%2x24 -nolisten tcp").arg(screen.width()).arg(screen.height()),
+        program};
+    if (!sessionBusRun().isEmpty())
+        command = QStringList{sessionBusRun(), QStringLiteral("--")} + command;
+    run.start(command.takeFirst(), command);
     QVERIFY2(run.waitForStarted(5000), qPrintable(run.errorString()));
     const qint64 group = run.processId();
     const bool finished = run.waitForFinished(kRunTimeoutMs);

@@ -29,6 +29,8 @@ private slots:
     void clockTimerKeepsItsPhase();
     void sleepResumesOnTheClock();
     void systemClockSleeps();
+    void sleepEndsWithItsContext_data();
+    void sleepEndsWithItsContext();
 
     void streamDeliversLaterToPresentListeners();
     void streamEndsOnClose();
@@ -236,6 +238,57 @@ void TestVendralClientBasics::systemClockSleeps()
     Clock* previous = Clock::setInstance(&manual);
     QCOMPARE(&Clock::instance(), static_cast<Clock*>(&manual));
     Clock::setInstance(previous);
+}
+
+namespace {
+// Notes each resumption and whether the context was still there at that moment.
+QCoro::Task<> contextSleeper(Clock& clock, QObject* context, QList<bool>& resumedWithContext)
+{
+    QPointer<QObject> guard(context);
+    co_await clock.sleep(100, context);
+    resumedWithContext << !guard.isNull();
+}
+} // namespace
+
+void TestVendralClientBasics::sleepEndsWithItsContext_data()
+{
+    QTest::addColumn<bool>("systemClock");
+    QTest::addColumn<bool>("contextGoesFirst");
+    QTest::newRow("manual clock, context goes mid-wait") << false << true;
+    QTest::newRow("manual clock, context outlives the wait") << false << false;
+    QTest::newRow("system clock, context goes mid-wait") << true << true;
+    QTest::newRow("system clock, context outlives the wait") << true << false;
+}
+
+// A wait tied to its owner ends inside the owner's destruction, so the frame that waited
+// is freed even when nothing turns the clock again, and it never resumes a second time.
+void TestVendralClientBasics::sleepEndsWithItsContext()
+{
+    QFETCH(bool, systemClock);
+    QFETCH(bool, contextGoesFirst);
+    ManualClock manual;
+    Clock& clock = systemClock ? Clock::system() : manual;
+    auto* context = new QObject;
+    QList<bool> resumed;
+    auto t = contextSleeper(clock, context, resumed);
+    QVERIFY(resumed.isEmpty());
+    if (contextGoesFirst) {
+        delete context;
+        // At once, inside the deletion, without a turn of the event loop or the clock.
+        QCOMPARE(resumed, QList<bool>{false});
+        QVERIFY(t.isReady());
+        QCOMPARE(manual.pendingCount(), 0);
+    }
+    manual.advance(100);
+    if (systemClock)
+        QTest::qWait(200);
+    QCOMPARE(resumed.size(), 1);
+    QCOMPARE(resumed.first(), !contextGoesFirst);
+    if (!contextGoesFirst)
+        delete context;
+    QCoreApplication::processEvents();
+    QCOMPARE(resumed.size(), 1);
+    QVERIFY(t.isReady());
 }
 
 void TestVendralClientBasics::streamDeliversLaterToPresentListeners()

@@ -416,9 +416,15 @@ void TestVendralClientQueue::clientGoneDuringWait()
 {
     burst({lobby("A"), lobby("B"), lobby("C")});
     QVERIFY(arrived(3));
+    const std::weak_ptr<const RoomState> applied = m_s->client->room();
+    QVERIFY(!applied.expired());
     m_s->client->dispose();
     m_s->clock.advance(100);
     m_s->client.reset();
+    // The wait the loop was in ends with the client, before the clock moves again: nothing
+    // is left on the clock and the loop's frame, which held the applied room, is gone.
+    QCOMPARE(m_s->clock.pendingCount(), 0);
+    QVERIFY(applied.expired());
     // The loop's waits end on a client that is gone and stop there; after the
     // dispose nobody heard of anything.
     m_s->clock.advance(5000);

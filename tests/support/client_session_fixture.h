@@ -70,8 +70,7 @@ public:
     ~Session()
     {
         client.reset();
-        // Sleeps the client's coroutines still wait in resume now, find the client gone and end:
-        // a clock that went first would leave their frames behind, never resumed.
+        // Whatever the client left on the clock runs now, while the clock is still here.
         for (int i = 0; i < 10000 && clock.advanceToNext(); ++i) {
         }
         peer.stop();

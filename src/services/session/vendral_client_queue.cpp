@@ -120,7 +120,7 @@ QCoro::Task<> VendralClient::waitForAnimationOrBacklog(qint64 durationMs)
     qint64 remaining = GameSpeed::scaledMs(durationMs);
     while (remaining > 0 && m_roomQueue.size() < kBacklog) {
         const qint64 step = remaining < kWaitStepMs ? remaining : kWaitStepMs;
-        co_await clock->sleep(step);
+        co_await clock->sleep(step, this);
         if (!self)
             co_return;
         remaining -= step;

@@ -129,7 +129,7 @@ QCoro::Task<std::optional<SoundHandle>> VendralSoundController::loadEffect(const
     QString error;
     for (int attempt = 1; attempt <= kTries; ++attempt) {
         if (attempt > 1) {
-            co_await m_clock.sleep(kLoadRetryStepMs * (attempt - 1));
+            co_await m_clock.sleep(kLoadRetryStepMs * (attempt - 1), this);
             if (!self || m_generation != generation)
                 co_return std::nullopt;
         }

@@ -1,11 +1,10 @@
 #include "widgets/kit/modal_route_stack.h"
 
+#include "widgets/kit/route_wait_relay.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QResizeEvent>
-#include <QTimer>
-
-#include <QCoroSignal>
 
 namespace {
 const char* const kStackObjectName = "VendralModalRouteStack";
@@ -126,12 +125,12 @@ QCoro::Task<std::optional<std::any>> awaitRoute(QWidget* context, QWidget* conte
     ModalRoute* route = stack->push(content, options, slot);
 
     // The route is deleted when it closes (or with its window), so the wait is on a
-    // timer that lives in this frame and is started by either event.
-    QTimer relay;
-    relay.setSingleShot(true);
-    QObject::connect(route, &ModalRoute::closed, &relay, [&relay] { relay.start(0); });
-    QObject::connect(route, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
-    co_await qCoro(&relay, &QTimer::timeout);
+    // relay that lives in this frame and is released by either event.
+    RouteWaitRelay relay;
+    QObject::connect(route, &ModalRoute::closed, &relay, &RouteWaitRelay::release);
+    QObject::connect(route, &QObject::destroyed, &relay, &RouteWaitRelay::release);
+    const RouteWaitRelay::End end = relay.end();
+    co_await end;
     co_return std::move(slot->value);
 }
 

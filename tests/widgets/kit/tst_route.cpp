@@ -1,15 +1,18 @@
 // The modal route stack: typed results, stacking, dismiss rules and window resizes.
 
+#include "support/child_process.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/modal_route_stack.h"
 
 #include <QCoroTask>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -36,6 +39,9 @@ ModalRouteOptions options(bool dismissible, int escapeRule = -1)
     }
     return o;
 }
+
+// Set in the second process of routeEndedInTheLastFrameResumesItsOpener: how its route ends.
+constexpr char kLastFrameChildVariable[] = "VENDRAL_ROUTE_LAST_FRAME_CHILD";
 
 } // namespace
 
@@ -253,6 +259,35 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), field);
     }
 
+    void routeEndedInTheLastFrameResumesItsOpener_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QByteArray>("result");
+        QTest::newRow("closed with a result") << "closed" << QByteArray("7");
+        QTest::newRow("window gone") << "window gone" << QByteArray("none");
+    }
+
+    // A route that ends after the event loop's last turn still resumes its opener, as the
+    // application ends: otherwise the opener's frame and the route's result are never freed.
+    // Shown in a second process, which can end its application.
+    void routeEndedInTheLastFrameResumesItsOpener()
+    {
+        QFETCH(QString, ending);
+        QFETCH(QByteArray, result);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kLastFrameChildVariable), ending);
+        child.setProcessEnvironment(env);
+        endWithTest(child);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted(10000));
+        const bool ended = child.waitForFinished(30000);
+        const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
+        QVERIFY2(ended, out.constData());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0 && out.contains("opener resumed with " + result), out.constData());
+    }
+
     void windowGoingAwayEndsTheWait()
     {
         auto* window = new widgets_test::HostWindow;
@@ -280,5 +315,45 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRoute)
+namespace {
+
+// The second process of routeEndedInTheLastFrameResumesItsOpener: a route ends with no turn
+// of the event loop after it, then the application ends.
+int lastFrameChild(int argc, char** argv, const QString& ending)
+{
+    std::shared_ptr<Outcome<int>> outcome;
+    {
+        QApplication app(argc, argv);
+        auto* window = new widgets_test::HostWindow;
+        QWidget* content = panel();
+        outcome = start(showModalRoute<int>(window, content, options(false)));
+        if (ending == QStringLiteral("closed"))
+            closeModalRoute(content, 7);
+        delete window;
+        if (outcome->done) {
+            std::puts("the opener resumed before the application ended");
+            return 2;
+        }
+    }
+    if (!outcome->done) {
+        std::puts("the opener was left waiting");
+        return 1;
+    }
+    const QByteArray result = outcome->value ? QByteArray::number(*outcome->value) : QByteArray("none");
+    std::printf("opener resumed with %s\n", result.constData());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QString ending = qEnvironmentVariable(kLastFrameChildVariable);
+    if (!ending.isEmpty())
+        return lastFrameChild(argc, argv, ending);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestRoute test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_route.moc"
