@@ -45,21 +45,6 @@ httpServer.on("connection", (s) => {
   tcpSockets.add(s);
   s.on("close", () => tcpSockets.delete(s));
 });
-if (config.trace) {
-  const describe = (req) => {
-    const q = new URL(req.url, "http://127.0.0.1").searchParams;
-    return `${req.method} ${q.get("transport")} sid=${q.get("sid") || "-"} port=${req.socket.remotePort}`;
-  };
-  // Ahead of Engine.IO's own listeners, so the line is written before the request is handled.
-  httpServer.prependListener("request", (req, res) => {
-    const what = describe(req);
-    process.stderr.write(`trace server: ${what} came\n`);
-    res.on("finish", () => process.stderr.write(`trace server: ${what} answered ${res.statusCode}\n`));
-    res.on("close", () => {
-      if (!res.writableFinished) process.stderr.write(`trace server: ${what} closed unanswered\n`);
-    });
-  });
-}
 // process.hrtime reads CLOCK_MONOTONIC, the clock a bench on this machine reads too. The
 // listener goes first, so the time is taken before the frame is parsed and dispatched.
 if (config.wireTimes) {
@@ -76,6 +61,23 @@ const io = new Server(httpServer, {
   pingTimeout: config.pingTimeout || 20000,
   connectTimeout: 45000,
 });
+// After Engine.IO has taken the server's request listeners: it would otherwise keep this one for
+// requests outside its path only.
+if (config.trace) {
+  const describe = (req) => {
+    const q = new URL(req.url, "http://127.0.0.1").searchParams;
+    return `${req.method} ${q.get("transport")} sid=${q.get("sid") || "-"} port=${req.socket.remotePort}`;
+  };
+  // Ahead of Engine.IO's own listeners, so the line is written before the request is handled.
+  httpServer.prependListener("request", (req, res) => {
+    const what = describe(req);
+    process.stderr.write(`trace server: ${what} came\n`);
+    res.on("finish", () => process.stderr.write(`trace server: ${what} answered ${res.statusCode}\n`));
+    res.on("close", () => {
+      if (!res.writableFinished) process.stderr.write(`trace server: ${what} closed unanswered\n`);
+    });
+  });
+}
 
 const state = {
   reject: null,
