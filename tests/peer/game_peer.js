@@ -6,7 +6,8 @@
 // answered with {"event":"ack","seq":...}. Exits when stdin closes.
 //
 // config: port, transports (["polling"] refuses WebSocket), pingInterval,
-// pingTimeout, wireTimes (for the latency benches: an event report carries wireNs,
+// pingTimeout, trace (every HTTP request and upgrade as it comes and is answered,
+// as "trace ..." lines on stderr), wireTimes (for the latency benches: an event report carries wireNs,
 // the monotonic clock in ns, as a decimal string, when the WebSocket bytes that
 // completed the event were read; every emit is followed by a report sent {name,
 // sentNs}, taken once its frames were handed to the socket).
@@ -60,6 +61,23 @@ const io = new Server(httpServer, {
   pingTimeout: config.pingTimeout || 20000,
   connectTimeout: 45000,
 });
+// After Engine.IO has taken the server's request listeners: it would otherwise keep this one for
+// requests outside its path only.
+if (config.trace) {
+  const describe = (req) => {
+    const q = new URL(req.url, "http://127.0.0.1").searchParams;
+    return `${req.method} ${q.get("transport")} sid=${q.get("sid") || "-"} port=${req.socket.remotePort}`;
+  };
+  // Ahead of Engine.IO's own listeners, so the line is written before the request is handled.
+  httpServer.prependListener("request", (req, res) => {
+    const what = describe(req);
+    process.stderr.write(`trace server: ${what} came\n`);
+    res.on("finish", () => process.stderr.write(`trace server: ${what} answered ${res.statusCode}\n`));
+    res.on("close", () => {
+      if (!res.writableFinished) process.stderr.write(`trace server: ${what} closed unanswered\n`);
+    });
+  });
+}
 
 const state = {
   reject: null,

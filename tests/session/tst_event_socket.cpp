@@ -521,7 +521,11 @@ void TestEventSocket::silentServerIsDropped()
 {
     QFETCH(QString, transport);
     SocketIoPeerProcess peer("socketio_peer");
-    QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 100}, {"pingTimeout", 100}})));
+    // Until the stall the server drops a client whose pong is later than pingTimeout: over
+    // polling a pong is two round trips through both sides' network threads, which a loaded
+    // machine stretched past 100 ms (the session ended with "post failed: HTTP 400" before the
+    // stall). 400 ms leaves that room and still ends the wait within half a second.
+    QVERIFY(peer.start(peerConfig(transport, {{"pingInterval", 100}, {"pingTimeout", 400}})));
     EventSocket socket(fastOptions(peer));
     Recorder rec(&socket);
     socket.connect();
@@ -532,9 +536,10 @@ void TestEventSocket::silentServerIsDropped()
     QElapsedTimer t;
     t.start();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^EventSocket: no word from the server"));
-    QVERIFY(rec.waitFor("disconnect", 1, 3000));
+    QVERIFY(rec.waitFor("disconnect", 1, 4000));
     QCOMPARE(rec.last("disconnect"), QJsonArray{"ping timeout"});
-    QVERIFY(t.elapsed() < 1500);
+    // Four times the 500 ms of silence it waits for, far below the default 45 s.
+    QVERIFY(t.elapsed() < 2000);
     // The manager comes back on a fresh connection (the stall was for the old one).
     QVERIFY(rec.waitFor("reconnect", 1, 3000));
     QVERIFY(rec.waitFor("connect", 2, 3000));

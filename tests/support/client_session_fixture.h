@@ -9,6 +9,7 @@
 #include "services/session/vendral_client.h"
 #include "services/settings/game_speed.h"
 #include "support/socketio_peer_process.h"
+#include "support/trace_ring.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,12 +77,16 @@ public:
         peer.stop();
         Endpoints::clearOverridesForTesting();
         VendralClientTestAccess::setOptionsHook(nullptr);
+        trace.printIfFailed();
     }
 
     bool startPeer(QJsonObject config = {})
     {
         if (transport() == Transport::Polling && !config.contains("transports"))
             config.insert("transports", QJsonArray{"polling"});
+        // The server's side of the wire, kept with the client's for a failure to show.
+        if (!config.contains("trace"))
+            config.insert("trace", true);
         if (!peer.start(config))
             return false;
         return Endpoints::setServiceUrlOverride(peer.url());
@@ -134,6 +139,8 @@ public:
                             [name](const QJsonObject& r) { return r.value("name").toString() == name; });
     }
 
+    // First in, last out: it sees the whole session, its end included.
+    TraceRing trace;
     ManualClock clock;
     // By absolute path: the support library's own sources may not see where the
     // peer scripts live.

@@ -2,6 +2,8 @@
 
 #include "child_process.h"
 
+#include "platform/socket/event_socket_trace.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +50,7 @@ bool SocketIoPeerProcess::start(const QJsonObject& config, int timeoutMs)
     m_port = 0;
     m_reports.clear();
     m_stdoutBuffer.clear();
+    m_stderrBuffer.clear();
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty()) {
         qWarning() << "peer: node is not installed";
@@ -216,8 +219,20 @@ void SocketIoPeerProcess::onStderr()
 {
     if (!m_process)
         return;
-    const QList<QByteArray> lines = m_process->readAllStandardError().split('\n');
-    for (const QByteArray& line : lines)
-        if (!line.trimmed().isEmpty())
+    // Whole lines only: a read may end inside one.
+    m_stderrBuffer += m_process->readAllStandardError();
+    const qsizetype end = m_stderrBuffer.lastIndexOf('\n');
+    if (end < 0)
+        return;
+    const QList<QByteArray> lines = m_stderrBuffer.left(end).split('\n');
+    m_stderrBuffer.remove(0, end + 1);
+    for (const QByteArray& line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        // The server's side of the wire trace joins the client's.
+        if (line.startsWith("trace "))
+            qCDebug(lcEventSocketTrace).noquote() << "peer:" << QString::fromUtf8(line.mid(6));
+        else
             qDebug().noquote() << "peer:" << QString::fromUtf8(line);
+    }
 }

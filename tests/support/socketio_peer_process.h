@@ -79,6 +79,7 @@ private:
     QString m_scriptPath;
     QProcess* m_process = nullptr;
     QByteArray m_stdoutBuffer;
+    QByteArray m_stderrBuffer;
     QJsonObject m_config;
     quint16 m_port = 0;
     int m_seq = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/socket/engine_io_polling_transport.h"
 #include "platform/socket/engine_io_websocket_transport.h"
+#include "platform/socket/event_socket_trace.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -94,6 +95,7 @@ void EngineIoClient::tryTransport(int index)
             continue;
         }
         m_transportIndex = index;
+        qCDebug(lcEventSocketTrace).noquote() << "engine: trying" << name;
         connect(m_transport, &EngineIoTransport::packetReceived, this, &EngineIoClient::onPacket);
         connect(m_transport, &EngineIoTransport::failed, this, &EngineIoClient::onTransportFailed);
         // A handshake that hangs (a proxy that swallows upgrades) must not use up
@@ -233,6 +235,7 @@ void EngineIoClient::onHandshake(const QString& data)
     m_maxPayload = maxPayload > 0 ? qint64(maxPayload) : 0;
     m_state = State::Open;
     m_openTimer.stop();
+    qCDebug(lcEventSocketTrace).noquote() << "engine: open over" << m_transport->name();
     m_transport->setMaxPayload(m_maxPayload);
     m_lastHeard.start();
     m_pingTimer.start(m_pingInterval + m_pingTimeout);
@@ -245,6 +248,8 @@ void EngineIoClient::onHandshake(const QString& data)
 
 void EngineIoClient::onTransportFailed(const QString& reason, const QString& description)
 {
+    qCDebug(lcEventSocketTrace).noquote()
+        << "engine:" << transportName() << "failed:" << reason << description;
     if (m_state == State::Opening) {
         const QString name = transportName();
         m_failures.append(QStringLiteral("%1: %2").arg(name, description.isEmpty() ? reason : description));
@@ -283,6 +288,7 @@ void EngineIoClient::onTransportOpenTimeout()
 
 void EngineIoClient::end(const QString& reason, const QString& description)
 {
+    qCDebug(lcEventSocketTrace).noquote() << "engine: closed:" << reason << description;
     m_state = State::Closed;
     m_pingTimer.stop();
     m_openTimer.stop();

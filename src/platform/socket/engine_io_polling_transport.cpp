@@ -1,6 +1,7 @@
 #include "platform/socket/engine_io_polling_transport.h"
 
 #include "platform/network_failure_text.h"
+#include "platform/socket/event_socket_trace.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -11,10 +12,17 @@
 
 namespace {
 constexpr int kCloseGraceMs = 1000;
+
+quint64 nextTransportSerial()
+{
+    static quint64 serial = 0;
+    return ++serial;
 }
+} // namespace
 
 EngineIoPollingTransport::EngineIoPollingTransport(const EngineIoTransportOptions& options, QObject* parent)
-    : EngineIoTransport(options, parent), m_nam(new QNetworkAccessManager(this))
+    : EngineIoTransport(options, parent), m_nam(new QNetworkAccessManager(this)),
+      m_serial(nextTransportSerial())
 {
     // Engine.IO answers on the same address; nothing here wants a redirect.
     m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -80,8 +88,27 @@ void EngineIoPollingTransport::poll()
                                  << m_options.maxMessageBytes << ")";
         });
     m_pollReply = m_nam->get(makeRequest());
+    traceRequest(m_pollReply, QStringLiteral("GET"), m_requestCount);
     connect(m_pollReply, &QNetworkReply::readyRead, this, &EngineIoPollingTransport::onPollData);
     connect(m_pollReply, &QNetworkReply::finished, this, &EngineIoPollingTransport::onPollFinished);
+}
+
+void EngineIoPollingTransport::traceRequest(QNetworkReply* reply, const QString& method, quint64 number)
+{
+    if (!lcEventSocketTrace().isDebugEnabled())
+        return;
+    const QString tag = QStringLiteral("polling #%1 %2 %3:").arg(m_serial).arg(method).arg(number);
+    qCDebug(lcEventSocketTrace).noquote() << tag << "started";
+    connect(reply, &QNetworkReply::socketStartedConnecting, this,
+            [tag] { qCDebug(lcEventSocketTrace).noquote() << tag << "connecting"; });
+    connect(reply, &QNetworkReply::requestSent, this,
+            [tag] { qCDebug(lcEventSocketTrace).noquote() << tag << "sent"; });
+    // Connected before the transport's own slot, so the line comes before what it sets off.
+    connect(reply, &QNetworkReply::finished, this, [tag, reply] {
+        qCDebug(lcEventSocketTrace).noquote()
+            << tag << "finished: status" << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
+            << "error" << int(reply->error()) << "bytes left" << reply->bytesAvailable();
+    });
 }
 
 void EngineIoPollingTransport::onPollData()
@@ -147,6 +174,9 @@ void EngineIoPollingTransport::deliver(const QByteArray& bytes)
     }
     if (packet->type == EngineIoPacket::Close)
         m_closedByServer = true;
+    qCDebug(lcEventSocketTrace).noquote()
+        << QStringLiteral("polling #%1:").arg(m_serial) << "received packet type" << int(packet->type) << "of"
+        << bytes.size() << "bytes";
     emit packetReceived(*packet);
 }
 
@@ -177,6 +207,16 @@ void EngineIoPollingTransport::flush()
     QNetworkRequest request = makeRequest();
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));
     m_postReply = m_nam->post(request, engineIoEncodePayload(batch));
+    ++m_postCount;
+    if (lcEventSocketTrace().isDebugEnabled()) {
+        QStringList types;
+        for (const EngineIoPacket& p : batch)
+            types << QString::number(int(p.type));
+        qCDebug(lcEventSocketTrace).noquote()
+            << QStringLiteral("polling #%1 POST %2:").arg(m_serial).arg(m_postCount) << "carries packet types"
+            << types.join(QLatin1Char(','));
+    }
+    traceRequest(m_postReply, QStringLiteral("POST"), m_postCount);
     connect(m_postReply, &QNetworkReply::finished, this, &EngineIoPollingTransport::onPostFinished);
 }
 
@@ -207,6 +247,7 @@ void EngineIoPollingTransport::onPostFinished()
 
 void EngineIoPollingTransport::closeAndDelete()
 {
+    qCDebug(lcEventSocketTrace).noquote() << QStringLiteral("polling #%1:").arg(m_serial) << "closing";
     const bool canSay = !m_done && !m_sid.isEmpty();
     m_done = true;
     if (!canSay) {
@@ -225,6 +266,7 @@ void EngineIoPollingTransport::closeAndDelete()
 
 void EngineIoPollingTransport::abortAndDelete()
 {
+    qCDebug(lcEventSocketTrace).noquote() << QStringLiteral("polling #%1:").arg(m_serial) << "aborted";
     m_done = true;
     m_closing = false;
     deleteLater();
@@ -234,6 +276,8 @@ void EngineIoPollingTransport::fail(const QString& reason, const QString& descri
 {
     if (m_done)
         return;
+    qCDebug(lcEventSocketTrace).noquote()
+        << QStringLiteral("polling #%1:").arg(m_serial) << "failed:" << reason << description;
     m_done = true;
     if (m_pollReply) {
         m_pollReply->disconnect(this);

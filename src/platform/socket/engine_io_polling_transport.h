@@ -28,6 +28,7 @@ public:
 
 private:
     QNetworkRequest makeRequest() const;
+    void traceRequest(QNetworkReply* reply, const QString& method, quint64 number);
     void poll();
     void onPollData();
     void onPollFinished();
@@ -42,6 +43,9 @@ private:
     std::unique_ptr<EngineIoPayloadReader> m_reader;
     QList<EngineIoPacket> m_writeBuffer;
     quint64 m_requestCount = 0;
+    quint64 m_postCount = 0;
+    // Tells this transport's lines from those of the ones before it in the trace.
+    const quint64 m_serial;
     bool m_done = false;
     // closeAndDelete: the remaining writes and the close packet still go out.
     bool m_closing = false;

@@ -2,6 +2,7 @@
 
 #include "platform/socket/engine_io_client.h"
 #include "platform/socket/event_socket_backoff.h"
+#include "platform/socket/event_socket_trace.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -115,6 +116,7 @@ void EventSocketManager::open()
 void EventSocketManager::startEngine()
 {
     dropEngine();
+    qCDebug(lcEventSocketTrace).noquote() << "manager: attempt" << m_backoff->attempts() << "starts";
     m_state = State::Opening;
     m_namespaceConnected = false;
     EngineIoClientOptions e;
@@ -196,6 +198,7 @@ void EventSocketManager::markConnected()
         return;
     m_attemptTimer->stop();
     m_namespaceConnected = true;
+    qCDebug(lcEventSocketTrace).noquote() << "manager: connected";
     const int attempt = m_backoff->attempts();
     m_backoff->reset();
     if (m_reconnecting) {
@@ -230,6 +233,7 @@ void EventSocketManager::onAttemptTimeout()
 
 void EventSocketManager::attemptFailed(const QString& message)
 {
+    qCDebug(lcEventSocketTrace).noquote() << "manager: attempt failed:" << message;
     m_attemptTimer->stop();
     dropEngine();
     m_state = State::Closed;
@@ -294,6 +298,7 @@ void EventSocketManager::scheduleReconnect()
         return;
     }
     const int delay = m_backoff->next();
+    qCDebug(lcEventSocketTrace).noquote() << "manager: next attempt in" << delay << "ms";
     m_reconnecting = true;
     m_reconnectTimer->start(delay);
 }
