@@ -389,6 +389,30 @@ private slots:
         QVERIFY(WebStorage::getString(QStringLiteral("saved_signed_in_user"))->size() < 2048);
     }
 
+    // Thousands of games at the longest opponent names (Korean: three bytes a character in the
+    // file) keep the newest ones, and the saved user still fits the settings file's cap, so
+    // the settings are never refused for the history's sake.
+    void longHistoryKeepsTheNewestGamesWithinTheSettingsCap()
+    {
+        const QString longNames = QString(kOpponentNamesMaxChars, QChar(0xAE40));
+        QList<GameRecord> history;
+        for (int i = 0; i < 3 * kHistoryMaxGames; ++i)
+            history << GameRecord{longNames, i, QDateTime::currentDateTime()};
+        const auto user = std::make_shared<const SignedInUser>(QStringLiteral("Google"), QStringLiteral("g"),
+                                                               QStringLiteral("Kim"), std::nullopt,
+                                                               std::nullopt, 100, history);
+        QCOMPARE(user->history().size(), kHistoryMaxGames);
+        QCOMPARE(user->history().first().scoreDifference, 2 * kHistoryMaxGames);
+
+        const SignedInUserPtr saved = m_auth->updatePoints(user, -1, longNames);
+        QCOMPARE(saved->history().size(), kHistoryMaxGames);
+        QCOMPARE(saved->history().last().scoreDifference, -1);
+        const QString text = *WebStorage::getString(QStringLiteral("saved_signed_in_user"));
+        QVERIFY2(text.toUtf8().size() < WebStorage::kMaxFileBytes * 3 / 4,
+                 qPrintable(QString::number(text.size())));
+        QCOMPARE(m_auth->restoreSavedUser()->history().size(), kHistoryMaxGames);
+    }
+
     void savedFormRoundTripsInOrder()
     {
         const QDateTime when(QDate(2026, 3, 4), QTime(5, 6, 7, 89));

@@ -67,6 +67,8 @@ SignedInUser::SignedInUser(QString provider, QString id, QString playerName, std
       m_email(std::move(email)), m_photoUrl(photoAddress(photoUrl)), m_points(points),
       m_history(std::move(history))
 {
+    if (m_history.size() > kHistoryMaxGames)
+        m_history.remove(0, m_history.size() - kHistoryMaxGames);
 }
 
 SignedInUserPtr SignedInUser::copyWith(std::optional<QList<GameRecord>> history,

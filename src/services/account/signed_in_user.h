@@ -13,6 +13,11 @@
 // others at a table, each cut as shown, joined by ", ".
 inline constexpr int kOpponentNamesMaxChars = 300;
 
+// The most finished games a history keeps, the newest: the saved user lives in the settings
+// file, which is refused past 1 MiB, and a game costs up to about 1 KB there (its opponents'
+// names at their longest). Nothing shows the history; it only travels with the saved user.
+inline constexpr int kHistoryMaxGames = 500;
+
 // The opponents of one finished game as a history entry keeps them: on one line, at most
 // kOpponentNamesMaxChars characters (boundedServerText).
 QString opponentNames(const QString& names);
