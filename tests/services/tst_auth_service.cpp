@@ -367,24 +367,24 @@ private slots:
     // dropped) when read, each with one line.
     void savedOverLongTextsAreCutWhenRead()
     {
-        const QString megabyte = QString(1 << 20, QChar('m'));
+        // A quarter huge a field: the three together stay under the settings file's cap.
+        const QString huge = QString(1 << 18, QChar('m'));
         saveRaw(QString::fromUtf8(
-            QJsonDocument(
-                QJsonObject{{"provider", "Google"},
-                            {"id", "g"},
-                            {"playerName", "Kim" + megabyte},
-                            {"photoUrl", "https://p.example/" + megabyte},
-                            {"history", QJsonArray{QJsonObject{{"opponentName", "Lee" + megabyte}}}}})
+            QJsonDocument(QJsonObject{{"provider", "Google"},
+                                      {"id", "g"},
+                                      {"playerName", "Kim" + huge},
+                                      {"photoUrl", "https://p.example/" + huge},
+                                      {"history", QJsonArray{QJsonObject{{"opponentName", "Lee" + huge}}}}})
                 .toJson(QJsonDocument::Compact)));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SignedInUser: the saved player name of"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^SignedInUser: the saved photo address of"));
         const SignedInUserPtr user = m_auth->restoreSavedUser();
         QVERIFY(user);
-        QCOMPARE(user->playerName(), serverName("Kim" + megabyte));
+        QCOMPARE(user->playerName(), serverName("Kim" + huge));
         QVERIFY(!user->photoUrl());
         QCOMPARE(user->history().size(), 1);
         QCOMPARE(user->history().at(0).opponentName.size(), kOpponentNamesMaxChars);
-        const SignedInUserPtr saved = m_auth->updatePoints(user, 3, "Lee" + megabyte);
+        const SignedInUserPtr saved = m_auth->updatePoints(user, 3, "Lee" + huge);
         QCOMPARE(saved->history().at(1).opponentName.size(), kOpponentNamesMaxChars);
         QVERIFY(WebStorage::getString(QStringLiteral("saved_signed_in_user"))->size() < 2048);
     }

@@ -1,6 +1,7 @@
-// A player name of megabytes, stored by an older program from what a hostile server
-// reported, or handed to connect by anyone: the handshake carries the name as shown, so the
-// real Socket.IO server takes the connection instead of refusing every one with HTTP 431.
+// A player name of half a megabyte (as much as the settings file's 1 MiB cap lets through), stored by an
+// older program from what a hostile server reported, or handed to connect by anyone: the handshake carries
+// the name as shown, so the real Socket.IO server takes the connection instead of refusing every one with
+// HTTP 431.
 
 #include "support/client_session_fixture.h"
 #include "support/settings_test_store.h"
@@ -28,9 +29,9 @@ qsizetype requestBytes(const QJsonObject& connection)
     return connection.value("url").toString().toUtf8().size();
 }
 
-QString megabyteName()
+QString hugeName()
 {
-    return QStringLiteral("Kim") + QString(1 << 20, QChar('m'));
+    return QStringLiteral("Kim") + QString(1 << 19, QChar('m'));
 }
 
 // The saved form an older program wrote after the server reported that name.
@@ -54,15 +55,17 @@ class TestSavedNameHandshake : public QObject {
     Q_OBJECT
 
 private slots:
-    void savedMegabyteNameStillConnects()
+    void savedHugeNameStillConnects()
     {
         SettingsTestStore store;
-        WebStorage::setString(QStringLiteral("saved_signed_in_user"), savedUserText(megabyteName()));
+        WebStorage::setString(QStringLiteral("saved_signed_in_user"), savedUserText(hugeName()));
         store.reopen();
         AuthService auth;
         QTest::ignoreMessage(
-            QtWarningMsg, QRegularExpression("^SignedInUser: the saved player name of 1048579 characters is "
-                                             "cut to 64$"));
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^SignedInUser: the saved player name of %1 characters is "
+                                              "cut to 64$")
+                                   .arg(hugeName().size())));
         const SignedInUserPtr user = auth.restoreSavedUser();
         QVERIFY(user);
         QCOMPARE(user->playerName().size(), kServerNameMaxChars);
@@ -78,7 +81,7 @@ private slots:
         QVERIFY2(requestBytes(*connection) < kRequestBytesBound,
                  qPrintable(QString::number(requestBytes(*connection))));
 
-        // The next save writes the cut name: the file no longer holds the megabyte.
+        // The next save writes the cut name: the file no longer holds the huge name.
         QVERIFY(auth.syncServerPoints(user, 250));
         const std::optional<QString> saved = WebStorage::getString(QStringLiteral("saved_signed_in_user"));
         QVERIFY(saved);
@@ -92,7 +95,7 @@ private slots:
         QTest::addColumn<QString>("sent");
         QTest::newRow("plain") << QStringLiteral("Ana") << QStringLiteral("Ana");
         QTest::newRow("blanks kept") << QStringLiteral(" Ana ") << QStringLiteral(" Ana ");
-        QTest::newRow("megabyte") << megabyteName() << serverName(megabyteName());
+        QTest::newRow("half a megabyte") << hugeName() << serverName(hugeName());
         QTest::newRow("override and line break")
             << QString::fromUtf16(u"\u202EAna\nBo") << QStringLiteral("Ana Bo");
     }
