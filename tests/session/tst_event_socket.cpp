@@ -949,18 +949,11 @@ void TestEventSocket::goodbyeInFlightEndsWithTheApplication()
     QFETCH(QString, transport);
     SocketIoPeerProcess peer("socketio_peer");
     QVERIFY(peer.start(peerConfig(transport)));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kGoodbyeChildVariable), transport + ' ' + peer.url());
-    child.setProcessEnvironment(env);
-    endWithTest(child);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(child.waitForStarted(10000));
-    const bool ended = child.waitForFinished(30000);
-    const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
-    QVERIFY2(ended, out.constData());
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(child.exitCode() == 0 && out.contains("connection gone with the application"), out.constData());
+    const SelfChildRun child = runSelfAsChild(kGoodbyeChildVariable, transport + ' ' + peer.url());
+    QVERIFY2(child.ended, child.output.constData());
+    QCOMPARE(child.exitStatus, QProcess::NormalExit);
+    QVERIFY2(child.exitCode == 0 && child.output.contains("connection gone with the application"),
+             child.output.constData());
     // The server learns that the client left.
     QVERIFY(peer.waitFor("disconnect"));
 }

@@ -1,5 +1,8 @@
 #include "child_process.h"
 
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
 #include <csignal>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -14,4 +17,22 @@ void endWithTest(QProcess& process)
         if (getppid() != test)
             _exit(127);
     });
+}
+
+SelfChildRun runSelfAsChild(const char* variable, const QString& value, int limitMs)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variable), value);
+    child.setProcessEnvironment(env);
+    endWithTest(child);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    SelfChildRun run;
+    if (!child.waitForStarted(10000))
+        return run;
+    run.ended = child.waitForFinished(limitMs);
+    run.exitStatus = child.exitStatus();
+    run.exitCode = child.exitCode();
+    run.output = child.readAllStandardOutput() + child.readAllStandardError();
+    return run;
 }

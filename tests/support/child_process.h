@@ -14,3 +14,16 @@
 #include <QProcess>
 
 void endWithTest(QProcess& process);
+
+// The result of running this test's own program again as a child.
+struct SelfChildRun {
+    bool ended = false; // within the limit
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    int exitCode = -1;
+    QByteArray output; // standard output, then standard error
+};
+
+// Starts this test's program again with `variable` set to `value` in its environment (the
+// program's main() looks for it and plays the child's part), tied to the test as above, and
+// waits up to `limitMs` for it to end.
+SelfChildRun runSelfAsChild(const char* variable, const QString& value, int limitMs = 30000);

@@ -274,18 +274,11 @@ private slots:
     {
         QFETCH(QString, ending);
         QFETCH(QByteArray, result);
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(kLastFrameChildVariable), ending);
-        child.setProcessEnvironment(env);
-        endWithTest(child);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted(10000));
-        const bool ended = child.waitForFinished(30000);
-        const QByteArray out = child.readAllStandardOutput() + child.readAllStandardError();
-        QVERIFY2(ended, out.constData());
-        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(child.exitCode() == 0 && out.contains("opener resumed with " + result), out.constData());
+        const SelfChildRun child = runSelfAsChild(kLastFrameChildVariable, ending);
+        QVERIFY2(child.ended, child.output.constData());
+        QCOMPARE(child.exitStatus, QProcess::NormalExit);
+        QVERIFY2(child.exitCode == 0 && child.output.contains("opener resumed with " + result),
+                 child.output.constData());
     }
 
     void windowGoingAwayEndsTheWait()
