@@ -2,17 +2,23 @@
 // takes the request apart, and the reading of its answers.
 
 #include "services/assets/image_upload_service.h"
+#include "support/heap_bytes.h"
+#include "support/hostile_http_server.h"
 #include "support/socketio_peer_process.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <QCoroTask>
+
+Q_DECLARE_METATYPE(HostileHttpServer::Mode)
 
 namespace {
 
@@ -36,6 +42,27 @@ QCoro::Task<std::pair<QString, Failure>> tryUpload(ImageUploadService& service, 
         co_return std::pair<QString, Failure>{QString(), Failure{true, false, QString::fromUtf8(e.what())}};
     }
 }
+
+struct Finished {
+    bool done = false;
+    QString address;
+    Failure failure;
+};
+
+QCoro::Task<> uploadInto(ImageUploadService* service, QUrl url, QString path, int headLimitMs, Finished* out)
+{
+    auto [address, failure] = co_await tryUpload(*service, url, path, QStringLiteral("u1"), headLimitMs);
+    out->address = address;
+    out->failure = failure;
+    out->done = true;
+}
+
+// What the kernel's socket buffers on loopback may hold between the two ends at most; an
+// answer read past its cap goes far beyond.
+constexpr qint64 kSocketBuffersBytes = 32 * 1024 * 1024;
+// What the program's heap may grow by for an upload besides the answer it holds: the request,
+// the toolkit's connection and its read buffer.
+constexpr qint64 kUploadOverheadBytes = 4 * 1024 * 1024;
 
 std::pair<QString, Failure> runUpload(ImageUploadService& service, const QUrl& url, const QString& path,
                                       const QString& userId,
@@ -253,6 +280,90 @@ private slots:
         QVERIFY(missing.thrown);
         QVERIFY(missing.message.startsWith("cannot read the picture"));
         QVERIFY(m_peer.reports("upload").isEmpty());
+    }
+
+    void hostileAnswersEndBounded_data()
+    {
+        QTest::addColumn<HostileHttpServer::Mode>("mode");
+        QTest::addColumn<int>("headLimitMs");
+        QTest::addColumn<QString>("message");
+        using Mode = HostileHttpServer::Mode;
+        // The limits are far off where the cap is to end the answer.
+        QTest::newRow("endless answer: dropped at the cap")
+            << Mode::Endless << 20000 << "the answer is larger than 65536 bytes";
+        QTest::newRow("2 GB announced: refused at the head")
+            << Mode::AnnounceHuge << 20000 << "the answer is larger than 65536 bytes";
+        QTest::newRow("slow drip: dropped at the whole limit")
+            << Mode::Drip << 500 << "the answer did not complete within 2 s";
+    }
+    void hostileAnswersEndBounded()
+    {
+        QFETCH(HostileHttpServer::Mode, mode);
+        QFETCH(int, headLimitMs);
+        QFETCH(QString, message);
+        HostileHttpServer server(mode);
+        const QString path = smallJpeg();
+        ImageUploadService service;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        HeapPeakSampler heap;
+        Finished out;
+        uploadInto(&service, QUrl(server.url("/img/upload/profile")), path, headLimitMs, &out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 30000);
+        QVERIFY(out.failure.thrown);
+        QVERIFY(!out.failure.refusal);
+        QCOMPARE(out.failure.message, message);
+        QVERIFY(out.address.isEmpty());
+        // What the program held for the answer stays near the cap, not what the server sent.
+        QVERIFY2(heap.peakGrowth() <= ImageUploadService::kAnswerCapBytes + kUploadOverheadBytes,
+                 qPrintable(QString::number(heap.peakGrowth())));
+        // The transfer is aborted, not left to run: the server sees the connection close.
+        QTRY_VERIFY_WITH_TIMEOUT(server.closedByClient(), 5000);
+        QVERIFY2(server.bodyBytesSent() <= ImageUploadService::kAnswerCapBytes + kSocketBuffersBytes,
+                 qPrintable(QString::number(server.bodyBytesSent())));
+        // Ended by the cap or its own limit, not by the far-off ones (generous on a loaded machine).
+        QVERIFY2(elapsed.elapsed() < 15000, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    void answerSizeCap_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the cap") << ImageUploadService::kAnswerCapBytes << true;
+        QTest::newRow("one byte past the cap") << ImageUploadService::kAnswerCapBytes + 1 << false;
+    }
+    void answerSizeCap()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QByteArray body = "{\"url\":\"https://img.example/u/7.jpg\"}";
+        body += QByteArray(size - body.size(), ' ');
+        HostileHttpServer server(HostileHttpServer::Mode::Plain, body);
+        ImageUploadService service;
+        const auto [address, failure] =
+            runUpload(service, QUrl(server.url("/img/upload/profile")), smallJpeg(), QStringLiteral("u1"));
+        QCOMPARE(failure.thrown, !read);
+        QCOMPARE(address, read ? QStringLiteral("https://img.example/u/7.jpg") : QString());
+        if (!read)
+            QCOMPARE(failure.message, QStringLiteral("the answer is larger than 65536 bytes"));
+    }
+
+    void threadHeldPastTheLimitMidRequest()
+    {
+        // A laptop suspended, or the window's thread held, while the service keeps its answer:
+        // when the thread goes on, every limit is long overdue.
+        HostileHttpServer server(HostileHttpServer::Mode::Hold);
+        ImageUploadService service;
+        Finished out;
+        uploadInto(&service, QUrl(server.url("/img/upload/profile")), smallJpeg(), 1000, &out);
+        QTRY_COMPARE(server.requests(), 1);
+        QThread::sleep(12);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 5000);
+        QVERIFY(out.failure.thrown);
+        QVERIFY2(out.failure.message.contains("within"), qPrintable(out.failure.message));
+        QTRY_VERIFY(server.closedByClient());
+        // Nothing left to fire on the gone wait.
+        QTest::qWait(200);
     }
 
     void addressFollowsTheWebSite()

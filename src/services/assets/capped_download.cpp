@@ -1,6 +1,7 @@
 #include "services/assets/capped_download.h"
 
 #include <QCoreApplication>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QTimer>
 
@@ -49,7 +50,14 @@ CappedDownload::CappedDownload(QNetworkAccessManager& network, QNetworkRequest r
                                QObject* parent)
     : QObject(parent), m_limits(limits)
 {
-    start(network, std::move(request));
+    start(network, std::move(request), nullptr);
+}
+
+CappedDownload::CappedDownload(QNetworkAccessManager& network, QNetworkRequest request,
+                               QHttpMultiPart* upload, const Limits& limits, QObject* parent)
+    : QObject(parent), m_limits(limits)
+{
+    start(network, std::move(request), upload);
 }
 
 CappedDownload::~CappedDownload()
@@ -65,7 +73,7 @@ CappedDownload::~CappedDownload()
     }
 }
 
-void CappedDownload::start(QNetworkAccessManager& network, QNetworkRequest request)
+void CappedDownload::start(QNetworkAccessManager& network, QNetworkRequest request, QHttpMultiPart* upload)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     if (request.transferTimeout() == 0)
@@ -80,9 +88,19 @@ void CappedDownload::start(QNetworkAccessManager& network, QNetworkRequest reque
     connect(m_connectTimer, &QTimer::timeout, this, [this] { onLimit(Stage::Connect); });
     connect(m_headTimer, &QTimer::timeout, this, [this] { onLimit(Stage::Head); });
 
-    m_reply = network.get(request);
+    if (upload) {
+        m_reply = network.post(request, upload);
+        // It is read while the request goes out, and goes with the reply.
+        upload->setParent(m_reply);
+    } else {
+        m_reply = network.get(request);
+    }
     // Without a bound the reply buffers all it can take from the socket, whatever we read.
     m_reply->setReadBufferSize(kReadBufferBytes);
+    // The toolkit hands the bound to its transfer only once that exists, and a reply with a
+    // body to send gets its transfer later than this: told here alone, an upload's answer
+    // would be read without bound. It is told again as the transfer starts.
+    connect(m_reply, &QNetworkReply::socketStartedConnecting, this, &CappedDownload::boundReadBuffer);
     connect(m_reply, &QNetworkReply::requestSent, this, &CappedDownload::onRequestSent);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &CappedDownload::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &CappedDownload::onReadyRead);
@@ -120,10 +138,17 @@ bool CappedDownload::statusAccepted() const
     return m_limits.keepAnyStatus || isSuccessStatus(m_status);
 }
 
+void CappedDownload::boundReadBuffer()
+{
+    if (m_reply)
+        m_reply->setReadBufferSize(kReadBufferBytes);
+}
+
 void CappedDownload::onRequestSent()
 {
     if (isFinished())
         return;
+    boundReadBuffer();
     m_connectTimer->stop();
     const int headMs = m_limits.headMs >= 0 ? m_limits.headMs : m_limits.connectMs;
     if (headMs >= 0 && !m_headTimer->isActive())
@@ -196,6 +221,7 @@ void CappedDownload::onReplyFinished()
     const bool kept = answered && m_limits.keepAnyStatus && isStatusError(reply->error());
     if ((reply->error() != QNetworkReply::NoError && !kept) || !answered) {
         m_error = reply->error();
+        m_errorText = reply->errorString();
         m_body.clear();
         settle(Outcome::Failed);
         return;
@@ -218,6 +244,7 @@ void CappedDownload::onReplyGone()
     if (isFinished())
         return;
     m_error = QNetworkReply::OperationCanceledError;
+    m_errorText = QStringLiteral("the request went away");
     m_body.clear();
     settle(Outcome::Failed);
 }

@@ -5,11 +5,13 @@
 #include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QUrl>
 
 #include <coroutine>
 #include <memory>
 
+class QHttpMultiPart;
 class QNetworkAccessManager;
 class QTimer;
 
@@ -18,8 +20,8 @@ inline constexpr qint64 kPhotoDownloadCap = 5 * 1024 * 1024;
 // Largest picture body taken for card art.
 inline constexpr qint64 kCardArtDownloadCap = 16 * 1024 * 1024;
 
-// One GET of an answer from outside whose body is held in memory up to a cap, within a time
-// limit. The answer is refused as soon as its Content-Length announces more than the cap, and
+// One GET (or POST) of an answer from outside whose body is held in memory up to a cap, within
+// a time limit. The answer is refused as soon as its Content-Length announces more than the cap, and
 // abandoned as soon as the bytes received pass it or a limit runs out: a server that sends
 // without end, or drips a byte now and then, costs at most the cap and the limit. Abandoning
 // aborts the transfer, so the connection is closed and nothing more is read.
@@ -56,6 +58,11 @@ public:
     // kTransferTimeoutMs when it has none).
     CappedDownload(QNetworkAccessManager& network, QNetworkRequest request, const Limits& limits,
                    QObject* parent = nullptr);
+    // The same as a POST of `upload`, which the download takes over. The request counts as sent
+    // once its head goes out with the first part of `upload`: the head limit covers sending the
+    // rest.
+    CappedDownload(QNetworkAccessManager& network, QNetworkRequest request, QHttpMultiPart* upload,
+                   const Limits& limits, QObject* parent = nullptr);
     ~CappedDownload() override;
 
     qint64 cap() const { return m_limits.byteCap; }
@@ -70,6 +77,8 @@ public:
     int statusCode() const { return m_status; }
     // The transfer's own error once it failed (NoError otherwise).
     QNetworkReply::NetworkError networkError() const { return m_error; }
+    // The toolkit's words for that error (empty otherwise).
+    const QString& errorText() const { return m_errorText; }
     // For TimedOut: which limit ran out, and that limit in milliseconds.
     Stage timedOutStage() const { return m_timedOutStage; }
     int timedOutAfterMs() const;
@@ -108,7 +117,8 @@ signals:
     void finished();
 
 private:
-    void start(QNetworkAccessManager& network, QNetworkRequest request);
+    void start(QNetworkAccessManager& network, QNetworkRequest request, QHttpMultiPart* upload);
+    void boundReadBuffer();
     void onRequestSent();
     void onMetaData();
     void onReadyRead();
@@ -128,6 +138,7 @@ private:
     qint64 m_peakHeld = 0;
     int m_status = 0;
     QNetworkReply::NetworkError m_error = QNetworkReply::NoError;
+    QString m_errorText;
     QPointer<QNetworkReply> m_reply;
     QTimer* m_connectTimer = nullptr;
     QTimer* m_headTimer = nullptr;

@@ -1,5 +1,6 @@
 #include "services/assets/image_upload_service.h"
 
+#include "services/assets/capped_download.h"
 #include "services/session/endpoints.h"
 
 #include <QCoreApplication>
@@ -9,11 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
-#include <QTimer>
-
-#include <QCoroTimer>
 
 namespace {
 
@@ -117,48 +114,39 @@ QCoro::Task<QString> ImageUploadService::upload(QUrl url, QString filePath, QStr
     multipart->append(imagePart);
 
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setHeader(QNetworkRequest::UserAgentHeader, Endpoints::userAgent());
-    QPointer<QNetworkReply> reply = network().post(request, multipart);
-    multipart->setParent(reply);
+    CappedDownload::Limits limits;
+    limits.byteCap = kAnswerCapBytes;
+    // Reaching the service, then sending the picture and the start of the service's answer:
+    // each the head limit. The whole exchange ends at four of them, so an answer that drips
+    // never holds the dialog.
+    limits.connectMs = headLimitMs;
+    limits.headMs = headLimitMs;
+    limits.wholeMs = 4 * headLimitMs;
+    // A refusal's body says why.
+    limits.keepAnyStatus = true;
+    CappedDownload answer(network(), request, multipart, limits);
+    auto finished = answer.done();
+    co_await finished;
 
-    bool timedOut = false;
-    QTimer headTimer;
-    headTimer.setSingleShot(true);
-    QObject::connect(&headTimer, &QTimer::timeout, [&timedOut, reply] {
-        if (reply && !reply->isFinished()) {
-            timedOut = true;
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &headTimer, [&headTimer] { headTimer.stop(); });
-    headTimer.start(headLimitMs);
-
-    // The body after the head has no limit of its own here; a generous bound keeps a
-    // never-ending answer from holding the dialog forever. The wait is on a timer this frame
-    // owns, never on the reply: a reply deleted with its manager at shutdown would leave the
-    // frame suspended for good, while here it ends the wait like its finishing does.
-    QTimer relay;
-    relay.setSingleShot(true);
-    QObject::connect(reply, &QNetworkReply::finished, &relay, [&relay] { relay.start(0); });
-    QObject::connect(reply, &QObject::destroyed, &relay, [&relay] { relay.start(0); });
-    if (!reply->isFinished()) {
-        relay.start(headLimitMs * 4);
-        co_await relay;
-    }
-    headTimer.stop();
-    if (!reply)
-        throw std::runtime_error("the upload request went away");
-    reply->deleteLater();
-    if (timedOut)
+    switch (answer.outcome()) {
+    case CappedDownload::Outcome::Complete:
+        break;
+    case CappedDownload::Outcome::TooLarge:
         throw std::runtime_error(
-            QStringLiteral("no answer within %1 s").arg(headLimitMs / 1000.0).toStdString());
-    if (!reply->isFinished()) {
-        reply->abort();
-        throw std::runtime_error("the answer did not complete");
+            QStringLiteral("the answer is larger than %1 bytes").arg(kAnswerCapBytes).toStdString());
+    case CappedDownload::Outcome::TimedOut: {
+        const double seconds = answer.timedOutAfterMs() / 1000.0;
+        if (answer.timedOutStage() == CappedDownload::Stage::Whole)
+            throw std::runtime_error(
+                QStringLiteral("the answer did not complete within %1 s").arg(seconds).toStdString());
+        throw std::runtime_error(QStringLiteral("no answer within %1 s").arg(seconds).toStdString());
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isNull())
-        throw std::runtime_error(reply->errorString().toStdString());
-    co_return readAnswer(status.toInt(), reply->readAll());
+    case CappedDownload::Outcome::Pending:
+    case CappedDownload::Outcome::RefusedStatus:
+    case CappedDownload::Outcome::Failed:
+        throw std::runtime_error(answer.errorText().isEmpty() ? std::string("the answer was cut short")
+                                                              : answer.errorText().toStdString());
+    }
+    co_return readAnswer(answer.statusCode(), answer.body());
 }

@@ -24,13 +24,17 @@ private:
 // Uploads a profile picture to the game web site's image service. Holds no state.
 class ImageUploadService {
 public:
-    // From the start of the request until the answer begins.
+    // To reach the service, and again to send the picture and for the answer to begin.
     static constexpr int kHeadLimitMs = 30'000;
+    // The answer is a small JSON document with the picture's address; anything longer is
+    // dropped before it is held.
+    static constexpr qint64 kAnswerCapBytes = 64 * 1024;
 
     // POSTs `filePath` (streamed from disk) as multipart/form-data with the field
     // "userId" and the file part "image"; resumes with the picture's web address.
     // Throws ImageUploadException for a refusal, std::runtime_error for a transport
-    // failure, a timeout or an unreadable file. Only an http or https address is taken.
+    // failure, a timeout, an answer over kAnswerCapBytes or an unreadable file. Only an http or https address
+    // is taken.
     QCoro::Task<QString> uploadProfileImage(QString filePath, QString userId);
 
     // "<game web site>/img/upload/profile".
