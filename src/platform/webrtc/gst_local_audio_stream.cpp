@@ -1,15 +1,13 @@
 #include "platform/webrtc/gst_local_audio_stream.h"
 
+#include "platform/signal_wait.h"
 #include "platform/webrtc/gst_runtime.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QUuid>
 
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
-
-#include <chrono>
 
 GstLocalAudioStream::GstLocalAudioStream() : m_id(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
@@ -54,6 +52,12 @@ void GstLocalAudioStream::finishOpening(const QString& error)
         return;
     m_started = true;
     emit opened(error);
+}
+
+bool GstLocalAudioStream::heardSound() const
+{
+    std::lock_guard<std::mutex> lock(m_fanout->mutex);
+    return m_fanout->sawBuffer;
 }
 
 void GstLocalAudioStream::addSink(GstElement* appsrc)
@@ -214,8 +218,14 @@ QCoro::Task<CaptureResult> GstLocalAudioStream::open(GstVoiceOptions options)
         co_return CaptureResult{nullptr, QStringLiteral("the audio input could not be opened")};
     }
     // Some inputs fail only once they run: wait for the first sound or the first error.
-    const std::optional<QString> outcome = co_await qCoro(
-        stream.get(), &GstLocalAudioStream::opened, std::chrono::milliseconds(options.captureStartTimeoutMs));
+    auto opened = waitForSignal(stream.get(), &GstLocalAudioStream::opened, options.captureStartTimeoutMs);
+    std::optional<QString> outcome = co_await opened;
+    // After a long freeze the limit can be due before the first sound's notice is delivered,
+    // though the sound came while the thread was held.
+    if (!outcome && stream->heardSound()) {
+        stream->finishOpening(QString());
+        outcome = QString();
+    }
     if (!outcome || !outcome->isEmpty()) {
         stream->release();
         co_return CaptureResult{nullptr, outcome ? *outcome : QStringLiteral("the audio input sent nothing")};

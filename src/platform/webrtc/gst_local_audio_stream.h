@@ -38,6 +38,8 @@ private:
     GstLocalAudioStream();
     bool build(GstElement* source, const GstVoiceOptions& options, QString* error);
     void finishOpening(const QString& error);
+    // The input delivered a buffer (its notice may still be on its way to this thread).
+    bool heardSound() const;
 
     struct Fanout {
         std::mutex mutex;
