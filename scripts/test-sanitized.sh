@@ -38,6 +38,12 @@ export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 # leak, and a suppression could not name the library's frame. The full unwinder costs about a
 # third more time on the widget tests and nearly twice as much on the voice tests.
 export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1:fast_unwind_on_malloc=0
-export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
+# Each test prints the suppressions it used, so the run can tell what the loader's entry hid.
+export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=1
 export UBSAN_OPTIONS=suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$dir" --output-on-failure -j "${VENDRAL_SANITIZED_CTEST_JOBS:-$(nproc)}" "$@"
+status=0
+# A passed test's whole output is kept in the log (the counts come last), not just its first KiB.
+ctest --test-dir "$dir" --output-on-failure --test-output-size-passed 50000000 \
+  -j "${VENDRAL_SANITIZED_CTEST_JOBS:-$(nproc)}" "$@" || status=$?
+bash "$supp/check_load_time_leaks.sh" "$dir/Testing/Temporary/LastTest.log" || status=1
+exit $status
