@@ -169,7 +169,8 @@ QByteArray flatNumbers(const Budget& b)
 // One map of as many short keys as fit: the parser sorts a map's keys.
 QByteArray wideMap(const Budget& b)
 {
-    QByteArray list = listOf(b, 1, [](int i) { return "\"k" + QByteArray::number((i * 7919) % 1000003) + "\":1"; });
+    QByteArray list =
+        listOf(b, 1, [](int i) { return "\"k" + QByteArray::number((i * 7919) % 1000003) + "\":1"; });
     list[0] = '{';
     list[list.size() - 1] = '}';
     return list;
@@ -183,8 +184,9 @@ QByteArray deepLists(const Budget& b, int depth)
 
 QJsonObject logEntry(int i)
 {
-    return QJsonObject{{"key", "logTakePearl"},
-                       {"params", QJsonObject{{"name", QStringLiteral("Player %1").arg(i % 5)}, {"val", i % 8 + 1}}}};
+    return QJsonObject{
+        {"key", "logTakePearl"},
+        {"params", QJsonObject{{"name", QStringLiteral("Player %1").arg(i % 5)}, {"val", i % 8 + 1}}}};
 }
 
 // The largest room a game can send: five players, a hundred spectators, the whole log and chat
@@ -205,10 +207,11 @@ QByteArray largestRoom(int logEntries = 2000)
                                 {"isSpectator", false}});
     QJsonArray spectators;
     for (int i = 0; i < 100; ++i)
-        spectators.append(QJsonObject{{"id", QStringLiteral("spec-%1-0123456789abcdef").arg(i)},
-                                      {"userId", QStringLiteral("user-s%1-0123456789abcdef").arg(i)},
-                                      {"name", QStringLiteral("Watcher %1 with a long name").arg(i)},
-                                      {"photoUrl", QStringLiteral("https://images.example.invalid/u/%1/photo.jpg").arg(i)}});
+        spectators.append(QJsonObject{
+            {"id", QStringLiteral("spec-%1-0123456789abcdef").arg(i)},
+            {"userId", QStringLiteral("user-s%1-0123456789abcdef").arg(i)},
+            {"name", QStringLiteral("Watcher %1 with a long name").arg(i)},
+            {"photoUrl", QStringLiteral("https://images.example.invalid/u/%1/photo.jpg").arg(i)}});
     room.insert("log", log);
     room.insert("chat", chat);
     room.insert("spectators", spectators);
@@ -274,7 +277,8 @@ std::vector<Shape> shapes(const std::vector<qint64>& sizes)
 {
     std::vector<Shape> out;
     for (const qint64 size : sizes)
-        addShapes(out, QStringLiteral(" %1 KB").arg(size >> 10), Budget{size, std::numeric_limits<qint64>::max()});
+        addShapes(out, QStringLiteral(" %1 KB").arg(size >> 10),
+                  Budget{size, std::numeric_limits<qint64>::max()});
     // The frame's own "42[...]" and the event's name take a few bytes and values of the budget.
     addShapes(out, QStringLiteral(" at the bounds"),
               Budget{kEngineIoMaxMessageBytes - 64, kEventPayloadShape.maxValues - 4});
@@ -298,8 +302,9 @@ void printSteps(const Shape& shape, VendralClient& client)
     auto socket = EventSocketPacket::decode(engine->text);
     const double socketMs = msSince(start);
     if (!socket) {
-        std::printf("  steps: frame text %.1f, length %.1f, engine %.1f, socket decode %.1f ms (payload refused)\n",
-                    utf8, measure, engineMs, socketMs);
+        std::printf(
+            "  steps: frame text %.1f, length %.1f, engine %.1f, socket decode %.1f ms (payload refused)\n",
+            utf8, measure, engineMs, socketMs);
         return;
     }
     start = SteadyClock::now();
@@ -371,8 +376,9 @@ int main(int argc, char** argv)
     }
 
     const auto [roomValues, roomDepth] = valuesAndDepth(all.back().frame.mid(2));
-    std::printf("largest room: %lld bytes, %lld values, %d deep\n", static_cast<long long>(all.back().frame.size()),
-                static_cast<long long>(roomValues), roomDepth);
+    std::printf("largest room: %lld bytes, %lld values, %d deep\n",
+                static_cast<long long>(all.back().frame.size()), static_cast<long long>(roomValues),
+                roomDepth);
 
     double worst = 0;
     QString worstShape;
@@ -392,7 +398,8 @@ int main(int argc, char** argv)
             QObject::connect(&tick, &QTimer::timeout, [&] {
                 const auto now = SteadyClock::now();
                 const double cpu = threadCpuMs();
-                longestWall = std::max(longestWall, std::chrono::duration<double, std::milli>(now - last).count());
+                longestWall =
+                    std::max(longestWall, std::chrono::duration<double, std::milli>(now - last).count());
                 longest = std::max(longest, cpu - lastCpu);
                 last = now;
                 lastCpu = cpu;
@@ -421,9 +428,12 @@ int main(int argc, char** argv)
             while (!socket.connected() && back.elapsed() < 10000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         }
-        std::printf("%-20s %9lld bytes  %s  longest hold %7.1f ms CPU (%7.1f ms wall)\n", qPrintable(shape.name),
-                    static_cast<long long>(shape.frame.size()),
-                    accepted ? "handled" : closed ? "closed " : "refused", hold, holdWall);
+        std::printf("%-20s %9lld bytes  %s  longest hold %7.1f ms CPU (%7.1f ms wall)\n",
+                    qPrintable(shape.name), static_cast<long long>(shape.frame.size()),
+                    accepted ? "handled"
+                    : closed ? "closed "
+                             : "refused",
+                    hold, holdWall);
         printSteps(shape, client);
         if (!socket.connected()) {
             std::fprintf(stderr, "bench_socket_message: the connection did not come back\n");

@@ -26,7 +26,8 @@ std::optional<QString> jsonShapeRefusal(QStringView json, const JsonShapeLimits&
         case u'[':
         case u'{':
             if (++depth > limits.maxDepth)
-                return refusal(QStringLiteral("nested deeper than %1 lists and maps").arg(limits.maxDepth), i);
+                return refusal(QStringLiteral("nested deeper than %1 lists and maps").arg(limits.maxDepth),
+                               i);
             [[fallthrough]];
         case u',':
             if (++values > limits.maxValues)
