@@ -3,6 +3,7 @@
 
 #include "models/server_text.h"
 #include "models/social_text.h"
+#include "platform/socket/engine_io_packet.h"
 #include "support/client_session_fixture.h"
 #include "support/room_maps.h"
 
@@ -42,7 +43,7 @@ private slots:
     void noteList_data();
     void noteList();
     void noteReceived();
-    void megabyteSocialTextsAreCut();
+    void hugeSocialTextsAreCut();
     void wrongTypesAbandonedOneByOne();
     void oddPayloadsOfEveryEventSurvived_data();
     void oddPayloadsOfEveryEventSurvived();
@@ -514,11 +515,12 @@ void TestVendralClientEvents::noteReceived()
     QCOMPARE(got.at(0)->body, QString("hi"));
 }
 
-// A hostile server's megabytes in every text of the note and friend lists and of a pushed
-// note: what the session keeps for the views, and sends back, stays within each limit.
-void TestVendralClientEvents::megabyteSocialTextsAreCut()
+// A hostile server's longest texts in every text of the note and friend lists and of a pushed
+// note: what the session keeps for the views, and sends back, stays within each limit. Each
+// text is as long as five of them fit in one message (the socket drops a longer message whole).
+void TestVendralClientEvents::hugeSocialTextsAreCut()
 {
-    const QString mb(1 << 20, QChar('w'));
+    const QString mb(kEngineIoMaxMessageBytes / 5 - 1024, QChar('w'));
     const QString address = QStringLiteral("https://p.example/") + mb;
     QList<NotePtr> got;
     c().noteReceivedStream().listen(this, [&](const NotePtr& n) { got << n; });
