@@ -316,7 +316,7 @@ void TestEventSocketCodec::payloadShapeIsBoundedBeforeParsing_data()
     QTest::newRow("as many values as allowed") << eventOfNumbers(values - 1) << qint64(0) << "";
     // The list is one value and each comma one more: the last comma is one too many.
     QTest::newRow("one value more") << eventOfNumbers(values) << qint64(5 + 2 * (values - 1))
-                                    << "holds more than 131072 values";
+                                    << QStringLiteral("holds more than %1 values").arg(values);
     QTest::newRow("brackets inside a text")
         << QStringLiteral("2[\"n\",\"") + QString(100'000, QLatin1Char('[')) + QStringLiteral("\"]")
         << qint64(0) << "";
@@ -1274,8 +1274,8 @@ void TestEventSocketRawServer::hostileMessagesAreDroppedWithinTheDefaultBounds()
     many += ']';
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^EventSocket: dropped a malformed packet \\( payload "
-                                            "holds more than 131072 values \\(stopped at character "
-                                            "262150 of 1000008\\) \\)"));
+                                            "holds more than 81920 values \\(stopped at character "
+                                            "163846 of 1000008\\) \\)"));
     server.current->sendTextMessage(many);
     server.current->sendTextMessage("42[\"ok\",1]");
     QVERIFY(rec.waitFor("ok"));

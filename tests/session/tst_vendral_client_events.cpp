@@ -160,14 +160,14 @@ void TestVendralClientEvents::largestRoomArrivesAndOnePastTheBoundsIsDropped()
     QCOMPARE(big->chat.size(), 1000);
     QCOMPARE(big->spectators.size(), 100);
 
-    // Forty thousand entries of four values each (two maps, two commas), within the byte cap.
+    // Thirty thousand entries of four values each (two maps, two commas), within the byte cap.
     QJsonArray log;
-    for (int i = 0; i < 40'000; ++i)
+    for (int i = 0; i < 30'000; ++i)
         log.append(logEntry("k", i));
     map.insert("log", log);
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^EventSocket: dropped a malformed packet \\( payload "
-                                            "holds more than 131072 values \\(stopped at character"));
+                                            "holds more than 81920 values \\(stopped at character"));
     push("room:update", map);
     // The marker after it still comes through: the connection stayed.
     sync();

@@ -12,10 +12,11 @@
 // What a payload may hold before it is parsed. The game's deepest message (a room: its players,
 // a player's portal, a card, its wild pearl and that pearl's values, inside the event's list)
 // nests eight deep; its largest, a full room with its whole log and chat, holds about 18,400
-// values. Four times the depth and seven times the values fit (a ranking list of 14,000
-// players too), and the parser reads that many within a few dozen milliseconds. A payload
-// past them is refused before the parser builds anything.
-inline constexpr JsonShapeLimits kEventPayloadShape{32, 128 * 1024};
+// values. Four times either fits (a ranking list of 9,000 players too), and the parser and the
+// handlers read that many values of the costliest shape (one map of as many keys) within about
+// half of a 100 ms budget of the window. A payload past them is refused before the parser
+// builds anything.
+inline constexpr JsonShapeLimits kEventPayloadShape{32, 80 * 1024};
 
 struct EventSocketPacket {
     enum Type {
