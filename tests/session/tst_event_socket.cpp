@@ -8,6 +8,7 @@
 #include "platform/socket/event_socket_backoff.h"
 #include "platform/socket/event_socket_packet.h"
 #include "support/child_process.h"
+#include "support/hostile_http_server.h"
 #include "support/socketio_peer_process.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -130,6 +132,8 @@ private slots:
     void socketPacketDecode_data();
     void socketPacketDecode();
     void socketPacketEncode();
+    void payloadShapeIsBoundedBeforeParsing_data();
+    void payloadShapeIsBoundedBeforeParsing();
     void backoffFollowsSocketIo();
 };
 
@@ -277,6 +281,70 @@ void TestEventSocketCodec::socketPacketDecode()
         const QJsonDocument expected = QJsonDocument::fromJson(json.toUtf8());
         QCOMPARE(p->data, expected.isArray() ? QJsonValue(expected.array()) : QJsonValue(expected.object()));
     }
+}
+
+// An EVENT packet of `count` one-digit numbers.
+QString eventOfNumbers(qint64 count)
+{
+    QString out = QStringLiteral("2[\"n\"");
+    out.reserve(out.size() + 2 * count + 1);
+    for (qint64 i = 0; i < count; ++i)
+        out += QStringLiteral(",7");
+    return out + QLatin1Char(']');
+}
+
+// An EVENT packet whose argument is lists `depth` deep inside the event's own list.
+QString eventNested(int depth)
+{
+    return QStringLiteral("2[\"n\",") + QString(depth, QLatin1Char('[')) + QString(depth, QLatin1Char(']')) +
+           QLatin1Char(']');
+}
+
+void TestEventSocketCodec::payloadShapeIsBoundedBeforeParsing_data()
+{
+    const int depth = kEventPayloadShape.maxDepth;
+    const qint64 values = kEventPayloadShape.maxValues;
+    QTest::addColumn<QString>("text");
+    // The character of the payload (after the packet type) where the reading stopped, 0 when
+    // accepted: the payload starts with the event's list and its name, ["n", (five characters).
+    QTest::addColumn<qint64>("stoppedAt");
+    QTest::addColumn<QString>("why");
+    // The event's list is the first level, its name and the numbers' commas its values.
+    QTest::newRow("as deep as allowed") << eventNested(depth - 1) << qint64(0) << "";
+    QTest::newRow("one level deeper") << eventNested(depth) << qint64(5 + depth) << "nested deeper than 32";
+    QTest::newRow("100,000 deep") << eventNested(100'000) << qint64(5 + depth) << "nested deeper than 32";
+    QTest::newRow("as many values as allowed") << eventOfNumbers(values - 1) << qint64(0) << "";
+    // The list is one value and each comma one more: the last comma is one too many.
+    QTest::newRow("one value more") << eventOfNumbers(values) << qint64(5 + 2 * (values - 1))
+                                    << QStringLiteral("holds more than %1 values").arg(values);
+    QTest::newRow("brackets inside a text")
+        << QStringLiteral("2[\"n\",\"") + QString(100'000, QLatin1Char('[')) + QStringLiteral("\"]")
+        << qint64(0) << "";
+    QTest::newRow("escaped quote inside a text")
+        << QStringLiteral("2[\"n\",\"\\\"") + QString(100'000, QLatin1Char('{')) + QStringLiteral("\"]")
+        << qint64(0) << "";
+    QTest::newRow("commas inside a text")
+        << QStringLiteral("2[\"n\",\"") + QString(2 * values, QLatin1Char(',')) + QStringLiteral("\"]")
+        << qint64(0) << "";
+}
+
+// A payload past the depth or the count of values is refused from the first bracket or comma
+// past the bound, before the parser builds anything; the refusal says where the reading stopped.
+void TestEventSocketCodec::payloadShapeIsBoundedBeforeParsing()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, stoppedAt);
+    QFETCH(QString, why);
+    QString error;
+    const auto p = EventSocketPacket::decode(text, &error);
+    if (stoppedAt == 0) {
+        QVERIFY2(p, qPrintable(error));
+        return;
+    }
+    QVERIFY(!p);
+    QVERIFY2(error.contains(why), qPrintable(error));
+    const QString where = QStringLiteral("stopped at character %1 of %2").arg(stoppedAt).arg(text.size() - 1);
+    QVERIFY2(error.contains(where), qPrintable(error + " / " + where));
 }
 
 void TestEventSocketCodec::socketPacketEncode()
@@ -1057,6 +1125,7 @@ private slots:
     void malformedHandshakeFailsTheAttempt();
     void serverThatNeverPingsIsDropped();
     void badFramesAreDroppedAndPingsAnswered();
+    void hostileMessagesAreDroppedWithinTheDefaultBounds();
 };
 
 void TestEventSocketRawServer::malformedHandshakeFailsTheAttempt_data()
@@ -1165,6 +1234,130 @@ void TestEventSocketRawServer::badFramesAreDroppedAndPingsAnswered()
     socket.disconnect();
 }
 
+// The socket's own bounds, as the session uses them: a message past the byte cap and payloads
+// past the shape's bounds are dropped with one line each and the connection stays; one past
+// what the WebSocket layer reads at all ends the connection, saying why, and it comes back.
+void TestEventSocketRawServer::hostileMessagesAreDroppedWithinTheDefaultBounds()
+{
+    RawEngineServer server(rawHandshake(5000, 5000));
+    QVERIFY(server.listen());
+    EventSocketOptions o;
+    o.url = server.url();
+    o.transports = {"websocket"};
+    o.reconnectionDelayMs = 50;
+    o.random = [] { return 0.0; };
+    QCOMPARE(o.maxMessageBytes, kEngineIoMaxMessageBytes);
+    EventSocket socket(o);
+    Recorder rec(&socket, {"big", "deep", "many", "ok"});
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    QVERIFY(server.current);
+
+    const QString overCap = "42[\"big\",\"" + QString(kEngineIoMaxMessageBytes, 'x') + "\"]";
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(QStringLiteral("^EventSocket: dropped a WebSocket message of %1 bytes "
+                                          "\\(limit %2 \\)$")
+                               .arg(overCap.size())
+                               .arg(kEngineIoMaxMessageBytes)));
+    server.current->sendTextMessage(overCap);
+    // 100,000 lists deep: refused at the 33rd bracket, the rest never looked at.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped a malformed packet \\( payload "
+                                            "nested deeper than 32 lists and maps \\(stopped at "
+                                            "character 40 of 200009\\) \\)"));
+    server.current->sendTextMessage("42[\"deep\"," + QString(100'000, '[') + QString(100'000, ']') + "]");
+    // Half a million numbers in under a megabyte: refused at the first value past the bound.
+    QString many = "42[\"many\"";
+    for (int i = 0; i < 500'000; ++i)
+        many += ",7";
+    many += ']';
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped a malformed packet \\( payload "
+                                            "holds more than 81920 values \\(stopped at character "
+                                            "163846 of 1000008\\) \\)"));
+    server.current->sendTextMessage(many);
+    server.current->sendTextMessage("42[\"ok\",1]");
+    QVERIFY(rec.waitFor("ok"));
+    QCOMPARE(rec.count("big") + rec.count("deep") + rec.count("many"), 0);
+    QVERIFY(socket.connected());
+    QCOMPARE(rec.count("disconnect"), 0);
+
+    // Past four times the cap the WebSocket layer stops reading and closes.
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression("^EventSocket: connection lost: transport close close code "
+                                            "1009: a message over 8388608 bytes$"));
+    server.current->sendTextMessage("42[\"big\",\"" + QString(4 * kEngineIoMaxMessageBytes, 'x') + "\"]");
+    QVERIFY(rec.waitFor("disconnect", 1, 10000));
+    QCOMPARE(rec.count("big"), 0);
+    QVERIFY(rec.waitFor("connect", 2, 5000));
+    server.current->sendTextMessage("42[\"ok\",2]");
+    QTRY_COMPARE(rec.last("ok"), QJsonArray{2});
+    socket.disconnect();
+}
+
+// Long-polling against a bare HTTP server whose answers without packets (an error status, a
+// POST's "ok") never end: each is dropped with its transfer once past a few kilobytes, and the
+// attempt fails saying so, where the whole answer used to be held until it ended.
+class TestEventSocketPollingAnswers : public QObject {
+    Q_OBJECT
+private slots:
+    void endlessAnswerWithoutPacketsEndsTheTransfer_data();
+    void endlessAnswerWithoutPacketsEndsTheTransfer();
+};
+
+void TestEventSocketPollingAnswers::endlessAnswerWithoutPacketsEndsTheTransfer_data()
+{
+    QTest::addColumn<HostileHttpServer::Mode>("mode");
+    // The server answers the handshake itself and holds the polls; the POSTs get the mode.
+    QTest::addColumn<bool>("handshake");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("error status of the first poll")
+        << HostileHttpServer::Mode::EndlessError << false
+        << "polling: poll failed: an answer (HTTP 500) of more than 4096 bytes";
+    QTest::newRow("error status of a post") << HostileHttpServer::Mode::EndlessError << true
+                                            << "post failed: an answer (HTTP 500) of more than 4096 bytes";
+    QTest::newRow("endless answer to a post")
+        << HostileHttpServer::Mode::Endless << true << "post failed: an answer of more than 4096 bytes";
+}
+
+void TestEventSocketPollingAnswers::endlessAnswerWithoutPacketsEndsTheTransfer()
+{
+    QFETCH(HostileHttpServer::Mode, mode);
+    QFETCH(bool, handshake);
+    QFETCH(QString, why);
+    HostileHttpServer server(mode);
+    if (handshake) {
+        server.setScript([](QTcpSocket* socket, const QByteArray& head) {
+            if (head.startsWith("POST "))
+                return false;
+            if (!head.contains("sid=")) {
+                const QByteArray open = "0{\"sid\":\"hostile\",\"upgrades\":[],\"pingInterval\":5000,"
+                                        "\"pingTimeout\":5000,\"maxPayload\":1000000}";
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Length: " +
+                    QByteArray::number(open.size()) + "\r\nConnection: close\r\n\r\n" + open);
+                socket->disconnectFromHost();
+            }
+            return true;
+        });
+    }
+    EventSocketOptions o;
+    o.url = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
+    o.transports = {"polling"};
+    o.reconnection = false;
+    EventSocket socket(o);
+    Recorder rec(&socket);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect_error", 1, 10000));
+    const QString message = rec.last("connect_error").at(0).toString();
+    QVERIFY2(message.contains(why), qPrintable(message));
+    QCOMPARE(rec.count("connect"), 0);
+    // What the server got out before the client let go: what the sockets' buffers take, far
+    // below the half gigabyte it would send to a client that reads on.
+    QVERIFY2(server.bodyBytesSent() < 32 * 1024 * 1024, qPrintable(QString::number(server.bodyBytesSent())));
+}
+
 int main(int argc, char** argv)
 {
     const QString goodbye = qEnvironmentVariable(kGoodbyeChildVariable);
@@ -1179,6 +1372,10 @@ int main(int argc, char** argv)
     {
         TestEventSocketRawServer raw;
         status |= QTest::qExec(&raw, argc, argv);
+    }
+    {
+        TestEventSocketPollingAnswers polling;
+        status |= QTest::qExec(&polling, argc, argv);
     }
     {
         TestEventSocket socket;

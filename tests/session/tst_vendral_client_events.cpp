@@ -3,6 +3,7 @@
 
 #include "models/server_text.h"
 #include "models/social_text.h"
+#include "platform/socket/engine_io_packet.h"
 #include "support/client_session_fixture.h"
 #include "support/room_maps.h"
 
@@ -22,6 +23,7 @@ private slots:
     void cleanupTestCase();
 
     void roomUpdateShapes();
+    void largestRoomArrivesAndOnePastTheBoundsIsDropped();
     void spectatorJoined_data();
     void spectatorJoined();
     void sessionNoRoom();
@@ -41,7 +43,7 @@ private slots:
     void noteList_data();
     void noteList();
     void noteReceived();
-    void megabyteSocialTextsAreCut();
+    void hugeSocialTextsAreCut();
     void wrongTypesAbandonedOneByOne();
     void oddPayloadsOfEveryEventSurvived_data();
     void oddPayloadsOfEveryEventSurvived();
@@ -117,6 +119,60 @@ void TestVendralClientEvents::roomUpdateShapes()
     QVERIFY(m_s->pushRoom(room({.code = "R3", .phase = "lobby"})));
     pushBare("room:update");
     QVERIFY(QTest::qWaitFor([&] { return !c().room(); }, 5000));
+}
+
+// The largest room a game sends comes through the socket's bounds whole; one whose log alone
+// holds more values than they allow is dropped before it is parsed, and the room stays.
+void TestVendralClientEvents::largestRoomArrivesAndOnePastTheBoundsIsDropped()
+{
+    Room r{.code = "BIG", .phase = "playing"};
+    for (int i = 0; i < 5; ++i)
+        r.seats.append(Seat{.id = i == 0 ? *c().myPlayerId() : QString("p%1").arg(i + 1),
+                            .name = QString("Player %1").arg(i + 1),
+                            .hand = handOf(5, 10 + 10 * i),
+                            .portal = characters(100 + 10 * i, 2),
+                            .activated = characters(200 + 10 * i, 8)});
+    r.turn.playerId = *c().myPlayerId();
+    for (int i = 0; i < 2000; ++i)
+        r.log.append(logEntry("logTakePearl", i));
+    for (int i = 0; i < 1000; ++i)
+        r.chat.append(QJsonObject{{"id", QString("chat-%1").arg(i)},
+                                  {"ts", 1765790000 + i},
+                                  {"playerId", QString("p%1").arg(i % 5 + 1)},
+                                  {"name", QString("Player %1").arg(i % 5 + 1)},
+                                  {"text", QString(kChatLineMaxChars, 'w')},
+                                  {"isSpectator", false}});
+    QJsonObject map = room(r);
+    QJsonArray spectators;
+    for (int i = 0; i < 100; ++i)
+        spectators.append(
+            QJsonObject{{"id", QString("spec-%1").arg(i)},
+                        {"userId", QString("user-%1").arg(i)},
+                        {"name", QString("Watcher %1").arg(i)},
+                        {"photoUrl", QString("https://images.example.invalid/u/%1.jpg").arg(i)}});
+    map.insert("spectators", spectators);
+    map.insert("spectatorCount", 100);
+    QVERIFY(m_s->pushRoom(map));
+    const RoomPtr big = c().room();
+    QCOMPARE(big->roomCode, QString("BIG"));
+    QCOMPARE(big->players.size(), 5);
+    QCOMPARE(big->log.size(), 2000);
+    QCOMPARE(big->chat.size(), 1000);
+    QCOMPARE(big->spectators.size(), 100);
+
+    // Thirty thousand entries of four values each (two maps, two commas), within the byte cap.
+    QJsonArray log;
+    for (int i = 0; i < 30'000; ++i)
+        log.append(logEntry("k", i));
+    map.insert("log", log);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^EventSocket: dropped a malformed packet \\( payload "
+                                            "holds more than 81920 values \\(stopped at character"));
+    push("room:update", map);
+    // The marker after it still comes through: the connection stayed.
+    sync();
+    QCOMPARE(c().room(), big);
+    QVERIFY(!c().isReconnecting());
 }
 
 void TestVendralClientEvents::spectatorJoined_data()
@@ -459,11 +515,12 @@ void TestVendralClientEvents::noteReceived()
     QCOMPARE(got.at(0)->body, QString("hi"));
 }
 
-// A hostile server's megabytes in every text of the note and friend lists and of a pushed
-// note: what the session keeps for the views, and sends back, stays within each limit.
-void TestVendralClientEvents::megabyteSocialTextsAreCut()
+// A hostile server's longest texts in every text of the note and friend lists and of a pushed
+// note: what the session keeps for the views, and sends back, stays within each limit. Each
+// text is as long as five of them fit in one message (the socket drops a longer message whole).
+void TestVendralClientEvents::hugeSocialTextsAreCut()
 {
-    const QString mb(1 << 20, QChar('w'));
+    const QString mb(kEngineIoMaxMessageBytes / 5 - 1024, QChar('w'));
     const QString address = QStringLiteral("https://p.example/") + mb;
     QList<NotePtr> got;
     c().noteReceivedStream().listen(this, [&](const NotePtr& n) { got << n; });

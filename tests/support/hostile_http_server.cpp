@@ -56,6 +56,8 @@ void HostileHttpServer::onData(QTcpSocket* socket)
     }
     socket->setProperty("answered", true);
     ++m_requests;
+    if (m_script && m_script(socket, head))
+        return;
     answer(socket);
 }
 
@@ -65,8 +67,10 @@ void HostileHttpServer::answer(QTcpSocket* socket)
     case Mode::Hold:
         return;
     case Mode::Endless:
-        socket->write(
-            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+    case Mode::EndlessError:
+        socket->write(m_mode == Mode::Endless ? "HTTP/1.1 200 OK\r\n"
+                                              : "HTTP/1.1 500 Internal Server Error\r\n");
+        socket->write("Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket](qint64 n) {
             m_sent += n;
             pump(socket);

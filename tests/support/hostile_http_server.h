@@ -16,6 +16,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <functional>
+
 class QTcpSocket;
 
 class HostileHttpServer : public QObject {
@@ -33,7 +35,12 @@ public:
         Drip,
         // A 200 head and `body` whole (for checks of what a complete answer gives).
         Plain,
+        // A 500 head, then a chunked body that never ends.
+        EndlessError,
     };
+    // Sees each request's head first: true when it answered the request itself (or chose to
+    // leave it unanswered), false to leave it to the mode.
+    using Script = std::function<bool(QTcpSocket* socket, const QByteArray& head)>;
     static constexpr qint64 kAnnouncedBytes = 2'000'000'000;
     static constexpr int kDripIntervalMs = 40;
     // The endless body stops here, so that a client that never lets go still ends the test.
@@ -41,6 +48,8 @@ public:
 
     explicit HostileHttpServer(Mode mode, QByteArray body = {}, QObject* parent = nullptr);
     ~HostileHttpServer() override;
+
+    void setScript(Script script) { m_script = std::move(script); }
 
     quint16 port() const { return m_server.serverPort(); }
     QString url(const QString& path) const;
@@ -66,4 +75,5 @@ private:
     bool m_closed = false;
     QList<QPointer<QTcpSocket>> m_open;
     QTimer m_dripTimer;
+    Script m_script;
 };

@@ -16,6 +16,10 @@ namespace {
 // a dead server looks alive for hours.
 constexpr int kMaxHeartbeatMs = 5 * 60 * 1000;
 
+// A handshake is a map of a few short fields (about 120 characters); one far longer is no
+// handshake, and is not parsed.
+constexpr qsizetype kMaxHandshakeChars = 4096;
+
 // The application that holds the goodbyes still on their way.
 QPointer<QCoreApplication>& goodbyeHolder()
 {
@@ -207,6 +211,12 @@ void EngineIoClient::onPacket(const EngineIoPacket& packet)
 
 void EngineIoClient::onHandshake(const QString& data)
 {
+    if (data.size() > kMaxHandshakeChars) {
+        qWarning().noquote() << "EventSocket: malformed handshake of" << data.size() << "characters (limit"
+                             << kMaxHandshakeChars << ")";
+        onTransportFailed(QStringLiteral("transport error"), QStringLiteral("malformed handshake"));
+        return;
+    }
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(data.toUtf8(), &err);
     const QJsonObject o = doc.object();

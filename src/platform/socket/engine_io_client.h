@@ -17,7 +17,7 @@ struct EngineIoClientOptions {
     QStringList transports = {QStringLiteral("websocket"), QStringLiteral("polling")};
     QList<QPair<QString, QString>> query;
     QList<QPair<QByteArray, QByteArray>> extraHeaders;
-    qint64 maxMessageBytes = 16 * 1024 * 1024;
+    qint64 maxMessageBytes = kEngineIoMaxMessageBytes;
     // How long a transport other than the last may take to bring the server's
     // handshake before the next one is tried; zero or less waits without limit.
     int transportOpenTimeoutMs = 0;

@@ -10,6 +10,12 @@
 #include <functional>
 #include <optional>
 
+// The largest message read from the server, as the socket's default. The largest this game
+// sends is a full room: five players, a hundred spectators, the 2,000-entry log and a thousand
+// chat lines come to about 0.46 MB; four times that fits, and the toolkit's JSON parser reads
+// the worst shape that fits (see json_shape.h) well within a frame's budget of the window.
+inline constexpr qint64 kEngineIoMaxMessageBytes = 2 * 1024 * 1024;
+
 struct EngineIoPacket {
     enum Type { Open = 0, Close = 1, Ping = 2, Pong = 3, Message = 4, Upgrade = 5, Noop = 6 };
 

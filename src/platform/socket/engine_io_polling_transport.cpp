@@ -13,6 +13,20 @@
 namespace {
 constexpr int kCloseGraceMs = 1000;
 
+// The body of an answer that carries no packets (an error status, a POST's "ok", a poll
+// answered after this transport was done) is never kept: only its size is counted, and one
+// of more than this ends the transfer, so a server that answers without end costs nothing.
+constexpr qint64 kMaxAnswerWithoutPacketsBytes = 4096;
+
+QString overlongAnswerText(const QString& what, int status)
+{
+    const QString statusText =
+        status > 0 && status != 200 ? QStringLiteral(" (HTTP %1)").arg(status) : QString();
+    return QStringLiteral("%1 failed: an answer%2 of more than %3 bytes")
+        .arg(what, statusText)
+        .arg(kMaxAnswerWithoutPacketsBytes);
+}
+
 quint64 nextTransportSerial()
 {
     static quint64 serial = 0;
@@ -87,6 +101,7 @@ void EngineIoPollingTransport::poll()
             qWarning().noquote() << "EventSocket: dropped a polling packet of" << size << "bytes (limit"
                                  << m_options.maxMessageBytes << ")";
         });
+    m_pollSkipped = 0;
     m_pollReply = m_nam->get(makeRequest());
     traceRequest(m_pollReply, QStringLiteral("GET"), m_requestCount);
     connect(m_pollReply, &QNetworkReply::readyRead, this, &EngineIoPollingTransport::onPollData);
@@ -111,14 +126,30 @@ void EngineIoPollingTransport::traceRequest(QNetworkReply* reply, const QString&
     });
 }
 
+bool EngineIoPollingTransport::skipAnswer(QNetworkReply* reply, qint64& skipped)
+{
+    skipped += reply->skip(reply->bytesAvailable());
+    return skipped <= kMaxAnswerWithoutPacketsBytes;
+}
+
 void EngineIoPollingTransport::onPollData()
 {
-    if (m_done || !m_pollReply)
+    if (!m_pollReply)
         return;
-    // An error body is read whole when the request finishes.
     const int status = m_pollReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 200)
+    if (m_done) {
+        // Closing: nothing more is delivered, and nothing is held for the close's grace.
+        if (!skipAnswer(m_pollReply, m_pollSkipped)) {
+            m_pollReply->disconnect(this);
+            m_pollReply->abort();
+        }
         return;
+    }
+    if (status != 200) {
+        if (!skipAnswer(m_pollReply, m_pollSkipped))
+            fail(QStringLiteral("transport error"), overlongAnswerText(QStringLiteral("poll"), status));
+        return;
+    }
     QPointer<EngineIoPollingTransport> self(this);
     while (self && !m_done && m_pollReply && m_pollReply->bytesAvailable() > 0) {
         const QByteArray chunk = m_pollReply->read(64 * 1024);
@@ -217,7 +248,23 @@ void EngineIoPollingTransport::flush()
             << types.join(QLatin1Char(','));
     }
     traceRequest(m_postReply, QStringLiteral("POST"), m_postCount);
+    m_postSkipped = 0;
+    connect(m_postReply, &QNetworkReply::readyRead, this, &EngineIoPollingTransport::onPostData);
     connect(m_postReply, &QNetworkReply::finished, this, &EngineIoPollingTransport::onPostFinished);
+}
+
+void EngineIoPollingTransport::onPostData()
+{
+    if (!m_postReply || skipAnswer(m_postReply, m_postSkipped))
+        return;
+    if (m_closing || m_done) {
+        // Its finished signal, with the abort's error, ends the close.
+        m_postReply->abort();
+        return;
+    }
+    fail(QStringLiteral("transport error"),
+         overlongAnswerText(QStringLiteral("post"),
+                            m_postReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
 }
 
 void EngineIoPollingTransport::onPostFinished()

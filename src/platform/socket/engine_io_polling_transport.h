@@ -30,9 +30,13 @@ private:
     QNetworkRequest makeRequest() const;
     void traceRequest(QNetworkReply* reply, const QString& method, quint64 number);
     void poll();
+    // Drops what `reply` holds, counting it in `skipped`; false once that is past the cap of
+    // an answer without packets.
+    bool skipAnswer(QNetworkReply* reply, qint64& skipped);
     void onPollData();
     void onPollFinished();
     void flush();
+    void onPostData();
     void onPostFinished();
     void fail(const QString& reason, const QString& description);
     void deliver(const QByteArray& bytes);
@@ -42,6 +46,9 @@ private:
     QPointer<QNetworkReply> m_postReply;
     std::unique_ptr<EngineIoPayloadReader> m_reader;
     QList<EngineIoPacket> m_writeBuffer;
+    // Bytes dropped of the current poll's and POST's answers that carry no packets.
+    qint64 m_pollSkipped = 0;
+    qint64 m_postSkipped = 0;
     quint64 m_requestCount = 0;
     quint64 m_postCount = 0;
     // Tells this transport's lines from those of the ones before it in the trace.

@@ -17,7 +17,7 @@ struct EngineIoTransportOptions {
     QUrl endpoint;
     QList<QPair<QString, QString>> query;
     QList<QPair<QByteArray, QByteArray>> extraHeaders;
-    qint64 maxMessageBytes = 16 * 1024 * 1024;
+    qint64 maxMessageBytes = kEngineIoMaxMessageBytes;
 };
 
 class EngineIoTransport : public QObject {

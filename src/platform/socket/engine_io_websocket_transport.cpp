@@ -48,10 +48,10 @@ void EngineIoWebSocketTransport::open()
     // connection stays; past it the WebSocket layer itself gives up the
     // connection rather than buffer without bound.
     const quint64 cap = quint64(std::max<qint64>(m_options.maxMessageBytes, 1));
-    const quint64 ceiling = std::min<quint64>(std::max<quint64>(cap * 4, cap + 1024 * 1024),
-                                              QWebSocket::maxIncomingMessageSize());
-    m_ws->setMaxAllowedIncomingMessageSize(ceiling);
-    m_ws->setMaxAllowedIncomingFrameSize(std::min<quint64>(ceiling, QWebSocket::maxIncomingFrameSize()));
+    m_ceiling = std::min<quint64>(std::max<quint64>(cap * 4, cap + 1024 * 1024),
+                                  QWebSocket::maxIncomingMessageSize());
+    m_ws->setMaxAllowedIncomingMessageSize(m_ceiling);
+    m_ws->setMaxAllowedIncomingFrameSize(std::min<quint64>(m_ceiling, QWebSocket::maxIncomingFrameSize()));
 
     connect(m_ws, &QWebSocket::connected, this, [this] {
         if (!m_done)
@@ -71,7 +71,11 @@ void EngineIoWebSocketTransport::open()
         // The close code only: the reason is free text, and the toolkit fills it with
         // its own error texts on a failed opening.
         QString description;
-        if (m_ws && m_ws->closeCode() != QWebSocketProtocol::CloseCodeNormal)
+        if (m_ws && m_ws->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+            description = QStringLiteral("close code %1: a message over %2 bytes")
+                              .arg(int(m_ws->closeCode()))
+                              .arg(m_ceiling);
+        else if (m_ws && m_ws->closeCode() != QWebSocketProtocol::CloseCodeNormal)
             description = QStringLiteral("close code %1").arg(int(m_ws->closeCode()));
         fail(QStringLiteral("transport close"), description);
     });
@@ -115,8 +119,11 @@ void EngineIoWebSocketTransport::onText(const QString& message)
 {
     if (m_done)
         return;
-    const qint64 size = engineIoUtf8Length(message);
-    if (m_options.maxMessageBytes > 0 && size > m_options.maxMessageBytes) {
+    // UTF-8 takes at most three bytes for each UTF-16 unit, so a text of up to a third of the
+    // cap in units fits without being measured.
+    const qint64 cap = m_options.maxMessageBytes;
+    const qint64 size = cap > 0 && message.size() * 3 > cap ? engineIoUtf8Length(message) : message.size();
+    if (cap > 0 && size > cap) {
         qWarning().noquote() << "EventSocket: dropped a WebSocket message of" << size << "bytes (limit"
                              << m_options.maxMessageBytes << ")";
         return;

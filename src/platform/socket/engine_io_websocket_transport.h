@@ -25,5 +25,7 @@ private:
     void fail(const QString& reason, const QString& description);
 
     QPointer<QWebSocket> m_ws;
+    // The largest message the WebSocket layer reads at all.
+    quint64 m_ceiling = 0;
     bool m_done = false;
 };

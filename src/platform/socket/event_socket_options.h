@@ -2,6 +2,8 @@
 // How an event socket (Socket.IO v5 over Engine.IO v4) connects: where to, over
 // which transports, with which handshake, and how its manager retries.
 
+#include "platform/socket/engine_io_packet.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -50,7 +52,7 @@ struct EventSocketOptions {
 
     // A received message (one WebSocket message, or one packet of a polling
     // response) larger than this is logged and dropped; the connection stays.
-    qint64 maxMessageBytes = 16 * 1024 * 1024;
+    qint64 maxMessageBytes = kEngineIoMaxMessageBytes;
 
     // Random source in [0, 1) for the reconnection jitter; empty uses the
     // system's. Tests set it to make delays predictable.

@@ -111,7 +111,12 @@ std::optional<EventSocketPacket> EventSocketPacket::decode(const QString& text, 
     }
 
     if (i < n) {
-        QByteArray json = QStringView(text).mid(i).toUtf8();
+        const QStringView payload = QStringView(text).mid(i);
+        if (const auto refusal = jsonShapeRefusal(payload, kEventPayloadShape)) {
+            fail(error, QStringLiteral("payload ") + *refusal);
+            return std::nullopt;
+        }
+        QByteArray json = payload.toUtf8();
         // A bare string is valid JSON too (old CONNECT_ERROR form), but a document holds only a
         // map or a list, so anything else is read as a list of one.
         const bool bare = !json.startsWith('{') && !json.startsWith('[');
