@@ -122,10 +122,13 @@ public:
     int routes() { return ModalRouteStack::of(app.get())->depth(); }
 
     // A user's tap on `widget`, given to whatever the window shows at its centre; false
-    // when something else lies on top of it there.
+    // when something else lies on top of it there, or when it would not take the tap yet
+    // (a lobby button is drawn disabled and ignores the pointer until it has an action).
     bool tap(QWidget* widget)
     {
-        if (!widget || !widget->isVisible())
+        if (!widget || !widget->isVisible() || !widget->isEnabled())
+            return false;
+        if (auto* button = qobject_cast<LobbyButton*>(widget); button && !button->isActive())
             return false;
         const QPoint at = widget->mapTo(app.get(), widget->rect().center());
         QWidget* under = app->childAt(at);
@@ -332,7 +335,7 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
     QVERIFY(game.received(QStringLiteral("player:roll-dice"), 10000));
     QCOMPARE(game.received(QStringLiteral("player:toggle-ready"), 10000)->value("ready").toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(game.client().room() && game.client().room()->players.size() == 2 &&
-                                 lobby->startButton()->isEnabled(),
+                                 lobby->startButton()->isActive(),
                              10000);
     QTest::qWait(300);
     game.picture(QStringLiteral("01_lobby"));
