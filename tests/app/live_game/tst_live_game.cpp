@@ -79,6 +79,10 @@ QList<QList<Move>> userTurns()
     };
 }
 
+// How long a wait for what the client or the server surely does may take: the sanitizers
+// slow the whole program about threefold, and a loaded machine slows it again.
+constexpr int kSlowMachineMs = 20000;
+
 class LiveGame {
 public:
     LiveGame(QSize window) : size(window) {}
@@ -113,7 +117,7 @@ public:
         app->show();
         QTest::ignoreMessage(QtDebugMsg, "Main: Splash screen finished, starting update check...");
         app->splash()->jumpTo(1.0);
-        return QTest::qWaitFor([&] { return app->page() != nullptr; }, 5000);
+        return QTest::qWaitFor([&] { return app->page() != nullptr; }, kSlowMachineMs);
     }
 
     VendralPage& page() { return *app->page(); }
@@ -151,7 +155,7 @@ public:
 
     // The tap once nothing lies on top of the widget any more (a dice roll, a dialog's
     // exit); given at most once.
-    bool tapWhenFree(QWidget* widget, int timeoutMs = 5000)
+    bool tapWhenFree(QWidget* widget, int timeoutMs = kSlowMachineMs)
     {
         return QTest::qWaitFor([&] { return tap(widget); }, timeoutMs);
     }
@@ -187,7 +191,7 @@ public:
                marks.hiddenActivatedCardIds.isEmpty() && marks.incomingHandCounts.isEmpty();
     }
 
-    bool waitSettled(int timeoutMs = 15000)
+    bool waitSettled(int timeoutMs = kSlowMachineMs)
     {
         return QTest::qWaitFor([&] { return settled(); }, timeoutMs);
     }
@@ -200,7 +204,7 @@ public:
     }
 
     // The request `name` the server received, taken from its reports.
-    std::optional<QJsonObject> received(const QString& name, int timeoutMs = 5000)
+    std::optional<QJsonObject> received(const QString& name, int timeoutMs = kSlowMachineMs)
     {
         const auto report = server.waitFor(QStringLiteral("event"), timeoutMs, [name](const QJsonObject& r) {
             return r.value("name").toString() == name;
@@ -315,28 +319,29 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
     QVERIFY(game.start());
 
     // Home: the saved user is signed in and connected, then the user creates a room.
-    QVERIFY(game.server.waitFor(QStringLiteral("connection"), 10000));
-    QTRY_VERIFY_WITH_TIMEOUT(game.client().myPlayerId().has_value(), 10000);
+    QVERIFY(game.server.waitFor(QStringLiteral("connection"), kSlowMachineMs));
+    QTRY_VERIFY_WITH_TIMEOUT(game.client().myPlayerId().has_value(), kSlowMachineMs);
     auto* home = game.page().findChild<HomeScreen*>();
     QVERIFY(home);
-    QTRY_VERIFY(home->controls()->createButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(home->controls()->createButton()->isEnabled(), kSlowMachineMs);
     game.picture(QStringLiteral("00_home"));
     QVERIFY(game.tapWhenFree(home->controls()->createButton()));
     QVERIFY(game.received(QStringLiteral("room:create")));
 
     // Lobby: a bot joins at the user's request; the client rolls its dice and declares
     // itself ready on its own; then the host starts.
-    QTRY_VERIFY(game.table() && game.table()->lobbyShown());
+    QTRY_VERIFY_WITH_TIMEOUT(game.table() && game.table()->lobbyShown(), kSlowMachineMs);
     LobbyPanel* lobby = game.table()->lobbyView()->panel();
-    QTRY_VERIFY(lobby->botNormalButton()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(lobby->botNormalButton()->isVisible(), kSlowMachineMs);
     QVERIFY(game.tapWhenFree(lobby->botNormalButton()));
     QCOMPARE(game.received(QStringLiteral("room:add-bot"))->value("difficulty").toString(),
              QStringLiteral("normal"));
-    QVERIFY(game.received(QStringLiteral("player:roll-dice"), 10000));
-    QCOMPARE(game.received(QStringLiteral("player:toggle-ready"), 10000)->value("ready").toBool(), true);
+    QVERIFY(game.received(QStringLiteral("player:roll-dice"), kSlowMachineMs));
+    QCOMPARE(game.received(QStringLiteral("player:toggle-ready"), kSlowMachineMs)->value("ready").toBool(),
+             true);
     QTRY_VERIFY_WITH_TIMEOUT(game.client().room() && game.client().room()->players.size() == 2 &&
                                  lobby->startButton()->isActive(),
-                             10000);
+                             kSlowMachineMs);
     QTest::qWait(300);
     game.picture(QStringLiteral("01_lobby"));
     QVERIFY(game.tapWhenFree(lobby->startButton()));
@@ -347,7 +352,7 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
     game.meter.setRecording(true);
     QTRY_VERIFY2_WITH_TIMEOUT(game.table()->wideBoardShown() == wide &&
                                   game.table()->narrowBoardShown() != wide,
-                              qPrintable(faultsSoFar()), 10000);
+                              qPrintable(faultsSoFar()), kSlowMachineMs);
 
     // The turns: the user's moves by taps, the bot's by the server, a picture at each.
     const QList<QList<Move>> turns = userTurns();
@@ -383,7 +388,7 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
             // The bot's turn runs on the server; wait for its next state.
             const int seen = game.server.reports(QStringLiteral("state")).size();
             QVERIFY(QTest::qWaitFor(
-                [&] { return game.server.reports(QStringLiteral("state")).size() > seen; }, 10000));
+                [&] { return game.server.reports(QStringLiteral("state")).size() > seen; }, kSlowMachineMs));
             continue;
         }
         QVERIFY2(userTurn < turns.size(), "the server gave the user more turns than the game has");
@@ -419,14 +424,16 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
                 const int scoreBefore = me->score;
                 QVERIFY(game.tapWhenFree(panel->viewFor(TableKey::of(TableKey::Kind::FirstPortalCard))));
                 ActivationDialogBody* body = nullptr;
-                QTRY_VERIFY((body = game.app->findChild<ActivationDialogBody*>()) && body->isVisible());
+                QTRY_VERIFY_WITH_TIMEOUT((body = game.app->findChild<ActivationDialogBody*>()) &&
+                                             body->isVisible(),
+                                         kSlowMachineMs);
                 QTest::qWait(400); // the dialog's entry
                 for (int id : pay) {
                     QVERIFY(body->pearlSlot(id));
                     QVERIFY(game.tapWhenFree(body->pearlSlot(id)->tile()));
                 }
                 game.picture(QStringLiteral("%1_activation").arg(picture++, 2, 10, QLatin1Char('0')));
-                QTRY_VERIFY(body->activateButton()->isEnabled());
+                QTRY_VERIFY_WITH_TIMEOUT(body->activateButton()->isEnabled(), kSlowMachineMs);
                 QVERIFY(game.tapWhenFree(body->activateButton()));
                 const auto sent = game.received(QStringLiteral("turn:activate-character"));
                 QVERIFY(sent);
@@ -436,13 +443,14 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
                     ids.append(id);
                 QCOMPARE(sent->value("cardIds").toArray(), ids);
                 QVERIFY(!game.server.has(QStringLiteral("refused")));
-                QTRY_VERIFY_WITH_TIMEOUT(game.client().room()->currentPlayer()->score > scoreBefore, 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(game.client().room()->currentPlayer()->score > scoreBefore,
+                                         kSlowMachineMs);
                 break;
             }
             }
         }
         // The last take leaves no action: the client ends the turn by itself.
-        QVERIFY(game.received(QStringLiteral("turn:end"), 10000));
+        QVERIFY(game.received(QStringLiteral("turn:end"), kSlowMachineMs));
         ++userTurn;
     }
     QCOMPARE(userTurn, turns.size());
@@ -453,9 +461,9 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
     game.meter.setPhase(QStringLiteral("result"));
     GameResultDialog* result = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((result = game.app->findChild<GameResultDialog*>()) && result->isVisible(),
-                             10000);
+                             kSlowMachineMs);
     QVERIFY(game.page().turnFlow().resultShown());
-    QTRY_VERIFY_WITH_TIMEOUT(result->actionButton()->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(result->actionButton()->isEnabled(), kSlowMachineMs);
     QTest::qWait(300);
     game.meter.setRecording(false);
     game.picture(QStringLiteral("%1_result").arg(picture++, 2, 10, QLatin1Char('0')));
@@ -464,11 +472,11 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
     QVERIFY(game.received(QStringLiteral("room:return-lobby")));
     QTRY_VERIFY_WITH_TIMEOUT(game.client().room() && game.client().room()->inLobby() && game.table() &&
                                  game.table()->lobbyShown(),
-                             10000);
-    QTRY_VERIFY(!game.page().turnFlow().resultShown());
-    QTRY_COMPARE(game.routes(), 0);
+                             kSlowMachineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!game.page().turnFlow().resultShown(), kSlowMachineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(game.routes(), 0, kSlowMachineMs);
     // Back in the lobby the client rolls and gets ready again for the next game.
-    QVERIFY(game.received(QStringLiteral("player:roll-dice"), 10000));
+    QVERIFY(game.received(QStringLiteral("player:roll-dice"), kSlowMachineMs));
     QTest::qWait(300);
     game.picture(QStringLiteral("%1_lobby_again").arg(picture++, 2, 10, QLatin1Char('0')));
 
