@@ -10,6 +10,7 @@
 #include "services/settings/game_speed.h"
 #include "support/socketio_peer_process.h"
 #include "support/trace_ring.h"
+#include "support/vendral_client_test_access.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,20 +22,6 @@
 
 #include <functional>
 #include <memory>
-
-// Reaches the client's private steps (declared a friend by VendralClient).
-class VendralClientTestAccess {
-public:
-    static int pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, bool backlog)
-    {
-        return VendralClient::pacingDelayMs(prev, next, backlog);
-    }
-    // Adjusts the socket options of the next connects (nullptr: as built).
-    static void setOptionsHook(std::function<void(EventSocketOptions&)> hook)
-    {
-        VendralClient::s_optionsHookForTesting = std::move(hook);
-    }
-};
 
 namespace clientfx {
 

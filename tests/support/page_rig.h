@@ -21,6 +21,7 @@
 #include "services/settings/game_speed.h"
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
+#include "support/vendral_client_test_access.h"
 #include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/end_drawer.h"
@@ -225,6 +226,7 @@ public:
     }
 
     SettingsTestStore store;
+    SlowMachineConnects slowConnects;
     SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
     std::unique_ptr<VendralPage> page;
     QString me; // the session's player id once connected

@@ -18,6 +18,7 @@
 #include "support/assets_fixture.h"
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
+#include "support/vendral_client_test_access.h"
 #include "support/widgets_test_support.h"
 #include "tst_live_game_watch.h"
 #include "widgets/dialogs/activation_dialog.h"
@@ -227,6 +228,7 @@ public:
     QString lastObstruction;
     int obstructions = 0;
     SettingsTestStore store;
+    SlowMachineConnects slowConnects;
     SocketIoPeerProcess server{QStringLiteral(VENDRAL_PEER_DIR "/orvanta_game_server.js")};
     FrameMeter meter;
     std::unique_ptr<TimedApp> app;
