@@ -69,7 +69,7 @@ private slots:
         HomeScreen* home = rig.home();
         QVERIFY(home);
         rig.page->client().setLocalError(QStringLiteral("Room not found."));
-        QTRY_COMPARE(home->props().errorMessage, QStringLiteral("Room not found."));
+        PAGE_TRY_COMPARE(home->props().errorMessage, QStringLiteral("Room not found."));
         if (create) {
             home->controls()->createButton()->click();
         } else {
@@ -79,7 +79,7 @@ private slots:
         // Cleared at the press, before the connection is awaited.
         QVERIFY(!rig.page->client().errorMessage().has_value());
         QVERIFY(rig.request(request));
-        QTRY_COMPARE(home->props().errorMessage, QString());
+        PAGE_TRY_COMPARE(home->props().errorMessage, QString());
     }
 
     // The public switch and the seats drop-down only ask; the page's choice is what the
@@ -134,7 +134,7 @@ private slots:
         HomeScreen* home = rig.home();
         QVERIFY(home);
         if (configured) {
-            QTRY_VERIFY(home->controls()->googleLogoShown());
+            PAGE_TRY_VERIFY(home->controls()->googleLogoShown());
             QCOMPARE(asked, 1);
         } else {
             QTest::qWait(200);

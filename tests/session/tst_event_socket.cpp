@@ -769,7 +769,7 @@ void TestEventSocket::reconnectFailedAfterAttempts()
 {
     QFETCH(QString, transport);
     SocketIoPeerProcess peer("socketio_peer");
-    QVERIFY(peer.start(peerConfig(transport)));
+    QVERIFY(peer.start(peerConfig(transport, SocketIoPeerProcess::withKillableHeartbeat())));
     EventSocketOptions o = fastOptions(peer);
     o.reconnectionAttempts = 3;
     o.reconnectionDelayMs = 30;
@@ -787,7 +787,7 @@ void TestEventSocket::reconnectFailedAfterAttempts()
     peer.kill();
     // Three refused attempts take well under a second; the wait is long only
     // so that a machine busy with the other tests still gets there.
-    QVERIFY(rec.waitFor("reconnect_failed", 1, 15000));
+    QVERIFY(rec.waitFor("reconnect_failed", 1, SocketIoPeerProcess::kKilledServerSeenWithinMs));
     QTest::qWait(300);
     QCOMPARE(rec.count("reconnect_failed"), 1);
     QCOMPARE(rec.count("reconnect_attempt"), 3);
@@ -868,7 +868,7 @@ void TestEventSocket::serverRestartedOnSamePort()
 {
     QFETCH(QString, transport);
     SocketIoPeerProcess peer("socketio_peer");
-    QVERIFY(peer.start(peerConfig(transport)));
+    QVERIFY(peer.start(peerConfig(transport, SocketIoPeerProcess::withKillableHeartbeat())));
     EventSocketOptions o = fastOptions(peer);
     // With the fallback allowed, a server that comes back between an attempt's
     // refused WebSocket and its polling try is reached over polling: the
@@ -881,7 +881,7 @@ void TestEventSocket::serverRestartedOnSamePort()
     QVERIFY(rec.waitFor("connect"));
     const quint16 port = peer.port();
     peer.kill();
-    QVERIFY(rec.waitFor("disconnect", 1, 15000));
+    QVERIFY(rec.waitFor("disconnect", 1, SocketIoPeerProcess::kKilledServerSeenWithinMs));
     socket.emitEvent("while-down", {"x"});
     // Let a few attempts fail against the closed port.
     QVERIFY(rec.waitFor("reconnect_error", 2, 15000));

@@ -530,7 +530,8 @@ void TestVendralClientEvents::hugeSocialTextsAreCut()
                      {"sent", QJsonArray{QJsonObject{{"toName", mb}, {"body", mb}}}}});
     push("friend:list", QJsonObject{{"friends", QJsonArray{QJsonObject{{"userId", mb}, {"name", mb}}}}});
     push("note:received", QJsonObject{{"note", QJsonObject{{"id", 2}, {"fromName", mb}, {"body", mb}}}});
-    QVERIFY(QTest::qWaitFor([&] { return !c().friends().isEmpty() && !c().sentNotes().isEmpty(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !c().friends().isEmpty() && !c().sentNotes().isEmpty(); },
+                            Session::kSlowMachineMs));
     sync();
     QCOMPARE(c().notes().size(), 1);
     const NotePtr note = c().notes().at(0);

@@ -25,7 +25,7 @@ private:
     // Connects, enters a room and lets its pacing run out.
     void enterRoom()
     {
-        QVERIFY(m_s->startPeer());
+        QVERIFY(m_s->startPeer(SocketIoPeerProcess::withKillableHeartbeat()));
         QVERIFY(m_s->connect("Ana"));
         QVERIFY(m_s->pushRoom(
             room({.phase = "playing", .seats = {{.id = *m_s->client->myPlayerId(), .current = true}}})));
@@ -35,7 +35,8 @@ private:
     void killServer()
     {
         m_s->peer.kill();
-        QVERIFY(QTest::qWaitFor([&] { return m_s->client->isReconnecting(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return m_s->client->isReconnecting(); },
+                                SocketIoPeerProcess::kKilledServerSeenWithinMs));
     }
     VendralClient& c() { return *m_s->client; }
 
@@ -121,8 +122,8 @@ void TestVendralClientGrace::laterDropKeepsFirstDeadline()
     QCOMPARE(c().reconnectSecondsLeft(), 40);
     // The manager's next attempts count as drops too; none moves the deadline.
     const int attempts = c().socket()->manager()->reconnectAttempts();
-    QVERIFY(
-        QTest::qWaitFor([&] { return c().socket()->manager()->reconnectAttempts() >= attempts + 2; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return c().socket()->manager()->reconnectAttempts() >= attempts + 2; },
+                            SocketIoPeerProcess::kKilledServerSeenWithinMs));
     QCOMPARE(c().reconnectDeadline(), deadline);
     QCOMPARE(c().reconnectSecondsLeft(), 40);
     QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Reconnecting network...")));
@@ -147,7 +148,8 @@ void TestVendralClientGrace::reconnectionAt30sKeepsRoom()
     m_s->clock.advance(30000);
     QCOMPARE(c().reconnectSecondsLeft(), 30);
     QVERIFY(m_s->restartPeer());
-    QVERIFY(QTest::qWaitFor([&] { return !c().isReconnecting(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !c().isReconnecting(); },
+                            SocketIoPeerProcess::kKilledServerSeenWithinMs));
     QVERIFY(m_s->peer.waitFor("connection"));
     QCOMPARE(c().reconnectSecondsLeft(), 60);
     QVERIFY(!c().reconnectDeadline());
@@ -182,7 +184,8 @@ void TestVendralClientGrace::heldRequestsGoOutBeforeReconnectListeners()
     });
     c().socket()->manager()->on("reconnect", [&](const QJsonArray&) { c().passAction(); });
     QVERIFY(m_s->restartPeer());
-    QVERIFY(QTest::qWaitFor([&] { return !c().isReconnecting(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !c().isReconnecting(); },
+                            SocketIoPeerProcess::kKilledServerSeenWithinMs));
     QVERIFY(notified);
 
     QStringList got;
@@ -214,7 +217,7 @@ void TestVendralClientGrace::managerGivingUpEndsSession()
         return;
     QCOMPARE(c().reconnectSecondsLeft(), 60);
     // No clock moves: the manager's "reconnect_failed" alone gives up.
-    QVERIFY(QTest::qWaitFor([&] { return !c().room(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !c().room(); }, SocketIoPeerProcess::kKilledServerSeenWithinMs));
     QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Reconnection timed out.")));
     QCOMPARE(c().errorMessage(), std::optional<QString>(QString("Left the game due to timeout.")));
     QVERIFY(!c().isReconnecting());
@@ -224,16 +227,17 @@ void TestVendralClientGrace::managerGivingUpEndsSession()
 
 void TestVendralClientGrace::dropWithoutRoomStartsNoCountdown()
 {
-    QVERIFY(m_s->startPeer());
+    QVERIFY(m_s->startPeer(SocketIoPeerProcess::withKillableHeartbeat()));
     QVERIFY(m_s->connect("Ana"));
     m_s->peer.kill();
-    QVERIFY(QTest::qWaitFor([&] { return !c().myPlayerId(); }, 5000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return !c().myPlayerId(); }, SocketIoPeerProcess::kKilledServerSeenWithinMs));
     QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Disconnected.")));
     // The manager retries on its own; each failed attempt outside a room is a
     // connect error of a first connect, and no countdown starts.
     const int attempts = c().socket()->manager()->reconnectAttempts();
-    QVERIFY(
-        QTest::qWaitFor([&] { return c().socket()->manager()->reconnectAttempts() >= attempts + 2; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return c().socket()->manager()->reconnectAttempts() >= attempts + 2; },
+                            SocketIoPeerProcess::kKilledServerSeenWithinMs));
     QVERIFY(c().errorMessage());
     QVERIFY2(c().errorMessage()->startsWith("Connection error: "), qPrintable(*c().errorMessage()));
     QVERIFY(!c().isReconnecting());
@@ -244,7 +248,8 @@ void TestVendralClientGrace::dropWithoutRoomStartsNoCountdown()
     QCOMPARE(n.count, 0);
     // The server back: the manager's retry connects, the error line stays.
     QVERIFY(m_s->restartPeer());
-    QVERIFY(QTest::qWaitFor([&] { return c().myPlayerId().has_value(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return c().myPlayerId().has_value(); },
+                            SocketIoPeerProcess::kKilledServerSeenWithinMs));
     QCOMPARE(c().infoMessage(), std::optional<QString>(QString("Successfully connected!")));
     QVERIFY(c().errorMessage());
 }

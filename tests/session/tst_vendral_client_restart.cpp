@@ -21,7 +21,7 @@ private slots:
 void TestVendralClientRestart::serverRestartedMidGame()
 {
     Session s;
-    QVERIFY(s.startPeer());
+    QVERIFY(s.startPeer(SocketIoPeerProcess::withKillableHeartbeat()));
     auto first = s.connect("Ana", "en", QString("u-1"));
     QVERIFY(first);
     const QString firstId = *s.client->myPlayerId();
@@ -32,7 +32,8 @@ void TestVendralClientRestart::serverRestartedMidGame()
     const RoomPtr inGame = s.client->room();
 
     s.peer.kill();
-    QVERIFY(QTest::qWaitFor([&] { return s.client->isReconnecting(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return s.client->isReconnecting(); },
+                            SocketIoPeerProcess::kKilledServerSeenWithinMs));
     QCOMPARE(s.client->reconnectSecondsLeft(), 60);
 
     // The user goes on playing while the server is away.

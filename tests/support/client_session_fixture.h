@@ -10,6 +10,7 @@
 #include "services/settings/game_speed.h"
 #include "support/socketio_peer_process.h"
 #include "support/trace_ring.h"
+#include "support/vendral_client_test_access.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,20 +22,6 @@
 
 #include <functional>
 #include <memory>
-
-// Reaches the client's private steps (declared a friend by VendralClient).
-class VendralClientTestAccess {
-public:
-    static int pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, bool backlog)
-    {
-        return VendralClient::pacingDelayMs(prev, next, backlog);
-    }
-    // Adjusts the socket options of the next connects (nullptr: as built).
-    static void setOptionsHook(std::function<void(EventSocketOptions&)> hook)
-    {
-        VendralClient::s_optionsHookForTesting = std::move(hook);
-    }
-};
 
 namespace clientfx {
 
@@ -63,6 +50,10 @@ inline QString compact(const QJsonValue& v)
 // A game server and a client of it over a manual clock.
 class Session {
 public:
+    // How long a wait for what the client or the server surely does may take: the
+    // sanitizers slow these tests about threefold, and a loaded machine again several times.
+    static constexpr int kSlowMachineMs = 20000;
+
     Session()
     {
         QStandardPaths::setTestModeEnabled(true);
@@ -117,7 +108,7 @@ public:
         auto conn = peer.waitFor("connection");
         if (!conn)
             return std::nullopt;
-        if (!QTest::qWaitFor([&] { return client->myPlayerId().has_value(); }, 5000))
+        if (!QTest::qWaitFor([&] { return client->myPlayerId().has_value(); }, kSlowMachineMs))
             return std::nullopt;
         return conn;
     }
@@ -129,11 +120,12 @@ public:
         const RoomPtr before = client->room();
         peer.send(QJsonObject{{"cmd", "emit"}, {"name", "room:update"}, {"args", QJsonArray{map}}});
         return QTest::qWaitFor(
-            [&] { return client->room() != before || client->queuedRoomCount() != queuedBefore; }, 5000);
+            [&] { return client->room() != before || client->queuedRoomCount() != queuedBefore; },
+            kSlowMachineMs);
     }
 
     // Waits for the next client event of that name seen by the server.
-    std::optional<QJsonObject> nextEvent(const QString& name, int timeoutMs = 5000)
+    std::optional<QJsonObject> nextEvent(const QString& name, int timeoutMs = kSlowMachineMs)
     {
         return peer.waitFor("event", timeoutMs,
                             [name](const QJsonObject& r) { return r.value("name").toString() == name; });

@@ -21,6 +21,7 @@
 #include "services/settings/game_speed.h"
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
+#include "support/vendral_client_test_access.h"
 #include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/end_drawer.h"
@@ -40,9 +41,15 @@
 
 namespace page_test {
 
+// How long a wait for what the page or the scripted server surely does may take: the
+// sanitizers make these tests about three times slower, and a machine running many of them
+// side by side slows each again several times. A wait ends as soon as its condition holds,
+// so only a failing check pays for it.
+inline constexpr int kSlowMachineMs = 20000;
+
 // The report of the next request `name` that `peer` received, taken.
 inline std::optional<QJsonObject> nextRequestReport(SocketIoPeerProcess& peer, const QString& name,
-                                                    int timeoutMs = 5000)
+                                                    int timeoutMs = kSlowMachineMs)
 {
     return peer.waitFor(QStringLiteral("event"), timeoutMs,
                         [name](const QJsonObject& r) { return r.value("name").toString() == name; });
@@ -87,7 +94,7 @@ inline QWidget* topDialogContent(QWidget* window)
 }
 
 // The dialog body of type T on top of the route stack of `window`, once its frame is placed.
-template <class T> T* topDialog(QWidget* window, int timeoutMs = 3000)
+template <class T> T* topDialog(QWidget* window, int timeoutMs = kSlowMachineMs)
 {
     T* found = nullptr;
     const bool seen = QTest::qWaitFor(
@@ -118,7 +125,7 @@ struct PageStart {
     // The scripted server's start options (game_peer.js), e.g. {"wireTimes": true}.
     QJsonObject peer = {};
     // How long the connection may take.
-    int connectTimeoutMs = 5000;
+    int connectTimeoutMs = kSlowMachineMs;
 };
 
 class PageRig {
@@ -153,7 +160,7 @@ public:
         page->resize(how.size);
         page->show();
         // The restoring of a saved sign-in ends first (there is none here).
-        if (!QTest::qWaitFor([&] { return !page->session().checkingSavedLogin(); }, 3000))
+        if (!QTest::qWaitFor([&] { return !page->session().checkingSavedLogin(); }, kSlowMachineMs))
             return false;
         std::optional<QString> userId;
         if (how.signedIn) {
@@ -174,11 +181,11 @@ public:
 
     // The next request of that name the server received, taken: its whole report (with
     // the server's times when it stamps them), or its first argument.
-    std::optional<QJsonObject> report(const QString& name, int timeoutMs = 5000)
+    std::optional<QJsonObject> report(const QString& name, int timeoutMs = kSlowMachineMs)
     {
         return nextRequestReport(peer, name, timeoutMs);
     }
-    std::optional<QJsonObject> request(const QString& name, int timeoutMs = 5000)
+    std::optional<QJsonObject> request(const QString& name, int timeoutMs = kSlowMachineMs)
     {
         return firstArgument(report(name, timeoutMs));
     }
@@ -192,17 +199,18 @@ public:
         peer.send(QJsonObject{{"cmd", "emit"}, {"name", name}, {"args", QJsonArray{payload}}});
     }
 
-    template <class T> T* waitForChild(int timeoutMs = 3000)
+    template <class T> T* waitForChild(int timeoutMs = kSlowMachineMs)
     {
         T* found = nullptr;
-        QTest::qWaitFor([&] { return (found = page->findChild<T*>()) != nullptr; }, timeoutMs);
-        return found;
+        return QTest::qWaitFor([&] { return (found = page->findChild<T*>()) != nullptr; }, timeoutMs)
+                   ? found
+                   : nullptr;
     }
 
     // How many dialogs the page's route stack holds.
     int depth() const { return dialogDepth(page.get()); }
     // The dialog body of type T on top of the route stack, once its frame is placed.
-    template <class T> T* top(int timeoutMs = 3000) { return topDialog<T>(page.get(), timeoutMs); }
+    template <class T> T* top(int timeoutMs = kSlowMachineMs) { return topDialog<T>(page.get(), timeoutMs); }
 
     // The notice on screen, its message (empty when none) and its button with `text`.
     SnackBarNotice* notice() const { return SnackBarHost::of(page.get())->current(); }
@@ -218,6 +226,7 @@ public:
     }
 
     SettingsTestStore store;
+    SlowMachineConnects slowConnects;
     SocketIoPeerProcess peer{QStringLiteral(VENDRAL_PEER_DIR "/game_peer.js")};
     std::unique_ptr<VendralPage> page;
     QString me; // the session's player id once connected
@@ -225,3 +234,8 @@ public:
 };
 
 } // namespace page_test
+
+// Qt Test's retrying checks with the wait above in place of their 5 s.
+#define PAGE_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, page_test::kSlowMachineMs)
+#define PAGE_TRY_COMPARE(actual, expected)                                                                   \
+    QTRY_COMPARE_WITH_TIMEOUT(actual, expected, page_test::kSlowMachineMs)

@@ -236,3 +236,11 @@ void SocketIoPeerProcess::onStderr()
             qDebug().noquote() << "peer:" << QString::fromUtf8(line);
     }
 }
+
+QJsonObject SocketIoPeerProcess::withKillableHeartbeat(QJsonObject config)
+{
+    // The server pings often, and waits long for the pong: a slow client is not dropped.
+    config.insert(QStringLiteral("pingInterval"), kKillableHeartbeatMs / 4);
+    config.insert(QStringLiteral("pingTimeout"), kKillableHeartbeatMs - kKillableHeartbeatMs / 4);
+    return config;
+}

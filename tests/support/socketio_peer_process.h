@@ -40,6 +40,17 @@ public:
     void stop(int timeoutMs = 3000);
     // Kills it at once, as a crashing server would go.
     void kill();
+    // `config` with the short heartbeat that a test killing a Socket.IO server while its
+    // client is connected needs. A poll on its way when the server dies can stay with the
+    // toolkit: it is sent again on the other keep-alive connection, which the dead server
+    // has already closed but the client has not read yet, and is then neither answered nor
+    // failed. Only the missing heartbeat tells the client (after pingInterval + pingTimeout
+    // by the real clock, as for a real client), so a wait for the drop is sized by it.
+    static QJsonObject withKillableHeartbeat(QJsonObject config = {});
+    static constexpr int kKillableHeartbeatMs = 5000;
+    // How long a client may take to see a killed server go: the heartbeat, with room for a
+    // machine slowed by the sanitizers and by many tests side by side.
+    static constexpr int kKilledServerSeenWithinMs = 4 * kKillableHeartbeatMs;
     bool isRunning() const;
 
     quint16 port() const { return m_port; }

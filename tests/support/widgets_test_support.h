@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -130,6 +131,35 @@ inline void clickAt(QWidget* window, QPoint at)
     QPoint local;
     QWidget* target = widgetAt(window, at, &local);
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local);
+}
+
+// Whether a user's tap at `point` of `widget` (its centre when none) reaches it now: the
+// widget is shown and enabled, laid out large enough to hold the point, and nothing else of
+// its window lies on top there. A widget just added to a layout is shown before the layout
+// has given it its size, so a tap at once can land beside it.
+inline bool reachableAt(QWidget* widget, std::optional<QPoint> point = std::nullopt)
+{
+    if (widget == nullptr || !widget->isVisible() || !widget->isEnabled())
+        return false;
+    const QPoint local = point.value_or(widget->rect().center());
+    if (!widget->rect().contains(local))
+        return false;
+    QWidget* window = widget->window();
+    QWidget* under = window->childAt(widget->mapTo(window, local));
+    return under == widget || widget->isAncestorOf(under);
+}
+
+// The user's tap at `point` of `widget` (its centre when none), given through the window's
+// hit testing once the tap reaches the widget; false when it never did within `timeoutMs`.
+inline bool tapWhenReachable(QWidget* widget, std::optional<QPoint> point = std::nullopt,
+                             int timeoutMs = 15000)
+{
+    QPointer<QWidget> target(widget);
+    if (!QTest::qWaitFor([&] { return reachableAt(target, point); }, timeoutMs))
+        return false;
+    QWidget* window = target->window();
+    clickAt(window, target->mapTo(window, point.value_or(target->rect().center())));
+    return true;
 }
 
 } // namespace widgets_test

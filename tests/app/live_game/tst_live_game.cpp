@@ -18,6 +18,7 @@
 #include "support/assets_fixture.h"
 #include "support/settings_test_store.h"
 #include "support/socketio_peer_process.h"
+#include "support/vendral_client_test_access.h"
 #include "support/widgets_test_support.h"
 #include "tst_live_game_watch.h"
 #include "widgets/dialogs/activation_dialog.h"
@@ -79,6 +80,10 @@ QList<QList<Move>> userTurns()
     };
 }
 
+// How long a wait for what the client or the server surely does may take: the sanitizers
+// slow the whole program about threefold, and a loaded machine slows it again.
+constexpr int kSlowMachineMs = 20000;
+
 class LiveGame {
 public:
     LiveGame(QSize window) : size(window) {}
@@ -113,7 +118,7 @@ public:
         app->show();
         QTest::ignoreMessage(QtDebugMsg, "Main: Splash screen finished, starting update check...");
         app->splash()->jumpTo(1.0);
-        return QTest::qWaitFor([&] { return app->page() != nullptr; }, 5000);
+        return QTest::qWaitFor([&] { return app->page() != nullptr; }, kSlowMachineMs);
     }
 
     VendralPage& page() { return *app->page(); }
@@ -122,10 +127,13 @@ public:
     int routes() { return ModalRouteStack::of(app.get())->depth(); }
 
     // A user's tap on `widget`, given to whatever the window shows at its centre; false
-    // when something else lies on top of it there.
+    // when something else lies on top of it there, or when it would not take the tap yet
+    // (a lobby button is drawn disabled and ignores the pointer until it has an action).
     bool tap(QWidget* widget)
     {
-        if (!widget || !widget->isVisible())
+        if (!widget || !widget->isVisible() || !widget->isEnabled())
+            return false;
+        if (auto* button = qobject_cast<LobbyButton*>(widget); button && !button->isActive())
             return false;
         const QPoint at = widget->mapTo(app.get(), widget->rect().center());
         QWidget* under = app->childAt(at);
@@ -148,7 +156,7 @@ public:
 
     // The tap once nothing lies on top of the widget any more (a dice roll, a dialog's
     // exit); given at most once.
-    bool tapWhenFree(QWidget* widget, int timeoutMs = 5000)
+    bool tapWhenFree(QWidget* widget, int timeoutMs = kSlowMachineMs)
     {
         return QTest::qWaitFor([&] { return tap(widget); }, timeoutMs);
     }
@@ -184,7 +192,7 @@ public:
                marks.hiddenActivatedCardIds.isEmpty() && marks.incomingHandCounts.isEmpty();
     }
 
-    bool waitSettled(int timeoutMs = 15000)
+    bool waitSettled(int timeoutMs = kSlowMachineMs)
     {
         return QTest::qWaitFor([&] { return settled(); }, timeoutMs);
     }
@@ -197,7 +205,7 @@ public:
     }
 
     // The request `name` the server received, taken from its reports.
-    std::optional<QJsonObject> received(const QString& name, int timeoutMs = 5000)
+    std::optional<QJsonObject> received(const QString& name, int timeoutMs = kSlowMachineMs)
     {
         const auto report = server.waitFor(QStringLiteral("event"), timeoutMs, [name](const QJsonObject& r) {
             return r.value("name").toString() == name;
@@ -220,6 +228,7 @@ public:
     QString lastObstruction;
     int obstructions = 0;
     SettingsTestStore store;
+    SlowMachineConnects slowConnects;
     SocketIoPeerProcess server{QStringLiteral(VENDRAL_PEER_DIR "/orvanta_game_server.js")};
     FrameMeter meter;
     std::unique_ptr<TimedApp> app;
@@ -312,28 +321,29 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
     QVERIFY(game.start());
 
     // Home: the saved user is signed in and connected, then the user creates a room.
-    QVERIFY(game.server.waitFor(QStringLiteral("connection"), 10000));
-    QTRY_VERIFY_WITH_TIMEOUT(game.client().myPlayerId().has_value(), 10000);
+    QVERIFY(game.server.waitFor(QStringLiteral("connection"), kSlowMachineMs));
+    QTRY_VERIFY_WITH_TIMEOUT(game.client().myPlayerId().has_value(), kSlowMachineMs);
     auto* home = game.page().findChild<HomeScreen*>();
     QVERIFY(home);
-    QTRY_VERIFY(home->controls()->createButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(home->controls()->createButton()->isEnabled(), kSlowMachineMs);
     game.picture(QStringLiteral("00_home"));
     QVERIFY(game.tapWhenFree(home->controls()->createButton()));
     QVERIFY(game.received(QStringLiteral("room:create")));
 
     // Lobby: a bot joins at the user's request; the client rolls its dice and declares
     // itself ready on its own; then the host starts.
-    QTRY_VERIFY(game.table() && game.table()->lobbyShown());
+    QTRY_VERIFY_WITH_TIMEOUT(game.table() && game.table()->lobbyShown(), kSlowMachineMs);
     LobbyPanel* lobby = game.table()->lobbyView()->panel();
-    QTRY_VERIFY(lobby->botNormalButton()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(lobby->botNormalButton()->isVisible(), kSlowMachineMs);
     QVERIFY(game.tapWhenFree(lobby->botNormalButton()));
     QCOMPARE(game.received(QStringLiteral("room:add-bot"))->value("difficulty").toString(),
              QStringLiteral("normal"));
-    QVERIFY(game.received(QStringLiteral("player:roll-dice"), 10000));
-    QCOMPARE(game.received(QStringLiteral("player:toggle-ready"), 10000)->value("ready").toBool(), true);
+    QVERIFY(game.received(QStringLiteral("player:roll-dice"), kSlowMachineMs));
+    QCOMPARE(game.received(QStringLiteral("player:toggle-ready"), kSlowMachineMs)->value("ready").toBool(),
+             true);
     QTRY_VERIFY_WITH_TIMEOUT(game.client().room() && game.client().room()->players.size() == 2 &&
-                                 lobby->startButton()->isEnabled(),
-                             10000);
+                                 lobby->startButton()->isActive(),
+                             kSlowMachineMs);
     QTest::qWait(300);
     game.picture(QStringLiteral("01_lobby"));
     QVERIFY(game.tapWhenFree(lobby->startButton()));
@@ -344,7 +354,7 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
     game.meter.setRecording(true);
     QTRY_VERIFY2_WITH_TIMEOUT(game.table()->wideBoardShown() == wide &&
                                   game.table()->narrowBoardShown() != wide,
-                              qPrintable(faultsSoFar()), 10000);
+                              qPrintable(faultsSoFar()), kSlowMachineMs);
 
     // The turns: the user's moves by taps, the bot's by the server, a picture at each.
     const QList<QList<Move>> turns = userTurns();
@@ -380,7 +390,7 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
             // The bot's turn runs on the server; wait for its next state.
             const int seen = game.server.reports(QStringLiteral("state")).size();
             QVERIFY(QTest::qWaitFor(
-                [&] { return game.server.reports(QStringLiteral("state")).size() > seen; }, 10000));
+                [&] { return game.server.reports(QStringLiteral("state")).size() > seen; }, kSlowMachineMs));
             continue;
         }
         QVERIFY2(userTurn < turns.size(), "the server gave the user more turns than the game has");
@@ -416,14 +426,16 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
                 const int scoreBefore = me->score;
                 QVERIFY(game.tapWhenFree(panel->viewFor(TableKey::of(TableKey::Kind::FirstPortalCard))));
                 ActivationDialogBody* body = nullptr;
-                QTRY_VERIFY((body = game.app->findChild<ActivationDialogBody*>()) && body->isVisible());
+                QTRY_VERIFY_WITH_TIMEOUT((body = game.app->findChild<ActivationDialogBody*>()) &&
+                                             body->isVisible(),
+                                         kSlowMachineMs);
                 QTest::qWait(400); // the dialog's entry
                 for (int id : pay) {
                     QVERIFY(body->pearlSlot(id));
                     QVERIFY(game.tapWhenFree(body->pearlSlot(id)->tile()));
                 }
                 game.picture(QStringLiteral("%1_activation").arg(picture++, 2, 10, QLatin1Char('0')));
-                QTRY_VERIFY(body->activateButton()->isEnabled());
+                QTRY_VERIFY_WITH_TIMEOUT(body->activateButton()->isEnabled(), kSlowMachineMs);
                 QVERIFY(game.tapWhenFree(body->activateButton()));
                 const auto sent = game.received(QStringLiteral("turn:activate-character"));
                 QVERIFY(sent);
@@ -433,13 +445,14 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
                     ids.append(id);
                 QCOMPARE(sent->value("cardIds").toArray(), ids);
                 QVERIFY(!game.server.has(QStringLiteral("refused")));
-                QTRY_VERIFY_WITH_TIMEOUT(game.client().room()->currentPlayer()->score > scoreBefore, 10000);
+                QTRY_VERIFY_WITH_TIMEOUT(game.client().room()->currentPlayer()->score > scoreBefore,
+                                         kSlowMachineMs);
                 break;
             }
             }
         }
         // The last take leaves no action: the client ends the turn by itself.
-        QVERIFY(game.received(QStringLiteral("turn:end"), 10000));
+        QVERIFY(game.received(QStringLiteral("turn:end"), kSlowMachineMs));
         ++userTurn;
     }
     QCOMPARE(userTurn, turns.size());
@@ -450,9 +463,9 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
     game.meter.setPhase(QStringLiteral("result"));
     GameResultDialog* result = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((result = game.app->findChild<GameResultDialog*>()) && result->isVisible(),
-                             10000);
+                             kSlowMachineMs);
     QVERIFY(game.page().turnFlow().resultShown());
-    QTRY_VERIFY_WITH_TIMEOUT(result->actionButton()->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(result->actionButton()->isEnabled(), kSlowMachineMs);
     QTest::qWait(300);
     game.meter.setRecording(false);
     game.picture(QStringLiteral("%1_result").arg(picture++, 2, 10, QLatin1Char('0')));
@@ -461,11 +474,11 @@ void TestLiveGame::wholeGameFromTheLobbyToTheResultAndBack()
     QVERIFY(game.received(QStringLiteral("room:return-lobby")));
     QTRY_VERIFY_WITH_TIMEOUT(game.client().room() && game.client().room()->inLobby() && game.table() &&
                                  game.table()->lobbyShown(),
-                             10000);
-    QTRY_VERIFY(!game.page().turnFlow().resultShown());
-    QTRY_COMPARE(game.routes(), 0);
+                             kSlowMachineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!game.page().turnFlow().resultShown(), kSlowMachineMs);
+    QTRY_COMPARE_WITH_TIMEOUT(game.routes(), 0, kSlowMachineMs);
     // Back in the lobby the client rolls and gets ready again for the next game.
-    QVERIFY(game.received(QStringLiteral("player:roll-dice"), 10000));
+    QVERIFY(game.received(QStringLiteral("player:roll-dice"), kSlowMachineMs));
     QTest::qWait(300);
     game.picture(QStringLiteral("%1_lobby_again").arg(picture++, 2, 10, QLatin1Char('0')));
 

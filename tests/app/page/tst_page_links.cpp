@@ -140,13 +140,13 @@ private slots:
         app.show();
         if (updateDialog) {
             app.splash()->jumpTo(1.0);
-            QTRY_VERIFY(ModalRouteStack::of(&app)->depth() == 1);
+            PAGE_TRY_VERIFY(ModalRouteStack::of(&app)->depth() == 1);
         }
         QVERIFY(!app.page());
 
         // A second start hands its link over.
         QVERIFY(SingleInstance(name).handOver({QStringLiteral("vendral://invite/join42")}));
-        QTRY_VERIFY(DeepLinkSource::instance().waitingLink().has_value());
+        PAGE_TRY_VERIFY(DeepLinkSource::instance().waitingLink().has_value());
 
         if (updateDialog) {
             auto* dialog = qobject_cast<UpdateDialog*>(ModalRouteStack::of(&app)->top()->content());
@@ -155,9 +155,9 @@ private slots:
         } else {
             app.splash()->jumpTo(1.0);
         }
-        QTRY_VERIFY(app.page());
+        PAGE_TRY_VERIFY(app.page());
         VendralPage& page = *app.page();
-        QTRY_VERIFY(!page.session().checkingSavedLogin());
+        PAGE_TRY_VERIFY(!page.session().checkingSavedLogin());
         QCOMPARE(page.links().pendingInvite(), std::optional<QString>(QStringLiteral("JOIN42")));
         QCOMPARE(page.homeForm().roomCodeField(), QStringLiteral("JOIN42"));
         QCOMPARE(errorLine(page), QStringLiteral("Please login first to enter room JOIN42."));
@@ -184,13 +184,13 @@ private slots:
             // The restore ends on the page's first turn of the event loop.
             QVERIFY(page.session().checkingSavedLogin());
             page.session().signIn(counting);
-            QTRY_VERIFY(!page.session().checkingSavedLogin());
+            PAGE_TRY_VERIFY(!page.session().checkingSavedLogin());
             QCOMPARE(asked, 0);
             QVERIFY(!page.session().signingIn());
             QVERIFY(!page.session().user());
             return;
         }
-        QTRY_VERIFY(!page.session().checkingSavedLogin());
+        PAGE_TRY_VERIFY(!page.session().checkingSavedLogin());
         QTimer answer;
         answer.setSingleShot(true);
         PageSession::SignInProvider slow = [&answer]() -> QCoro::Task<SignedInUserPtr> {
@@ -202,7 +202,7 @@ private slots:
         page.session().signIn(counting);
         QCOMPARE(asked, 0);
         answer.start(0);
-        QTRY_VERIFY(!page.session().signingIn());
+        PAGE_TRY_VERIFY(!page.session().signingIn());
         QCOMPARE(page.session().user()->id(), QStringLiteral("a-1"));
     }
 

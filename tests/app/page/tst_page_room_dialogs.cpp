@@ -166,7 +166,7 @@ void TestPageRoomDialogs::discardQuestionGoesWithTheRoom()
         const RoomPtr now = rig.page->client().room();
         return roomAfter.isEmpty() ? now == nullptr : now && now->roomCode == roomAfter;
     }));
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QTest::qWait(20); // the closed question's opener resumes
     QVERIFY(!rig.received(QStringLiteral("turn:discard-hand")));
     QVERIFY(!rig.received(QStringLiteral("turn:end")));
@@ -188,7 +188,7 @@ void TestPageRoomDialogs::answerGivenAsTheRoomGoesIsNotSent()
     click(dialog->discardButton());
     rig.page->client().leaveRoom();
     QVERIFY(rig.request(QStringLiteral("room:leave")));
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QTest::qWait(20);
     QVERIFY(!rig.received(QStringLiteral("turn:discard-hand")));
 }
@@ -230,13 +230,13 @@ void TestPageRoomDialogs::pageDialogsGoWithTheRoom()
     QVERIFY(rig.apply(room));
     QCOMPARE(rig.depth(), 0);
     open(rig);
-    QTRY_COMPARE(rig.depth(), 1);
+    PAGE_TRY_COMPARE(rig.depth(), 1);
     const QString code = rig.page->roomDialogs().roomCode();
     QCOMPARE(code, QStringLiteral("ROOM1"));
     QCOMPARE(rig.page->roomDialogs().routesOf(code).size(), closes ? 1 : 0);
 
     rig.emitEvent(QStringLiteral("room:forced-leave"), QJsonObject{{"message", "Removed by the host"}});
-    QTRY_VERIFY(rig.page->client().room() == nullptr);
+    PAGE_TRY_VERIFY(rig.page->client().room() == nullptr);
     QTest::qWait(20);
     QCOMPARE(rig.depth(), closes ? 0 : 1);
     if (!neverSent.isEmpty())
@@ -271,7 +271,7 @@ void TestPageRoomDialogs::voiceQuestionsOpenOneAtATime()
         QCOMPARE(rig.depth(), 1);
         asked.append(question->bodyLabel()->text());
         click(question->declineButton());
-        QTRY_VERIFY(page_test::topDialogContent(rig.page.get()) != question);
+        PAGE_TRY_VERIFY(page_test::topDialogContent(rig.page.get()) != question);
     }
     QTest::qWait(50);
     QCOMPARE(rig.depth(), 0);

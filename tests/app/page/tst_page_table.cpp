@@ -50,7 +50,7 @@ private slots:
         page_test::PageRig rig({.signedIn = false, .connect = true});
         QVERIFY(rig.ok);
         rig.emitEvent(QStringLiteral("room:update"), mapAs(runningGame(), rig.me));
-        QTRY_VERIFY(rig.page->client().room() != nullptr);
+        PAGE_TRY_VERIFY(rig.page->client().room() != nullptr);
 
         rig.emitEvent(QStringLiteral("ability:peek-character-result"), plain(77));
         auto* dialog = rig.top<DraggablePeekDialog>();
@@ -61,15 +61,15 @@ private slots:
         Room later = runningGame();
         later.turn.actionsLeft = 1;
         rig.emitEvent(QStringLiteral("room:update"), mapAs(later, rig.me));
-        QTRY_COMPARE(rig.page->client().room()->turn->actionsLeft, 1);
+        PAGE_TRY_COMPARE(rig.page->client().room()->turn->actionsLeft, 1);
         QTest::qWait(20);
         QCOMPARE(rig.depth(), 1);
 
         QPushButton* confirm = peekConfirm(dialog);
         QVERIFY(confirm != nullptr);
         confirm->click();
-        QTRY_COMPARE(rig.depth(), 0);
-        QTRY_VERIFY(rig.page->client().peekedCharacter() == nullptr);
+        PAGE_TRY_COMPARE(rig.depth(), 0);
+        PAGE_TRY_VERIFY(rig.page->client().peekedCharacter() == nullptr);
         QVERIFY(!rig.page->table().shownPeekCardId().has_value());
         QVERIFY(!rig.page->table().config(rig.page->client().room()).peekPending);
 

@@ -47,7 +47,7 @@ public:
                               {"phase", "lobby"},
                               {"hostId", me},
                               {"players", QJsonArray{QJsonObject{{"id", me}, {"name", "Ana"}}}}});
-        return QTest::qWaitFor([&] { return page->client().room() != nullptr; }, 5000);
+        return QTest::qWaitFor([&] { return page->client().room() != nullptr; }, page_test::kSlowMachineMs);
     }
 };
 
@@ -64,11 +64,11 @@ private slots:
         QVERIFY(rig.ok);
         rig.emitEvent("note:received",
                       QJsonObject{{"note", QJsonObject{{"id", 5}, {"fromName", "Bo"}, {"body", "x"}}}});
-        QTRY_VERIFY(rig.noticeButton("Inbox"));
+        PAGE_TRY_VERIFY(rig.noticeButton("Inbox"));
         QCOMPARE(rig.notice()->message(), QString("\u2068Bo\u2069 sent you a note"));
         rig.noticeButton("Inbox")->click();
         QVERIFY(rig.request("note:list"));
-        QTRY_VERIFY(rig.page->findChild<NotesInboxSheet*>());
+        PAGE_TRY_VERIFY(rig.page->findChild<NotesInboxSheet*>());
     }
 
     void composeToAFriendAndRefusedWhileDisconnected()
@@ -76,7 +76,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.ok);
         rig.page->social().composeNoteTo("u-bo", "Bo", std::nullopt);
-        QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
+        PAGE_TRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
         auto* dialog = rig.page->findChild<NoteComposeDialog*>();
         QVERIFY(!dialog->recipientBox()); // the friend is preselected
         dialog->bodyField()->setPlainText(" hello ");
@@ -85,13 +85,13 @@ private slots:
         QVERIFY(sent);
         QCOMPARE(sent->value("toUserId").toString(), QString("u-bo"));
         QCOMPARE(sent->value("body").toString(), QString("hello"));
-        QTRY_COMPARE(rig.notice() ? rig.notice()->message() : QString(), QString("Note sent."));
+        PAGE_TRY_COMPARE(rig.notice() ? rig.notice()->message() : QString(), QString("Note sent."));
 
         rig.page->social().composeNoteTo("u-bo", "Bo", std::nullopt);
-        QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
+        PAGE_TRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
         dialog = rig.page->findChild<NoteComposeDialog*>();
         QVERIFY(rig.peer.request("drop"));
-        QTRY_VERIFY(!rig.page->client().socket()->connected());
+        PAGE_TRY_VERIFY(!rig.page->client().socket()->connected());
         dialog->bodyField()->setPlainText("kept");
         dialog->sendButton()->click();
         QTest::qWait(50);
@@ -105,7 +105,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.ok);
         rig.emitEvent("friend:request-received", QJsonObject{{"userId", "u-cy"}, {"name", "Cy"}});
-        QTRY_VERIFY(rig.noticeButton("Accept"));
+        PAGE_TRY_VERIFY(rig.noticeButton("Accept"));
         rig.noticeButton("Accept")->click();
         const auto accepted = rig.request("friend:accept");
         QVERIFY(accepted);
@@ -118,7 +118,7 @@ private slots:
         QVERIFY(rig.ok);
         rig.emitEvent("friend:invite-received",
                       QJsonObject{{"roomCode", "QX7P"}, {"fromName", "Jun"}, {"canJoin", false}});
-        QTRY_VERIFY(rig.noticeButton("Watch"));
+        PAGE_TRY_VERIFY(rig.noticeButton("Watch"));
         rig.noticeButton("Watch")->click();
         const auto join = rig.request("room:join");
         QVERIFY(join);
@@ -164,17 +164,17 @@ private slots:
                                       {"phase", "lobby"},
                                       {"hostId", me},
                                       {"players", QJsonArray{QJsonObject{{"id", me}, {"name", "Ana"}}}}});
-            QTRY_VERIFY(rig.page->client().room());
+            PAGE_TRY_VERIFY(rig.page->client().room());
         }
         rig.emitEvent(event, payload);
-        QTRY_VERIFY(rig.noticeButton(button));
+        PAGE_TRY_VERIFY(rig.noticeButton(button));
         QVERIFY(rig.peer.request("setReject", QJsonObject{{"message", "closed"}, {"count", -1}}));
         QVERIFY(rig.peer.request("drop"));
-        QTRY_VERIFY(!rig.page->client().socket() || !rig.page->client().socket()->connected());
+        PAGE_TRY_VERIFY(!rig.page->client().socket() || !rig.page->client().socket()->connected());
         rig.peer.clearReports();
         rig.noticeButton(button)->click();
-        QTRY_COMPARE(rig.notice() ? rig.notice()->message() : QString(),
-                     QString("Not connected to the server. Nothing was sent."));
+        PAGE_TRY_COMPARE(rig.notice() ? rig.notice()->message() : QString(),
+                         QString("Not connected to the server. Nothing was sent."));
         QVERIFY(!rig.request(request, 300));
     }
 
@@ -183,7 +183,7 @@ private slots:
         Rig rig;
         QVERIFY(rig.ok);
         rig.emitEvent("friend:online", QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}});
-        QTRY_VERIFY(rig.notice());
+        PAGE_TRY_VERIFY(rig.notice());
         QCOMPARE(rig.notice()->message(), QString("\u2068Bo\u2069 is now online"));
         QVERIFY(!rig.noticeButton("Invite"));
     }
@@ -194,17 +194,17 @@ private slots:
         QVERIFY(rig.ok);
         rig.page->social().showFriendsManagement();
         QVERIFY(rig.request("friend:list"));
-        QTRY_VERIFY(rig.page->findChild<FriendsManagementSheet*>());
+        PAGE_TRY_VERIFY(rig.page->findChild<FriendsManagementSheet*>());
         auto* sheet = rig.page->findChild<FriendsManagementSheet*>();
         const QJsonObject lists{
             {"friends", QJsonArray{QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}, {"online", true}}}},
             {"incoming", QJsonArray{QJsonObject{{"userId", "u-cy"}, {"name", "Cy"}}}},
             {"outgoing", QJsonArray{}}};
         rig.emitEvent("friend:list", lists);
-        QTRY_COMPARE(sheet->findChildren<SocialPersonRow*>("friendRow").size(), 1);
+        PAGE_TRY_COMPARE(sheet->findChildren<SocialPersonRow*>("friendRow").size(), 1);
         QVERIFY(!sheet->findChild<SocialIconButton*>("invite")); // not in a room
 
-        QTest::mouseClick(sheet->findChild<SocialIconButton*>("accept"), Qt::LeftButton);
+        QVERIFY(tapWhenReachable(sheet->findChild<SocialIconButton*>("accept")));
         const auto accepted = rig.request("friend:accept");
         QVERIFY(accepted);
         QCOMPARE(accepted->value("fromUserId").toString(), QString("u-cy"));
@@ -213,16 +213,15 @@ private slots:
 
         // Entering a room brings the invite buttons.
         QVERIFY(rig.enterRoom());
-        QTRY_VERIFY(sheet->findChild<SocialIconButton*>("invite"));
-        QTest::mouseClick(sheet->findChild<SocialIconButton*>("invite"), Qt::LeftButton);
+        PAGE_TRY_VERIFY(sheet->findChild<SocialIconButton*>("invite"));
+        QVERIFY(tapWhenReachable(sheet->findChild<SocialIconButton*>("invite")));
         const auto invited = rig.request("friend:invite");
         QVERIFY(invited);
         QCOMPARE(invited->value("friendUserId").toString(), QString("u-bo"));
 
         // A friend's row writes a note to that friend.
-        QTest::mouseClick(sheet->findChild<SocialPersonRow*>("friendRow"), Qt::LeftButton, {},
-                          QPoint(60, 20));
-        QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
+        QVERIFY(tapWhenReachable(sheet->findChild<SocialPersonRow*>("friendRow"), QPoint(60, 20)));
+        PAGE_TRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
         QCOMPARE(rig.page->findChild<NoteComposeDialog*>()->recipientId(), QString("u-bo"));
     }
 
@@ -232,14 +231,14 @@ private slots:
         QVERIFY(rig.ok);
         QVERIFY(rig.enterRoom());
         rig.emitEvent("friend:online", QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}});
-        QTRY_VERIFY(rig.noticeButton("Invite"));
+        PAGE_TRY_VERIFY(rig.noticeButton("Invite"));
         rig.noticeButton("Invite")->click();
         const auto invited = rig.request("friend:invite");
         QVERIFY(invited);
         QCOMPARE(invited->value("friendUserId").toString(), QString("u-bo"));
 
         rig.emitEvent("friend:online", QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}});
-        QTRY_VERIFY(rig.noticeButton("Invite"));
+        PAGE_TRY_VERIFY(rig.noticeButton("Invite"));
         QPointer<QAbstractButton> invite = rig.noticeButton("Invite");
         rig.page->client().leaveRoom();
         QVERIFY(rig.request("room:leave"));
@@ -255,7 +254,7 @@ private slots:
         rig.page->social().showNotesInbox();
         QVERIFY(rig.request("note:list"));
         QVERIFY(rig.request("friend:list"));
-        QTRY_VERIFY(rig.page->findChild<NotesInboxSheet*>());
+        PAGE_TRY_VERIFY(rig.page->findChild<NotesInboxSheet*>());
         auto* sheet = rig.page->findChild<NotesInboxSheet*>();
         QVERIFY(sheet->findChild<ElidedLabel*>("emptyText"));
 
@@ -265,24 +264,24 @@ private slots:
                         {"sent", QJsonArray{}}});
         rig.emitEvent("friend:list",
                       QJsonObject{{"friends", QJsonArray{QJsonObject{{"userId", "u-bo"}, {"name", "Bo"}}}}});
-        QTRY_COMPARE(sheet->findChildren<SocialPersonRow*>("noteRow").size(), 1);
-        QTRY_COMPARE(sheet->data().friends.size(), 1);
+        PAGE_TRY_COMPARE(sheet->findChildren<SocialPersonRow*>("noteRow").size(), 1);
+        PAGE_TRY_COMPARE(sheet->data().friends.size(), 1);
 
-        QTest::mouseClick(sheet->findChild<SocialPersonRow*>("noteRow"), Qt::LeftButton, {}, QPoint(60, 20));
+        QVERIFY(tapWhenReachable(sheet->findChild<SocialPersonRow*>("noteRow"), QPoint(60, 20)));
         const auto read = rig.request("note:read");
         QVERIFY(read);
         QCOMPARE(read->value("noteId").toInt(), 41);
 
-        QTest::mouseClick(sheet->findChild<QPushButton*>("writeNote"), Qt::LeftButton);
-        QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
+        QVERIFY(tapWhenReachable(sheet->findChild<QPushButton*>("writeNote")));
+        PAGE_TRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
         auto* dialog = rig.page->findChild<NoteComposeDialog*>();
         dialog->bodyField()->setPlainText("  see you at nine ");
-        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+        QVERIFY(tapWhenReachable(dialog->sendButton()));
         const auto sent = rig.request("note:send");
         QVERIFY(sent);
         QCOMPARE(sent->value("toUserId").toString(), QString("u-bo"));
         QCOMPARE(sent->value("body").toString(), QString("see you at nine"));
-        QTRY_COMPARE(rig.notice() ? rig.notice()->message() : QString(), QString("Note sent."));
+        PAGE_TRY_COMPARE(rig.notice() ? rig.notice()->message() : QString(), QString("Note sent."));
     }
 
     // The notices a sheet raises itself show above the sheet's veil, with the sheet still
@@ -316,24 +315,23 @@ private slots:
             QVERIFY(notes);
             if (sendsANote) {
                 rig.emitEvent("friend:list", lists);
-                QTRY_COMPARE(notes->data().friends.size(), 1);
+                PAGE_TRY_COMPARE(notes->data().friends.size(), 1);
             }
-            QTest::mouseClick(notes->findChild<QPushButton*>("writeNote"), Qt::LeftButton);
+            QVERIFY(tapWhenReachable(notes->findChild<QPushButton*>("writeNote")));
             sheet = notes;
         } else {
             rig.page->social().showFriendsManagement();
             auto* friends = rig.waitForChild<FriendsManagementSheet>();
             QVERIFY(friends);
             rig.emitEvent("friend:list", lists);
-            QTRY_VERIFY(friends->findChild<SocialPersonRow*>("friendRow"));
+            PAGE_TRY_VERIFY(friends->findChild<SocialPersonRow*>("friendRow"));
             if (sendsANote) {
-                QTest::mouseClick(friends->findChild<SocialPersonRow*>("friendRow"), Qt::LeftButton, {},
-                                  QPoint(60, 20));
+                QVERIFY(tapWhenReachable(friends->findChild<SocialPersonRow*>("friendRow"), QPoint(60, 20)));
             } else {
                 QVERIFY(rig.peer.request("setReject", QJsonObject{{"message", "closed"}, {"count", -1}}));
                 QVERIFY(rig.peer.request("drop"));
-                QTRY_VERIFY(!rig.page->client().socket() || !rig.page->client().socket()->connected());
-                QTest::mouseClick(friends->findChild<SocialIconButton*>("accept"), Qt::LeftButton);
+                PAGE_TRY_VERIFY(!rig.page->client().socket() || !rig.page->client().socket()->connected());
+                QVERIFY(tapWhenReachable(friends->findChild<SocialIconButton*>("accept")));
             }
             sheet = friends;
         }
@@ -341,13 +339,13 @@ private slots:
             auto* dialog = rig.waitForChild<NoteComposeDialog>();
             QVERIFY(dialog);
             dialog->bodyField()->setPlainText("see you");
-            QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+            QVERIFY(tapWhenReachable(dialog->sendButton()));
             QVERIFY(rig.request("note:send"));
         }
-        QTRY_COMPARE(rig.noticeMessage(), message);
-        SnackBarNotice* notice = rig.notice();
-        QTRY_VERIFY(!rig.page->findChild<NoteComposeDialog*>());
-        QTRY_COMPARE(notice->phase(), SnackBarNotice::Phase::Shown);
+        PAGE_TRY_COMPARE(rig.noticeMessage(), message);
+        QPointer<SnackBarNotice> notice = rig.notice();
+        PAGE_TRY_VERIFY(!rig.page->findChild<NoteComposeDialog*>());
+        PAGE_TRY_VERIFY(notice && notice->phase() == SnackBarNotice::Phase::Shown);
         QVERIFY(sheet->isVisible());
         QWidget* window = notice->window();
         const QPoint centre = notice->card()->mapTo(window, notice->card()->rect().center());
@@ -363,12 +361,12 @@ private slots:
         Rig rig;
         QVERIFY(rig.ok);
         rig.page->social().composeNoteTo("u-bo", "Bo", std::nullopt);
-        QTRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
+        PAGE_TRY_VERIFY(rig.page->findChild<NoteComposeDialog*>());
         auto* dialog = rig.page->findChild<NoteComposeDialog*>();
         QVERIFY(rig.peer.request("drop"));
-        QTRY_VERIFY(!rig.page->client().socket()->connected());
+        PAGE_TRY_VERIFY(!rig.page->client().socket()->connected());
         dialog->bodyField()->setPlainText("lost?");
-        QTest::mouseClick(dialog->sendButton(), Qt::LeftButton);
+        QVERIFY(tapWhenReachable(dialog->sendButton()));
         QTest::qWait(50);
         QVERIFY(rig.page->findChild<NoteComposeDialog*>());
         QCOMPARE(dialog->bodyField()->toPlainText(), QString("lost?"));
@@ -407,17 +405,17 @@ private slots:
         if (friendsSheet) {
             rig.page->social().showFriendsManagement();
             QVERIFY(rig.request("friend:list"));
-            QTRY_VERIFY(sheet = rig.page->findChild<FriendsManagementSheet*>());
+            PAGE_TRY_VERIFY(sheet = rig.page->findChild<FriendsManagementSheet*>());
             rig.emitEvent("friend:list", friendList);
         } else {
             rig.page->social().showNotesInbox();
             QVERIFY(rig.request("note:list"));
-            QTRY_VERIFY(sheet = rig.page->findChild<NotesInboxSheet*>());
+            PAGE_TRY_VERIFY(sheet = rig.page->findChild<NotesInboxSheet*>());
             rig.emitEvent("note:list", noteList);
         }
-        QTRY_COMPARE(sheet->findChildren<SocialPersonRow*>().size(), 25);
+        PAGE_TRY_COMPARE(sheet->findChildren<SocialPersonRow*>().size(), 25);
         QScrollBar* bar = rig.page->findChild<BottomSheet*>()->scrollArea()->verticalScrollBar();
-        QTRY_VERIFY(bar->maximum() > 200);
+        PAGE_TRY_VERIFY(bar->maximum() > 200);
         bar->setValue(bar->maximum() / 2);
         const int scrolled = bar->value();
         QList<QPointer<QWidget>> widgets;
@@ -427,16 +425,16 @@ private slots:
         // What the other sheet shows arrives, then this sheet's own list again.
         if (friendsSheet) {
             rig.emitEvent("note:list", noteList);
-            QTRY_COMPARE(rig.page->client().notes().size(), 25);
+            PAGE_TRY_COMPARE(rig.page->client().notes().size(), 25);
         } else {
             rig.emitEvent("friend:list", friendList);
-            QTRY_COMPARE(rig.page->client().friends().size(), 25);
+            PAGE_TRY_COMPARE(rig.page->client().friends().size(), 25);
         }
         const auto firstFriend = rig.page->client().friends().value(0);
         const auto firstNote = rig.page->client().notes().value(0);
         rig.emitEvent(friendsSheet ? "friend:list" : "note:list", friendsSheet ? friendList : noteList);
-        QTRY_VERIFY(friendsSheet ? rig.page->client().friends().value(0) != firstFriend
-                                 : rig.page->client().notes().value(0) != firstNote);
+        PAGE_TRY_VERIFY(friendsSheet ? rig.page->client().friends().value(0) != firstFriend
+                                     : rig.page->client().notes().value(0) != firstNote);
         QTest::qWait(50);
 
         QCOMPARE(bar->value(), scrolled);

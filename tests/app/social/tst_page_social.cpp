@@ -128,9 +128,9 @@ private slots:
         QVERIFY(menu);
         QVERIFY(menu->tile(SettingsMenuAction(action)));
         QTest::mouseClick(menu->tile(SettingsMenuAction(action)), Qt::LeftButton);
-        QTRY_VERIFY(!rig.page->findChild<SettingsMenu*>());
+        PAGE_TRY_VERIFY(!rig.page->findChild<SettingsMenu*>());
         if (opens.isEmpty()) {
-            QTRY_COMPARE(practiceStarts, 1);
+            PAGE_TRY_COMPARE(practiceStarts, 1);
             QCOMPARE(practiceWindow.data(), static_cast<QWidget*>(rig.page.get()));
             return;
         }
@@ -160,7 +160,7 @@ private slots:
         if (confirm) {
             QVERIFY(rig.request("account:delete"));
             rig.emitEvent("account:deleted", QJsonValue());
-            QTRY_COMPARE(rig.page->session().user(), SignedInUserPtr());
+            PAGE_TRY_COMPARE(rig.page->session().user(), SignedInUserPtr());
         } else {
             QTest::qWait(200);
             QVERIFY(!rig.sawRequest("account:delete"));
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(update->value("name").toString(), QStringLiteral("Anabel"));
         QVERIFY(update->value("photoUrl").isNull());
         QCOMPARE(rig.page->session().user()->playerName(), QStringLiteral("Anabel"));
-        QTRY_COMPARE(rig.noticeMessage(), QStringLiteral("Profile saved."));
+        PAGE_TRY_COMPARE(rig.noticeMessage(), QStringLiteral("Profile saved."));
     }
 
     // Saved while there is no connection: the saved user takes the change at once, and the
@@ -198,14 +198,14 @@ private slots:
         QVERIFY(dialog);
         dialog->nameField()->lineEdit()->setText(QStringLiteral("Newname"));
         QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-        QTRY_COMPARE(rig.noticeMessage(), QStringLiteral("Profile saved."));
+        PAGE_TRY_COMPARE(rig.noticeMessage(), QStringLiteral("Profile saved."));
         QCOMPARE(rig.page->session().user()->playerName(), QStringLiteral("Newname"));
         QVERIFY(!rig.request("profile:update", 200));
         auto connected = rig.page->session().connectSignedInUser();
         const auto connection = rig.peer.waitFor(QStringLiteral("connection"));
         QVERIFY(connection);
         QCOMPARE(connection->value("query").toObject().value("name").toString(), QStringLiteral("Newname"));
-        QTRY_VERIFY(connected.isReady());
+        PAGE_TRY_VERIFY(connected.isReady());
     }
 
     void publicRoomsFetchIsSingleFlight()
@@ -220,21 +220,21 @@ private slots:
                                        {"headDelayMs", 400},
                                        {"rawBody", "{\"rooms\":[{\"roomCode\":\"R1\",\"canJoin\":true},"
                                                    "{\"roomCode\":\"R2\"}]}"}}));
-        QTRY_VERIFY(!rig.page->publicRooms().loading());
+        PAGE_TRY_VERIFY(!rig.page->publicRooms().loading());
         web.clearReports();
         QVERIFY(rig.page->publicRooms().rooms().isEmpty());
         rig.page->refreshPublicRooms();
         QVERIFY(rig.page->publicRooms().loading());
         rig.page->refreshPublicRooms(); // dropped while the first waits
         QVERIFY(web.waitFor("rooms"));
-        QTRY_VERIFY(!rig.page->publicRooms().loading());
+        PAGE_TRY_VERIFY(!rig.page->publicRooms().loading());
         QCOMPARE(rig.page->publicRooms().rooms().size(), 1);
         QCOMPARE(web.reports("rooms").size(), 1); // no second request
         // A refused answer keeps the list.
         QVERIFY(web.request("answer", {{"path", "/rooms"}, {"status", 500}, {"rawBody", "{}"}}));
         rig.page->refreshPublicRooms();
         QVERIFY(web.waitFor("rooms"));
-        QTRY_VERIFY(!rig.page->publicRooms().loading());
+        PAGE_TRY_VERIFY(!rig.page->publicRooms().loading());
         QCOMPARE(rig.page->publicRooms().rooms().size(), 1);
         web.stop();
     }
@@ -253,17 +253,17 @@ private slots:
                                    {"status", 200},
                                    {"rawBody", "{\"rooms\":[{\"roomCode\":\"OTHER\",\"canJoin\":true}]}"}}));
         // A fetch already on its way (the sign-in's) would drop this one.
-        QTRY_VERIFY(!rig.page->publicRooms().loading());
+        PAGE_TRY_VERIFY(!rig.page->publicRooms().loading());
         rig.page->refreshPublicRooms();
-        QTRY_COMPARE(rig.page->publicRooms().rooms().size(), 1);
+        PAGE_TRY_COMPARE(rig.page->publicRooms().rooms().size(), 1);
         rig.page->resize(1000, 950);
         rig.page->client().setLocalError(QStringLiteral("rebuild"));
         PublicRoomsSection* home = nullptr;
-        QTRY_VERIFY((home = rig.page->findChild<PublicRoomsSection*>("homePublicRooms")) != nullptr);
-        QTRY_COMPARE(home->scale(), 1.35);
+        PAGE_TRY_VERIFY((home = rig.page->findChild<PublicRoomsSection*>("homePublicRooms")) != nullptr);
+        PAGE_TRY_COMPARE(home->scale(), 1.35);
         rig.page->client().clearLocalError();
         // The column around it makes room for the larger rows.
-        QTRY_COMPARE(home->height(), home->heightForWidth(home->width()));
+        PAGE_TRY_COMPARE(home->height(), home->heightForWidth(home->width()));
         savePng(rig.page.get(), "app", "home_public_rooms_large");
         rig.page->resize(1000, 760);
         QCOMPARE(home->scale(), 1.0);
@@ -275,10 +275,10 @@ private slots:
                         {"phase", "lobby"},
                         {"hostId", me},
                         {"players", QJsonArray{QJsonObject{{"id", me}, {"name", "Ana"}, {"isHost", true}}}}});
-        QTRY_VERIFY(rig.page->client().room());
+        PAGE_TRY_VERIFY(rig.page->client().room());
         PublicRoomsSection* lobby = nullptr;
-        QTRY_VERIFY((lobby = rig.page->findChild<PublicRoomsSection*>("lobbyPublicRooms")) != nullptr);
-        QTRY_VERIFY(lobby->isVisible());
+        PAGE_TRY_VERIFY((lobby = rig.page->findChild<PublicRoomsSection*>("lobbyPublicRooms")) != nullptr);
+        PAGE_TRY_VERIFY(lobby->isVisible());
         QCOMPARE(lobby->scale(), 1.0);
         QCOMPARE(lobby->rowSubtitles(), QStringList{isolatedRun("OTHER") + " · 0/5"});
         rig.page->resize(1000, 950);
@@ -298,7 +298,7 @@ private slots:
                                          QStringLiteral("\nsecond"));
         auto* home = rig.page->findChild<HomeScreen*>();
         QVERIFY(home);
-        QTRY_VERIFY(home->controls()->errorLabel()->isVisible());
+        PAGE_TRY_VERIFY(home->controls()->errorLabel()->isVisible());
         const QString shown = home->controls()->errorLabel()->text();
         QCOMPARE(shown.size(), 300);
         QVERIFY(!shown.contains(QLatin1Char('\n')));
@@ -319,7 +319,7 @@ private slots:
         QVERIFY(rig.waitForChild<RankingScreen>());
         rig.emitEvent("ranking:list",
                       QJsonArray{QJsonObject{{"playerName", "Mia"}, {"gamesPlayed", 3}, {"wins", 2}}});
-        QTRY_COMPARE(rig.page->findChild<RankingScreen*>()->model(0)->rowCount(), 1);
+        PAGE_TRY_COMPARE(rig.page->findChild<RankingScreen*>()->model(0)->rowCount(), 1);
     }
 
     void chatFromTheLobbyDrawer()
@@ -335,7 +335,7 @@ private slots:
                 {"hostId", me},
                 {"players", QJsonArray{QJsonObject{{"id", me}, {"name", "Ana"}, {"isHost", true}}}},
                 {"chat", QJsonArray{QJsonObject{{"playerId", "x"}, {"name", "Bo"}, {"text", "hi"}}}}});
-        QTRY_VERIFY(rig.page->client().room());
+        PAGE_TRY_VERIFY(rig.page->client().room());
         rig.page->openEndDrawer();
         auto* drawer = rig.waitForChild<ChatDrawerContent>();
         QVERIFY(drawer);
@@ -358,24 +358,24 @@ private slots:
         PageRig rig;
         QVERIFY(rig.ok);
         rig.pushRoom(phase, 1);
-        QTRY_VERIFY(rig.page->client().room());
+        PAGE_TRY_VERIFY(rig.page->client().room());
         if (phase != "lobby")
             rig.page->onGameDrawerTabChanged(1);
         rig.pushRoom(phase, 2);
-        QTRY_VERIFY(rig.noticeButton("Chat"));
+        PAGE_TRY_VERIFY(rig.noticeButton("Chat"));
         QCOMPARE(rig.notice()->title().value_or(QString()), QStringLiteral("Bo"));
         QVERIFY(!rig.page->isEndDrawerOpen());
         rig.noticeButton("Chat")->click();
-        QTRY_VERIFY(rig.page->isEndDrawerOpen());
+        PAGE_TRY_VERIFY(rig.page->isEndDrawerOpen());
         QCOMPARE(rig.page->chat().drawerTab(), 0);
         if (phase == "lobby") {
-            QTRY_VERIFY(qobject_cast<ChatDrawerContent*>(rig.page->endDrawer()->content()));
+            PAGE_TRY_VERIFY(qobject_cast<ChatDrawerContent*>(rig.page->endDrawer()->content()));
         } else {
             auto* game = rig.waitForChild<GameLogChatDrawerContent>();
             QVERIFY(game);
             QCOMPARE(game->currentTab(), 0);
         }
-        QTRY_VERIFY(!rig.notice());
+        PAGE_TRY_VERIFY(!rig.notice());
     }
 
     // The chat while the connection is down, the drawer that follows the phase, the chat
@@ -385,13 +385,13 @@ private slots:
         PageRig rig;
         QVERIFY(rig.ok);
         rig.pushRoom("lobby");
-        QTRY_VERIFY(rig.page->client().room());
+        PAGE_TRY_VERIFY(rig.page->client().room());
         rig.page->openEndDrawer();
         auto* drawer = rig.waitForChild<ChatDrawerContent>();
         QVERIFY(drawer);
         rig.peer.send(QJsonObject{{"cmd", "holdConnect"}, {"on", true}});
         rig.peer.send(QJsonObject{{"cmd", "drop"}});
-        QTRY_VERIFY(!rig.page->sessionConnected());
+        PAGE_TRY_VERIFY(!rig.page->sessionConnected());
         drawer = rig.page->findChild<ChatDrawerContent*>();
         QVERIFY2(drawer, "the drawer stays while the connection comes back");
         drawer->panel()->input()->setText(QStringLiteral("still here?"));
@@ -408,21 +408,21 @@ private slots:
         PageRig rig;
         QVERIFY(rig.ok);
         rig.pushRoom("lobby");
-        QTRY_VERIFY(rig.page->client().room());
+        PAGE_TRY_VERIFY(rig.page->client().room());
         rig.page->openEndDrawer();
         QVERIFY(rig.waitForChild<ChatDrawerContent>());
         rig.pushRoom("playing");
-        QTRY_VERIFY(rig.page->findChild<GameLogChatDrawerContent*>());
+        PAGE_TRY_VERIFY(rig.page->findChild<GameLogChatDrawerContent*>());
         QVERIFY(rig.page->endDrawer()->isOpen());
         auto* game = rig.page->findChild<GameLogChatDrawerContent*>();
         QCOMPARE(rig.page->endDrawer()->content(), game);
         QCOMPARE(game->currentTab(), 0);
         game->selectTab(1);
-        QTRY_COMPARE(rig.page->chat().drawerTab(), 1);
+        PAGE_TRY_COMPARE(rig.page->chat().drawerTab(), 1);
         rig.pushRoom("lobby");
-        QTRY_VERIFY(qobject_cast<ChatDrawerContent*>(rig.page->endDrawer()->content()));
+        PAGE_TRY_VERIFY(qobject_cast<ChatDrawerContent*>(rig.page->endDrawer()->content()));
         QVERIFY(rig.page->endDrawer()->isOpen());
-        QTRY_VERIFY(!rig.page->findChild<GameLogChatDrawerContent*>());
+        PAGE_TRY_VERIFY(!rig.page->findChild<GameLogChatDrawerContent*>());
     }
 
     // The chat button sits in the unread badge and stays under an open drawer, whatever
@@ -433,14 +433,14 @@ private slots:
         QVERIFY(rig.ok);
         AnimationDriver::instance().setInstant(false); // the badge's pop in its own time
         rig.pushRoom("playing", 3);
-        QTRY_VERIFY(rig.page->client().room());
+        PAGE_TRY_VERIFY(rig.page->client().room());
         AnimatedChatBadge* badge = rig.page->chatBadge();
         QVERIFY(badge);
-        QTRY_VERIFY(badge->isVisible());
+        PAGE_TRY_VERIFY(badge->isVisible());
         QCOMPARE(badge->child(), rig.page->chatButton());
         QCOMPARE(badge->count(), 3);
         QVERIFY(badge->popping());
-        QTRY_VERIFY(!badge->popping());
+        PAGE_TRY_VERIFY(!badge->popping());
         AnimationDriver::instance().setInstant(true);
         savePng(badge, "app", "chat_button_badge");
         rig.page->openEndDrawer();
@@ -448,7 +448,7 @@ private slots:
         QVERIFY(drawer);
         QCOMPARE(drawer->currentTab(), 0);
         rig.pushRoom("playing", 4); // a rebuild while the drawer is open
-        QTRY_COMPARE(drawer->panel()->model()->rowCount(), 4);
+        PAGE_TRY_COMPARE(drawer->panel()->model()->rowCount(), 4);
         QCOMPARE(badge->count(), 0); // the chat is in view
         QWidget* page = rig.page.get();
         const QPoint fab = badge->mapTo(page, badge->rect().center());
@@ -459,7 +459,7 @@ private slots:
         QVERIFY2(top && rig.page->endDrawer()->isAncestorOf(top), qPrintable(chain));
         savePng(page, "app", "drawer_over_chat_button");
         rig.page->closeEndDrawer();
-        QTRY_VERIFY(!rig.page->endDrawer()->isShown());
+        PAGE_TRY_VERIFY(!rig.page->endDrawer()->isShown());
         QCOMPARE(page->childAt(fab) == rig.page->chatButton() || badge->isAncestorOf(page->childAt(fab)),
                  true);
     }
@@ -483,7 +483,7 @@ private slots:
         QVERIFY(rig.ok);
         if (inRoom) {
             rig.pushRoom("lobby");
-            QTRY_VERIFY(rig.page->client().room());
+            PAGE_TRY_VERIFY(rig.page->client().room());
         }
         if (switchRoom)
             QCoro::connect(rig.page->askSwitchToPublicRoom(QStringLiteral("ROOM2")), rig.page.get(), [] {});
@@ -499,7 +499,7 @@ private slots:
         savePng(rig.page.get(), "app",
                 QStringLiteral("leave_question_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
         QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
-        QTRY_VERIFY(!rig.page->findChild<ConfirmDialog*>());
+        PAGE_TRY_VERIFY(!rig.page->findChild<ConfirmDialog*>());
     }
 };
 

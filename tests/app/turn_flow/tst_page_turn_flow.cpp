@@ -123,7 +123,7 @@ void TestPageTurnFlow::handLimitAndTheTablesCountdown()
     const auto sent = rig.request(QStringLiteral("turn:discard-hand"));
     QVERIFY(sent);
     QCOMPARE(sent->value("cardIds").toArray(), (QJsonArray{10, 12}));
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     // The scripted server ignores the discard and says nothing: the prompt waits for its
     // reply, the end-of-turn card stays hidden, and the countdown puts the question again.
     QVERIFY(rig.apply(withChatLine(over)));
@@ -140,7 +140,7 @@ void TestPageTurnFlow::handLimitAndTheTablesCountdown()
     const auto again = rig.request(QStringLiteral("turn:discard-hand"));
     QVERIFY(again);
     QCOMPARE(again->value("cardIds").toArray(), (QJsonArray{11, 13}));
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
 }
 
 void TestPageTurnFlow::automaticEndOnceAndTheCountdownAsksAgain()
@@ -179,7 +179,7 @@ void TestPageTurnFlow::activationFromTheTable()
     QVERIFY(sent);
     QCOMPARE(sent->value("cardIds").toArray(), (QJsonArray{10, 11, 12}));
     QCOMPARE(sent->value("portalIndex").toInt(-1), 0);
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QVERIFY(!rig.received(QStringLiteral("turn:activate-character")));
 }
 
@@ -197,10 +197,10 @@ void TestPageTurnFlow::resultFromTheFinishedRoom()
     QVERIFY(dialog != nullptr);
     QVERIFY(rig.page->turnFlow().resultShown());
     widgets_test::savePng(rig.page.get(), QStringLiteral("turn_flow"), QStringLiteral("page_result"));
-    QTRY_VERIFY(dialog->actionButton()->isEnabled());
+    PAGE_TRY_VERIFY(dialog->actionButton()->isEnabled());
     click(dialog->actionButton());
     QVERIFY(rig.request(QStringLiteral("room:return-lobby")));
-    QTRY_VERIFY(!rig.page->turnFlow().resultShown());
+    PAGE_TRY_VERIFY(!rig.page->turnFlow().resultShown());
 }
 
 QTEST_MAIN(TestPageTurnFlow)

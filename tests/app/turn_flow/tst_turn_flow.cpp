@@ -209,7 +209,7 @@ void TestTurnFlow::handLimitDiscardTheServerIgnores()
     const auto sent = rig.request(QStringLiteral("turn:discard-hand"));
     QVERIFY(sent);
     QCOMPARE(sent->value("cardIds").toArray(), ids({10, 11}));
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
 
     // A chat line before the server's reply: the prompt does not open by itself again.
     QVERIFY(rig.apply(withChatLine(over)));
@@ -222,7 +222,7 @@ void TestTurnFlow::handLimitDiscardTheServerIgnores()
     rig.flow->resolveEndOfTurn();
     QVERIFY(answer(rig, QStringLiteral("discard two")));
     QVERIFY(rig.request(QStringLiteral("turn:discard-hand")));
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QVERIFY(!rig.flow->busy());
 
     // The reply: five pearls and nothing else to settle; the turn ends by itself, once.
@@ -299,7 +299,7 @@ void TestTurnFlow::prompts()
     const auto sent = rig.request(request);
     QVERIFY2(sent, qPrintable(request));
     QCOMPARE(*sent, payload);
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QVERIFY(!rig.flow->promptFlags().any());
     // The same situation again before the server answers: no second dialog, no second request.
     QVERIFY(rig.apply(withChatLine(room)));
@@ -317,7 +317,7 @@ void TestTurnFlow::declinedSwapWaitsForTheNextRound()
     QVERIFY(rig.apply(swap));
     QVERIFY(rig.top<MadHatterSwapDialog>() != nullptr);
     click(rig.button("SwapDecline"));
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QVERIFY(rig.apply(withChatLine(swap)));
     QCOMPARE(rig.depth(), 0);
     QVERIFY(!rig.received(QStringLiteral("ability:swap-portal")));
@@ -334,7 +334,7 @@ void TestTurnFlow::answeredPromptWaitsForANewSituation()
     QVERIFY(rig.apply(room));
     QVERIFY(answer(rig, QStringLiteral("redraw one")));
     QVERIFY(rig.request(QStringLiteral("ability:redraw-hand")));
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QVERIFY(rig.apply(withChatLine(room)));
     QCOMPARE(rig.depth(), 0);
     // The server refused the first answer and dealt the hand anew: the question is new.
@@ -372,12 +372,12 @@ void TestTurnFlow::refusedAnswerPutsTheQuestionAgain()
     QVERIFY(rig.apply(room));
     QVERIFY(answer(rig, action));
     QVERIFY(rig.request(request));
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QVERIFY(rig.apply(withChatLine(room)));
     QCOMPARE(rig.depth(), 0);
     rig.session.peer.send(QJsonObject{
         {"cmd", "emit"}, {"name", "game:error"}, {"args", QJsonArray{QStringLiteral("Not allowed")}}});
-    QTRY_COMPARE(rig.depth(), 1);
+    PAGE_TRY_COMPARE(rig.depth(), 1);
     QWidget* top = rig.topContent();
     QVERIFY(top != nullptr);
     bool shown = false;
@@ -431,7 +431,7 @@ void TestTurnFlow::resolution()
     const auto sent = rig.request(request);
     QVERIFY2(sent, qPrintable(request));
     QCOMPARE(*sent, payload);
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QVERIFY(!rig.flow->busy());
     // The server ignored it: the countdown after the end-of-turn card asks again, and the
     // server judges the answer sent a second time.
@@ -440,7 +440,7 @@ void TestTurnFlow::resolution()
     const auto again = rig.request(request);
     QVERIFY2(again, qPrintable(request));
     QCOMPARE(*again, payload);
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
 }
 
 void TestTurnFlow::answerToAGoneFlowIsDropped_data()
@@ -473,10 +473,10 @@ void TestTurnFlow::answerToAGoneFlowIsDropped()
     QVERIFY(rig.apply(room));
     if (byTable)
         rig.flow->resolveEndOfTurn();
-    QTRY_COMPARE(rig.depth(), 1);
+    PAGE_TRY_COMPARE(rig.depth(), 1);
     rig.flow.reset();
     QVERIFY(answer(rig, action));
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QVERIFY(!rig.received(request));
 }
 
@@ -546,14 +546,14 @@ void TestTurnFlow::activation()
         }
     }
     if (sent.isEmpty()) {
-        QTRY_COMPARE(rig.depth(), 0);
+        PAGE_TRY_COMPARE(rig.depth(), 0);
         QVERIFY(!rig.received(QStringLiteral("turn:activate-character")));
         return;
     }
     const auto got = rig.request(QStringLiteral("turn:activate-character"));
     QVERIFY(got);
     QCOMPARE(*got, sent);
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QVERIFY(!rig.flow->busy());
 }
 
@@ -603,7 +603,7 @@ void TestTurnFlow::stealFollowsTheLiveRoomAndClearsThePeek()
     // The server reveals the hand; the open dialog follows the live room.
     room.seats[1].hand = {{31, 6}, {32, 2}};
     QVERIFY(rig.apply(room));
-    QTRY_COMPARE(rig.visible<HandPearlTile>("StealPearlTile").size(), 2);
+    PAGE_TRY_COMPARE(rig.visible<HandPearlTile>("StealPearlTile").size(), 2);
     click(rig.visible<HandPearlTile>("StealPearlTile").value(1));
     QVERIFY(steal->confirmButton()->isEnabled());
     click(steal->confirmButton());
@@ -631,7 +631,7 @@ void TestTurnFlow::stealClosedWithoutAChoiceSendsNoActivation()
     const auto cleared = rig.request(QStringLiteral("ability:mind-witch-peek-target"));
     QVERIFY(cleared);
     QCOMPARE(*cleared, (QJsonObject{{"scoped", false}}));
-    QTRY_VERIFY(!rig.flow->busy());
+    PAGE_TRY_VERIFY(!rig.flow->busy());
     QVERIFY(!rig.received(QStringLiteral("turn:activate-character")));
 }
 
@@ -649,7 +649,7 @@ void TestTurnFlow::secondActivationOrResolutionWaits()
     QCOMPARE(rig.depth(), 1);
     QVERIFY(payThreeFourFive(rig));
     QVERIFY(rig.request(QStringLiteral("turn:activate-character")));
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QVERIFY(!rig.received(QStringLiteral("turn:activate-character")));
 }
 
@@ -745,9 +745,9 @@ void TestTurnFlow::dialogsCloseWithTheirRoom()
     } else {
         rig.session.peer.send(
             QJsonObject{{"cmd", "emit"}, {"name", "room:update"}, {"args", QJsonArray{QJsonValue()}}});
-        QTRY_VERIFY(rig.session.client->room() == nullptr);
+        PAGE_TRY_VERIFY(rig.session.client->room() == nullptr);
     }
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
     QTest::qWait(20); // the closed dialogs' openers resume
     for (const QString& request : neverSent)
         QVERIFY2(!rig.received(request), qPrintable(request));
@@ -792,9 +792,9 @@ void TestTurnFlow::effectPopupsQueueAndCloseTheirOwnRoute()
     QVERIFY(rig.top<GivePortalPlacementDialog>() != nullptr);
     QCOMPARE(rig.depth(), 2);
     rig.dialogClock.advance(10000);
-    QTRY_COMPARE(rig.depth(), 1);
+    PAGE_TRY_COMPARE(rig.depth(), 1);
     QVERIFY(rig.top<GivePortalPlacementDialog>() != nullptr);
-    QTRY_VERIFY(!rig.flow->popupShowing());
+    PAGE_TRY_VERIFY(!rig.flow->popupShowing());
     // A new lasting effect waits while the prompt is open, then shows.
     room.seats[0].activated.append(card({.id = 61, .wild = QJsonObject{{"type", "any"}}}));
     QVERIFY(rig.apply(room));
@@ -848,8 +848,8 @@ void TestTurnFlow::finalRoundNotice()
     QTest::qWait(5);
     QCOMPARE(rig.depth(), 1);
     rig.dialogClock.advance(1);
-    QTRY_COMPARE(rig.depth(), 0);
-    QTRY_VERIFY(!rig.flow->finalRoundNoticeOpen());
+    PAGE_TRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_VERIFY(!rig.flow->finalRoundNoticeOpen());
     QVERIFY(rig.apply(withChatLine(room)));
     QCOMPARE(rig.depth(), 0);
     QCOMPARE(rig.sounds.size(), 1);
@@ -906,10 +906,10 @@ void TestTurnFlow::result()
     rig.flow->presentGameResult(rig.session.client->room());
     QTest::qWait(10);
     QCOMPARE(rig.depth(), 1);
-    QTRY_VERIFY(dialog->actionButton()->isEnabled());
+    PAGE_TRY_VERIFY(dialog->actionButton()->isEnabled());
     click(dialog->actionButton());
-    QTRY_COMPARE(rig.depth(), 0);
-    QTRY_VERIFY(!rig.flow->resultShown());
+    PAGE_TRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_VERIFY(!rig.flow->resultShown());
     QCOMPARE(rig.received(QStringLiteral("room:return-lobby")), returnsToLobby);
 }
 
@@ -938,8 +938,8 @@ void TestTurnFlow::gallery()
         ModalRouteStack::of(&rig.window)->dismissAll();
         // A dismissed dialog hands its answer back on a later turn of the event loop; until
         // then the flow still counts it as open and ignores the next activation.
-        QTRY_COMPARE(rig.depth(), 0);
-        QTRY_VERIFY(!rig.flow->busy());
+        PAGE_TRY_COMPARE(rig.depth(), 0);
+        PAGE_TRY_VERIFY(!rig.flow->busy());
     };
     Room room = myTurn(0, Seat{.hand = handOf(7)});
     QVERIFY(rig.apply(room));
@@ -959,7 +959,7 @@ void TestTurnFlow::gallery()
     QVERIFY(rig.apply(room));
     QVERIFY(rig.top<MadHatterSwapDialog>() != nullptr);
     click(rig.button("SwapDecline"));
-    QTRY_COMPARE(rig.depth(), 0);
+    PAGE_TRY_COMPARE(rig.depth(), 0);
 
     room = myTurn(3, payer({card({.id = 30, .art = "mind-witch_01", .red = "peekOpponentHand"})}));
     room.turn.round = 4;

@@ -87,7 +87,7 @@ public:
     }
 
     // The next request of that name that the server received (its first argument).
-    std::optional<QJsonObject> request(const QString& name, int timeoutMs = 5000)
+    std::optional<QJsonObject> request(const QString& name, int timeoutMs = page_test::kSlowMachineMs)
     {
         return page_test::firstArgument(page_test::nextRequestReport(session.peer, name, timeoutMs));
     }
@@ -106,7 +106,10 @@ public:
     int depth() { return page_test::dialogDepth(&window); }
     QWidget* topContent() { return page_test::topDialogContent(&window); }
     // The dialog body of type T on top, once its frame is placed.
-    template <class T> T* top(int timeoutMs = 3000) { return page_test::topDialog<T>(&window, timeoutMs); }
+    template <class T> T* top(int timeoutMs = page_test::kSlowMachineMs)
+    {
+        return page_test::topDialog<T>(&window, timeoutMs);
+    }
 
     template <class T> QList<T*> visible(const char* name)
     {
