@@ -731,19 +731,20 @@ private slots:
         seatWith({seat(kLow, QStringLiteral("Lee")), seat(kHigh, QStringLiteral("Hana"))});
         joinSessionWith(kLow);
         QVERIFY(sent(voice::kReady, kLow));
-        const qsizetype tenMegabytes = 10 * 1024 * 1024;
+        // Well past the controller's own limit, yet small enough for the socket to carry.
+        const qsizetype oneMegabyte = 1024 * 1024;
         const QRegularExpression refused(QStringLiteral("^VoiceController: a voice message larger than 65536 "
                                                         "characters was refused$"));
         QTest::ignoreMessage(QtWarningMsg, refused);
         QVERIFY(
-            m_room->injectPadded(m_me, kLow, voice::offer(QString()), QStringLiteral("sdp"), tenMegabytes));
+            m_room->injectPadded(m_me, kLow, voice::offer(QString()), QStringLiteral("sdp"), oneMegabyte));
         // From a room peer outside the session: not queued either.
         QTest::ignoreMessage(QtWarningMsg, refused);
         QVERIFY(
-            m_room->injectPadded(m_me, kHigh, voice::offer(QString()), QStringLiteral("sdp"), tenMegabytes));
+            m_room->injectPadded(m_me, kHigh, voice::offer(QString()), QStringLiteral("sdp"), oneMegabyte));
         QTest::ignoreMessage(QtWarningMsg, refused);
         QVERIFY(m_room->injectPadded(m_me, kHigh, voice::voiceRequest(QString(), QStringLiteral("x")),
-                                     QStringLiteral("requestId"), tenMegabytes));
+                                     QStringLiteral("requestId"), oneMegabyte));
         settle(300);
         FakeConnection* low = connectionTo();
         QVERIFY(low);
