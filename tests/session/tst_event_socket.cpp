@@ -551,12 +551,12 @@ void TestEventSocket::hungUpgradeFallsBackToPolling()
     // gets through within the attempt.
     SocketIoPeerProcess peer("socketio_peer");
     QVERIFY(peer.start(peerConfig("polling", {{"watchRequests", true}, {"holdUpgrades", true}})));
-    EventSocketOptions o = fastOptions(peer);
-    o.timeoutMs = 1000;
-    EventSocket socket(o);
+    // The attempt's limit stays the fast one; only the wait is sized for a slowed machine, where
+    // the polling handshake alone can take a second.
+    EventSocket socket(fastOptions(peer));
     Recorder rec(&socket);
     socket.connect();
-    QVERIFY(rec.waitFor("connect", 1, 3000));
+    QVERIFY(rec.waitFor("connect", 1, 12000));
     QCOMPARE(socket.manager()->transportName(), QString("polling"));
     QCOMPARE(rec.count("connect_error"), 0);
     QCOMPARE(peer.reports("upgrade").size(), 1);

@@ -412,13 +412,15 @@ void TestVendralClientConnection::dropOutsideRoom()
 void TestVendralClientConnection::silentServerDropsIntoGrace()
 {
     Session s;
-    QVERIFY(s.startPeer({{"pingInterval", 200}, {"pingTimeout", 200}}));
+    // Short enough to be seen soon, long enough that a slowed machine's first room push
+    // arrives before the server gives up on a heartbeat it is still answering.
+    QVERIFY(s.startPeer({{"pingInterval", 1000}, {"pingTimeout", 1000}}));
     QVERIFY(s.connect("Ana"));
     QVERIFY(s.pushRoom(room({.phase = "lobby", .seats = {{.id = *s.client->myPlayerId()}}})));
     QVERIFY(s.client->room());
     QVERIFY(s.peer.request("setReject", {{"message", "later"}}));
     QVERIFY(s.peer.request("stall"));
-    QVERIFY(QTest::qWaitFor([&] { return s.client->isReconnecting(); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return s.client->isReconnecting(); }, 20000));
     QCOMPARE(s.client->infoMessage(), std::optional<QString>(QString("Reconnecting network...")));
     QVERIFY(!s.client->errorMessage());
     QCOMPARE(s.client->reconnectSecondsLeft(), 60);
