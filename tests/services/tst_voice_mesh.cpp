@@ -184,12 +184,20 @@ private slots:
         QVERIFY(m_room->seat({a, b}));
         VoiceControllerTestAccess::addSessionPeer(*a->voice, b->id());
         VoiceControllerTestAccess::addSessionPeer(*b->voice, a->id());
+        // Both offers are on the wire before either arrives: otherwise a slow side may get
+        // the other's offer before its own is made, and it simply answers with no collision.
+        QVERIFY(m_room->peer.request(QStringLiteral("hold"), {{"types", QJsonArray{voice::kOffer}}}));
         auto fromA = VoiceControllerTestAccess::createOffer(*a->voice, b->id());
         auto fromB = VoiceControllerTestAccess::createOffer(*b->voice, a->id());
         Q_UNUSED(fromA);
         Q_UNUSED(fromB);
-        QVERIFY(QTest::qWaitFor([&] { return !m_room->signals_(voice::kOffer, b->id(), a->id()).isEmpty(); },
-                                kConnectMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !m_room->signals_(voice::kOffer, b->id(), a->id()).isEmpty() &&
+                       !m_room->signals_(voice::kOffer, a->id(), b->id()).isEmpty();
+            },
+            kConnectMs));
+        QVERIFY(m_room->peer.request(QStringLiteral("release")));
         QVERIFY(online(a, b));
         // Only the polite side answered.
         QVERIFY(!m_room->signals_(voice::kAnswer, b->id(), a->id()).isEmpty());
