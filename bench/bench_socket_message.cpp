@@ -13,6 +13,7 @@
 //
 // Last line: "worst hold: <ms> ms (<shape>)" over the messages the client accepts.
 
+#include "client_event_access.h"
 #include "models/game_models.h"
 #include "platform/clock.h"
 #include "platform/socket/engine_io_packet.h"
@@ -41,14 +42,6 @@
 #include <functional>
 #include <limits>
 #include <vector>
-
-class VendralClientTestAccess {
-public:
-    static void handleEvent(VendralClient& client, const QString& name, const QJsonArray& args)
-    {
-        client.handleEvent(name, args);
-    }
-};
 
 namespace {
 

@@ -12,6 +12,7 @@
 // Needs node on PATH and `npm ci --prefix bench/socketio` once.
 
 #include "bench_full_room.h"
+#include "client_event_access.h"
 
 #include "models/game_models.h"
 #include "platform/clock.h"
@@ -39,16 +40,6 @@
 #include <ctime>
 #include <optional>
 #include <vector>
-
-// Reaches VendralClient's event entry, the step the socket's handler calls for every
-// pushed event (VendralClient names this class its friend for tests and benchmarks).
-class VendralClientTestAccess {
-public:
-    static void handleEvent(VendralClient& client, const QString& name, const QJsonArray& args)
-    {
-        client.handleEvent(name, args);
-    }
-};
 
 namespace {
 

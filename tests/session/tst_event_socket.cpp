@@ -1118,6 +1118,17 @@ QString rawHandshake(int pingInterval, int pingTimeout)
         .arg(pingTimeout);
 }
 
+// WebSocket only, coming back 50 ms after a drop with no jitter.
+EventSocketOptions reconnectingOptions(const RawEngineServer& server)
+{
+    EventSocketOptions o;
+    o.url = server.url();
+    o.transports = {"websocket"};
+    o.reconnectionDelayMs = 50;
+    o.random = [] { return 0.0; };
+    return o;
+}
+
 class TestEventSocketRawServer : public QObject {
     Q_OBJECT
 private slots:
@@ -1163,11 +1174,7 @@ void TestEventSocketRawServer::serverThatNeverPingsIsDropped()
 {
     RawEngineServer server(rawHandshake(100, 100));
     QVERIFY(server.listen());
-    EventSocketOptions o;
-    o.url = server.url();
-    o.transports = {"websocket"};
-    o.reconnectionDelayMs = 50;
-    o.random = [] { return 0.0; };
+    EventSocketOptions o = reconnectingOptions(server);
     EventSocket socket(o);
     Recorder rec(&socket);
     socket.connect();
@@ -1241,11 +1248,7 @@ void TestEventSocketRawServer::hostileMessagesAreDroppedWithinTheDefaultBounds()
 {
     RawEngineServer server(rawHandshake(5000, 5000));
     QVERIFY(server.listen());
-    EventSocketOptions o;
-    o.url = server.url();
-    o.transports = {"websocket"};
-    o.reconnectionDelayMs = 50;
-    o.random = [] { return 0.0; };
+    EventSocketOptions o = reconnectingOptions(server);
     QCOMPARE(o.maxMessageBytes, kEngineIoMaxMessageBytes);
     EventSocket socket(o);
     Recorder rec(&socket, {"big", "deep", "many", "ok"});
