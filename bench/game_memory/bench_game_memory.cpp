@@ -1,13 +1,18 @@
 // The peak memory (VmHWM) of the real program in a three-player game: the vendral binary,
-// offscreen with no sound device, started signed in against the scripted game server, which
-// seats it as host with two bots and plays every seat until the points goal ends the game;
-// the program shows the turns, ends its own, and shows the result. Prints figures and
-// asserts nothing; the last line is the peak RSS in MB (MiB).
+// with no sound device, started signed in against the scripted game server, which seats it
+// as host with two bots and plays every seat until the points goal ends the game; the
+// program shows the turns, ends its own, and shows the result. One game offscreen, then one
+// in a real X window (its own Xvfb, 1920x1080x24, and its own session bus, as a desktop has),
+// each with the split of its memory where it was largest. Prints figures and asserts
+// nothing; the last line is the real window's peak RSS in MB (MiB).
 //
-//   bench_game_memory                     one game, the program's peak RSS
-//   bench_game_memory --heaptrack FILE    the same game with the program under heaptrack,
-//                                         its record written to FILE (.zst added by heaptrack)
+//   bench_game_memory                     both games, each program's peak RSS
+//   bench_game_memory --only offscreen    one of them (offscreen or window)
+//   bench_game_memory --heaptrack FILE    the game in the real window with the program under
+//                                         heaptrack, its record written to FILE (.zst added)
 
+#include "bench_children.h"
+#include "memory_split.h"
 #include "services/account/signed_in_user.h"
 #include "services/settings/web_storage_impl.h"
 #include "support/socketio_peer_process.h"
@@ -16,18 +21,26 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
 
+constexpr int kConnectLimitMs = 20000;
 constexpr int kGameLimitMs = 45000;
 constexpr int kResultShownMs = 3000;
+// heaptrack slows every allocation: the limits stretch by this.
+constexpr int kHeaptrackSlowdown = 4;
+// How often the program's resident size is looked at; its split is read at each new high.
+constexpr int kSampleMs = 200;
+constexpr QSize kScreen(1920, 1080);
 
 // A field of /proc/<pid>/status in kB, -1 when it cannot be read.
 long statusKb(qint64 pid, const char* field)
@@ -57,23 +70,65 @@ bool writeSettings(const QString& dataHome)
     return QFile::exists(folder + QStringLiteral("/settings.json"));
 }
 
-} // namespace
+enum class Screen { Offscreen, Window };
 
-int main(int argc, char** argv)
+struct GameRun {
+    bool finished = false;
+    QString failure; // why the game could not be played
+    double seconds = 0;
+    long peakKb = -1; // VmHWM
+    long endKb = -1;
+    MemorySplit atPeak; // read when the sampled resident size was largest
+    QString summary;
+};
+
+// Waits `ms` while looking at the program's memory, or until `done` holds.
+template <typename Done> bool watch(qint64 pid, GameRun& run, int ms, Done done)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const qsizetype heaptrackAt = args.indexOf(QStringLiteral("--heaptrack"));
-    const QString heaptrackFile = heaptrackAt > 0 ? args.value(heaptrackAt + 1) : QString();
+    long highKb = 0;
+    QElapsedTimer sampled;
+    const bool held = QTest::qWaitFor(
+        [&] {
+            if (done())
+                return true;
+            if (!sampled.isValid() || sampled.elapsed() >= kSampleMs) {
+                sampled.start();
+                const long rssKb = statusKb(pid, "VmRSS");
+                if (rssKb > highKb && rssKb > run.atPeak.rssKb) {
+                    highKb = rssKb;
+                    run.atPeak = readMemorySplit(pid);
+                }
+            }
+            return false;
+        },
+        ms);
+    return held;
+}
 
+GameRun playGame(Screen display, const QString& heaptrackFile)
+{
+    GameRun run;
     QTemporaryDir home;
     const QString dataHome = home.path() + QStringLiteral("/data");
     QDir().mkpath(home.path() + QStringLiteral("/runtime"));
     QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!writeSettings(dataHome)) {
-        std::printf("the settings could not be written under %s\n", qPrintable(dataHome));
-        return 1;
+        run.failure = QStringLiteral("the settings could not be written under ") + dataHome;
+        return run;
+    }
+
+    XvfbServer xserver;
+    SessionBus bus;
+    if (display == Screen::Window) {
+        if (!xserver.start(kScreen, 24)) {
+            run.failure = xserver.errorText();
+            return run;
+        }
+        if (!bus.start()) {
+            run.failure = QStringLiteral("no session bus (dbus-daemon) could be started");
+            return run;
+        }
     }
 
     SocketIoPeerProcess server(QStringLiteral(VENDRAL_PEER_DIR "/orvanta_game_server.js"));
@@ -81,13 +136,21 @@ int main(int argc, char** argv)
                                   {"goal", 8},
                                   {"botDelayMs", 300},
                                   {"speedFactor", 0.6}})) {
-        std::printf("the game server did not start\n");
-        return 1;
+        run.failure = QStringLiteral("the game server did not start");
+        return run;
     }
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    if (display == Screen::Window) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), xserver.display());
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        env.remove(QStringLiteral("XAUTHORITY"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
     env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
@@ -97,6 +160,7 @@ int main(int argc, char** argv)
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.setStandardOutputFile(QProcess::nullDevice());
+    leadOwnGroup(program);
     const QStringList programArgs{QStringLiteral("--server"), server.url()};
     if (heaptrackFile.isEmpty())
         program.start(QStringLiteral(VENDRAL_APP_BINARY), programArgs);
@@ -105,25 +169,39 @@ int main(int argc, char** argv)
                       QStringList{QStringLiteral("-o"), heaptrackFile, QStringLiteral(VENDRAL_APP_BINARY)} +
                           programArgs);
     if (!program.waitForStarted(5000)) {
-        std::printf("the program did not start: %s\n", qPrintable(program.errorString()));
-        return 1;
+        run.failure = QStringLiteral("the program did not start: ") + program.errorString();
+        return run;
     }
 
+    // Under heaptrack the program is a child of its script, beside heaptrack's interpreter.
+    const auto programPid = [&]() -> qint64 {
+        if (heaptrackFile.isEmpty())
+            return program.processId();
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(program.processId()));
+        if (!children.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& child : children.readAll().trimmed().split(' '))
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(QString::fromLatin1(child)))
+                    .canonicalFilePath() == QFileInfo(QStringLiteral(VENDRAL_APP_BINARY)).canonicalFilePath())
+                return child.toLongLong();
+        return 0;
+    };
     QElapsedTimer clock;
     clock.start();
-    const bool connected = server.waitFor(QStringLiteral("connection"), 20000).has_value();
-    const bool finished =
-        connected &&
-        QTest::qWaitFor(
-            [&] {
-                const QList<QJsonObject> states = server.reports(QStringLiteral("state"));
-                return (!states.isEmpty() && states.last().value("phase") == QLatin1String("finished")) ||
-                       program.state() == QProcess::NotRunning;
-            },
-            kGameLimitMs);
-    QTest::qWait(kResultShownMs);
-    const long peakKb = statusKb(program.processId(), "VmHWM");
-    const long nowKb = statusKb(program.processId(), "VmRSS");
+    const int slowdown = heaptrackFile.isEmpty() ? 1 : kHeaptrackSlowdown;
+    const bool connected =
+        server.waitFor(QStringLiteral("connection"), kConnectLimitMs * slowdown).has_value();
+    const qint64 pid = programPid();
+    run.finished =
+        connected && watch(pid, run, kGameLimitMs * slowdown, [&] {
+            const QList<QJsonObject> states = server.reports(QStringLiteral("state"));
+            return (!states.isEmpty() && states.last().value("phase") == QLatin1String("finished")) ||
+                   program.state() == QProcess::NotRunning;
+        });
+    run.seconds = double(clock.elapsed()) / 1000.0;
+    watch(pid, run, kResultShownMs, [] { return false; });
+    run.peakKb = statusKb(pid, "VmHWM");
+    run.endKb = statusKb(pid, "VmRSS");
 
     int turnsEnded = 0, requests = 0;
     for (const QJsonObject& r : server.reports(QStringLiteral("event"))) {
@@ -133,25 +211,73 @@ int main(int argc, char** argv)
     }
     const QList<QJsonObject> states = server.reports(QStringLiteral("state"));
     const QJsonObject last = states.isEmpty() ? QJsonObject() : states.last();
-    std::printf("game: %s after %.1f s, %lld room states, round %d, scores %s; the program sent %d requests "
-                "and ended %d of its turns\n",
-                finished ? "finished" : "not finished", double(clock.elapsed()) / 1000.0,
-                static_cast<long long>(states.size()), last.value("round").toInt(),
-                QJsonDocument(last.value("scores").toArray()).toJson(QJsonDocument::Compact).constData(),
-                requests, turnsEnded);
+    run.summary = QStringLiteral("%1 after %2 s, %3 room states, round %4, scores %5; the program sent %6 "
+                                 "requests and ended %7 of its turns")
+                      .arg(run.finished ? QStringLiteral("finished") : QStringLiteral("not finished"))
+                      .arg(run.seconds, 0, 'f', 1)
+                      .arg(states.size())
+                      .arg(last.value("round").toInt())
+                      .arg(QString::fromUtf8(
+                          QJsonDocument(last.value("scores").toArray()).toJson(QJsonDocument::Compact)))
+                      .arg(requests)
+                      .arg(turnsEnded);
 
-    program.terminate();
-    if (!program.waitForFinished(heaptrackFile.isEmpty() ? 5000 : 60000)) {
-        program.kill();
-        program.waitForFinished(3000);
-    }
+    // Asked the way a desktop asks; heaptrack's script then writes its record and ends.
+    if (pid > 0)
+        ::kill(pid_t(pid), SIGTERM);
+    program.waitForFinished(heaptrackFile.isEmpty() ? 5000 : 60000);
+    endGroup(program);
     server.stop();
+    return run;
+}
+
+void printRun(const char* name, const GameRun& run)
+{
+    if (!run.failure.isEmpty()) {
+        std::printf("%s: %s\n", name, qPrintable(run.failure));
+        return;
+    }
+    std::printf("%s game: %s\n", name, qPrintable(run.summary));
+    printMemorySplit(qPrintable(QStringLiteral("%1 split at the largest sample").arg(QLatin1String(name))),
+                     run.atPeak);
+    std::printf("%s: peak %.1f MB, at the end %.1f MB\n", name, double(run.peakKb) / 1024.0,
+                double(run.endKb) / 1024.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    installInterruptHandler();
+    const QStringList args = app.arguments();
+    const qsizetype heaptrackAt = args.indexOf(QStringLiteral("--heaptrack"));
+    const QString heaptrackFile = heaptrackAt > 0 ? args.value(heaptrackAt + 1) : QString();
+    const qsizetype onlyAt = args.indexOf(QStringLiteral("--only"));
+    const QString only = onlyAt > 0 ? args.value(onlyAt + 1) : QString();
+
     if (!heaptrackFile.isEmpty()) {
+        const GameRun run = playGame(Screen::Window, heaptrackFile);
+        printRun("window (heaptrack)", run);
         std::printf("heaptrack record: %s (heaptrack_print or heaptrack_gui reads it)\n",
                     qPrintable(heaptrackFile));
-        return finished ? 0 : 1;
+        return run.finished ? 0 : 1;
     }
-    std::printf("rss at the end: %.1f MB (goal for the peak: at most 150)\n", double(nowKb) / 1024.0);
-    std::printf("peak_rss_mb: %.1f\n", double(peakKb) / 1024.0);
-    return finished && peakKb > 0 ? 0 : 1;
+    GameRun offscreen, window;
+    if (only.isEmpty() || only == QLatin1String("offscreen")) {
+        offscreen = playGame(Screen::Offscreen, {});
+        printRun("offscreen", offscreen);
+    }
+    if (only.isEmpty() || only == QLatin1String("window")) {
+        window = playGame(Screen::Window, {});
+        printRun("window", window);
+    }
+    const GameRun& headline = only == QLatin1String("offscreen") ? offscreen : window;
+    if (only.isEmpty())
+        std::printf("offscreen_peak_rss_mb: %.1f\n", double(offscreen.peakKb) / 1024.0);
+    std::printf("goal for the real window's peak: at most 150 MB\n");
+    std::printf("peak_rss_mb: %.1f\n", double(headline.peakKb) / 1024.0);
+    const bool played = (only == QLatin1String("window") || (offscreen.finished && offscreen.peakKb > 0)) &&
+                        (only == QLatin1String("offscreen") || (window.finished && window.peakKb > 0));
+    return played ? 0 : 1;
 }
