@@ -8,11 +8,13 @@
 #include "widgets/kit/palette.h"
 #include "widgets/kit/secure_asset_image.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -41,6 +43,22 @@ BoxShadow shadowFor(bool showcase, double width, double drawnWidth)
 double shadowPad(const BoxShadow& s)
 {
     return std::ceil(s.blurRadius * 1.5 + std::abs(s.offset.y()) + 2);
+}
+
+// The sprites of the flights in the air: flights of one card at one size share a drawing,
+// and a drawing no flight holds any more is let go at the next lookup. Kept in the painters'
+// shared cache instead, every card that ever flew stayed there at flight size until the cache
+// was full, the largest part of a game's memory.
+QPixmap liveSprite(const ArtKey& key, const std::function<QPixmap()>& make)
+{
+    static QHash<ArtKey, QPixmap> sprites;
+    for (auto it = sprites.begin(); it != sprites.end();)
+        it = it.value().isDetached() ? sprites.erase(it) : std::next(it);
+    if (const auto it = sprites.constFind(key); it != sprites.cend())
+        return it.value();
+    QPixmap made = make();
+    sprites.insert(key, made);
+    return made;
 }
 
 } // namespace
@@ -240,11 +258,7 @@ const QPixmap& FlyingCard::sprite(bool face, bool showcase)
                                  .arg(m_setup.aspect, 0, 'f', 4)
                                  .arg(m_spriteWidth, 0, 'f', 3)
                                  .arg(drawnWidth, 0, 'f', 3)};
-            slot = ArtCache::shared().find(key);
-            if (slot.isNull()) {
-                slot = renderSprite(face, showcase, dpr);
-                ArtCache::shared().insert(key, slot);
-            }
+            slot = liveSprite(key, [&] { return renderSprite(face, showcase, dpr); });
         }
     }
     return slot;
