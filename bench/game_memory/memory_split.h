@@ -40,7 +40,7 @@ struct MemorySplit {
 };
 
 // The split of the process now (invalid when its smaps cannot be read).
-MemorySplit readMemorySplit(qint64 pid, int largestFiles = 40);
+MemorySplit readMemorySplit(qint64 pid, int largestFiles = 12);
 
 // Prints the split, one part a line, under `title`.
 void printMemorySplit(const char* title, const MemorySplit& split);
