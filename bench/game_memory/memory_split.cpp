@@ -94,7 +94,9 @@ const char* memoryPartName(MemoryPart part)
 {
     switch (part) {
     case MemoryPart::Heap:
-        return "heap (main arena and thread arenas)";
+        return "heap (main arena)";
+    case MemoryPart::ThreadArenas:
+        return "malloc arenas of other threads";
     case MemoryPart::Anonymous:
         return "other anonymous (large blocks, pixels)";
     case MemoryPart::ThreadStacks:
@@ -122,7 +124,9 @@ const char* memoryPartName(MemoryPart part)
 MemoryPart memoryPartOf(const QString& name, bool stackLike, bool arenaLike)
 {
     if (name.isEmpty())
-        return arenaLike ? MemoryPart::Heap : stackLike ? MemoryPart::ThreadStacks : MemoryPart::Anonymous;
+        return arenaLike   ? MemoryPart::ThreadArenas
+               : stackLike ? MemoryPart::ThreadStacks
+                           : MemoryPart::Anonymous;
     if (name == QLatin1String("[heap]"))
         return MemoryPart::Heap;
     if (name.startsWith(QLatin1String("[stack")))

@@ -8,7 +8,8 @@
 // made of, so that a figure names what to shrink instead of one sum.
 
 enum class MemoryPart {
-    Heap,         // the main arena ([heap]) and the glibc arenas of other threads
+    Heap,         // the main arena ([heap])
+    ThreadArenas, // the glibc arenas of other threads
     Anonymous,    // other anonymous mappings: large malloc blocks, pixel buffers, pools
     ThreadStacks, // the stacks of threads (a mapping behind a guard page), the main one too
     SharedMemory, // System V and POSIX shared memory: the X backing store's MIT-SHM images
