@@ -42,6 +42,9 @@ bool VoiceController::initialize()
                 self->handleSignaling(payload);
         }));
     m_initialized = true;
+    // The room is entered: the media stack loads now, off the UI thread, so the first press
+    // connects as fast as later ones.
+    m_factory->prepare();
     notify();
     return true;
 }

@@ -83,7 +83,8 @@ public:
     const RejectedHandler& onVoiceRejected() const { return m_onVoiceRejected; }
 
     // --- Operations (UI thread) --------------------------------------------------
-    // Once: listens to the session's signalling and sets `initialized`. Always true.
+    // Once: listens to the session's signalling, has the peer stack load what the first
+    // connection needs (off the UI thread) and sets `initialized`. Always true.
     bool initialize();
     // The other human, connected players of the room; partners who left are dropped.
     void syncPeers(const QStringList& ids);
