@@ -19,8 +19,10 @@ GstPeerConnectionFactory::~GstPeerConnectionFactory() = default;
 
 void GstPeerConnectionFactory::prepare()
 {
-    if (!m_warmUp)
-        m_warmUp = GstWarmUp::forProcess(m_options);
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    m_warmUp = GstWarmUp::forProcess(m_options);
 }
 
 QCoro::Task<CaptureResult> GstPeerConnectionFactory::captureAudio()

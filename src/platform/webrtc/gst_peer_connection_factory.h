@@ -28,5 +28,7 @@ private:
 
     GstVoiceOptions m_options;
     std::optional<QString> m_playbackSink;
+    bool m_prepared = false;
+    // Kept until this factory goes, so a warm-up it started is not stopped while it is used.
     std::shared_ptr<GstWarmUp> m_warmUp;
 };
