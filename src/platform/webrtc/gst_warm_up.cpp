@@ -105,7 +105,8 @@ GstWarmUp::Step GstWarmUp::loadStep(const QByteArray& description)
                                                                 GST_PARSE_FLAG_FATAL_ERRORS, &err);
         QString error;
         if (!built)
-            error = err ? QString::fromUtf8(err->message) : QStringLiteral("cannot build ") + description;
+            error = err ? QString::fromUtf8(err->message)
+                        : QStringLiteral("cannot build ") + QString::fromUtf8(description);
         if (err)
             g_error_free(err);
         if (built)
