@@ -47,6 +47,7 @@ class TestVoiceController : public QObject {
 private:
     // The room's controllers reach each test's own scripted stack through this.
     struct FactoryHandle : PeerConnectionFactory {
+        void prepare() override { target->prepare(); }
         QCoro::Task<CaptureResult> captureAudio() override { return target->captureAudio(); }
         PeerConnectionPtr createConnection(const PeerConnectionConfig& c) override
         {
@@ -444,6 +445,17 @@ private slots:
         QCoro::waitFor(voice().toggleMute());
         QCoro::waitFor(voice().toggleMute());
         QVERIFY(voice().muted());
+    }
+
+    // The stack loads what a connection needs once the room has somebody to talk to; alone,
+    // or with bots only, it never pays for it.
+    void theStackLoadsAheadWithSomebodyToTalkTo()
+    {
+        voice().initialize();
+        voice().syncPeers({m_me->id()});
+        QCOMPARE(m_factory->preparations, 0);
+        voice().syncPeers({m_me->id(), kHigh});
+        QCOMPARE(m_factory->preparations, 1);
     }
 
     // In a session and muted, a newcomer joined: only the newcomer is asked.

@@ -176,6 +176,8 @@ class FakeFactory : public PeerConnectionFactory {
 public:
     ~FakeFactory() override { *m_alive = false; }
 
+    void prepare() override { ++preparations; }
+
     QCoro::Task<CaptureResult> captureAudio() override
     {
         ++captures;
@@ -209,6 +211,7 @@ public:
     std::shared_ptr<FakeStream> stream;
     PeerConnectionConfig lastConfig;
     int captures = 0;
+    int preparations = 0;
     bool failCapture = false;
     bool holdOffers = false;
 

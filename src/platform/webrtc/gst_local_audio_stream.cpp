@@ -92,13 +92,9 @@ struct SinkContext {
 
 bool GstLocalAudioStream::build(GstElement* source, const GstVoiceOptions& options, QString* error)
 {
-    const QString rest = QStringLiteral("audioconvert ! audioresample ! %1 ! volume name=vol ! "
-                                        "level name=llevel post-messages=true interval=%2 ! "
-                                        "appsink name=out sync=false max-buffers=8 drop=true")
-                             .arg(QString::fromLatin1(gst_voice::kCaptureCaps))
-                             .arg(qint64(options.levelIntervalMs) * 1000000);
     GError* err = nullptr;
-    GstElement* tail = gst_parse_bin_from_description(rest.toUtf8().constData(), TRUE, &err);
+    GstElement* tail =
+        gst_parse_bin_from_description(gst_voice::captureTailDescription(options).constData(), TRUE, &err);
     if (!tail) {
         *error = err ? QString::fromUtf8(err->message) : QStringLiteral("could not build the capture");
         if (err)

@@ -307,12 +307,7 @@ void GstPeerConnection::connectSignals()
 
     const QString sink =
         m_options.playbackSink.isEmpty() ? QStringLiteral("autoaudiosink") : m_options.playbackSink;
-    const QByteArray receive =
-        QStringLiteral("rtpopusdepay ! opusdec name=dec ! audioconvert ! audioresample ! "
-                       "volume name=rvol ! level name=rlevel post-messages=true interval=%1 ! %2")
-            .arg(qint64(m_options.levelIntervalMs) * 1000000)
-            .arg(sink)
-            .toUtf8();
+    const QByteArray receive = gst_voice::receiveBranchDescription(m_options, sink);
     auto newContext = [&] { return new StreamContext{m_bridge, this, m_pipeline, receive}; };
     auto freeContext = [](gpointer data, GClosure*) { delete static_cast<StreamContext*>(data); };
     g_signal_connect_data(m_webrtc, "on-ice-candidate", G_CALLBACK(candidateHandler), newContext(),
@@ -431,11 +426,9 @@ RtcResult GstPeerConnection::addTrack(AudioTrack* track, const std::shared_ptr<L
         if (s.trackId == track->id())
             return {};
 
-    const QString description = QStringLiteral(
-        "appsrc name=src format=time is-live=true do-timestamp=true block=false max-bytes=96000 ! "
-        "audioconvert ! opusenc audio-type=voice ! rtpopuspay pt=111 ! capsfilter name=rtpcaps");
     GError* err = nullptr;
-    GstElement* bin = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &err);
+    GstElement* bin =
+        gst_parse_bin_from_description(gst_voice::sendBranchDescription().constData(), TRUE, &err);
     if (!bin) {
         const QString text = err ? QString::fromUtf8(err->message) : QStringLiteral("no encoder");
         if (err)

@@ -3,6 +3,7 @@
 #include "platform/webrtc/gst_local_audio_stream.h"
 #include "platform/webrtc/gst_peer_connection.h"
 #include "platform/webrtc/gst_runtime.h"
+#include "platform/webrtc/gst_warm_up.h"
 
 #include <QDebug>
 #include <QMetaObject>
@@ -12,6 +13,16 @@ GstPeerConnectionFactory::GstPeerConnectionFactory(GstVoiceOptions options) : m_
     // A machine without a microphone can still be given an input, such as a test tone.
     if (m_options.captureSource.isEmpty())
         m_options.captureSource = qEnvironmentVariable("VENDRAL_AUDIO_INPUT");
+}
+
+GstPeerConnectionFactory::~GstPeerConnectionFactory() = default;
+
+void GstPeerConnectionFactory::prepare()
+{
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    m_warmUp = GstWarmUp::forProcess(m_options);
 }
 
 QCoro::Task<CaptureResult> GstPeerConnectionFactory::captureAudio()

@@ -1,5 +1,7 @@
 #include "platform/webrtc/gst_runtime.h"
 
+#include "platform/webrtc/gst_voice_options.h"
+
 #include <mutex>
 
 namespace gst_voice {
@@ -79,6 +81,39 @@ QString errorText(GstMessage* message)
         g_error_free(err);
     g_free(debug);
     return text;
+}
+
+namespace {
+qint64 levelIntervalNs(const GstVoiceOptions& options)
+{
+    return qint64(options.levelIntervalMs) * 1000000;
+}
+} // namespace
+
+QByteArray sendBranchDescription()
+{
+    return QByteArrayLiteral(
+        "appsrc name=src format=time is-live=true do-timestamp=true block=false max-bytes=96000 ! "
+        "audioconvert ! opusenc audio-type=voice ! rtpopuspay pt=111 ! capsfilter name=rtpcaps");
+}
+
+QByteArray receiveBranchDescription(const GstVoiceOptions& options, const QString& sink)
+{
+    return QStringLiteral("rtpopusdepay ! opusdec name=dec ! audioconvert ! audioresample ! "
+                          "volume name=rvol ! level name=rlevel post-messages=true interval=%1 ! %2")
+        .arg(levelIntervalNs(options))
+        .arg(sink)
+        .toUtf8();
+}
+
+QByteArray captureTailDescription(const GstVoiceOptions& options)
+{
+    return QStringLiteral("audioconvert ! audioresample ! %1 ! volume name=vol ! "
+                          "level name=llevel post-messages=true interval=%2 ! "
+                          "appsink name=out sync=false max-buffers=8 drop=true")
+        .arg(QString::fromLatin1(kCaptureCaps))
+        .arg(levelIntervalNs(options))
+        .toUtf8();
 }
 
 } // namespace gst_voice

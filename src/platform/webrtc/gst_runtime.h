@@ -1,12 +1,15 @@
 #pragma once
-// What the GStreamer voice classes share: one-time initialisation, device look-ups and
-// reading the level element's messages.
+// What the GStreamer voice classes share: one-time initialisation, device look-ups,
+// reading the level element's messages and the descriptions of the pipelines they build.
 
+#include <QByteArray>
 #include <QString>
 
 #include <gst/gst.h>
 
 #include <optional>
+
+struct GstVoiceOptions;
 
 namespace gst_voice {
 
@@ -30,5 +33,14 @@ inline constexpr const char* kOpusRtpCaps =
 // The raw audio the capture hands to the encoders.
 inline constexpr const char* kCaptureCaps =
     "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved";
+
+// The pipeline descriptions the connection and the capture build, kept in one place so the
+// warm-up loads exactly what they use.
+// The send branch of a connection: the capture's buffers, encoded and payloaded.
+QByteArray sendBranchDescription();
+// The receive branch of a connection: decoded, measured and played by `sink`.
+QByteArray receiveBranchDescription(const GstVoiceOptions& options, const QString& sink);
+// What follows the input in the capture: conversion, the track's volume and level, the app sink.
+QByteArray captureTailDescription(const GstVoiceOptions& options);
 
 } // namespace gst_voice

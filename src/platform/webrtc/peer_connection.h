@@ -152,6 +152,9 @@ struct CaptureResult {
 class PeerConnectionFactory {
 public:
     virtual ~PeerConnectionFactory();
+    // Loads, off the UI thread, what the first capture and connection would otherwise load
+    // while the user waits; returns at once. Calling it again, or never, is harmless.
+    virtual void prepare() {}
     // Captures audio input ({"audio": true, "video": false}). Fails with an error text
     // when no microphone can be opened, a machine without one included.
     virtual QCoro::Task<CaptureResult> captureAudio() = 0;

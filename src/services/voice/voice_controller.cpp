@@ -74,7 +74,11 @@ void VoiceController::syncPeers(const QStringList& ids)
     }
     m_roomPeers = next;
 
-    if (m_roomPeers.isEmpty()) {
+    if (!m_roomPeers.isEmpty()) {
+        // Somebody to talk to: the media stack loads now, off the UI thread, so the first
+        // press connects as fast as later ones. A room of bots alone never pays its memory.
+        m_factory->prepare();
+    } else {
         // Nobody left to hear or answer: the request ends quietly and the microphone goes off,
         // and the buttons hear of it.
         const bool wasOn = m_requestPending || !m_muted;

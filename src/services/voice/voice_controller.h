@@ -85,7 +85,9 @@ public:
     // --- Operations (UI thread) --------------------------------------------------
     // Once: listens to the session's signalling and sets `initialized`. Always true.
     bool initialize();
-    // The other human, connected players of the room; partners who left are dropped.
+    // The other human, connected players of the room; partners who left are dropped. The
+    // first time there is one, the peer stack loads what a connection needs (off the UI
+    // thread, PeerConnectionFactory::prepare).
     void syncPeers(const QStringList& ids);
     // The microphone button: asks the room peers outside the session, or switches the
     // microphone on or off.
