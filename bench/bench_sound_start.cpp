@@ -1,8 +1,8 @@
 // What the sound controller costs the UI thread: a whole start (engine, sixteen effects decoded
-// from memory), the longest single step of it (one effect's decoding, between two turns of the
-// event loop), and one play call once ready. Runs on the audio driver SDL picks (set
-// SDL_AUDIODRIVER=dummy on a machine without a sound card). Prints medians of several starts;
-// the last line is the median whole start.
+// from memory, in wall time), the longest single step of it (one effect's load as the UI thread
+// makes it, the decoding itself on the engine's worker), and one play call once ready. Runs on
+// the audio driver SDL picks (set SDL_AUDIODRIVER=dummy on a machine without a sound card).
+// Prints medians of several starts; the last line is the median whole start.
 //
 //   bench_sound_start [starts]
 
@@ -40,6 +40,15 @@ public:
         AudioResult<SoundHandle> loaded = real.load(name, bytes);
         longestLoadMs = std::max(longestLoadMs, timer.nsecsElapsed() / 1e6);
         return loaded;
+    }
+    // The UI thread's part of a load: up to the hand-over to the engine's decoding thread.
+    QCoro::Task<AudioResult<SoundHandle>> loadInBackground(QString name, QByteArray bytes) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QCoro::Task<AudioResult<SoundHandle>> loading = real.loadInBackground(name, bytes);
+        longestLoadMs = std::max(longestLoadMs, timer.nsecsElapsed() / 1e6);
+        co_return co_await std::move(loading);
     }
     void unload(SoundHandle sound) override { real.unload(sound); }
     AudioStatus play(SoundHandle sound, double volume) override { return real.play(sound, volume); }

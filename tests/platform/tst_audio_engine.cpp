@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QScopeGuard>
+
+#include <QCoroTask>
 #include <QtEndian>
 #include <QtTest>
 
@@ -68,6 +70,18 @@ int peakOfPlay(SdlAudioEngine& engine, SoundHandle sound, double volume)
     return g_peak.load();
 }
 
+// Runs a background load to its end: its result, or a failure when it never ended.
+AudioResult<SoundHandle> finished(QCoro::Task<AudioResult<SoundHandle>> task)
+{
+    std::optional<AudioResult<SoundHandle>> result;
+    QObject context;
+    QCoro::connect(std::move(task), &context,
+                   [&result](AudioResult<SoundHandle> r) { result = std::move(r); });
+    if (!QTest::qWaitFor([&result] { return result.has_value(); }, 5000))
+        return AudioResult<SoundHandle>::failure(QStringLiteral("the load never ended"));
+    return *result;
+}
+
 } // namespace
 
 // The engine over the real SDL2_mixer; CTest runs it with SDL_AUDIODRIVER=dummy.
@@ -79,6 +93,10 @@ private slots:
     void startsAndStops();
     void loadsFromMemory_data();
     void loadsFromMemory();
+    void loadsInBackground_data() { loadsFromMemory_data(); }
+    void loadsInBackground();
+    void backgroundLoadAcrossARestartIsRefused();
+    void engineGoneDuringABackgroundLoad();
     void playsAtVolume_data();
     void playsAtVolume();
     void globalVolumeOutlivesRestart();
@@ -148,6 +166,55 @@ void TestAudioEngine::loadsFromMemory()
         QVERIFY(!loaded.error().isEmpty());
         QCOMPARE(engine.loadedSoundCount(), 0);
     }
+}
+
+void TestAudioEngine::loadsInBackground()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, loads);
+    SdlAudioEngine engine;
+    QVERIFY(!finished(engine.loadInBackground(QStringLiteral("x"), wavTone())));
+
+    QVERIFY(engine.start());
+    const AudioResult<SoundHandle> loaded = finished(engine.loadInBackground(QStringLiteral("x"), bytes));
+    QCOMPARE(loaded.ok(), loads);
+    if (loads) {
+        QCOMPARE(engine.loadedSoundCount(), 1);
+        QVERIFY(engine.play(loaded.value(), 1.0));
+    } else {
+        QVERIFY(!loaded.error().isEmpty());
+        QCOMPARE(engine.loadedSoundCount(), 0);
+    }
+}
+
+// A sound decoded for a device that closed meanwhile is of no use to the next one.
+void TestAudioEngine::backgroundLoadAcrossARestartIsRefused()
+{
+    SdlAudioEngine engine;
+    QVERIFY(engine.start());
+    const QByteArray mp3 =
+        AssetFiles::read(QStringLiteral("assets/sounds/card_flip.mp3")).value_or(QByteArray());
+    QVERIFY(!mp3.isEmpty());
+    QCoro::Task<AudioResult<SoundHandle>> loading = engine.loadInBackground(QStringLiteral("flip"), mp3);
+    QVERIFY(engine.shutDown());
+    QVERIFY(engine.start());
+    const AudioResult<SoundHandle> loaded = finished(std::move(loading));
+    QVERIFY(!loaded);
+    QVERIFY2(loaded.error().contains(QStringLiteral("stopped")), qPrintable(loaded.error()));
+    QCOMPARE(engine.loadedSoundCount(), 0);
+    QVERIFY(finished(engine.loadInBackground(QStringLiteral("flip"), mp3)));
+}
+
+void TestAudioEngine::engineGoneDuringABackgroundLoad()
+{
+    auto engine = std::make_unique<SdlAudioEngine>();
+    QVERIFY(engine->start());
+    QCoro::Task<AudioResult<SoundHandle>> loading =
+        engine->loadInBackground(QStringLiteral("tone"), wavTone());
+    engine.reset();
+    const AudioResult<SoundHandle> loaded = finished(std::move(loading));
+    QVERIFY(!loaded);
+    QVERIFY2(loaded.error().contains(QStringLiteral("stopped")), qPrintable(loaded.error()));
 }
 
 void TestAudioEngine::playsAtVolume_data()

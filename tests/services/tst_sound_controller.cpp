@@ -82,6 +82,7 @@ private slots:
 
     void suspendAndStartAgainCycles();
     void suspendInTheMiddleOfAStart();
+    void sdlEngineDecodesInTheBackground();
 
     void keepAliveWarmsUpEveryThreeSeconds();
     void keepAliveWaitsForAReadyEngine();
@@ -364,6 +365,37 @@ void TestSoundController::suspendInTheMiddleOfAStart()
     QCOMPARE(m_engine->loads, loadsAtSuspend + 16);
     QCOMPARE(m_engine->real.loadedSoundCount(), 16);
     QCOMPARE(m_controller->diagnostics(), kReady);
+}
+
+// The program's engine decodes on a worker thread: a suspend while it decodes leaves no
+// effect behind, and the next start ends ready with every effect playable.
+void TestSoundController::sdlEngineDecodesInTheBackground()
+{
+    auto engine = std::make_unique<SdlAudioEngine>();
+    SdlAudioEngine* sdl = engine.get();
+    VendralSoundController controller(std::move(engine), *m_clock);
+    const auto ends = [](QCoro::Task<> task) {
+        bool done = false;
+        QObject context;
+        QCoro::connect(std::move(task), &context, [&done] { done = true; });
+        return QTest::qWaitFor([&done] { return done; }, 10000);
+    };
+
+    QCoro::Task<> start = controller.initialize(true);
+    QVERIFY(QTest::qWaitFor([sdl] { return sdl->loadedSoundCount() >= 3; }, 10000));
+    QVERIFY(sdl->loadedSoundCount() < 16);
+    controller.suspend();
+    QCOMPARE(sdl->loadedSoundCount(), 0);
+    QVERIFY(ends(std::move(start)));
+    QCOMPARE(sdl->loadedSoundCount(), 0);
+    QVERIFY(!controller.isReady());
+
+    QVERIFY(ends(controller.initialize(true)));
+    QCOMPARE(controller.diagnostics(), kReady);
+    QCOMPARE(sdl->loadedSoundCount(), 16);
+    controller.playTurn();
+    QCOMPARE(diagnosticsLine(controller, 1), QStringLiteral("session=true muted=false plays=1"));
+    controller.suspend();
 }
 
 void TestSoundController::keepAliveWarmsUpEveryThreeSeconds()

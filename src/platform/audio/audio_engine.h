@@ -6,6 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <QCoroTask>
+
 // A sound loaded into an engine and played by handle. The engine forgets every sound when it
 // shuts down; playing a forgotten handle fails instead of touching freed memory.
 class SoundHandle {
@@ -44,6 +46,13 @@ public:
     // Decodes a whole sound file (WAV, MP3, OGG) held in memory; `name` names it in messages.
     // Needs a started engine.
     virtual AudioResult<SoundHandle> load(const QString& name, const QByteArray& bytes) = 0;
+    // The same load with the decoding done away from the calling thread where the engine can,
+    // so a long file never holds that thread up; the handle is made on the calling thread.
+    // A shut-down or restart while it decodes makes it fail. Here: `load`, at once.
+    virtual QCoro::Task<AudioResult<SoundHandle>> loadInBackground(QString name, QByteArray bytes)
+    {
+        co_return load(name, bytes);
+    }
     // Frees a loaded sound (a sound still playing stops). Unknown handles are ignored.
     virtual void unload(SoundHandle sound) = 0;
     // Plays a loaded sound once at a volume from 0 (silent) to 1 (as recorded). Fails when the

@@ -2,6 +2,10 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFuture>
+#include <QPromise>
+
+#include <QCoroFuture>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -35,9 +39,35 @@ AudioStatus setHint(const char* hint, const QByteArray& value)
         QStringLiteral("the setting %1 is held by an override").arg(QLatin1String(hint)));
 }
 
+// A sound decoded into the open device's format, not yet the engine's.
+struct Decoded {
+    Mix_Chunk* chunk = nullptr;
+    QString error = {};
+};
+
+// Touches nothing of the engine: runs on its decoding thread as well as on the caller's.
+Decoded decode(const QString& name, const QByteArray& bytes)
+{
+    SDL_ClearError();
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
+    if (!source)
+        return {nullptr, sdlError()};
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
+    if (!chunk)
+        return {nullptr, sdlError()};
+    if (chunk->alen == 0) {
+        Mix_FreeChunk(chunk);
+        return {nullptr, QStringLiteral("%1 holds no sound").arg(name)};
+    }
+    return {chunk, {}};
+}
+
 } // namespace
 
-SdlAudioEngine::SdlAudioEngine() = default;
+SdlAudioEngine::SdlAudioEngine()
+{
+    m_decoder.setMaxThreadCount(1);
+}
 
 SdlAudioEngine::~SdlAudioEngine()
 {
@@ -69,7 +99,9 @@ AudioStatus SdlAudioEngine::start()
 {
     if (isInitialized())
         return AudioStatus::success();
-    // A device closed behind our back leaves handles to sounds of a device that is gone.
+    // A device closed behind our back leaves handles to sounds of a device that is gone, and
+    // perhaps a decode for it.
+    m_decoder.waitForDone();
     freeSounds();
     m_deviceOpen = false;
 
@@ -104,6 +136,7 @@ AudioStatus SdlAudioEngine::openDevice()
     if (Mix_OpenAudio(kSampleRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
         return AudioStatus::failure(sdlError());
     m_deviceOpen = true;
+    ++m_opening;
     return AudioStatus::success();
 }
 
@@ -135,6 +168,8 @@ AudioStatus SdlAudioEngine::switchToDummyDriver(const QString& firstFailure)
 
 AudioStatus SdlAudioEngine::shutDown()
 {
+    // The decoder converts for the open device, and closing it ends the MP3 decoder's library.
+    m_decoder.waitForDone();
     // The mixer wants its sounds freed before the device closes.
     freeSounds();
     closeDevice();
@@ -146,6 +181,7 @@ void SdlAudioEngine::closeDevice()
     if (m_deviceOpen) {
         Mix_CloseAudio();
         m_deviceOpen = false;
+        ++m_opening;
     }
     if (m_audioSubsystem) {
         Mix_Quit();
@@ -161,29 +197,60 @@ void SdlAudioEngine::freeSounds()
     m_sounds.clear();
 }
 
+// Why `bytes` cannot be loaded now; empty when they can.
+QString SdlAudioEngine::refusal(const QString& name, const QByteArray& bytes) const
+{
+    if (!isInitialized())
+        return QStringLiteral("the audio engine is not started");
+    if (bytes.isEmpty())
+        return QStringLiteral("%1 is empty").arg(name);
+    if (bytes.size() > INT_MAX)
+        return QStringLiteral("%1 is too large").arg(name);
+    return {};
+}
+
 AudioResult<SoundHandle> SdlAudioEngine::load(const QString& name, const QByteArray& bytes)
 {
     using Result = AudioResult<SoundHandle>;
-    if (!isInitialized())
-        return Result::failure(QStringLiteral("the audio engine is not started"));
-    if (bytes.isEmpty())
-        return Result::failure(QStringLiteral("%1 is empty").arg(name));
-    if (bytes.size() > INT_MAX)
-        return Result::failure(QStringLiteral("%1 is too large").arg(name));
-    SDL_ClearError();
-    SDL_RWops* source = SDL_RWFromConstMem(bytes.constData(), int(bytes.size()));
-    if (!source)
-        return Result::failure(sdlError());
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(source, 1);
-    if (!chunk)
-        return Result::failure(sdlError());
-    if (chunk->alen == 0) {
-        Mix_FreeChunk(chunk);
-        return Result::failure(QStringLiteral("%1 holds no sound").arg(name));
+    if (const QString refused = refusal(name, bytes); !refused.isEmpty())
+        return Result::failure(refused);
+    const Decoded decoded = decode(name, bytes);
+    if (!decoded.chunk)
+        return Result::failure(decoded.error);
+    return adopt(decoded.chunk);
+}
+
+QCoro::Task<AudioResult<SoundHandle>> SdlAudioEngine::loadInBackground(QString name, QByteArray bytes)
+{
+    using Result = AudioResult<SoundHandle>;
+    if (const QString refused = refusal(name, bytes); !refused.isEmpty())
+        co_return Result::failure(refused);
+    const std::weak_ptr<bool> alive = m_alive;
+    const quint64 opening = m_opening;
+    auto promise = std::make_shared<QPromise<Decoded>>();
+    QFuture<Decoded> decoding = promise->future();
+    promise->start();
+    m_decoder.start([promise, name, bytes] {
+        promise->addResult(decode(name, bytes));
+        promise->finish();
+    });
+    const Decoded decoded = co_await decoding;
+    // The engine may be gone by now: `this` is read only while it lives.
+    if (alive.expired() || opening != m_opening) {
+        if (decoded.chunk)
+            Mix_FreeChunk(decoded.chunk);
+        co_return Result::failure(QStringLiteral("the audio engine stopped while %1 was decoded").arg(name));
     }
+    if (!decoded.chunk)
+        co_return Result::failure(decoded.error);
+    co_return adopt(decoded.chunk);
+}
+
+AudioResult<SoundHandle> SdlAudioEngine::adopt(Mix_Chunk* chunk)
+{
     const quint64 id = m_nextId++;
     m_sounds.emplace(id, chunk);
-    return Result::success(SoundHandle(id));
+    return AudioResult<SoundHandle>::success(SoundHandle(id));
 }
 
 void SdlAudioEngine::unload(SoundHandle sound)

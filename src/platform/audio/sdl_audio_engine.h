@@ -2,7 +2,10 @@
 
 #include "platform/audio/audio_engine.h"
 
+#include <QThreadPool>
+
 #include <map>
+#include <memory>
 
 struct Mix_Chunk;
 
@@ -14,6 +17,10 @@ struct Mix_Chunk;
 // engine writes one line and goes on with SDL's silent "dummy" driver, which keeps every call
 // working; it stays on that driver until it is destroyed. SDL's mixer is process-wide: run one
 // started engine at a time.
+//
+// `loadInBackground` decodes on a worker thread of the engine's own (an MP3 effect takes
+// milliseconds, longer than a tap may wait); the shut-down waits for a decode under way before
+// it closes the device the decoder converts for.
 class SdlAudioEngine final : public AudioEngine {
 public:
     // Playback channels: enough that a burst of effects never runs out; when all are busy the
@@ -32,6 +39,7 @@ public:
     AudioStatus start() override;
     AudioStatus shutDown() override;
     AudioResult<SoundHandle> load(const QString& name, const QByteArray& bytes) override;
+    QCoro::Task<AudioResult<SoundHandle>> loadInBackground(QString name, QByteArray bytes) override;
     void unload(SoundHandle sound) override;
     AudioStatus play(SoundHandle sound, double volume) override;
     AudioResult<double> globalVolume() const override;
@@ -45,6 +53,8 @@ public:
     int loadedSoundCount() const { return int(m_sounds.size()); }
 
 private:
+    QString refusal(const QString& name, const QByteArray& bytes) const;
+    AudioResult<SoundHandle> adopt(Mix_Chunk* chunk);
     AudioStatus openDevice();
     AudioStatus switchToDummyDriver(const QString& firstFailure);
     void freeSounds();
@@ -56,4 +66,9 @@ private:
     bool m_mp3Warned = false;
     quint64 m_nextId = 1;
     std::map<quint64, Mix_Chunk*> m_sounds;
+    // Counts the device's openings: a decode made for an earlier one is not adopted.
+    quint64 m_opening = 0;
+    // Tells a background load that resumes after the engine went.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    QThreadPool m_decoder;
 };

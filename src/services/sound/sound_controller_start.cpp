@@ -143,7 +143,16 @@ QCoro::Task<std::optional<SoundHandle>> VendralSoundController::loadEffect(const
             error = QStringLiteral("the asset file cannot be read");
             continue;
         }
-        const AudioResult<SoundHandle> loaded = m_engine->load(path, *bytes);
+        // Decoded off the UI thread: an effect takes milliseconds, and a tap on the table
+        // must not wait for it.
+        const AudioResult<SoundHandle> loaded = co_await m_engine->loadInBackground(path, *bytes);
+        if (!self)
+            co_return std::nullopt;
+        if (m_generation != generation) {
+            if (loaded)
+                m_engine->unload(loaded.value());
+            co_return std::nullopt;
+        }
         if (loaded) {
             if (effect.required)
                 ++m_loadedCount;
