@@ -515,7 +515,21 @@ void WideBoard::setInputs(const BoardInputs& in)
         if (in.keys)
             in.keys->attach(TableKey::of(TableKey::Kind::MyArea), m_mine->portal()->parentWidget());
     }
-    update();
+    // The whole board's repaint takes every card on it along: only a new backdrop asks for it.
+    if (Backdrop now = backdrop(); now != m_painted) {
+        m_painted = std::move(now);
+        update();
+    }
+}
+
+WideBoard::Backdrop WideBoard::backdrop() const
+{
+    Backdrop b;
+    b.stripHeight = m_m.stripHeight;
+    for (const PlayerPtr& player : m_in.opponents)
+        b.portalArts.append(player->portalAsset);
+    b.portalArts.append(m_in.me ? m_in.me->portalAsset : QString());
+    return b;
 }
 
 void WideBoard::resizeEvent(QResizeEvent*)

@@ -109,8 +109,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the board's own paint shows: the strips' height and the portal art behind each
+    // strip, mine last (empty without me). The cards and counters on it repaint themselves.
+    struct Backdrop {
+        double stripHeight = 0;
+        QStringList portalArts;
+        bool operator==(const Backdrop&) const = default;
+    };
+    Backdrop backdrop() const;
+
     BoardInputs m_in;
     WideBoardMeasures m_m;
+    Backdrop m_painted;
     MarketBand* m_market;
     WidePlayerParts* m_mine;
     QHash<QString, WidePlayerParts*> m_opponents;
