@@ -23,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <time.h>
@@ -43,6 +44,28 @@ inline qint64 monotonicNs()
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Turns the event loop as the program's own does, blocked in the system's wait until something
+// arrives, until `done` holds or `timeoutMs` have passed. QTest::qWaitFor sleeps up to 10 ms
+// between its passes without reading anything: a frame that lands in such a sleep waits for
+// its end, and that wait would be counted as the page's.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    // Its expiry is an event too: the wait below ends for it at the latest.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    deadline.start(timeoutMs);
+    while (deadline.isActive()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (done())
+            return true;
+    }
+    return done();
 }
 
 inline double percentile(std::vector<double> values, double p)
@@ -213,10 +236,10 @@ public:
     {
         ++mark;
         const QJsonObject map = game.mapFor(me, mark);
-        if (!peer.request(QStringLiteral("emit"),
-                          QJsonObject{{"name", "room:update"}, {"args", QJsonArray{map}}}))
+        peer.send(QJsonObject{{"cmd", "emit"}, {"name", "room:update"}, {"args", QJsonArray{map}}});
+        if (!waitUntil([&] { return peer.has(QStringLiteral("sent")); }, 2000))
             return 0;
-        const auto sent = peer.waitFor(QStringLiteral("sent"), 2000);
+        const auto sent = peer.waitFor(QStringLiteral("sent"), 0);
         return sent ? sent->value("sentNs").toString().toLongLong() : 0;
     }
 

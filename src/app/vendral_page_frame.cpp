@@ -22,6 +22,7 @@
 #include "widgets/home/home_screen.h"
 #include "widgets/kit/end_drawer.h"
 #include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/stacking.h"
 #include "widgets/social/animated_chat_badge.h"
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/table/game_panel.h"
@@ -89,7 +90,7 @@ void VendralPage::updateFrame()
     if (wanted->parentWidget() != m_scaffold)
         wanted->setParent(m_scaffold);
     // The body stays under the chat button, and the button under the drawer.
-    wanted->lower();
+    lowerUnderSiblings(wanted);
     if (m_body != wanted) {
         m_body->hide();
         m_body = wanted;
@@ -114,7 +115,7 @@ void VendralPage::updateFrame()
         m_fab->setLobby(room->inLobby());
         m_fabBadge->setCount(m_chat->unread(*room, visible));
         m_fabBadge->show();
-        m_fabBadge->stackUnder(m_drawer);
+        stackRightUnder(m_fabBadge, m_drawer);
         if (m_drawer->isShown())
             m_drawerContent->updateContent(room);
     } else {
@@ -182,12 +183,7 @@ void VendralPage::placeLayers()
     m_challenge->setGeometry(challengeBannerGeometry(area, safe, m_challenge->sizeHint(),
                                                      ChallengeSpectatorBanner::kShadowMargin));
     // Stacking order: scaffold, veil, choosing, joining, banner, toast, challenge.
-    m_reconnecting->raise();
-    m_choosing->raise();
-    m_joining->raise();
-    m_spectatorBanner->raise();
-    m_toast->raise();
-    m_challenge->raise();
+    raiseInOrder({m_reconnecting, m_choosing, m_joining, m_spectatorBanner, m_toast, m_challenge});
 }
 
 void VendralPage::resizeEvent(QResizeEvent* event)

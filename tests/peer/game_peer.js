@@ -10,7 +10,7 @@
 // as "trace ..." lines on stderr), wireTimes (for the latency benches: an event report carries wireNs,
 // the monotonic clock in ns, as a decimal string, when the WebSocket bytes that
 // completed the event were read; every emit is followed by a report sent {name,
-// sentNs}, taken once its frames were handed to the socket).
+// sentNs}, taken just before its frames were handed to the socket).
 //
 // Reports: connection {id, transport, url, query, headers}, event {id, name,
 // args} for every event a client sends (in arrival order), disconnect {id,
@@ -136,8 +136,12 @@ function silence(conn) {
 
 const commands = {
   emit(cmd) {
+    // Taken before the emit: its frames leave within the call, and a client on another core
+    // may have read them before the call returns (a time taken after it came out up to a
+    // millisecond late). The serialising of the payload is counted with the way.
+    const sentNs = process.hrtime.bigint();
     for (const s of targets(cmd)) s.emit(cmd.name, ...(cmd.args || []));
-    if (config.wireTimes) report({ event: "sent", name: cmd.name, sentNs: String(process.hrtime.bigint()) });
+    if (config.wireTimes) report({ event: "sent", name: cmd.name, sentNs: String(sentNs) });
   },
   burst(cmd) {
     for (const s of targets(cmd)) for (const args of cmd.items) s.emit(cmd.name, ...args);

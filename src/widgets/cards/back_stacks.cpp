@@ -25,9 +25,14 @@ DiamondCardStack::DiamondCardStack(Props props, QWidget* parent) : QWidget(paren
 
 void DiamondCardStack::setProps(Props props)
 {
+    // A room state that leaves the stack as it was repaints nothing.
+    const bool repaint = props.count != m_props.count || props.visibleCount != m_props.visibleCount ||
+                         props.cardWidth != m_props.cardWidth;
     m_props = std::move(props);
     setFixedSize(ceilSize(diamondStackLayout(m_props.count, m_props.visibleCount, m_props.cardWidth).size));
-    update();
+    if (repaint) {
+        update();
+    }
 }
 
 int DiamondCardStack::drawnCount() const
@@ -50,10 +55,15 @@ PearlBackStack::PearlBackStack(Props props, QWidget* parent) : QWidget(parent)
 
 void PearlBackStack::setProps(Props props)
 {
+    // A room state that leaves the stack as it was repaints nothing.
+    const bool repaint = props.count != m_props.count || props.drawnCount != m_props.drawnCount ||
+                         props.cardWidth != m_props.cardWidth || props.horizontal != m_props.horizontal;
     m_props = std::move(props);
     setFixedSize(ceilSize(
         pearlBackStackLayout(m_props.count, m_props.drawnCount, m_props.cardWidth, m_props.horizontal).size));
-    update();
+    if (repaint) {
+        update();
+    }
 }
 
 bool PearlBackStack::isLandingPlace() const

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -20,6 +21,13 @@ QFont emptyFont()
     return appFont(14);
 }
 
+// What the paint reads: a room state that leaves it as it was repaints nothing.
+auto paintedLook(const CharacterTile::Props& props, const CharacterPtr& shown)
+{
+    return std::make_tuple(shown ? shown->imageAsset : QString(), shown ? QString() : tr4(kEmpty),
+                           props.width, props.topPadding, props.opacity);
+}
+
 } // namespace
 
 CharacterTile::CharacterTile(Props props, QWidget* parent) : TappableCard(parent)
@@ -29,6 +37,7 @@ CharacterTile::CharacterTile(Props props, QWidget* parent) : TappableCard(parent
 
 void CharacterTile::setProps(Props props)
 {
+    const auto before = paintedLook(m_props, shownCard());
     m_props = std::move(props);
     if (m_props.card) {
         m_lastCard = m_props.card;
@@ -51,7 +60,9 @@ void CharacterTile::setProps(Props props)
     } else {
         setFixedSize(w, int(std::ceil(m_props.topPadding + QFontMetricsF(emptyFont()).height())));
     }
-    update();
+    if (paintedLook(m_props, shownCard()) != before) {
+        update();
+    }
 }
 
 void CharacterTile::openDetails()

@@ -16,12 +16,16 @@ DeckStack::DeckStack(double ratio, QString backPath, Props props, QWidget* paren
 
 void DeckStack::setProps(Props props)
 {
+    // The paint reads only the width: a new tap alone repaints nothing.
+    const bool repaint = props.width != m_props.width;
     m_props = std::move(props);
     const QRectF shape = shapeRect();
     setFixedSize(int(std::ceil(shape.width() + kDeckOverhang - 1e-6)),
                  int(std::ceil(shape.height() + kDeckOverhang - 1e-6)));
     setActions(m_props.onTap, {});
-    update();
+    if (repaint) {
+        update();
+    }
 }
 
 QRectF DeckStack::shapeRect() const

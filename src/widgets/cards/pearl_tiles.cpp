@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -34,11 +35,19 @@ MarketPearlTile::MarketPearlTile(Props props, QWidget* parent) : TappableCard(pa
 
 void MarketPearlTile::setProps(Props props)
 {
+    // What the paint reads: a room state that leaves it as it was repaints nothing.
+    const auto look = [](const Props& p) {
+        return std::make_tuple(bool(p.card), p.card ? p.card->value : 0, p.card && p.card->swap, p.width,
+                               p.opacity);
+    };
+    const auto before = look(m_props);
     m_props = std::move(props);
     setFixedSize(ceilSize(QSizeF(m_props.width, cardHeightFor(m_props.width, kPearlFaceRatio))));
     // A market slot hidden by a flight stays takeable: whoever places the tile decides.
     setActions(m_props.card ? m_props.onTap : std::function<void()>(), {});
-    update();
+    if (look(m_props) != before) {
+        update();
+    }
 }
 
 QRectF MarketPearlTile::faceRect() const

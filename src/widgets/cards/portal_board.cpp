@@ -5,10 +5,12 @@
 #include "widgets/cards/card_painters.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/palette.h"
+#include "widgets/kit/stacking.h"
 
 #include <QPainter>
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 const QColor kGlowGreen = QColor::fromRgba(Palette::liveGreen);
@@ -62,6 +64,12 @@ PortalBoard::PortalBoard(Props props, QWidget* parent) : QWidget(parent)
 
 void PortalBoard::setProps(Props props)
 {
+    // What the board's own paint reads (its cards repaint themselves): a room state that
+    // leaves it as it was repaints nothing.
+    const auto look = [](const Props& p) {
+        return std::make_tuple(p.cardWidth, p.extraHeight, p.portalArt, p.highlighted);
+    };
+    const bool repaint = look(props) != look(m_props);
     m_props = std::move(props);
     const int shown = int(std::min<qsizetype>(2, m_props.cards.size()));
     while (m_tiles.size() > shown) {
@@ -81,7 +89,9 @@ void PortalBoard::setProps(Props props)
     setFixedHeight(int(std::ceil(std::max(0.0, metrics.height) - 1e-6)));
     updateGeometry();
     placeTiles();
-    update();
+    if (repaint) {
+        update();
+    }
 }
 
 CharacterTile* PortalBoard::cardTile(int slot) const
@@ -152,7 +162,7 @@ void PortalBoard::placeTiles()
     const QRectF marker = markerRect();
     if (!marker.isEmpty())
         m_marker->setGeometry(marker.toAlignedRect());
-    m_marker->raise();
+    raiseOverSiblings(m_marker);
 }
 
 void PortalBoard::paintEvent(QPaintEvent*)

@@ -35,20 +35,31 @@ void ElidedLabel::setText(const QString& text)
     changed();
 }
 
+// A view that restates its labels' looks on every update lays out and repaints nothing
+// for a look that stayed.
 void ElidedLabel::setTextFont(const QFont& font)
 {
+    if (font == m_font && font.resolveMask() == m_font.resolveMask()) {
+        return;
+    }
     m_font = font;
     changed();
 }
 
 void ElidedLabel::setColor(const QColor& color)
 {
+    if (color == m_color) {
+        return;
+    }
     m_color = color;
     update();
 }
 
 void ElidedLabel::setMaxLines(int lines)
 {
+    if (lines == m_maxLines) {
+        return;
+    }
     m_maxLines = lines;
     changed();
 }
@@ -67,6 +78,9 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment)
 
 void ElidedLabel::setWordWrap(bool wrap)
 {
+    if (wrap == m_wordWrap) {
+        return;
+    }
     m_wordWrap = wrap;
     changed();
 }

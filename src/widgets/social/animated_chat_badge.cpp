@@ -66,6 +66,9 @@ bool AnimatedChatBadge::popping() const
 void AnimatedChatBadge::setCount(int count)
 {
     const int old = m_count;
+    // The page restates the count on every room state: the same count repaints nothing.
+    if (count == old)
+        return;
     m_count = count;
     if (count > old && count > 0) {
         AnimationDriver& driver = AnimationDriver::instance();

@@ -10,6 +10,7 @@
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/scale.h"
+#include "widgets/kit/stacking.h"
 #include "widgets/kit/table_background.h"
 #include "widgets/table/end_of_turn_prompt_card.h"
 #include "widgets/table/lobby/lobby_view.h"
@@ -682,9 +683,9 @@ void GamePanel::layoutLayers()
     m_background->setGeometry(rect());
     m_table->setGeometry(m_background->rect());
     m_motionLayer->setGeometry(rect());
-    m_motionLayer->raise();
     m_back->setGeometry(backButtonRect(windowSize()));
-    m_back->raise();
+    // The flights' layer over the table, the back button over the flights.
+    raiseInOrder({m_motionLayer, m_back});
 }
 
 // The banner over its catcher.
@@ -710,17 +711,19 @@ void GamePanel::updateBanner()
 void GamePanel::restackAbove(QWidget* below)
 {
     const QList<QWidget*> order{m_bannerView, m_countdown, m_coach, m_dice, m_prompt};
+    QList<QWidget*> raised;
     bool above = false;
     for (QWidget* w : order) {
         if (above && w && w->isVisible()) {
-            w->raise();
+            raised.append(w);
             if (w == m_coach) {
                 if (QWidget* input = m_coach->inputLayer())
-                    input->raise();
+                    raised.append(input);
             }
         }
         above = above || w == below;
     }
+    raiseInOrder(raised);
 }
 
 void GamePanel::updateCountdown()
@@ -732,7 +735,7 @@ void GamePanel::updateCountdown()
         m_countdown->setSeconds(m_turnSecondsLeft);
         m_countdown->show();
         if (appearing) {
-            m_countdown->raise();
+            raiseOverSiblings(m_countdown);
             restackAbove(m_countdown);
         }
     } else {
@@ -747,13 +750,15 @@ void GamePanel::buildOverlays(const TurnValues& turn)
     const QRect area = m_table->rect();
 
     updateBanner();
+    // What shows goes over the boards in this order, raised once at the end.
+    QList<QWidget*> onTop;
 
     // The countdown.
     if (room && countdownShows(*room, m_turnSecondsLeft)) {
         m_countdown->setGeometry(area);
         m_countdown->setSeconds(m_turnSecondsLeft);
         m_countdown->show();
-        m_countdown->raise();
+        onTop.append(m_countdown);
     } else {
         m_countdown->hide();
         m_countdown->setSeconds(0);
@@ -766,9 +771,9 @@ void GamePanel::buildOverlays(const TurnValues& turn)
         const TableKey key = coachTargetKey(m_config.coachStep->target);
         m_coach->setGeometry(area);
         m_coach->show();
-        m_coach->raise();
+        onTop.append(m_coach);
         if (QWidget* input = m_coach->inputLayer())
-            input->raise();
+            onTop.append(input);
         QPointer<GamePanel> self(this);
         m_coach->setStep(*m_config.coachStep, key, [self, key]() -> std::optional<QRectF> {
             if (!self)
@@ -796,7 +801,7 @@ void GamePanel::buildOverlays(const TurnValues& turn)
         } else {
             m_dice->setValue(*m_diceValue);
         }
-        m_dice->raise();
+        onTop.append(m_dice);
     } else if (m_dice->isVisible()) {
         m_dice->stop();
     }
@@ -820,10 +825,11 @@ void GamePanel::buildOverlays(const TurnValues& turn)
         const int h = m_prompt->heightForWidth(w);
         m_prompt->setGeometry((area.width() - w) / 2, area.height() - 24 - h + margin, w, h);
         m_prompt->show();
-        m_prompt->raise();
+        onTop.append(m_prompt);
     } else {
         m_prompt->hide();
     }
+    raiseInOrder(onTop);
 
     m_back->setVisible(room && backButtonShown(windowSize(), m_config.isSpectator));
 }

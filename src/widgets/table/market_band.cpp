@@ -6,6 +6,7 @@
 #include "widgets/cards/pearl_tiles.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/stacking.h"
 #include "widgets/table/table_controls.h"
 #include "widgets/voice/voice_controls.h"
 
@@ -265,8 +266,14 @@ void MarketBand::place()
     x += p.actionsGap - (p.wideBoard ? p.cardGap : 0);
     const double rowHeight = std::max(double(m_characterDeck->height()), tileHeight);
     m_actions->move(int(x), int(y + std::max(0.0, (rowHeight - actions.height()) / 2)));
-    m_refresh->raise();
-    m_peek->raise();
+    // The buttons stand on the decks, each over its own shadow.
+    QList<QWidget*> buttons;
+    for (TableFilledButton* button : {m_refresh, m_peek}) {
+        if (QWidget* shadow = button->shadow())
+            buttons.append(shadow);
+        buttons.append(button);
+    }
+    raiseInOrder(buttons);
 }
 
 MarketBand::Props marketBandProps(const BoardInputs& in, const MarketSizes& sizes)

@@ -132,6 +132,7 @@ struct MarketSizes {
     double labelSize = 13;
     bool wideBoard = false;
     bool compact = false;
+    bool operator==(const MarketSizes&) const = default;
 };
 
 // The band's props for a build: the room's market, the marks and the table's handlers.

@@ -32,8 +32,8 @@ void PlayerCounters::apply(const PlayerState& player, double scale, StatIconText
         {table_icons::cardStack(),
          QString::number(player.handCount) + QStringLiteral("/") + QString::number(player.handLimit),
          argb(kHandColor), scale, true});
-    for (StatIconText* v : {score, diamonds, hand})
-        v->resize(v->sizeHint());
+    // Their places come from placeContent(): a size set here first would move each counter
+    // twice, and repaint it twice, on every room state.
 }
 
 QString roomLineText(const QString& roomCode)

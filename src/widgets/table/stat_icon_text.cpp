@@ -21,6 +21,12 @@ StatIconText::~StatIconText()
 
 void StatIconText::setProps(const Props& props)
 {
+    // A counter whose look stayed repaints nothing.
+    const bool same = m_hasValue && props.icon == m_props.icon && props.text == m_props.text &&
+                      props.color == m_props.color && props.scale == m_props.scale &&
+                      props.flipIcon == m_props.flipIcon;
+    if (same)
+        return;
     const bool changed = m_hasValue && props.text != m_props.text;
     const bool resized = props.scale != m_props.scale || props.text.size() != m_props.text.size();
     m_props = props;

@@ -6,6 +6,7 @@
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/palette.h"
+#include "widgets/kit/stacking.h"
 #include "widgets/table/table_icons.h"
 
 #include <QEvent>
@@ -129,8 +130,12 @@ QWidget* TableFilledButton::shadow() const
     return m_shadow.data();
 }
 
+// The table restates its buttons on every room state: one whose look and enabling stayed
+// lays out and repaints nothing, its shadow included.
 void TableFilledButton::setLook(const Look& look)
 {
+    if (look == m_look)
+        return;
     m_look = look;
     updateGeometry();
     update();
@@ -140,6 +145,8 @@ void TableFilledButton::setLook(const Look& look)
 void TableFilledButton::setAction(std::function<void()> action)
 {
     m_action = std::move(action);
+    if (bool(m_action) == !testAttribute(Qt::WA_Disabled))
+        return;
     setEnabled(bool(m_action));
     update();
     placeShadow();
@@ -181,7 +188,7 @@ void TableFilledButton::placeShadow()
     }
     const int m = TableButtonShadow::kMargin;
     m_shadow->setGeometry(geometry().adjusted(-m, -m, m, m));
-    m_shadow->stackUnder(this);
+    stackRightUnder(m_shadow, this);
     m_shadow->show();
     m_shadow->update();
 }

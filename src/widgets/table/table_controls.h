@@ -55,6 +55,7 @@ public:
         // Disabled colours; invalid: the toolkit's grey disabled look.
         QColor disabledBackground = {};
         QColor disabledForeground = {};
+        bool operator==(const Look&) const = default;
     };
 
     explicit TableFilledButton(QWidget* parent = nullptr);

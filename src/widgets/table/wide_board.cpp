@@ -10,6 +10,7 @@
 #include "widgets/kit/painters.h"
 #include "widgets/kit/palette.h"
 #include "widgets/kit/scroll_bar_style.h"
+#include "widgets/kit/stacking.h"
 #include "widgets/table/market_band.h"
 #include "widgets/table/narrow_my_area.h"
 #include "widgets/table/stat_icon_text.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -144,6 +146,15 @@ WideHandView::WideHandView(QWidget* parent) : QWidget(parent)
 void WideHandView::setHand(const QList<PearlPtr>& pearls, const QSet<int>& hiddenIds, int backs,
                            double pearlWidth, double areaWidth)
 {
+    // What the paint reads: a room state that leaves the hand as it was repaints nothing.
+    const auto faces = [](const QList<PearlPtr>& list, const QSet<int>& hidden) {
+        QList<std::tuple<int, bool, bool>> out;
+        for (const PearlPtr& p : list)
+            out.append(p ? std::make_tuple(p->value, p->swap, hidden.contains(p->id))
+                         : std::make_tuple(0, false, true));
+        return out;
+    };
+    const bool same = m_painted && backs == m_backs && faces(pearls, hiddenIds) == faces(m_pearls, m_hidden);
     m_pearls = pearls;
     m_hidden = hiddenIds;
     m_backs = backs;
@@ -151,7 +162,13 @@ void WideHandView::setHand(const QList<PearlPtr>& pearls, const QSet<int>& hidde
         m_grid = wideOpponentHandGrid(backs, pearlWidth, areaWidth);
     else
         m_grid = wideMyHandRow(backs > 0 ? backs : int(pearls.size()), pearlWidth);
-    resize(int(std::ceil(m_grid.size.width())), int(std::ceil(m_grid.size.height())));
+    const QSize size(int(std::ceil(m_grid.size.width())), int(std::ceil(m_grid.size.height())));
+    const bool moved = size != this->size() || m_grid.cards != m_paintedCards;
+    resize(size);
+    if (same && !moved)
+        return;
+    m_painted = true;
+    m_paintedCards = m_grid.cards;
     update();
 }
 
@@ -293,10 +310,8 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
         m_diamondCount->placeContent(bar + places[1]);
         m_handCount->placeContent(bar + places[2]);
     }
-    m_nameBar->raise();
-    // Over the bar, in the section: a pulse grows them beyond the bar's edges.
-    for (StatIconText* counter : {m_score, m_diamondCount, m_handCount})
-        counter->raise();
+    // The counters over the bar, in the section: a pulse grows them beyond the bar's edges.
+    raiseInOrder({m_nameBar, m_score, m_diamondCount, m_handCount});
 
     // Hand area: my diamonds, the label, the hand; an opponent's diamonds under his hand.
     m_handArea->setGeometry(g.handArea.toAlignedRect());
@@ -371,8 +386,8 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
     // A narrow opponent's column takes the label on two lines rather than cut it.
     const int labelH = m_mine ? textHeight(m_activatedLabel) : m_activatedLabel->heightForWidth(labelW);
     const QPoint panelOrigin = m_activatedPanel->pos();
+    // The board raises every label over the panels once all are placed.
     m_activatedLabel->setGeometry(panelOrigin.x() + 6, panelOrigin.y() + 6, labelW, labelH);
-    m_activatedLabel->raise();
     const CardGrid grid =
         wideActivatedGrid(int(player.activated.size()), b, g.activatedPanel.width(), g.tight);
     while (m_tiles.size() < player.activated.size()) {
@@ -393,10 +408,12 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
         m_tiles[i]->move(grid.cards[i].topLeft().toPoint());
     }
     // Rows are painted from the last to the first, so the first row lies on top.
+    QList<QWidget*> rows;
     for (int row = grid.rows - 1; row >= 0; --row) {
         for (int i = row * grid.perRow; i < std::min<qsizetype>((row + 1) * grid.perRow, m_tiles.size()); ++i)
-            m_tiles[i]->raise();
+            rows.append(m_tiles[i]);
     }
+    raiseInOrder(rows);
     // The cards scroll in the rest of the panel below the label.
     const int cardsTop = 6 + labelH + (s < 1 ? 2 : 4);
     const int available = std::max(0, int(g.activatedPanel.height()) - cardsTop - 4);
@@ -457,7 +474,10 @@ void WideBoard::setInputs(const BoardInputs& in)
     sizes.buttonScale = 1;
     sizes.labelSize = 12;
     sizes.wideBoard = true;
-    m_market->setProps(marketBandProps(in, sizes));
+    // The band first takes the sizes it was fitted to last: its frame does not depend on the
+    // cards' widths, and a state that leaves the fit as it was resizes no card on the way.
+    const MarketSizes applied = m_bandSizes.value_or(sizes);
+    m_market->setProps(marketBandProps(in, applied));
     // A low window leaves the band less than the rows' least height: the cards shrink and the
     // frame turns compact so that no control slides under the strips.
     const QSizeF band(W, std::max(0.0, T - 2 * Mw));
@@ -467,8 +487,10 @@ void WideBoard::setInputs(const BoardInputs& in)
         sizes.pearlWidth = m_m.pearlCardWidth = fit.cards.pearl;
         sizes.characterWidth = m_m.characterCardWidth = fit.cards.character;
         sizes.compact = fit.compact;
-        m_market->setProps(marketBandProps(in, sizes));
     }
+    if (sizes != applied)
+        m_market->setProps(marketBandProps(in, sizes));
+    m_bandSizes = sizes;
     m_market->setGeometry(0, int(Mw), int(W), int(band.height()));
     if (in.keys)
         attachMarketKeys(*m_market, *in.keys);
@@ -503,6 +525,9 @@ void WideBoard::setInputs(const BoardInputs& in)
     }
 
     // My bottom strip.
+    QList<QWidget*> labels;
+    for (const PlayerPtr& player : in.opponents)
+        labels.append(m_opponents.value(player->id)->activatedLabel());
     if (in.me) {
         const double o = m_m.sideColumnWidth;
         const double l = m_m.myPortalInfoWidth;
@@ -514,8 +539,25 @@ void WideBoard::setInputs(const BoardInputs& in)
         m_mine->apply(in, *in.me, m_m, g);
         if (in.keys)
             in.keys->attach(TableKey::of(TableKey::Kind::MyArea), m_mine->portal()->parentWidget());
+        labels.append(m_mine->activatedLabel());
     }
-    update();
+    // Each panel's label over every panel and the band, mine topmost.
+    raiseInOrder(labels);
+    // The whole board's repaint takes every card on it along: only a new backdrop asks for it.
+    if (Backdrop now = backdrop(); now != m_painted) {
+        m_painted = std::move(now);
+        update();
+    }
+}
+
+WideBoard::Backdrop WideBoard::backdrop() const
+{
+    Backdrop b;
+    b.stripHeight = m_m.stripHeight;
+    for (const PlayerPtr& player : m_in.opponents)
+        b.portalArts.append(player->portalAsset);
+    b.portalArts.append(m_in.me ? m_in.me->portalAsset : QString());
+    return b;
 }
 
 void WideBoard::resizeEvent(QResizeEvent*)

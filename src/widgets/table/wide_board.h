@@ -5,10 +5,13 @@
 // as my own area.
 
 #include "widgets/table/board_inputs.h"
+#include "widgets/table/market_band.h"
 #include "widgets/table/table_layout_rules.h"
 
 #include <QHash>
 #include <QWidget>
+
+#include <optional>
 
 class CharacterTile;
 class DiamondCardStack;
@@ -37,6 +40,9 @@ private:
     QSet<int> m_hidden;
     int m_backs = 0;
     CardGrid m_grid;
+    // The card boxes of the last paint asked for (none before the first).
+    bool m_painted = false;
+    QList<QRectF> m_paintedCards;
 };
 
 // One player's three parts on the wide board.
@@ -109,8 +115,20 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // What the board's own paint shows: the strips' height and the portal art behind each
+    // strip, mine last (empty without me). The cards and counters on it repaint themselves.
+    struct Backdrop {
+        double stripHeight = 0;
+        QStringList portalArts;
+        bool operator==(const Backdrop&) const = default;
+    };
+    Backdrop backdrop() const;
+
     BoardInputs m_in;
     WideBoardMeasures m_m;
+    Backdrop m_painted;
+    // The market band's sizes as last fitted to the board (none before the first).
+    std::optional<MarketSizes> m_bandSizes;
     MarketBand* m_market;
     WidePlayerParts* m_mine;
     QHash<QString, WidePlayerParts*> m_opponents;

@@ -17,6 +17,7 @@
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/scroll_bar_style.h"
+#include "widgets/kit/table_background.h"
 #include "widgets/table/end_of_turn_prompt_card.h"
 #include "widgets/table/game_panel.h"
 #include "widgets/table/lobby/lobby_view.h"
@@ -549,6 +550,53 @@ private slots:
                                 .arg(painted.region.boundingRect().height())));
         QVERIFY(countdown->numberRect().width() < countdown->width());
         QVERIFY(countdown->numberRect().height() < countdown->height());
+    }
+
+    // A room state that changes two numbers (two opponents' scores) keeps every view and
+    // repaints only around those two counters, in their players' sections: no market card,
+    // band or felt elsewhere.
+    void twoNumbersRepaintOnlyTheirCounters()
+    {
+        Room fixture = runningGame(3);
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), QSize(1600, 900));
+        QVERIFY(panel->wideBoardShown());
+        m_time->advance(10000);
+        QTest::qWait(0);
+        WideBoard* board = panel->wideBoard();
+        StatIconText* boScore = board->opponent("p2")->counters().first();
+        StatIconText* cyScore = board->opponent("p3")->counters().first();
+        PortalBoard* portal = board->opponent("p2")->portal();
+        MarketPearlTile* pearlTile = panel->marketBand()->pearlTile(0);
+        CharacterTile* characterTile = panel->marketBand()->characterTile(0);
+        QWidget* felt = panel->findChild<TableBackground*>();
+        QVERIFY(felt);
+        PaintRecorder feltPainted(felt);
+        PaintRecorder cardsPainted(pearlTile);
+        PaintRecorder characterPainted(characterTile);
+
+        fixture.seat("p2").score += 2;
+        fixture.seat("p3").score += 1;
+        panel->setConfig(configFor(fixture.build(), m_sent));
+        QTest::qWait(0);
+
+        QCOMPARE(panel->wideBoard(), board);
+        QCOMPARE(board->opponent("p2")->counters().first(), boScore);
+        QCOMPARE(board->opponent("p3")->counters().first(), cyScore);
+        QCOMPARE(board->opponent("p2")->portal(), portal);
+        QCOMPARE(panel->marketBand()->pearlTile(0), pearlTile);
+        QVERIFY(cardsPainted.region.isEmpty());
+        QVERIFY(characterPainted.region.isEmpty());
+        const auto placeOf = [felt](QWidget* w) { return QRect(w->mapTo(felt, QPoint(0, 0)), w->size()); };
+        // Each counter stands in its player's portal section.
+        const QRegion counters =
+            QRegion(placeOf(boScore->parentWidget())) + QRegion(placeOf(cyScore->parentWidget()));
+        const QRect painted = feltPainted.region.boundingRect();
+        QVERIFY2(!feltPainted.region.isEmpty() && (feltPainted.region - counters).isEmpty(),
+                 qPrintable(QStringLiteral("painted %1,%2 %3x%4")
+                                .arg(painted.x())
+                                .arg(painted.y())
+                                .arg(painted.width())
+                                .arg(painted.height())));
     }
 
     void tableShowsSame_data()
