@@ -38,7 +38,8 @@ QPixmap ArtCache::find(const ArtKey& key)
     return found ? *found : QPixmap();
 }
 
-QPixmap ArtCache::get(const ArtKey& key, const std::function<QImage()>& make)
+QPixmap ArtCache::get(const ArtKey& key, const std::function<QImage()>& make,
+                      Qt::ImageConversionFlags conversion)
 {
     QPixmap found = find(key);
     if (!found.isNull()) {
@@ -46,7 +47,7 @@ QPixmap ArtCache::get(const ArtKey& key, const std::function<QImage()>& make)
         return found;
     }
     ++m_misses;
-    QPixmap made = QPixmap::fromImage(make());
+    QPixmap made = QPixmap::fromImage(make(), conversion);
     if (made.isNull())
         return made;
     made.setDevicePixelRatio(key.devicePixelRatio);
@@ -96,8 +97,15 @@ void drawArt(QPainter& painter, const QRectF& box, const QPixmap& art)
 {
     if (art.isNull())
         return;
-    if (paintsWithoutScaling(painter))
+    if (paintsWithoutScaling(painter)) {
+        // A plain copy of its pixels. With a smooth transform asked for, the raster engine
+        // would sample every pixel through its filter even where nothing scales, many times
+        // slower.
+        const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawPixmap(box.topLeft(), art);
-    else
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    } else {
         painter.drawPixmap(box, art, QRectF(art.rect()));
+    }
 }

@@ -43,8 +43,11 @@ public:
 
     // The entry for `key`, made by `make` when absent. `make` returns the art at device
     // pixels; the entry carries the key's device pixel ratio. An entry bigger than the whole
-    // budget is returned but not kept.
-    QPixmap get(const ArtKey& key, const std::function<QImage()>& make);
+    // budget is returned but not kept. An opaque picture becomes the screen's opaque format,
+    // unless `conversion` holds Qt::NoFormatConversion: drawn at an opacity, the two formats
+    // blend a shade apart.
+    QPixmap get(const ArtKey& key, const std::function<QImage()>& make,
+                Qt::ImageConversionFlags conversion = Qt::AutoColor);
     // The entry for `key` (a null pixmap when absent); a hit makes it the most recent.
     QPixmap find(const ArtKey& key);
     void insert(const ArtKey& key, QPixmap pixmap);

@@ -1,7 +1,7 @@
 #pragma once
 // The blurred portal art behind the players' areas: the art covering the box, enlarged and
 // blurred, at an opacity. The blurred picture is made once per art, size, blur and device
-// pixel ratio and kept.
+// pixel ratio and kept in the painters' shared art cache.
 
 #include <QRectF>
 #include <QString>
