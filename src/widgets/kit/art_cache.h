@@ -78,5 +78,14 @@ QSize devicePixelsOf(const QSizeF& logical, qreal dpr);
 // else resampled into the box (a flight that grows or shrinks).
 void drawArt(QPainter& painter, const QRectF& box, const QPixmap& art);
 
+// Paints see-through layers that always lie together (a mat over its shadows, a deck's
+// backs) as one picture of the shared cache: `layers` draws them in the painter's coordinates,
+// all within `bounds`. The picture is made once per key, size, ratio and place on the device's
+// pixel grid (so each layer keeps its place to the fraction of a pixel) and a paint blends it
+// alone instead of every layer. `key` names the layers; its size and ratio are filled in. A
+// painter that scales (a flight) draws the layers themselves.
+void paintComposedArt(QPainter& painter, const QRectF& bounds, ArtKey key,
+                      const std::function<void(QPainter&)>& layers);
+
 // Empties the painters' shared cache (tests, and a change of the art on disk).
 void clearArtCache();
