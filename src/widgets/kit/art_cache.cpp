@@ -1,9 +1,11 @@
 #include "widgets/kit/art_cache.h"
 
+#include <QGuiApplication>
 #include <QHashFunctions>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +27,22 @@ qsizetype bytesOf(const QPixmap& pixmap)
 
 ArtCache::ArtCache(qsizetype budgetBytes) : m_entries(budgetBytes) {}
 
+qsizetype ArtCache::budgetForRatio(qreal devicePixelRatio)
+{
+    const qreal ratio = std::max<qreal>(1.0, devicePixelRatio);
+    return qsizetype(double(kDefaultBudget) * ratio * ratio);
+}
+
 ArtCache& ArtCache::shared()
 {
-    static ArtCache cache;
+    static ArtCache cache([] {
+        qreal densest = 1.0;
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+            for (const QScreen* screen : QGuiApplication::screens())
+                densest = std::max(densest, screen->devicePixelRatio());
+        }
+        return budgetForRatio(densest);
+    }());
     return cache;
 }
 

@@ -35,11 +35,15 @@ size_t qHash(const ArtKey& key, size_t seed = 0);
 // (`shared()`); tests make their own.
 class ArtCache {
 public:
+    // The budget for screens of device pixel ratio 1.
     static constexpr qsizetype kDefaultBudget = 48 * 1024 * 1024;
 
     explicit ArtCache(qsizetype budgetBytes = kDefaultBudget);
 
+    // The shared cache. Its budget is the default one for the densest screen at its first use:
+    // the same art takes the square of the ratio in bytes.
     static ArtCache& shared();
+    static qsizetype budgetForRatio(qreal devicePixelRatio);
 
     // The entry for `key`, made by `make` when absent. `make` returns the art at device
     // pixels; the entry carries the key's device pixel ratio. An entry bigger than the whole

@@ -11,40 +11,82 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Where the art of `box` lies on the device, in whole device pixels.
+QRect deviceRect(const QRectF& box, double dpr)
+{
+    return QRectF(box.topLeft() * dpr, box.size() * dpr).toAlignedRect();
+}
+
+ArtKey blurredKey(const QString& path, const QImage& art, const QSize& full, double dpr, double zoom,
+                  double sigma)
+{
+    return ArtKey{path, full, dpr,
+                  QStringLiteral("blurred-portal/%1/%2").arg(zoom, 0, 'f', 3).arg(sigma, 0, 'f', 1),
+                  art.cacheKey()};
+}
+
+// The blur is worked out on a quarter of the device pixels (it is smooth anyway) and
+// enlarged to the full device size, so that drawing it is a plain copy of pixels.
+QImage blurredArt(const QImage& art, const QSize& full, double dpr, double zoom, double sigma)
+{
+    const double shrink = 0.25;
+    const QSize pixels(std::max(1, int(std::ceil(full.width() * shrink))),
+                       std::max(1, int(std::ceil(full.height() * shrink))));
+    QImage small;
+    if (art.isNull()) {
+        small = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        small.fill(QColor::fromRgba(Palette::missingArt));
+    } else {
+        small = gaussianBlurred(coverScaled(art, pixels, zoom), sigma * dpr * shrink);
+    }
+    return small.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void drawBlurred(QPainter& painter, const QRectF& box, const QRect& device, double dpr, double opacity,
+                 const QPixmap& blurred)
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.drawPixmap(QPointF(device.topLeft()) / dpr, blurred);
+    painter.restore();
+}
+
+} // namespace
+
 void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
                            double sigma, double opacity)
 {
     if (box.isEmpty())
         return;
     const double dpr = paintDevicePixelRatio(painter);
-    // The blur is worked out on a quarter of the device pixels (it is smooth anyway) and
-    // kept at the full device size, so that drawing it is a plain copy of pixels.
-    const double shrink = 0.25;
-    const QRect device = QRectF(box.topLeft() * dpr, box.size() * dpr).toAlignedRect();
-    const QSize full = device.size();
-    const QSize pixels(std::max(1, int(std::ceil(full.width() * shrink))),
-                       std::max(1, int(std::ceil(full.height() * shrink))));
+    const QRect device = deviceRect(box, dpr);
     const QString path = safePortalAsset(portalAsset);
     const QImage art = secureImageBundle().loadImage(path);
-    const ArtKey key{path, full, dpr,
-                     QStringLiteral("blurred-portal/%1/%2").arg(zoom, 0, 'f', 3).arg(sigma, 0, 'f', 1),
-                     art.cacheKey()};
+    // Kept in the format it was made in: turned opaque, it would blend a shade apart.
     const QPixmap blurred = ArtCache::shared().get(
-        key,
-        [&] {
-            QImage small;
-            if (art.isNull()) {
-                small = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-                small.fill(QColor::fromRgba(Palette::missingArt));
-            } else {
-                small = gaussianBlurred(coverScaled(art, pixels, zoom), sigma * dpr * shrink);
-            }
-            return small.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        },
-        Qt::NoFormatConversion);
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.setClipRect(box, Qt::IntersectClip);
-    painter.drawPixmap(QPointF(device.topLeft()) / dpr, blurred);
-    painter.restore();
+        blurredKey(path, art, device.size(), dpr, zoom, sigma),
+        [&] { return blurredArt(art, device.size(), dpr, zoom, sigma); }, Qt::NoFormatConversion);
+    drawBlurred(painter, box, device, dpr, opacity, blurred);
+}
+
+void paintBlurredPortalArtOnce(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
+                               double sigma, double opacity)
+{
+    if (box.isEmpty())
+        return;
+    const double dpr = paintDevicePixelRatio(painter);
+    const QRect device = deviceRect(box, dpr);
+    const QString path = safePortalAsset(portalAsset);
+    const QImage art = secureImageBundle().loadImage(path);
+    const ArtKey key = blurredKey(path, art, device.size(), dpr, zoom, sigma);
+    QPixmap blurred = ArtCache::shared().find(key);
+    if (blurred.isNull()) {
+        blurred =
+            QPixmap::fromImage(blurredArt(art, device.size(), dpr, zoom, sigma), Qt::NoFormatConversion);
+        blurred.setDevicePixelRatio(dpr);
+    }
+    drawBlurred(painter, box, device, dpr, opacity, blurred);
 }

@@ -12,3 +12,6 @@ class QPainter;
 // path) into `box`, covering it, enlarged by `zoom` and blurred by `sigma`.
 void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
                            double sigma, double opacity);
+// The same, made afresh and not kept: for a picture composed once and kept itself.
+void paintBlurredPortalArtOnce(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
+                               double sigma, double opacity);

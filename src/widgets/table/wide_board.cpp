@@ -98,11 +98,9 @@ QRect scrollPlace(QPoint topLeft, QSize content, int room, int widthLimit)
                                 std::max(0, std::min(content.height(), room))));
 }
 
-// A strip's blurred portal art, faint under the strip's cards.
-void paintStripArt(QPainter& painter, const QRectF& box, const QString& portalAsset)
-{
-    paintBlurredPortalArt(painter, box, portalAsset, 1.0, 6, 0.35);
-}
+constexpr double kStripArtZoom = 1.0;
+constexpr double kStripArtBlur = 6;
+constexpr double kStripArtOpacity = 0.35;
 
 // The name bar over an opponent's portal: black at 50 %, only the bottom corners rounded.
 class NameBar : public QWidget {
@@ -562,8 +560,12 @@ void WideBoard::layStrips()
     QList<TableBackground::Layer> layers;
     for (const Strip& strip : strips()) {
         const QString asset = strip.portalAsset;
+        // Made for the picture and not kept: the background keeps the picture.
         layers.append({strip.box.translated(origin), QStringLiteral("portal-strip|") + asset,
-                       [asset](QPainter& p, const QRectF& box) { paintStripArt(p, box, asset); }});
+                       [asset](QPainter& p, const QRectF& box) {
+                           paintBlurredPortalArtOnce(p, box, asset, kStripArtZoom, kStripArtBlur,
+                                                     kStripArtOpacity);
+                       }});
     }
     background->setLayers(this, std::move(layers));
 }
@@ -575,5 +577,6 @@ void WideBoard::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     for (const Strip& strip : strips())
-        paintStripArt(p, strip.box, strip.portalAsset);
+        paintBlurredPortalArt(p, strip.box, strip.portalAsset, kStripArtZoom, kStripArtBlur,
+                              kStripArtOpacity);
 }
