@@ -3,10 +3,13 @@
 // game table at 1920x1080 on the raster (offscreen) platform. The difference: a five-player
 // turn of another player with a refresh of the market pearls, two market characters taken,
 // an activation replayed from its payment with three diamond cards, and a steal between two
-// others. Prints figures and asserts nothing; the last line is the frame p99 in milliseconds.
+// others. On a screen of device pixel ratio 1 and on one of ratio 2 (a high-density laptop's),
+// each in a process of its own (`--dpr N` runs one). Prints figures and asserts nothing; the
+// last line is the worse of the two ratios' frame p99 in milliseconds.
 
 #include "motion_fixtures.h"
 #include "platform/asset_files.h"
+#include "ratio_passes.h"
 #include "widgets/kit/animation_driver.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/table/game_panel.h"
@@ -22,6 +25,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -182,6 +186,15 @@ void runFor(int ms)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const double ratio = ratio_passes::requestedRatio(argc, argv);
+    if (ratio <= 0) {
+        QCoreApplication parent(argc, argv);
+        const double one = ratio_passes::runPass(1.0);
+        const double two = ratio_passes::runPass(2.0);
+        std::printf("p99_ms: %.3f\n", std::max(one, two));
+        return std::isnan(one) || std::isnan(two) ? 1 : 0;
+    }
+    ratio_passes::useRatio(ratio);
     FrameTimingApplication app(argc, argv);
     AssetFiles::setRootFolder(QStringLiteral(VENDRAL_SOURCE_DIR));
     installAppFonts();
@@ -193,12 +206,14 @@ int main(int argc, char** argv)
     std::vector<double> setConfigMs;
     int mostInFlight = 0;
     int painted = 0;
+    double windowRatio = 0;
     for (int rep = 0; rep < kRepetitions; ++rep) {
         QWidget window;
         window.resize(1920, 1080);
         auto* panel = new GamePanel(configFor(start.build()), &window);
         panel->setGeometry(window.rect());
         window.show();
+        windowRatio = window.devicePixelRatioF();
         // The first room's banner and entries are not part of the figure.
         driver.setInstant(true);
         runFor(50);
@@ -230,6 +245,7 @@ int main(int argc, char** argv)
             std::printf("repetition %d: the table did not settle\n", rep);
     }
     painted = app.paintedFrames();
+    std::printf("dpr %g: the window's ratio %g, 1920x1080 logical\n", ratio, windowRatio);
 
     const double worst = frames.empty() ? 0 : *std::max_element(frames.begin(), frames.end());
     const auto over =
@@ -238,13 +254,13 @@ int main(int argc, char** argv)
                 kRepetitions, frames.size(), painted, mostInFlight);
     std::printf("setConfig of the difference: p50 %.3f ms, worst %.3f ms\n", percentile(setConfigMs, 0.5),
                 *std::max_element(setConfigMs.begin(), setConfigMs.end()));
-    std::printf("frame (tick to end of paint): p50 %.3f ms, p99 %.3f ms, worst %.3f ms\n",
+    std::printf("dpr %g frame (tick to end of paint): p50 %.3f ms, p99 %.3f ms, worst %.3f ms\n", ratio,
                 percentile(frames, 0.5), percentile(frames, 0.99), worst);
     std::printf("of a painted frame: the driver's callbacks p50 %.3f ms, p99 %.3f ms; the paint p50 %.3f ms, "
                 "p99 %.3f ms\n",
                 percentile(app.ticks(), 0.5), percentile(app.ticks(), 0.99), percentile(app.paints(), 0.5),
                 percentile(app.paints(), 0.99));
-    std::printf("frames over %.1f ms: %lld\n", kFrameBudgetMs, static_cast<long long>(over));
+    std::printf("dpr %g frames over %.1f ms: %lld\n", ratio, kFrameBudgetMs, static_cast<long long>(over));
     std::printf("p99_ms: %.3f\n", percentile(frames, 0.99));
     return 0;
 }

@@ -1,8 +1,11 @@
 // How long the busiest game table takes to paint a frame, and how long one new room state
-// takes to reach the screen (the panel's update plus a repaint). Prints figures; asserts
-// nothing about time. The last line is the headline: the worst paint p99 in milliseconds.
+// takes to reach the screen (the panel's update plus a repaint), on a screen of device pixel
+// ratio 1 and on one of ratio 2 (a high-density laptop's), each in a process of its own
+// (`--dpr N` runs one). Prints figures; asserts nothing about time. The last line is the
+// headline: the paint p99 at ratio 2 in milliseconds.
 
 #include "platform/asset_files.h"
+#include "ratio_passes.h"
 #include "support/assets_fixture.h"
 #include "widgets/kit/animation_driver.h"
 #include "widgets/kit/fonts.h"
@@ -18,6 +21,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -59,7 +63,8 @@ double percentile(std::vector<double> values, double p)
     return values[index];
 }
 
-// Paints the whole panel into a raster image of its size at `dpr`.
+// Paints the whole panel into `image` as the backing store would: an image of the window's
+// device size at its own ratio.
 double paintOnce(GamePanel& panel, QImage& image)
 {
     QElapsedTimer timer;
@@ -71,11 +76,34 @@ double paintOnce(GamePanel& panel, QImage& image)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The backing store's picture of `widget`: its device size, at its ratio.
+QImage deviceImage(const QWidget& widget)
+{
+    const double dpr = widget.devicePixelRatioF();
+    QImage image(widget.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // BREAKDOWN=1: the cost of each part of the board instead of the figures below, on a
+    // screen of ratio BREAKDOWN_DPR (1 by default).
+    const bool breakdown = qEnvironmentVariableIsSet("BREAKDOWN");
+    double ratio = ratio_passes::requestedRatio(argc, argv);
+    if (breakdown)
+        ratio = qEnvironmentVariableIsSet("BREAKDOWN_DPR") ? qgetenv("BREAKDOWN_DPR").toDouble() : 1.0;
+    if (ratio <= 0) {
+        QCoreApplication parent(argc, argv);
+        ratio_passes::runPass(1.0);
+        const double p99 = ratio_passes::runPass(2.0);
+        std::printf("p99_ms: %.3f\n", p99);
+        return std::isnan(p99) ? 1 : 0;
+    }
+    ratio_passes::useRatio(ratio);
     QApplication app(argc, argv);
     AssetFiles::setRootFolder(sourceAssetRoot());
     installAppFonts();
@@ -87,13 +115,9 @@ int main(int argc, char** argv)
     panel.show();
     QCoreApplication::processEvents();
 
-    // BREAKDOWN=1: the cost of each part of the board instead of the figures below, at the
-    // pixel ratio BREAKDOWN_DPR (1 by default).
-    if (qEnvironmentVariableIsSet("BREAKDOWN")) {
-        const double dpr =
-            qEnvironmentVariableIsSet("BREAKDOWN_DPR") ? qgetenv("BREAKDOWN_DPR").toDouble() : 1.0;
-        QImage image(QSize(1920, 1080) * dpr, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
+    std::printf("dpr %g: the window's ratio %g, 1920x1080 logical\n", ratio, panel.devicePixelRatioF());
+    if (breakdown) {
+        QImage image = deviceImage(panel);
         auto timeOf = [&](QWidget* w, QWidget::RenderFlags flags) {
             for (int i = 0; i < 5; ++i) {
                 QPainter p(&image);
@@ -121,25 +145,23 @@ int main(int argc, char** argv)
         std::printf("market self %.2f\n", timeOf(panel.wideBoard()->market(), QWidget::DrawWindowBackground));
         return 0;
     }
-    double worstP99 = 0;
-    for (double dpr : {1.0, 2.0}) {
-        QImage image(QSize(1920, 1080) * dpr, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(dpr);
+    double p99 = 0;
+    {
+        QImage image = deviceImage(panel);
         for (int i = 0; i < 20; ++i) // fill the picture caches first
             paintOnce(panel, image);
         std::vector<double> frames;
         frames.reserve(kFrames);
         for (int i = 0; i < kFrames; ++i)
             frames.push_back(paintOnce(panel, image));
-        const double p50 = percentile(frames, 0.5);
-        const double p99 = percentile(frames, 0.99);
-        worstP99 = std::max(worstP99, p99);
-        std::printf("paint dpr %.0f: %d frames, p50 %.3f ms, p99 %.3f ms\n", dpr, kFrames, p50, p99);
+        p99 = percentile(frames, 0.99);
+        std::printf("paint dpr %g: %d frames, p50 %.3f ms, p99 %.3f ms\n", ratio, kFrames,
+                    percentile(frames, 0.5), p99);
     }
 
     // One new room state: the update of the panel with a changed room, then a repaint.
     {
-        QImage image(QSize(1920, 1080), QImage::Format_ARGB32_Premultiplied);
+        QImage image = deviceImage(panel);
         std::vector<double> updates;
         std::vector<double> withPaint;
         for (int i = 0; i < kStates; ++i) {
@@ -154,11 +176,11 @@ int main(int argc, char** argv)
             updates.push_back(update);
             withPaint.push_back(update + paint);
         }
-        std::printf("setConfig with a changed room: %d states, p50 %.3f ms, p99 %.3f ms\n", kStates,
-                    percentile(updates, 0.5), percentile(updates, 0.99));
-        std::printf("setConfig plus repaint: p50 %.3f ms, p99 %.3f ms\n", percentile(withPaint, 0.5),
-                    percentile(withPaint, 0.99));
+        std::printf("dpr %g setConfig with a changed room: %d states, p50 %.3f ms, p99 %.3f ms\n", ratio,
+                    kStates, percentile(updates, 0.5), percentile(updates, 0.99));
+        std::printf("dpr %g setConfig plus repaint: p50 %.3f ms, p99 %.3f ms\n", ratio,
+                    percentile(withPaint, 0.5), percentile(withPaint, 0.99));
     }
-    std::printf("p99_ms: %.3f\n", worstP99);
+    std::printf("p99_ms: %.3f\n", p99);
     return 0;
 }

@@ -112,10 +112,24 @@ void paintCharacterFace(QPainter& painter, const QRectF& box, const std::optiona
 
 void paintDeckStack(QPainter& painter, const QRectF& shape, const QString& backPath)
 {
+    QRectF bounds;
     for (const DeckLayer& layer : deckStackLayers()) {
-        paintRoundedAsset(painter, shape.translated(layer.offset), backPath, ImageFit::Fill,
-                          kCardCornerRadius, layer.opacity);
+        bounds = bounds.united(shape.translated(layer.offset));
     }
+    // The faint lower backs show only at the edges: blended into one picture once, not under
+    // the whole top card on every paint.
+    const ArtKey key{
+        backPath,
+        {},
+        1.0,
+        QStringLiteral("deck-stack/%1x%2").arg(shape.width(), 0, 'f', 3).arg(shape.height(), 0, 'f', 3),
+        secureImageBundle().loadImage(backPath).cacheKey()};
+    paintComposedArt(painter, bounds, key, [&](QPainter& p) {
+        for (const DeckLayer& layer : deckStackLayers()) {
+            paintRoundedAsset(p, shape.translated(layer.offset), backPath, ImageFit::Fill, kCardCornerRadius,
+                              layer.opacity);
+        }
+    });
 }
 
 void paintBackStack(QPainter& painter, const StackLayout& layout, const QString& backPath, double radius)
@@ -238,6 +252,44 @@ void paintPortalArt(QPainter& painter, const QRectF& mat, const QString& artPath
         return blurred;
     });
     drawArt(painter, mat, art);
+}
+
+void paintPortalSurface(QPainter& painter, const QRectF& mat, const QString& artPath, double radius,
+                        bool highlighted)
+{
+    if (mat.isEmpty()) {
+        return;
+    }
+    const QColor glowGreen = QColor::fromRgba(Palette::liveGreen);
+    const BoxShadow glow{withOpacity(glowGreen, 0.5), QPointF(0, 0), 12, 4};
+    const BoxShadow shadow{QColor::fromRgba(Palette::cardShadow), QPointF(0, 8), 14, 0};
+    const double dpr = paintDevicePixelRatio(painter);
+    QRectF bounds = boxShadowRect(mat, shadow, dpr).united(mat.adjusted(-1, -1, 1, 1));
+    if (highlighted) {
+        bounds = bounds.united(boxShadowRect(mat, glow, dpr));
+    }
+    const QString path = safePortalAsset(artPath);
+    const ArtKey key{path,
+                     {},
+                     dpr,
+                     QStringLiteral("portal-surface/%1x%2/%3/%4")
+                         .arg(mat.width(), 0, 'f', 3)
+                         .arg(mat.height(), 0, 'f', 3)
+                         .arg(radius, 0, 'f', 3)
+                         .arg(int(highlighted)),
+                     secureImageBundle().loadImage(path).cacheKey()};
+    paintComposedArt(painter, bounds, key, [&](QPainter& p) {
+        if (highlighted) {
+            paintBoxShadow(p, mat, radius, glow);
+        }
+        paintBoxShadow(p, mat, radius, shadow);
+        paintPortalArt(p, mat, artPath, radius);
+        if (highlighted) {
+            p.setPen(QPen(glowGreen, 3));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(mat.adjusted(1.5, 1.5, -1.5, -1.5), radius, radius);
+        }
+    });
 }
 
 void paintFittedText(QPainter& painter, const QRectF& box, const QString& text, QFont font,

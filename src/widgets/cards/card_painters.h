@@ -53,6 +53,12 @@ void paintBubbleOutline(QPainter& painter, const QSizeF& box, double tailOffset,
 // corner radius. The blurred copy is cached per art, size and device pixel ratio.
 void paintPortalArt(QPainter& painter, const QRectF& mat, const QString& artPath, double radius);
 
+// A portal board's surface: the mat of its art over the card shadow under it and, when the
+// board is highlighted, within a green glow and a green rim. Composed once per art, size,
+// look and device pixel ratio, so that a paint blends one picture.
+void paintPortalSurface(QPainter& painter, const QRectF& mat, const QString& artPath, double radius,
+                        bool highlighted);
+
 // Text shrunk to fit a box (never grown beyond `font`), centred.
 void paintFittedText(QPainter& painter, const QRectF& box, const QString& text, QFont font,
                      const QColor& color);

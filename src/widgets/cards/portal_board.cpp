@@ -13,7 +13,6 @@
 #include <tuple>
 
 namespace {
-const QColor kGlowGreen = QColor::fromRgba(Palette::liveGreen);
 
 // The first-player marker, a layer of its own above the card tiles.
 class PortalMarker : public QWidget {
@@ -176,16 +175,5 @@ void PortalBoard::paintEvent(QPaintEvent*)
     if (mat.isEmpty()) {
         return;
     }
-    const double radius = metrics.cornerRadius;
-    if (m_props.highlighted) {
-        paintBoxShadow(painter, mat, radius, BoxShadow{withOpacity(kGlowGreen, 0.5), QPointF(0, 0), 12, 4});
-    }
-    paintBoxShadow(painter, mat, radius,
-                   BoxShadow{QColor::fromRgba(Palette::cardShadow), QPointF(0, 8), 14, 0});
-    paintPortalArt(painter, mat, m_props.portalArt, radius);
-    if (m_props.highlighted) {
-        painter.setPen(QPen(kGlowGreen, 3));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(mat.adjusted(1.5, 1.5, -1.5, -1.5), radius, radius);
-    }
+    paintPortalSurface(painter, mat, m_props.portalArt, metrics.cornerRadius, m_props.highlighted);
 }

@@ -1,9 +1,11 @@
 #include "widgets/kit/art_cache.h"
 
+#include <QGuiApplication>
 #include <QHashFunctions>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +27,22 @@ qsizetype bytesOf(const QPixmap& pixmap)
 
 ArtCache::ArtCache(qsizetype budgetBytes) : m_entries(budgetBytes) {}
 
+qsizetype ArtCache::budgetForRatio(qreal devicePixelRatio)
+{
+    const qreal ratio = std::max<qreal>(1.0, devicePixelRatio);
+    return qsizetype(double(kDefaultBudget) * ratio * ratio);
+}
+
 ArtCache& ArtCache::shared()
 {
-    static ArtCache cache;
+    static ArtCache cache([] {
+        qreal densest = 1.0;
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+            for (const QScreen* screen : QGuiApplication::screens())
+                densest = std::max(densest, screen->devicePixelRatio());
+        }
+        return budgetForRatio(densest);
+    }());
     return cache;
 }
 
@@ -38,7 +53,8 @@ QPixmap ArtCache::find(const ArtKey& key)
     return found ? *found : QPixmap();
 }
 
-QPixmap ArtCache::get(const ArtKey& key, const std::function<QImage()>& make)
+QPixmap ArtCache::get(const ArtKey& key, const std::function<QImage()>& make,
+                      Qt::ImageConversionFlags conversion)
 {
     QPixmap found = find(key);
     if (!found.isNull()) {
@@ -46,7 +62,7 @@ QPixmap ArtCache::get(const ArtKey& key, const std::function<QImage()>& make)
         return found;
     }
     ++m_misses;
-    QPixmap made = QPixmap::fromImage(make());
+    QPixmap made = QPixmap::fromImage(make(), conversion);
     if (made.isNull())
         return made;
     made.setDevicePixelRatio(key.devicePixelRatio);
@@ -92,12 +108,66 @@ QSize devicePixelsOf(const QSizeF& logical, qreal dpr)
                  std::max(1, int(std::lround(logical.height() * dpr))));
 }
 
+namespace {
+
+// Draws `art` at `topLeft` as a plain copy of its pixels. With a smooth transform asked for,
+// the raster engine would sample every pixel through its filter even where nothing scales,
+// many times slower.
+void copyArt(QPainter& painter, const QPointF& topLeft, const QPixmap& art)
+{
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawPixmap(topLeft, art);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+} // namespace
+
 void drawArt(QPainter& painter, const QRectF& box, const QPixmap& art)
 {
     if (art.isNull())
         return;
     if (paintsWithoutScaling(painter))
-        painter.drawPixmap(box.topLeft(), art);
+        copyArt(painter, box.topLeft(), art);
     else
         painter.drawPixmap(box, art, QRectF(art.rect()));
+}
+
+void paintComposedArt(QPainter& painter, const QRectF& bounds, ArtKey key,
+                      const std::function<void(QPainter&)>& layers)
+{
+    if (bounds.isEmpty())
+        return;
+    if (!paintsWithoutScaling(painter)) {
+        layers(painter);
+        return;
+    }
+    const qreal dpr = paintDevicePixelRatio(painter);
+    // The picture starts at the whole device pixel at or before the bounds; the fraction
+    // left over is part of its key, so that every layer lands where it would have.
+    const QTransform toDevice = painter.deviceTransform();
+    const QPointF device = toDevice.map(bounds.topLeft());
+    const QPointF origin(std::floor(device.x()), std::floor(device.y()));
+    const QPointF fraction = device - origin;
+    key.pixels = QSize(int(std::ceil(bounds.width() * dpr + fraction.x())),
+                       int(std::ceil(bounds.height() * dpr + fraction.y())));
+    key.devicePixelRatio = dpr;
+    key.variant += QStringLiteral("@%1,%2").arg(fraction.x(), 0, 'f', 3).arg(fraction.y(), 0, 'f', 3);
+    if (key.pixels.width() > 8192 || key.pixels.height() > 8192) {
+        layers(painter);
+        return;
+    }
+    const QPixmap art = ArtCache::shared().get(key, [&] {
+        QImage image(key.pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(dpr);
+        QPainter p(&image);
+        p.setRenderHints(painter.renderHints());
+        p.translate(fraction / dpr - bounds.topLeft());
+        layers(p);
+        p.end();
+        return image;
+    });
+    // Back from the device pixel to the painter's coordinates (a translation at most).
+    copyArt(painter, toDevice.inverted().map(origin), art);
 }

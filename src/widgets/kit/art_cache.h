@@ -35,16 +35,23 @@ size_t qHash(const ArtKey& key, size_t seed = 0);
 // (`shared()`); tests make their own.
 class ArtCache {
 public:
+    // The budget for screens of device pixel ratio 1.
     static constexpr qsizetype kDefaultBudget = 48 * 1024 * 1024;
 
     explicit ArtCache(qsizetype budgetBytes = kDefaultBudget);
 
+    // The shared cache. Its budget is the default one for the densest screen at its first use:
+    // the same art takes the square of the ratio in bytes.
     static ArtCache& shared();
+    static qsizetype budgetForRatio(qreal devicePixelRatio);
 
     // The entry for `key`, made by `make` when absent. `make` returns the art at device
     // pixels; the entry carries the key's device pixel ratio. An entry bigger than the whole
-    // budget is returned but not kept.
-    QPixmap get(const ArtKey& key, const std::function<QImage()>& make);
+    // budget is returned but not kept. An opaque picture becomes the screen's opaque format,
+    // unless `conversion` holds Qt::NoFormatConversion: drawn at an opacity, the two formats
+    // blend a shade apart.
+    QPixmap get(const ArtKey& key, const std::function<QImage()>& make,
+                Qt::ImageConversionFlags conversion = Qt::AutoColor);
     // The entry for `key` (a null pixmap when absent); a hit makes it the most recent.
     QPixmap find(const ArtKey& key);
     void insert(const ArtKey& key, QPixmap pixmap);
@@ -74,6 +81,15 @@ QSize devicePixelsOf(const QSizeF& logical, qreal dpr);
 // Draws an entry into `box`: copied at its top left when the painter does not scale,
 // else resampled into the box (a flight that grows or shrinks).
 void drawArt(QPainter& painter, const QRectF& box, const QPixmap& art);
+
+// Paints see-through layers that always lie together (a mat over its shadows, a deck's
+// backs) as one picture of the shared cache: `layers` draws them in the painter's coordinates,
+// all within `bounds`. The picture is made once per key, size, ratio and place on the device's
+// pixel grid (so each layer keeps its place to the fraction of a pixel) and a paint blends it
+// alone instead of every layer. `key` names the layers; its size and ratio are filled in. A
+// painter that scales (a flight) draws the layers themselves.
+void paintComposedArt(QPainter& painter, const QRectF& bounds, ArtKey key,
+                      const std::function<void(QPainter&)>& layers);
 
 // Empties the painters' shared cache (tests, and a change of the art on disk).
 void clearArtCache();

@@ -175,18 +175,48 @@ QList<BoxShadow> elevationShadows(double elevation, const QColor& shadowColor)
     };
 }
 
+namespace {
+
+// The blurred mask of a box shadow: its shape, the margin of blur around it and its size in
+// device pixels.
+struct ShadowMask {
+    QRectF shape;
+    double sigma = 0;
+    double pad = 0;
+    QSize pixelSize;
+
+    ShadowMask(const QRectF& box, const BoxShadow& shadow, double dpr)
+        : shape(box.adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread)),
+          sigma(blurRadiusToSigma(shadow.blurRadius)), pad(std::ceil(sigma * 3.0) + 1.0),
+          pixelSize(int(std::ceil((shape.width() + 2 * pad) * dpr)),
+                    int(std::ceil((shape.height() + 2 * pad) * dpr)))
+    {
+    }
+    QPointF topLeft(const BoxShadow& shadow) const
+    {
+        return QPointF(shape.x() - pad + shadow.offset.x(), shape.y() - pad + shadow.offset.y());
+    }
+};
+
+} // namespace
+
+QRectF boxShadowRect(const QRectF& box, const BoxShadow& shadow, double devicePixelRatio)
+{
+    const ShadowMask mask(box, shadow, devicePixelRatio);
+    return QRectF(mask.topLeft(shadow), QSizeF(mask.pixelSize) / devicePixelRatio);
+}
+
 void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, const BoxShadow& shadow)
 {
     if (shadow.color.alpha() == 0 || box.isEmpty()) {
         return;
     }
     const double dpr = paintDevicePixelRatio(painter);
-    const QRectF shape = box.adjusted(-shadow.spread, -shadow.spread, shadow.spread, shadow.spread);
-    const double sigma = blurRadiusToSigma(shadow.blurRadius);
-    const double pad = std::ceil(sigma * 3.0) + 1.0;
-
-    const QSize pixelSize(int(std::ceil((shape.width() + 2 * pad) * dpr)),
-                          int(std::ceil((shape.height() + 2 * pad) * dpr)));
+    const ShadowMask mask(box, shadow, dpr);
+    const QRectF& shape = mask.shape;
+    const double sigma = mask.sigma;
+    const double pad = mask.pad;
+    const QSize pixelSize = mask.pixelSize;
     if (pixelSize.width() <= 0 || pixelSize.height() <= 0 || pixelSize.width() > 8192 ||
         pixelSize.height() > 8192) {
         return;
@@ -209,8 +239,7 @@ void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, const B
         }
         return gaussianBlurred(mask, sigma * dpr);
     });
-    painter.drawPixmap(QPointF(shape.x() - pad + shadow.offset.x(), shape.y() - pad + shadow.offset.y()),
-                       blurred);
+    painter.drawPixmap(mask.topLeft(shadow), blurred);
 }
 
 void paintBoxShadows(QPainter& painter, const QRectF& box, double radius, const QList<BoxShadow>& shadows)

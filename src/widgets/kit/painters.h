@@ -31,6 +31,8 @@ QList<BoxShadow> elevationShadows(double elevation,
 // Paints the shadows of a rounded box (the box itself is not filled). The blurred
 // masks are made once per size, radius, blur, colour and device pixel ratio.
 void paintBoxShadow(QPainter& painter, const QRectF& box, double radius, const BoxShadow& shadow);
+// Where paintBoxShadow draws the shadow of `box` on a device of that pixel ratio.
+QRectF boxShadowRect(const QRectF& box, const BoxShadow& shadow, double devicePixelRatio);
 void paintBoxShadows(QPainter& painter, const QRectF& box, double radius, const QList<BoxShadow>& shadows);
 
 // A rounded panel with fill, border and shadows.

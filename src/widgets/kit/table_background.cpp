@@ -125,6 +125,9 @@ QImage makeBackdrop(const QImage& art, const QSize& pixelSize, double devicePixe
     }
     QPainter painter(&result);
     painter.fillRect(result.rect(), kVeil);
+    painter.end();
+    // Made at its ratio: a paint never has to copy the picture to give it one.
+    result.setDevicePixelRatio(devicePixelRatio);
     return result;
 }
 
@@ -185,6 +188,59 @@ void TableBackground::prepareInBackground(const QSize& pixels, double devicePixe
     });
 }
 
+TableBackground* TableBackground::under(const QWidget* widget)
+{
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w != nullptr; w = w->parentWidget()) {
+        if (auto* background = qobject_cast<TableBackground*>(w))
+            return background;
+    }
+    return nullptr;
+}
+
+void TableBackground::setLayers(const QWidget* owner, QList<Layer> layers)
+{
+    QString key;
+    for (const Layer& layer : layers) {
+        key += QStringLiteral("%1,%2,%3,%4:%5;")
+                   .arg(layer.box.x())
+                   .arg(layer.box.y())
+                   .arg(layer.box.width())
+                   .arg(layer.box.height())
+                   .arg(layer.key);
+    }
+    if (owner == m_layersOwner && key == m_layersKey)
+        return;
+    m_layersOwner = owner;
+    m_layers = std::move(layers);
+    m_layersKey = key;
+    update();
+}
+
+QImage TableBackground::composed(const QImage& backdrop)
+{
+    const bool shown = m_layersOwner && !m_layers.isEmpty() && m_layersOwner->isVisibleTo(this);
+    if (!shown) {
+        m_composed = QImage();
+        return backdrop;
+    }
+    if (!m_composed.isNull() && m_composedFrom == backdrop.cacheKey() && m_composedKey == m_layersKey)
+        return m_composed;
+    QImage image = backdrop.copy();
+    {
+        QPainter painter(&image);
+        for (const Layer& layer : std::as_const(m_layers)) {
+            painter.save();
+            layer.paint(painter, layer.box);
+            painter.restore();
+        }
+    }
+    m_composed = image;
+    m_composedFrom = backdrop.cacheKey();
+    m_composedKey = m_layersKey;
+    ++m_compositions;
+    return m_composed;
+}
+
 void TableBackground::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -192,6 +248,8 @@ void TableBackground::paintEvent(QPaintEvent*)
     const QSize pixels = devicePixels(*this, dpr);
     if (pixels.isEmpty())
         return;
+    // The picture is opaque: copied, where a blend would read every pixel under it too.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage* ready = backdropCache().object(backdropKey(pixels, dpr));
     if (ready == nullptr && !m_last.isNull() && m_lastSource == g_source) {
         // A new size: the last picture stretched until the new one is ready.
@@ -200,11 +258,9 @@ void TableBackground::paintEvent(QPaintEvent*)
         painter.drawImage(QRectF(rect()), m_last);
         return;
     }
-    QImage backdrop = ready != nullptr ? *ready : backdropFor(pixels, dpr);
-    m_last = backdrop;
+    m_last = composed(ready != nullptr ? *ready : backdropFor(pixels, dpr));
     m_lastSource = g_source;
-    backdrop.setDevicePixelRatio(dpr);
-    painter.drawImage(QPointF(0, 0), backdrop);
+    painter.drawImage(QPointF(0, 0), m_last);
 }
 
 void TableBackground::resizeEvent(QResizeEvent*)

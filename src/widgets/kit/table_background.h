@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QRectF>
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -9,9 +13,11 @@
 // The table-top backdrop behind the home screen, the game table and the guide: the
 // table image covering the area, enlarged by 1.06 about its centre and blurred
 // (sigma 10), under a near-black green veil, with the child over it. The blurred
-// picture is made once per size and kept; painting only draws it. The first picture of a
-// view is made when it first paints; a picture for a new size is made on a worker thread,
-// and until it is ready the view shows its last one stretched over the new size.
+// picture is made once per size and kept; painting only copies it (it is opaque). The first
+// picture of a view is made when it first paints; a picture for a new size is made on a
+// worker thread, and until it is ready the view shows its last one stretched over the new
+// size. A view over it may lay see-through layers on the backdrop (a board's blurred portal
+// art under its strips): they are composed with it once per size into the picture copied.
 class TableBackground : public QWidget {
     Q_OBJECT
 public:
@@ -37,16 +43,41 @@ public:
     // True while a picture for the view's new size is being made off the UI thread.
     bool backdropPending() const { return m_pending.isValid(); }
 
+    // A see-through picture laid on the backdrop under the child. `key` names what `paint`
+    // draws into `box`: layers with equal keys and boxes make equal pictures.
+    struct Layer {
+        QRectF box; // in this view's logical pixels
+        QString key;
+        std::function<void(QPainter&, const QRectF&)> paint;
+    };
+    // The background `widget` lies over, if any.
+    static TableBackground* under(const QWidget* widget);
+    // The layers of `owner`, drawn while it shows (an empty list takes them away). One owner
+    // at a time: a new owner's layers replace the last one's.
+    void setLayers(const QWidget* owner, QList<Layer> layers);
+    // How many pictures with layers have been composed (for tests of the cache).
+    int compositions() const { return m_compositions; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void prepareInBackground(const QSize& pixels, double devicePixelRatio);
+    // The backdrop with the shown layers on it.
+    QImage composed(const QImage& backdrop);
 
     QWidget* m_child = nullptr;
     QImage m_last;         // the picture painted last, at its own size
     int m_lastSource = -1; // which image source it was made from
     QSize m_pending;       // the device size of the picture being made, if any
     double m_pendingRatio = 1.0;
+
+    QPointer<const QWidget> m_layersOwner;
+    QList<Layer> m_layers;
+    QString m_layersKey;       // the keys and boxes of m_layers
+    QImage m_composed;         // the backdrop with the layers, as last composed
+    qint64 m_composedFrom = 0; // the backdrop it was composed on
+    QString m_composedKey;     // and the layers
+    int m_compositions = 0;
 };

@@ -2,35 +2,56 @@
 
 #include "services/assets/secure_asset_bundle.h"
 #include "widgets/cards/card_geometry.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/palette.h"
 
-#include <QCache>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-struct BlurKey {
-    QString path;
-    QSize size;
-    int sigmaTenths;
-};
-
-QString keyText(const BlurKey& k)
+// Where the art of `box` lies on the device, in whole device pixels.
+QRect deviceRect(const QRectF& box, double dpr)
 {
-    return QStringLiteral("%1|%2x%3|%4")
-        .arg(k.path)
-        .arg(k.size.width())
-        .arg(k.size.height())
-        .arg(k.sigmaTenths);
+    return QRectF(box.topLeft() * dpr, box.size() * dpr).toAlignedRect();
 }
 
-QCache<QString, QImage>& blurCache()
+ArtKey blurredKey(const QString& path, const QImage& art, const QSize& full, double dpr, double zoom,
+                  double sigma)
 {
-    static QCache<QString, QImage> cache(64 * 1024 * 1024 / 1024); // cost in kilobytes
-    return cache;
+    return ArtKey{path, full, dpr,
+                  QStringLiteral("blurred-portal/%1/%2").arg(zoom, 0, 'f', 3).arg(sigma, 0, 'f', 1),
+                  art.cacheKey()};
+}
+
+// The blur is worked out on a quarter of the device pixels (it is smooth anyway) and
+// enlarged to the full device size, so that drawing it is a plain copy of pixels.
+QImage blurredArt(const QImage& art, const QSize& full, double dpr, double zoom, double sigma)
+{
+    const double shrink = 0.25;
+    const QSize pixels(std::max(1, int(std::ceil(full.width() * shrink))),
+                       std::max(1, int(std::ceil(full.height() * shrink))));
+    QImage small;
+    if (art.isNull()) {
+        small = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        small.fill(QColor::fromRgba(Palette::missingArt));
+    } else {
+        small = gaussianBlurred(coverScaled(art, pixels, zoom), sigma * dpr * shrink);
+    }
+    return small.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void drawBlurred(QPainter& painter, const QRectF& box, const QRect& device, double dpr, double opacity,
+                 const QPixmap& blurred)
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.setClipRect(box, Qt::IntersectClip);
+    painter.drawPixmap(QPointF(device.topLeft()) / dpr, blurred);
+    painter.restore();
 }
 
 } // namespace
@@ -40,34 +61,32 @@ void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& 
 {
     if (box.isEmpty())
         return;
-    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    // The blur is worked out on a quarter of the device pixels (it is smooth anyway) and
-    // kept at the full device size, so every later frame is a plain copy of pixels.
-    const double shrink = 0.25;
-    const QRect device = QRectF(box.topLeft() * dpr, box.size() * dpr).toAlignedRect();
-    const QSize full = device.size();
-    const QSize pixels(std::max(1, int(std::ceil(full.width() * shrink))),
-                       std::max(1, int(std::ceil(full.height() * shrink))));
+    const double dpr = paintDevicePixelRatio(painter);
+    const QRect device = deviceRect(box, dpr);
     const QString path = safePortalAsset(portalAsset);
-    const BlurKey key{path, full, int(std::lround(sigma * 10))};
-    const QString text = keyText(key);
-    QImage* cached = blurCache().object(text);
-    if (!cached) {
-        const QImage art = secureImageBundle().loadImage(path);
-        QImage blurred;
-        if (art.isNull()) {
-            blurred = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            blurred.fill(QColor::fromRgba(Palette::missingArt));
-        } else {
-            blurred = gaussianBlurred(coverScaled(art, pixels, zoom), sigma * dpr * shrink);
-        }
-        cached = new QImage(blurred.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        cached->setDevicePixelRatio(dpr);
-        blurCache().insert(text, cached, std::max<qsizetype>(1, cached->sizeInBytes() / 1024));
+    const QImage art = secureImageBundle().loadImage(path);
+    // Kept in the format it was made in: turned opaque, it would blend a shade apart.
+    const QPixmap blurred = ArtCache::shared().get(
+        blurredKey(path, art, device.size(), dpr, zoom, sigma),
+        [&] { return blurredArt(art, device.size(), dpr, zoom, sigma); }, Qt::NoFormatConversion);
+    drawBlurred(painter, box, device, dpr, opacity, blurred);
+}
+
+void paintBlurredPortalArtOnce(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
+                               double sigma, double opacity)
+{
+    if (box.isEmpty())
+        return;
+    const double dpr = paintDevicePixelRatio(painter);
+    const QRect device = deviceRect(box, dpr);
+    const QString path = safePortalAsset(portalAsset);
+    const QImage art = secureImageBundle().loadImage(path);
+    const ArtKey key = blurredKey(path, art, device.size(), dpr, zoom, sigma);
+    QPixmap blurred = ArtCache::shared().find(key);
+    if (blurred.isNull()) {
+        blurred =
+            QPixmap::fromImage(blurredArt(art, device.size(), dpr, zoom, sigma), Qt::NoFormatConversion);
+        blurred.setDevicePixelRatio(dpr);
     }
-    painter.save();
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.setClipRect(box, Qt::IntersectClip);
-    painter.drawImage(QPointF(device.topLeft()) / dpr, *cached);
-    painter.restore();
+    drawBlurred(painter, box, device, dpr, opacity, blurred);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The blurred portal art behind the players' areas: the art covering the box, enlarged and
 // blurred, at an opacity. The blurred picture is made once per art, size, blur and device
-// pixel ratio and kept.
+// pixel ratio and kept in the painters' shared art cache.
 
 #include <QRectF>
 #include <QString>
@@ -12,3 +12,6 @@ class QPainter;
 // path) into `box`, covering it, enlarged by `zoom` and blurred by `sigma`.
 void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
                            double sigma, double opacity);
+// The same, made afresh and not kept: for a picture composed once and kept itself.
+void paintBlurredPortalArtOnce(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
+                               double sigma, double opacity);

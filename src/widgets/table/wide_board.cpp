@@ -11,6 +11,7 @@
 #include "widgets/kit/palette.h"
 #include "widgets/kit/scroll_bar_style.h"
 #include "widgets/kit/stacking.h"
+#include "widgets/kit/table_background.h"
 #include "widgets/table/market_band.h"
 #include "widgets/table/narrow_my_area.h"
 #include "widgets/table/stat_icon_text.h"
@@ -98,6 +99,10 @@ QRect scrollPlace(QPoint topLeft, QSize content, int room, int widthLimit)
     return QRect(topLeft, QSize(std::max(0, std::min(width, widthLimit)),
                                 std::max(0, std::min(content.height(), room))));
 }
+
+constexpr double kStripArtZoom = 1.0;
+constexpr double kStripArtBlur = 6;
+constexpr double kStripArtOpacity = 0.35;
 
 // The name bar over an opponent's portal: black at 50 %, only the bottom corners rounded.
 class NameBar : public QWidget {
@@ -543,6 +548,7 @@ void WideBoard::setInputs(const BoardInputs& in)
     }
     // Each panel's label over every panel and the band, mine topmost.
     raiseInOrder(labels);
+    layStrips();
     // The whole board's repaint takes every card on it along: only a new backdrop asks for it.
     if (Backdrop now = backdrop(); now != m_painted) {
         m_painted = std::move(now);
@@ -564,22 +570,55 @@ void WideBoard::resizeEvent(QResizeEvent*)
 {
     if (m_in.room)
         setInputs(m_in);
+    else
+        layStrips();
 }
 
-void WideBoard::paintEvent(QPaintEvent*)
+void WideBoard::moveEvent(QMoveEvent*)
 {
-    QPainter p(this);
+    layStrips();
+}
+
+QList<WideBoard::Strip> WideBoard::strips() const
+{
     const double W = width();
     const double T = height();
     const double Mw = m_m.stripHeight;
     const int n = int(m_in.opponents.size());
-    if (n == 1) {
-        paintBlurredPortalArt(p, QRectF(0, 0, W, Mw), m_in.opponents.first()->portalAsset, 1.0, 6, 0.35);
-    } else {
-        for (int i = 0; i < n; ++i)
-            paintBlurredPortalArt(p, QRectF(i * W / n, 0, W / n, Mw), m_in.opponents[i]->portalAsset, 1.0, 6,
-                                  0.35);
-    }
+    QList<Strip> out;
+    for (int i = 0; i < n; ++i)
+        out.append({QRectF(i * W / n, 0, W / n, Mw), m_in.opponents[i]->portalAsset});
     if (m_in.me)
-        paintBlurredPortalArt(p, QRectF(0, T - Mw, W, Mw), m_in.me->portalAsset, 1.0, 6, 0.35);
+        out.append({QRectF(0, T - Mw, W, Mw), m_in.me->portalAsset});
+    return out;
+}
+
+void WideBoard::layStrips()
+{
+    TableBackground* background = TableBackground::under(this);
+    if (background == nullptr)
+        return;
+    const QPointF origin = mapTo(background, QPoint(0, 0));
+    QList<TableBackground::Layer> layers;
+    for (const Strip& strip : strips()) {
+        const QString asset = strip.portalAsset;
+        // Made for the picture and not kept: the background keeps the picture.
+        layers.append({strip.box.translated(origin), QStringLiteral("portal-strip|") + asset,
+                       [asset](QPainter& p, const QRectF& box) {
+                           paintBlurredPortalArtOnce(p, box, asset, kStripArtZoom, kStripArtBlur,
+                                                     kStripArtOpacity);
+                       }});
+    }
+    background->setLayers(this, std::move(layers));
+}
+
+void WideBoard::paintEvent(QPaintEvent*)
+{
+    // Over a table background the strips are part of its picture.
+    if (TableBackground::under(this) != nullptr)
+        return;
+    QPainter p(this);
+    for (const Strip& strip : strips())
+        paintBlurredPortalArt(p, strip.box, strip.portalAsset, kStripArtZoom, kStripArtBlur,
+                              kStripArtOpacity);
 }

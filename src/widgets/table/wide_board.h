@@ -113,6 +113,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     // What the board's own paint shows: the strips' height and the portal art behind each
@@ -123,6 +124,15 @@ private:
         bool operator==(const Backdrop&) const = default;
     };
     Backdrop backdrop() const;
+    struct Strip {
+        QRectF box;
+        QString portalAsset;
+    };
+    // The strips' blurred portal art: each opponent's share of the top strip, and mine.
+    QList<Strip> strips() const;
+    // Hands the strips to the table background under the board, which composes them with
+    // its picture once per size.
+    void layStrips();
 
     BoardInputs m_in;
     WideBoardMeasures m_m;

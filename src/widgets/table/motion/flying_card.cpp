@@ -275,6 +275,11 @@ void FlyingCard::paint(QPainter& painter)
     painter.setTransform(flipTransform(card.center(), angle), true);
     painter.setOpacity(painter.opacity() * p.opacity);
     const QPixmap& pixmap = sprite(p.face, p.showcase);
+    // The sprite's rim is clear (the shadow fades out inside it): its edges need no
+    // antialiasing unless the card turns, and without it the engine samples the sprite as a
+    // plain scaled rectangle instead of filling an antialiased path with it.
+    if (angle == 0.0)
+        painter.setRenderHint(QPainter::Antialiasing, false);
     const double ratio = card.width() / m_spriteWidth;
     const QSizeF logical = pixmap.deviceIndependentSize();
     const double pad = (logical.width() - m_spriteWidth) / 2;

@@ -2,6 +2,7 @@
 
 #include "services/assets/asset_service.h"
 #include "widgets/kit/animation_driver.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/character_image.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
@@ -36,6 +37,13 @@ QRectF unite(const QList<QRectF>& rects, QRectF into)
     for (const QRectF& r : rects)
         into = into.united(r);
     return into;
+}
+
+QSizeF stageCardSize(const ActivationReplaySetup& setup)
+{
+    // As the frames work it out, so that a card on the stage has exactly this size.
+    const double w = kCardWidth * activationReplayScale(setup.window);
+    return QSizeF(w, w * 14 / 9);
 }
 
 } // namespace
@@ -104,8 +112,33 @@ ActivationReplayFrame activationReplayFrame(const ActivationReplaySetup& setup, 
 
 OpponentActivationReplay::OpponentActivationReplay(ActivationReplaySetup setup) : m_setup(std::move(setup)) {}
 
+QPixmap OpponentActivationReplay::stageCard(qreal dpr) const
+{
+    const QSizeF size = stageCardSize(m_setup);
+    const std::optional<QString>& asset = m_setup.card->imageAsset;
+    const ArtKey key{asset.value_or(QString()), devicePixelsOf(size, dpr), dpr,
+                     QStringLiteral("replay-card")};
+    return ArtCache::shared().get(key, [&] {
+        QImage image(key.pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        image.setDevicePixelRatio(dpr);
+        QPainter p(&image);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        paintCharacterImage(p, QRectF(QPointF(0, 0), size), asset, ImageFit::Contain);
+        return image;
+    });
+}
+
+bool OpponentActivationReplay::growsFromItsOwnPicture() const
+{
+    return m_setup.card && !AssetService::isRemoteAsset(m_setup.card->imageAsset);
+}
+
 void OpponentActivationReplay::start()
 {
+    // Made before the first frame, which has the whole table to draw under the veil.
+    if (growsFromItsOwnPicture() && layer() != nullptr)
+        stageCard(layer()->devicePixelRatioF());
     m_lastFrame = frame();
     Animation run;
     run.duration = AnimationDuration::gameSpeed(kActivationReplayMs);
@@ -158,6 +191,11 @@ void OpponentActivationReplay::paint(QPainter& painter)
     }
     if (f.cardOpacity > 0 && m_setup.card) {
         painter.setOpacity(base * f.cardOpacity);
-        paintCharacterImage(painter, f.card, m_setup.card->imageAsset, ImageFit::Contain, layer());
+        if (f.card.size() != stageCardSize(m_setup) && growsFromItsOwnPicture()) {
+            const QPixmap card = stageCard(paintDevicePixelRatio(painter));
+            painter.drawPixmap(f.card, card, QRectF(card.rect()));
+        } else {
+            paintCharacterImage(painter, f.card, m_setup.card->imageAsset, ImageFit::Contain, layer());
+        }
     }
 }

@@ -51,6 +51,12 @@ protected:
     void start() override;
 
 private:
+    // The card's picture at its size on the stage, made once: while the card grows toward
+    // the stage it is this picture scaled, so that no frame prepares art for its own size.
+    QPixmap stageCard(qreal devicePixelRatio) const;
+    // False for a remote picture, which arrives late and is drawn as it is.
+    bool growsFromItsOwnPicture() const;
+
     ActivationReplaySetup m_setup;
     double m_t = 0;
     ActivationReplayFrame m_lastFrame;
