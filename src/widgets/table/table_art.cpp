@@ -56,24 +56,12 @@ void drawBlurred(QPainter& painter, const QRectF& box, const QRect& device, doub
 
 } // namespace
 
-void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
-                           double sigma, double opacity)
-{
-    if (box.isEmpty())
-        return;
-    const double dpr = paintDevicePixelRatio(painter);
-    const QRect device = deviceRect(box, dpr);
-    const QString path = safePortalAsset(portalAsset);
-    const QImage art = secureImageBundle().loadImage(path);
-    // Kept in the format it was made in: turned opaque, it would blend a shade apart.
-    const QPixmap blurred = ArtCache::shared().get(
-        blurredKey(path, art, device.size(), dpr, zoom, sigma),
-        [&] { return blurredArt(art, device.size(), dpr, zoom, sigma); }, Qt::NoFormatConversion);
-    drawBlurred(painter, box, device, dpr, opacity, blurred);
-}
+namespace {
 
-void paintBlurredPortalArtOnce(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
-                               double sigma, double opacity)
+// Draws the blurred art of `box`; `keep` leaves the prepared picture in the shared cache for
+// the next paint, otherwise one already there is used but a new one is not kept.
+void paintBlurred(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom, double sigma,
+                  double opacity, bool keep)
 {
     if (box.isEmpty())
         return;
@@ -82,11 +70,31 @@ void paintBlurredPortalArtOnce(QPainter& painter, const QRectF& box, const QStri
     const QString path = safePortalAsset(portalAsset);
     const QImage art = secureImageBundle().loadImage(path);
     const ArtKey key = blurredKey(path, art, device.size(), dpr, zoom, sigma);
-    QPixmap blurred = ArtCache::shared().find(key);
-    if (blurred.isNull()) {
-        blurred =
-            QPixmap::fromImage(blurredArt(art, device.size(), dpr, zoom, sigma), Qt::NoFormatConversion);
-        blurred.setDevicePixelRatio(dpr);
+    const auto make = [&] { return blurredArt(art, device.size(), dpr, zoom, sigma); };
+    // Kept in the format it was made in: turned opaque, it would blend a shade apart.
+    QPixmap blurred;
+    if (keep) {
+        blurred = ArtCache::shared().get(key, make, Qt::NoFormatConversion);
+    } else {
+        blurred = ArtCache::shared().find(key);
+        if (blurred.isNull()) {
+            blurred = QPixmap::fromImage(make(), Qt::NoFormatConversion);
+            blurred.setDevicePixelRatio(dpr);
+        }
     }
     drawBlurred(painter, box, device, dpr, opacity, blurred);
+}
+
+} // namespace
+
+void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
+                           double sigma, double opacity)
+{
+    paintBlurred(painter, box, portalAsset, zoom, sigma, opacity, true);
+}
+
+void paintBlurredPortalArtOnce(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
+                               double sigma, double opacity)
+{
+    paintBlurred(painter, box, portalAsset, zoom, sigma, opacity, false);
 }
