@@ -232,6 +232,9 @@ QCoro::Task<AudioResult<SoundHandle>> SdlAudioEngine::loadInBackground(QString n
     promise->start();
     m_decoder.start([promise, name, bytes] {
         promise->addResult(decode(name, bytes));
+        // SDL keeps its error text in thread-local storage that it frees only for threads of
+        // its own: the pool's thread would take it along when it ends.
+        SDL_TLSCleanup();
         promise->finish();
     });
     const Decoded decoded = co_await decoding;
