@@ -269,35 +269,38 @@ int main(int argc, char** argv)
     if (args.contains(QStringLiteral("--first-cold")))
         return runChild(Press::AtOnce, false);
 
+    // Three fresh processes of one kind; their runs, or nothing when one did not complete.
+    const auto runChildren = [](const char* flag, const char* what) -> std::optional<std::vector<Run>> {
+        std::vector<Run> runs;
+        for (int i = 0; i < kChildren; ++i) {
+            const std::optional<Run> r = runInChild(flag);
+            if (!r) {
+                std::printf("%s %d did not complete\n", what, i + 1);
+                return std::nullopt;
+            }
+            printRun(what, i + 1, *r);
+            runs.push_back(*r);
+        }
+        return runs;
+    };
+    const auto firstRuns = runChildren("--first", "first connect, fresh process");
+    const auto atOnceRuns =
+        firstRuns ? runChildren("--first-at-once", "first connect pressed on entering, fresh process")
+                  : std::nullopt;
+    const auto coldRuns =
+        atOnceRuns ? runChildren("--first-cold", "first connect without the warm-up, fresh process")
+                   : std::nullopt;
+    if (!coldRuns)
+        return 1;
     std::vector<double> first, firstAudioFirst, atOnce, cold;
-    for (int i = 0; i < kChildren; ++i) {
-        const std::optional<Run> r = runInChild("--first");
-        if (!r) {
-            std::printf("first connect %d (fresh process) did not complete\n", i + 1);
-            return 1;
-        }
-        printRun("first connect, fresh process", i + 1, *r);
-        first.push_back(r->connectMs);
-        firstAudioFirst.push_back(r->firstAudioMs);
+    for (const Run& r : *firstRuns) {
+        first.push_back(r.connectMs);
+        firstAudioFirst.push_back(r.firstAudioMs);
     }
-    for (int i = 0; i < kChildren; ++i) {
-        const std::optional<Run> r = runInChild("--first-at-once");
-        if (!r) {
-            std::printf("first connect at once %d (fresh process) did not complete\n", i + 1);
-            return 1;
-        }
-        printRun("first connect pressed on entering, fresh process", i + 1, *r);
-        atOnce.push_back(r->connectMs);
-    }
-    for (int i = 0; i < kChildren; ++i) {
-        const std::optional<Run> r = runInChild("--first-cold");
-        if (!r) {
-            std::printf("first connect without the warm-up %d (fresh process) did not complete\n", i + 1);
-            return 1;
-        }
-        printRun("first connect without the warm-up, fresh process", i + 1, *r);
-        cold.push_back(r->connectMs);
-    }
+    for (const Run& r : *atOnceRuns)
+        atOnce.push_back(r.connectMs);
+    for (const Run& r : *coldRuns)
+        cold.push_back(r.connectMs);
 
     GstPeerConnectionFactory factory(benchOptions());
     std::vector<double> connect, firstAudio, click;
