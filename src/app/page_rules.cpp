@@ -45,11 +45,11 @@ bool chatVisible(bool endDrawerOpen, const QString& phase, int drawerTab)
     return endDrawerOpen && (phase == QLatin1String("lobby") || drawerTab == 0);
 }
 
-int unreadChatCount(int chatLength, int chatSeen, bool visible)
+int unreadChatCount(int unreadLines, int chatLength, bool visible)
 {
     if (visible)
         return 0;
-    return std::clamp(chatLength - chatSeen, 0, 99);
+    return std::clamp(std::min(unreadLines, chatLength), 0, 99);
 }
 
 std::optional<QString> playerChoosingMessage(const RoomState& room, const std::optional<QString>& myPlayerId)

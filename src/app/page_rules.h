@@ -22,8 +22,9 @@ bool hasRedrawAbility(const PlayerState& seat);
 // The chat shows when the end drawer is open and either the lobby drawer (chat only) is
 // up or the in-game drawer is on its chat tab (0).
 bool chatVisible(bool endDrawerOpen, const QString& phase, int drawerTab);
-// The chat button's count: 0 while the chat shows, else the unread lines held to 0..99.
-int unreadChatCount(int chatLength, int chatSeen, bool visible);
+// The chat button's count: 0 while the chat shows, else the unread lines (never more than
+// the chat holds) held to 0..99.
+int unreadChatCount(int unreadLines, int chatLength, bool visible);
 
 // --- Layers of the page frame -------------------------------------------------------
 // The message of the veil shown while another human player decides, or none.

@@ -237,7 +237,7 @@ void VendralPage::onEndDrawerChanged(bool open)
 {
     const RoomPtr room = m_client->room();
     if (open && room && isChatVisible(*room))
-        m_chat->markSeen(int(room->chat.size()));
+        m_chat->markSeen();
     rebuild();
 }
 
@@ -246,7 +246,7 @@ void VendralPage::onGameDrawerTabChanged(int index)
     m_chat->setDrawerTab(index);
     const RoomPtr room = m_client->room();
     if (index == 0 && isEndDrawerOpen() && room)
-        m_chat->markSeen(int(room->chat.size()));
+        m_chat->markSeen();
     rebuild();
 }
 

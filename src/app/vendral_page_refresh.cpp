@@ -71,7 +71,7 @@ void VendralPage::refreshLeftRoom(const RoomPtr& room)
 }
 
 // A new message in the same room while its chat is hidden is announced; then the room
-// and its chat length are kept for the next change.
+// and its chat lines are kept for the next change.
 void VendralPage::refreshChat(const RoomPtr& room)
 {
     if (m_chat->follow(room, room && isChatVisible(*room)))

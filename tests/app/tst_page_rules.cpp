@@ -1,3 +1,4 @@
+#include "app/page/page_chat.h"
 #include "app/page_rules.h"
 #include "l10n/app_localizations.h"
 #include "logic/turn_obligations.h"
@@ -19,10 +20,23 @@ RoomPtr room(const char* json, const std::optional<QString>& me = QStringLiteral
     return RoomState::fromMap(doc.object(), me);
 }
 
+// One session change of the chat: the room (empty: none) with lines "m<first>" on, then
+// `tail`; whether the chat shows; what the page should make of it.
+struct ChatStep {
+    QString room;
+    int first = 0;
+    int count = 0;
+    QStringList tail;
+    bool visible = false;
+    bool announce = false;
+    int unread = 0;
+};
+
 const char* kRedraw = "{'id':9,'name':'R','costType':'seq345','blueAbility':'redrawAfterTurn'}";
 } // namespace
 
 Q_DECLARE_METATYPE(LeaveQuestion)
+Q_DECLARE_METATYPE(ChatStep)
 
 class TestPageRules : public QObject {
     Q_OBJECT
@@ -34,6 +48,8 @@ private slots:
     void endOfTurnResolution();
     void unread_data();
     void unread();
+    void chatFollowsTheLines_data();
+    void chatFollowsTheLines();
     void choosingMessage_data();
     void choosingMessage();
     void challengeBanner_data();
@@ -121,14 +137,14 @@ void TestPageRules::unread_data()
     QTest::addColumn<QString>("phase");
     QTest::addColumn<int>("tab");
     QTest::addColumn<int>("chat");
-    QTest::addColumn<int>("seen");
+    QTest::addColumn<int>("unreadLines");
     QTest::addColumn<int>("expected");
-    QTest::newRow("closed drawer") << false << "playing" << 0 << 5 << 2 << 3;
-    QTest::newRow("150 unread show 99") << false << "playing" << 0 << 150 << 0 << 99;
-    QTest::newRow("drawer on chat tab") << true << "playing" << 0 << 5 << 2 << 0;
-    QTest::newRow("drawer on log tab") << true << "playing" << 1 << 5 << 2 << 3;
-    QTest::newRow("lobby drawer is all chat") << true << "lobby" << 1 << 5 << 2 << 0;
-    QTest::newRow("seen beyond chat") << false << "lobby" << 0 << 2 << 5 << 0;
+    QTest::newRow("closed drawer") << false << "playing" << 0 << 5 << 3 << 3;
+    QTest::newRow("150 unread show 99") << false << "playing" << 0 << 150 << 150 << 99;
+    QTest::newRow("drawer on chat tab") << true << "playing" << 0 << 5 << 3 << 0;
+    QTest::newRow("drawer on log tab") << true << "playing" << 1 << 5 << 3 << 3;
+    QTest::newRow("lobby drawer is all chat") << true << "lobby" << 1 << 5 << 3 << 0;
+    QTest::newRow("never more than the chat holds") << false << "lobby" << 0 << 2 << 5 << 2;
 }
 
 void TestPageRules::unread()
@@ -137,9 +153,62 @@ void TestPageRules::unread()
     QFETCH(QString, phase);
     QFETCH(int, tab);
     QFETCH(int, chat);
-    QFETCH(int, seen);
+    QFETCH(int, unreadLines);
     QFETCH(int, expected);
-    QCOMPARE(unreadChatCount(chat, seen, chatVisible(drawerOpen, phase, tab)), expected);
+    QCOMPARE(unreadChatCount(unreadLines, chat, chatVisible(drawerOpen, phase, tab)), expected);
+}
+
+void TestPageRules::chatFollowsTheLines_data()
+{
+    QTest::addColumn<QList<ChatStep>>("steps");
+    // Read, then the 999th, 1,000th and 1,001st lines and more while the full chat keeps
+    // its length; a resent chat (a reconnect) and the opened chat bring nothing.
+    QTest::newRow("across the 1,000 kept lines")
+        << QList<ChatStep>{{"A", 0, 998, {}, true, false, 0},  {"A", 0, 999, {}, false, true, 1},
+                           {"A", 0, 1000, {}, false, true, 2}, {"A", 1, 1000, {}, false, true, 3},
+                           {"A", 3, 1000, {}, false, true, 5}, {"A", 3, 1000, {}, false, false, 5},
+                           {"A", 3, 1000, {}, true, false, 0}, {"A", 4, 1000, {}, true, false, 0},
+                           {"A", 5, 1000, {}, false, true, 1}};
+    // Two messages with the same sender and text are two lines, also in a full chat.
+    QTest::newRow("the same text sent again")
+        << QList<ChatStep>{{"A", 0, 1000, {}, true, false, 0},
+                           {"A", 1, 999, {"m999"}, false, true, 1},
+                           {"A", 2, 998, {"m999", "m999"}, false, true, 2},
+                           {"A", 2, 998, {"m999", "m999"}, false, false, 2}};
+    // A room entered brings no message to announce; its lines are all unread.
+    QTest::newRow("another room") << QList<ChatStep>{
+        {"A", 0, 1000, {}, true, false, 0},  {"B", 0, 1000, {}, false, false, 99},
+        {"B", 1, 1000, {}, false, true, 99}, {"", 0, 0, {}, false, false, 0},
+        {"A", 0, 3, {}, false, false, 3},    {"A", 0, 4, {}, false, true, 4}};
+    // Unread lines the server dropped from the start cannot be read any more.
+    QTest::newRow("trimmed and shorter") << QList<ChatStep>{{"A", 0, 6, {}, true, false, 0},
+                                                            {"A", 0, 10, {}, false, true, 4},
+                                                            {"A", 7, 3, {}, false, false, 3},
+                                                            {"A", 7, 3, {"x"}, false, true, 4}};
+}
+
+void TestPageRules::chatFollowsTheLines()
+{
+    QFETCH(QList<ChatStep>, steps);
+    PageChat chat;
+    int i = 0;
+    for (const ChatStep& step : steps) {
+        const QString where = QStringLiteral("step %1").arg(i++);
+        QJsonArray lines;
+        for (int n = step.first; n < step.first + step.count; ++n)
+            lines.append(
+                QJsonObject{{"playerId", "p2"}, {"name", "Bo"}, {"text", QStringLiteral("m%1").arg(n)}});
+        for (const QString& text : step.tail)
+            lines.append(QJsonObject{{"playerId", "p2"}, {"name", "Bo"}, {"text", text}});
+        const RoomPtr r = step.room.isEmpty()
+                              ? nullptr
+                              : RoomState::fromMap(QJsonObject{{"roomCode", step.room}, {"chat", lines}});
+        QVERIFY2(chat.follow(r, step.visible) == step.announce, qPrintable(where));
+        chat.rememberRoom(r);
+        QVERIFY2(
+            (r ? chat.unread(*r, step.visible) : 0) == step.unread,
+            qPrintable(where + QStringLiteral(": %1 unread").arg(r ? chat.unread(*r, step.visible) : 0)));
+    }
 }
 
 void TestPageRules::choosingMessage_data()

@@ -20,6 +20,8 @@ constexpr double kSide = 10;
 constexpr double kRadius = 14;
 constexpr double kNameSize = 11;
 constexpr double kTextSize = 14;
+// Measured rows kept: a full chat at a few widths.
+constexpr qsizetype kSizesKept = 4000;
 const QColor kOwnFill = QColor::fromRgba(Palette::chatOwnBubble);
 const QColor kOtherFill = QColor(Qt::white);
 const QColor kDark = QColor::fromRgba(Palette::ink);
@@ -57,29 +59,39 @@ bool isOwnChatLine(const ChatMessage& line, const std::optional<QString>& myPlay
 
 ChatMessagesModel::ChatMessagesModel(QObject* parent) : QAbstractListModel(parent) {}
 
-void ChatMessagesModel::setMessages(const QList<ChatMessagePtr>& messages,
-                                    const std::optional<QString>& myPlayerId)
+ChatLinesChange ChatMessagesModel::setMessages(const QList<ChatMessagePtr>& messages,
+                                               const std::optional<QString>& myPlayerId)
 {
-    if (messages == m_messages && myPlayerId == m_me)
-        return;
-    // A chat only grows at its end in the common case: append rather than reset, so the
-    // view keeps its place.
-    const bool grows =
-        myPlayerId == m_me && messages.size() > m_messages.size() &&
-        std::equal(m_messages.begin(), m_messages.end(), messages.begin(),
-                   [](const ChatMessagePtr& a, const ChatMessagePtr& b) {
-                       return a->playerId == b->playerId && a->name == b->name && a->text == b->text;
-                   });
-    if (grows) {
-        beginInsertRows({}, int(m_messages.size()), int(messages.size()) - 1);
+    if (myPlayerId != m_me) {
+        // Every line may change sides.
+        const ChatLinesChange all{0, int(m_messages.size()), int(messages.size())};
+        beginResetModel();
+        m_messages = messages;
+        m_me = myPlayerId;
+        endResetModel();
+        return all;
+    }
+    const ChatLinesChange change = chatLinesChange(m_messages, messages);
+    if (change.kept == 0 && !change.unchanged()) {
+        beginResetModel();
+        m_messages = messages;
+        endResetModel();
+        return change;
+    }
+    if (change.dropped > 0) {
+        beginRemoveRows({}, 0, change.dropped - 1);
+        m_messages.remove(0, change.dropped);
+        endRemoveRows();
+    }
+    if (change.added > 0) {
+        beginInsertRows({}, change.kept, change.kept + change.added - 1);
         m_messages = messages;
         endInsertRows();
-        return;
+    } else {
+        // The same lines in the newest records, so the old ones can go.
+        m_messages = messages;
     }
-    beginResetModel();
-    m_messages = messages;
-    m_me = myPlayerId;
-    endResetModel();
+    return change;
 }
 
 int ChatMessagesModel::rowCount(const QModelIndex& parent) const
@@ -132,13 +144,31 @@ ChatBubbleDelegate::Layout ChatBubbleDelegate::layoutFor(const QRect& row, const
     return out;
 }
 
+void ChatBubbleDelegate::setWindowWidth(int width)
+{
+    if (width == m_windowWidth)
+        return;
+    m_windowWidth = width;
+    m_sizes.clear();
+}
+
 QSize ChatBubbleDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect row(0, 0, option.rect.width() > 0 ? option.rect.width() : m_windowWidth, 0);
-    const Layout l =
-        layoutFor(row, index.data(ChatMessagesModel::NameRole).toString(),
-                  index.data(Qt::DisplayRole).toString(), index.data(ChatMessagesModel::OwnRole).toBool());
-    return QSize(row.width(), int(std::ceil(l.bubble.height() + kRowGap)));
+    SizeKey key{index.data(ChatMessagesModel::NameRole).toString(), index.data(Qt::DisplayRole).toString(),
+                index.data(ChatMessagesModel::OwnRole).toBool(), row.width()};
+    const QFont font = appFont(kTextSize);
+    if (font != m_sizesFont || m_sizes.size() > kSizesKept) {
+        m_sizes.clear();
+        m_sizesFont = font;
+    }
+    if (const auto found = m_sizes.constFind(key); found != m_sizes.constEnd())
+        return *found;
+    ++m_linesMeasured;
+    const Layout l = layoutFor(row, key.name, key.text, key.own);
+    const QSize size(row.width(), int(std::ceil(l.bubble.height() + kRowGap)));
+    m_sizes.insert(std::move(key), size);
+    return size;
 }
 
 void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

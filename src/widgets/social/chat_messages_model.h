@@ -1,8 +1,11 @@
 #pragma once
 
+#include "logic/chat_lines.h"
 #include "models/game_models.h"
 
 #include <QAbstractListModel>
+#include <QFont>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <optional>
@@ -16,9 +19,13 @@ public:
 
     explicit ChatMessagesModel(QObject* parent = nullptr);
 
-    // Replaces the lines; a line is own when its player id is `myPlayerId` (none matches
-    // nothing).
-    void setMessages(const QList<ChatMessagePtr>& messages, const std::optional<QString>& myPlayerId);
+    // Takes the lines of a new room state; a line is own when its player id is
+    // `myPlayerId` (none matches nothing). Lines are compared by what they say, so the
+    // same lines in new records change nothing, and lines dropped from the start or added
+    // at the end move only those rows: the view keeps its place and lays out only them.
+    // Returns how the lines changed (a new `myPlayerId` counts as all lines new).
+    ChatLinesChange setMessages(const QList<ChatMessagePtr>& messages,
+                                const std::optional<QString>& myPlayerId);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -41,7 +48,11 @@ public:
     explicit ChatBubbleDelegate(QObject* parent = nullptr);
 
     // The width the bubbles may take (55 % of the window's width).
-    void setWindowWidth(int width) { m_windowWidth = width; }
+    void setWindowWidth(int width);
+    // How many lines were laid out to be measured: the work the list's layout costs. A
+    // line is measured once for each width; a view that lays out its rows again (after a
+    // row came or went) finds the rest measured.
+    int linesMeasured() const { return m_linesMeasured; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -54,5 +65,21 @@ private:
         QRectF text;
     };
     Layout layoutFor(const QRect& row, const QString& name, const QString& text, bool own) const;
+    struct SizeKey {
+        QString name;
+        QString text;
+        bool own = false;
+        int rowWidth = 0;
+        bool operator==(const SizeKey&) const = default;
+        friend size_t qHash(const SizeKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.name, key.text, key.own, key.rowWidth);
+        }
+    };
     int m_windowWidth = 800;
+    // Measured rows, for the fonts of one language at one window width; a chat holds at
+    // most a thousand lines, the cache is emptied well beyond.
+    mutable QHash<SizeKey, QSize> m_sizes;
+    mutable QFont m_sizesFont;
+    mutable int m_linesMeasured = 0;
 };

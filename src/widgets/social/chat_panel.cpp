@@ -9,6 +9,7 @@
 #include "widgets/kit/sideways_row.h"
 #include "widgets/social/chat_messages_model.h"
 #include "widgets/social/chat_participants.h"
+#include "widgets/social/quick_emoji_button.h"
 #include "widgets/social/social_buttons.h"
 #include "widgets/social/social_formats.h"
 #include "widgets/social/social_icons.h"
@@ -117,11 +118,9 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
     layout->addWidget(m_empty, 1);
 
     for (const QString& emoji : quickChatEmojis()) {
-        auto* chip = new ChoiceChip(emoji);
-        chip->setPixelSize(17);
-        chip->setChipHeight(34);
-        connect(chip, &QAbstractButton::clicked, this, [this, emoji] { insertEmoji(emoji); });
-        m_emojiButtons << chip;
+        auto* button = new QuickEmojiButton(emoji);
+        connect(button, &QAbstractButton::clicked, this, [this, emoji] { insertEmoji(emoji); });
+        m_emojiButtons << button;
     }
     layout->addWidget(sidewaysStrip(m_emojiButtons, QStringLiteral("chatEmojiRow")));
     const QStringList phrases = quickChatPhrases(l10n);
@@ -167,7 +166,6 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
     connect(m_input, &QLineEdit::returnPressed, this, [this] { send(true); });
     connect(m_sendButton, &QAbstractButton::clicked, this, [this] { send(false); });
 
-    m_lastMessageCount = m_props.room ? int(m_props.room->chat.size()) : 0;
     applyProps();
     QTimer::singleShot(0, this, [this] { scrollToBottom(); });
 }
@@ -194,23 +192,23 @@ bool ChatPanel::showsEmptyText() const
 void ChatPanel::setProps(Props props)
 {
     m_props = std::move(props);
-    applyProps();
-    const int count = m_props.room ? int(m_props.room->chat.size()) : 0;
-    if (count != m_lastMessageCount) {
-        m_lastMessageCount = count;
+    // A full chat keeps its length while lines come and go, so what moved is asked of the
+    // lines; the same lines leave the list where the user left it.
+    const ChatLinesChange change = applyProps();
+    if (!change.unchanged())
         QTimer::singleShot(0, this, [this] { scrollToBottom(); });
-    }
 }
 
-void ChatPanel::applyProps()
+ChatLinesChange ChatPanel::applyProps()
 {
     const QList<ChatMessagePtr> lines = m_props.room ? m_props.room->chat : QList<ChatMessagePtr>{};
-    m_model->setMessages(lines, m_props.myPlayerId);
+    const ChatLinesChange change = m_model->setMessages(lines, m_props.myPlayerId);
     m_participants->setRoom(m_props.room, m_props.myPlayerId);
     m_delegate->setWindowWidth(window() ? window()->width() : width());
     m_empty->setText(emptyText());
     m_empty->setVisible(lines.isEmpty());
     m_list->setVisible(!lines.isEmpty());
+    return change;
 }
 
 QString ChatPanel::errorText() const
@@ -291,7 +289,11 @@ void ChatPanel::scrollToBottom()
     AnimationDriver& driver = AnimationDriver::instance();
     driver.stop(m_scroll);
     const int from = bar->value();
+    // Rows that came or went are laid out when the view next paints; the list's own jump
+    // to its end runs that layout first, so the end is where the new rows put it.
+    m_list->scrollToBottom();
     const int target = bar->maximum();
+    bar->setValue(from);
     Animation scroll;
     scroll.duration = AnimationDuration::plain(kScrollMs);
     scroll.easing = QEasingCurve(QEasingCurve::OutCubic);

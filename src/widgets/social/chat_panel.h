@@ -1,6 +1,7 @@
 #pragma once
 
 #include "l10n/app_localizations.h"
+#include "logic/chat_lines.h"
 #include "models/game_models.h"
 #include "widgets/kit/animation_driver.h"
 
@@ -44,7 +45,7 @@ public:
 
     explicit ChatPanel(Props props, QWidget* parent = nullptr);
 
-    // A new configuration: the lines follow; a changed line count scrolls to the end.
+    // A new configuration: the lines follow; new, dropped or other lines scroll to the end.
     void setProps(Props props);
 
     // What the input and the quick strip do.
@@ -61,7 +62,6 @@ public:
     // The not-connected line, empty while hidden.
     QString errorText() const;
     bool showsEmptyText() const;
-    int lastMessageCount() const { return m_lastMessageCount; }
     QList<QWidget*> phraseChips() const { return m_phraseChips; }
     QList<QWidget*> emojiButtons() const { return m_emojiButtons; }
 
@@ -72,7 +72,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void applyProps();
+    ChatLinesChange applyProps();
     bool canSend() const;
     void showNotSent(bool shown);
 
@@ -88,5 +88,4 @@ private:
     QList<QWidget*> m_phraseChips;
     QList<QWidget*> m_emojiButtons;
     AnimationDriver::Id m_scroll = 0;
-    int m_lastMessageCount = 0;
 };

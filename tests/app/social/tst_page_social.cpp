@@ -24,6 +24,7 @@
 #include "widgets/social/animated_chat_badge.h"
 #include "widgets/social/chat_drawers.h"
 #include "widgets/social/chat_messages_model.h"
+#include "widgets/social/chat_panel.h"
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/social/profile_edit_dialog.h"
 #include "widgets/social/public_rooms_section.h"
@@ -51,12 +52,13 @@ public:
     {
     }
 
-    // Pushes a room in `phase` with this user as its host and `chatLines` lines of chat.
-    void pushRoom(const QString& phase, int chatLines = 1)
+    // Pushes a room in `phase` with this user as its host and `chatLines` lines of chat,
+    // "hi <firstLine>" and on (a full chat that moved on starts later).
+    void pushRoom(const QString& phase, int chatLines = 1, int firstLine = 0)
     {
         const QString me = *page->client().myPlayerId();
         QJsonArray chat;
-        for (int i = 0; i < chatLines; ++i)
+        for (int i = firstLine; i < firstLine + chatLines; ++i)
             chat.append(QJsonObject{{"playerId", "x"}, {"name", "Bo"}, {"text", QString("hi %1").arg(i)}});
         emitEvent(
             "room:update",
@@ -376,6 +378,74 @@ private slots:
             QCOMPARE(game->currentTab(), 0);
         }
         PAGE_TRY_VERIFY(!rig.notice());
+    }
+
+    // The server keeps the newest 1,000 lines, so a full chat keeps its length while
+    // messages arrive: each still brings its notice and a count on the chat button, the
+    // same chat again brings neither, and the open drawer shows the newest line.
+    void fullChatStillAnnouncesNewLines_data()
+    {
+        QTest::addColumn<QString>("phase");
+        QTest::newRow("lobby") << "lobby";
+        QTest::newRow("game, log tab chosen") << "playing";
+    }
+    void fullChatStillAnnouncesNewLines()
+    {
+        QFETCH(QString, phase);
+        PageRig rig;
+        QVERIFY(rig.ok);
+        rig.pushRoom(phase, 999);
+        PAGE_TRY_VERIFY(rig.page->client().room());
+        AnimatedChatBadge* badge = rig.page->chatBadge();
+        QCOMPARE(badge->count(), 99); // a room entered: its lines are unread, not announced
+        QVERIFY(!rig.notice());
+        rig.page->openEndDrawer();
+        PAGE_TRY_VERIFY(rig.page->isEndDrawerOpen());
+        QCOMPARE(badge->count(), 0);
+        if (phase != "lobby")
+            rig.page->onGameDrawerTabChanged(1);
+        else
+            rig.page->closeEndDrawer();
+        PAGE_TRY_VERIFY(!rig.page->isChatVisible(*rig.page->client().room()));
+        // The 1,000th line, then the 1,001st and the 1,002nd in one room state.
+        struct Arrival {
+            int first;
+            int count;
+            QString newest;
+        };
+        const QList<Arrival> arrivals{{0, 1000, "hi 999"}, {2, 1000, "hi 1001"}};
+        int unread = 0;
+        for (const Arrival& a : arrivals) {
+            rig.pushRoom(phase, a.count, a.first);
+            PAGE_TRY_COMPARE(rig.noticeMessage(), a.newest);
+            unread += a.first == 0 ? 1 : 2;
+            QCOMPARE(badge->count(), unread);
+            AppSnackBar::hideCurrent(rig.page.get());
+            PAGE_TRY_VERIFY(!rig.notice());
+        }
+        // A reconnect resends the same chat: no notice, the count stays.
+        rig.pushRoom(phase, 1000, 2);
+        QTest::qWait(300);
+        QVERIFY(!rig.notice());
+        QCOMPARE(badge->count(), unread);
+        // The chat in view counts as read and follows the full chat.
+        if (phase != "lobby")
+            rig.page->onGameDrawerTabChanged(0);
+        else
+            rig.page->openEndDrawer();
+        PAGE_TRY_COMPARE(badge->count(), 0);
+        rig.pushRoom(phase, 1000, 3);
+        ChatPanel* panel = nullptr;
+        PAGE_TRY_VERIFY((panel = rig.page->endDrawer()->content()->findChild<ChatPanel*>()));
+        const auto lastText = [panel] {
+            const QAbstractItemModel* model = panel->model();
+            return model->index(model->rowCount() - 1, 0).data().toString();
+        };
+        PAGE_TRY_COMPARE(lastText(), QStringLiteral("hi 1002"));
+        QCOMPARE(panel->model()->rowCount(), 1000);
+        QCOMPARE(badge->count(), 0);
+        QTest::qWait(300);
+        QVERIFY(!rig.notice());
     }
 
     // The chat while the connection is down, the drawer that follows the phase, the chat

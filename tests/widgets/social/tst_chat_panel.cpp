@@ -1,6 +1,7 @@
 // The chat panel, its participants bar, the two drawers and the unread badge.
 
 #include "support/animation_test_support.h"
+#include "support/picture_checks.h"
 #include "support/room_maps.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/avatar_view.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 using namespace widgets_test;
 
@@ -57,6 +59,59 @@ RoomPtr makeRoom(int chatLines,
                                           {"spectators", watchers},
                                           {"chat", chat},
                                           {"log", log}});
+}
+
+// A lobby whose chat holds the lines numbered `first` to `first + count - 1` (the lines
+// makeRoom writes), then `repeats` more copies of the last of them: a full chat that
+// moved on is a later `first` with the same `count`.
+RoomPtr roomWithLines(int first, int count, int repeats = 0)
+{
+    QJsonArray chat;
+    auto line = [](int i) {
+        return QJsonObject{{"playerId", i % 2 ? "p1" : "p2"},
+                           {"name", i % 2 ? "Ana" : "bob"},
+                           {"text", QString("line %1 with a few more words to wrap").arg(i)}};
+    };
+    for (int i = first; i < first + count; ++i)
+        chat.append(line(i));
+    for (int i = 0; i < repeats; ++i)
+        chat.append(line(first + count - 1));
+    return RoomState::fromMap(
+        QJsonObject{{"roomCode", "ROOM1"},
+                    {"phase", "lobby"},
+                    {"hostId", "p1"},
+                    {"players", QJsonArray{room_maps::seat({.id = "p1", .name = "Ana"})}},
+                    {"chat", chat}});
+}
+
+// Every change a list model announces to its view.
+struct ModelSignals {
+    explicit ModelSignals(QAbstractItemModel* model)
+        : resets(model, &QAbstractItemModel::modelReset), inserted(model, &QAbstractItemModel::rowsInserted),
+          removed(model, &QAbstractItemModel::rowsRemoved), changed(model, &QAbstractItemModel::dataChanged),
+          layout(model, &QAbstractItemModel::layoutChanged)
+    {
+    }
+    int total() const
+    {
+        return int(resets.size() + inserted.size() + removed.size() + changed.size() + layout.size());
+    }
+    QSignalSpy resets, inserted, removed, changed, layout;
+};
+
+// The share of the middle half (both ways) of `picture` that is a bright colour, not the
+// grey, white or brown of text, outline and pill.
+double colourShare(const QImage& picture)
+{
+    const QRect middle(picture.width() / 4, picture.height() / 4, picture.width() / 2, picture.height() / 2);
+    int coloured = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.hsvSaturation() > 120 && c.value() > 120)
+                ++coloured;
+        }
+    return double(coloured) / (middle.width() * middle.height());
 }
 
 struct PanelFixture {
@@ -305,6 +360,27 @@ private slots:
         QVERIFY(f.sent.isEmpty()); // an emoji is never sent by itself
     }
 
+    // Every quick emoji shows in colour, the heart and the faces that text fonts also
+    // carry as outlines too, and a tap puts it in the input.
+    void quickEmojiInColour()
+    {
+        PanelFixture f(makeRoom(0));
+        QCOMPARE(f.panel->emojiButtons().size(), quickChatEmojis().size());
+        QString typed;
+        for (int i = 0; i < f.panel->emojiButtons().size(); ++i) {
+            QWidget* button = f.panel->emojiButtons().at(i);
+            const QString emoji = quickChatEmojis().at(i);
+            const double share = colourShare(button->grab().toImage());
+            QVERIFY2(share > 0.15,
+                     qPrintable(QStringLiteral("%1: %2 of its middle in colour").arg(emoji).arg(share)));
+            QTest::mouseClick(button, Qt::LeftButton);
+            typed += emoji;
+            QCOMPARE(f.panel->input()->text(), typed);
+        }
+        QVERIFY(f.sent.isEmpty());
+        savePng(f.panel->findChild<QWidget*>("chatEmojiRow"), "social", "chat_emoji_row");
+    }
+
     void ownLines()
     {
         ChatMessagesModel model;
@@ -412,16 +488,87 @@ private slots:
         // Grows: scrolls to the end.
         f.panel->setProps({makeRoom(31), QStringLiteral("p1"), {}, false});
         QTRY_COMPARE(bar->value(), bar->maximum());
-        // Same length: stays where the user left it.
+        // The same lines in new records: the list stays where the user left it and the
+        // model tells its view of no change.
         QTest::qWait(30);
-        bar->setValue(0);
+        const int middle = bar->maximum() / 2;
+        bar->setValue(middle);
+        const ModelSignals spy(f.panel->model());
         f.panel->setProps({makeRoom(31), QStringLiteral("p1"), {}, false});
         QTest::qWait(30);
-        QCOMPARE(bar->value(), 0);
+        QCOMPARE(bar->value(), middle);
+        QCOMPARE(spy.total(), 0);
         // Shrinks: scrolls too.
         f.panel->setProps({makeRoom(25), QStringLiteral("p1"), {}, false});
         QTRY_COMPARE(bar->value(), bar->maximum());
-        QCOMPARE(f.panel->lastMessageCount(), 25);
+        QCOMPARE(f.panel->model()->rowCount(), 25);
+    }
+
+    // A full chat keeps its length while lines come and go: each new line still reaches
+    // the list, at its end, without laying out the whole list again, and the list scrolls
+    // to it; the same full chat again leaves the list where the user left it.
+    void fullChatMovesOnInPlace_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("nextFirst");
+        QTest::addColumn<int>("nextCount");
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("inserted");
+        QTest::newRow("999th line") << 0 << 998 << 0 << 999 << 0 << 0 << 1;
+        QTest::newRow("1,000th line") << 0 << 999 << 0 << 1000 << 0 << 0 << 1;
+        QTest::newRow("1,001st line") << 0 << 1000 << 1 << 1000 << 0 << 1 << 1;
+        QTest::newRow("two more of a full chat") << 5 << 1000 << 7 << 1000 << 0 << 2 << 2;
+        QTest::newRow("the last line sent again") << 0 << 1000 << 1 << 999 << 1 << 1 << 1;
+        QTest::newRow("the same full chat") << 1 << 1000 << 1 << 1000 << 0 << 0 << 0;
+    }
+    void fullChatMovesOnInPlace()
+    {
+        QFETCH(int, first);
+        QFETCH(int, count);
+        QFETCH(int, nextFirst);
+        QFETCH(int, nextCount);
+        QFETCH(int, repeats);
+        QFETCH(int, removed);
+        QFETCH(int, inserted);
+        PanelFixture f(roomWithLines(first, count));
+        auto* bubbles = qobject_cast<ChatBubbleDelegate*>(f.panel->list()->itemDelegate());
+        QVERIFY(bubbles);
+        QScrollBar* bar = f.panel->list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 10000);
+        QTRY_COMPARE(bar->value(), bar->maximum());
+        const int middle = bar->maximum() / 2;
+        bar->setValue(middle);
+        QTest::qWait(20);
+        // Every row measured at the list's width (the first layout measures some before
+        // the scroll bar narrows the list).
+        f.panel->list()->doItemsLayout();
+        const int measuredBefore = bubbles->linesMeasured();
+        const ModelSignals spy(f.panel->model());
+        const RoomPtr next = roomWithLines(nextFirst, nextCount, repeats);
+        f.panel->setProps({next, QStringLiteral("p1"), {}, false});
+        QCOMPARE(spy.resets.size(), 0);
+        QCOMPARE(spy.removed.size(), removed ? 1 : 0);
+        QCOMPARE(spy.inserted.size(), inserted ? 1 : 0);
+        if (removed)
+            QCOMPARE(spy.removed.first().at(2).toInt() - spy.removed.first().at(1).toInt() + 1, removed);
+        if (inserted) {
+            QCOMPARE(spy.inserted.first().at(1).toInt(), nextCount + repeats - inserted);
+            QCOMPARE(spy.inserted.first().at(2).toInt(), nextCount + repeats - 1);
+        }
+        QCOMPARE(f.panel->model()->rowCount(), nextCount + repeats);
+        const QModelIndex last = f.panel->model()->index(nextCount + repeats - 1);
+        QCOMPARE(last.data().toString(), next->chat.last()->text);
+        if (inserted) {
+            QTRY_COMPARE(bar->value(), bar->maximum());
+        } else {
+            QTest::qWait(30);
+            QCOMPARE(bar->value(), middle);
+        }
+        // The rows that stayed are not measured again: a few rows are, never the thousand.
+        const int measured = bubbles->linesMeasured() - measuredBefore;
+        QVERIFY2(measured <= inserted + 2, qPrintable(QStringLiteral("%1 rows measured").arg(measured)));
     }
 
     void longChat()
@@ -731,7 +878,17 @@ private slots:
         drawer->setContentBuilder([room] { return new ChatDrawerContent(room, QStringLiteral("p1"), {}); });
         drawer->open();
         QTest::qWait(50);
-        savePng(&window, "social", "chat_drawer_" + lang);
+        const QString chat = savePng(&window, "social", "chat_drawer_" + lang);
+        auto* lobby = qobject_cast<ChatDrawerContent*>(drawer->content());
+        QVERIFY(lobby);
+        expectWholeDrawer(&window, lobby, chat);
+        // The newest line is in view at the list's end, and the quick emoji in colour.
+        ChatPanel* panel = lobby->panel();
+        QListView* list = panel->list();
+        const QRect lastRow = list->visualRect(panel->model()->index(panel->model()->rowCount() - 1));
+        QVERIFY2(list->viewport()->rect().contains(lastRow), qPrintable(chat));
+        QImage row = panel->findChild<QWidget*>("chatEmojiRow")->grab().toImage();
+        QVERIFY2(colourShare(row) > 0.05, qPrintable(chat));
         drawer->close();
         auto* game = new EndDrawer(&window);
         const RoomPtr playing = makeRoom(0, {{.id = "p1", .name = "Ana", .host = true}}, {}, "playing", 4);
@@ -740,8 +897,26 @@ private slots:
         });
         game->open();
         QTest::qWait(50);
-        savePng(&window, "social", "game_log_drawer_" + lang);
+        const QString log = savePng(&window, "social", "game_log_drawer_" + lang);
+        auto* logDrawer = qobject_cast<GameLogChatDrawerContent*>(game->content());
+        QVERIFY(logDrawer);
+        expectWholeDrawer(&window, logDrawer, log);
+        QCOMPARE(logDrawer->currentTab(), 1);
+        QCOMPARE(logDrawer->logLines().size(), 4);
         setLanguage("en");
+    }
+
+private:
+    // A drawer's picture: it lies in the window, no text of it is cut, and no part of it
+    // lets the page behind show.
+    static void expectWholeDrawer(QWidget* window, QWidget* content, const QString& picture)
+    {
+        const QRect inWindow(content->mapTo(window, QPoint(0, 0)), content->size());
+        QStringList problems = picture_checks::outsideTheWindow(window);
+        problems += picture_checks::cutTexts(content);
+        problems += picture_checks::pageShowsThrough(window, inWindow);
+        const QString failed = picture_checks::failures(picture, problems);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 };
 

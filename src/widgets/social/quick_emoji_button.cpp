@@ -1,0 +1,48 @@
+#include "widgets/social/quick_emoji_button.h"
+
+#include "widgets/kit/choice_chip.h"
+#include "widgets/kit/fonts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr double kPadH = 12;
+} // namespace
+
+QFont colourEmojiFont(double pixelSize)
+{
+    QFont font(QStringLiteral("Noto Color Emoji"));
+    font.setStyleStrategy(QFont::PreferAntialias);
+    setLogicalPixelSize(font, pixelSize);
+    return font;
+}
+
+QuickEmojiButton::QuickEmojiButton(const QString& emoji, QWidget* parent)
+    : QAbstractButton(parent), m_emoji(emoji)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(emoji);
+}
+
+QSize QuickEmojiButton::sizeHint() const
+{
+    const QFontMetricsF metrics(colourEmojiFont(kGlyphSize));
+    return QSize(int(std::ceil(metrics.horizontalAdvance(m_emoji) + 2 * kPadH)), kHeight);
+}
+
+void QuickEmojiButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const ChipStyle style;
+    paintChipPill(painter, QRectF(rect()), isDown() ? style.fill.darker(108) : style.fill, style.border,
+                  style.borderWidth);
+    painter.setFont(colourEmojiFont(kGlyphSize));
+    painter.setPen(style.text);
+    painter.drawText(QRectF(rect()), Qt::AlignCenter, m_emoji);
+}

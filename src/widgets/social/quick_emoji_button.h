@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QString>
+
+// The colour emoji font at a size in logical pixels. Text fonts carry some emoji as
+// outlines (a heart, a few faces) and the font fallback takes those before the colour
+// font, so emoji meant to show in colour name this font themselves.
+QFont colourEmojiFont(double pixelSize);
+
+// One emoji of the chat's quick strip: a white pill with the emoji in colour. A tap emits
+// clicked().
+class QuickEmojiButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr double kGlyphSize = 19;
+    static constexpr int kHeight = 34;
+
+    explicit QuickEmojiButton(const QString& emoji, QWidget* parent = nullptr);
+    const QString& emoji() const { return m_emoji; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_emoji;
+};
