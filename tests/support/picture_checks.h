@@ -48,6 +48,30 @@ QStringList outsideTheWindow(QWidget* window, const Exemption& exempt = {});
 // button whose text needs more room than it has.
 QStringList cutTexts(QWidget* root, const Exemption& exempt = {});
 
+// Widgets of `window` whose picture is blank: fewer than `leastInk` (a share, 0 to 1) of the
+// pixels of their rectangle, a few pixels inside its edge, differ from its most common colour. A view that lost its texts,
+// its rows or its picture paints one flat colour there.
+QStringList blankWidgets(QWidget* window, const QList<QWidget*>& widgets, double leastInk = 0.01);
+
+// The same for one rectangle of `window` (in its own coordinates), named `name`: a row a
+// list paints itself, say.
+QStringList blankArea(QWidget* window, const QString& name, const QRect& area, double leastInk = 0.01);
+
+// Visible widgets under `panel` whose rectangle reaches outside the panel's own (a row cut at
+// its right edge), except those inside a scroll area's viewport.
+QStringList outsideThePanel(QWidget* panel, const Exemption& exempt = {});
+
+// Each of `texts` that no visible widget under `root` shows whole (its text equal to it and
+// not cut): a missing or a cut element.
+QStringList missingTexts(QWidget* root, const QStringList& texts);
+
+// The most common colour of the pixels of `widget` in `window`'s picture.
+QColor mainColour(QWidget* window, QWidget* widget);
+
+// A line when the most common colour of `widget` in `window`'s picture is not `expected`
+// (a chip painted as unselected, a red button painted in another colour).
+QStringList mainColourIsNot(QWidget* window, QWidget* widget, const QColor& expected);
+
 // The three checks over a window whose view should cover it all.
 QStringList all(QWidget* window, const Exemption& exempt = {});
 
