@@ -1,5 +1,6 @@
 #include "support/picture_checks.h"
 
+#include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/elided_label.h"
 
 #include <QAbstractButton>
@@ -331,6 +332,32 @@ QStringList mainColourIsNot(QWidget* window, QWidget* widget, const QColor& expe
     if (seen.rgb() == expected.rgb())
         return {};
     return {QStringLiteral("%1 is mostly %2, not %3").arg(describe(widget), seen.name(), expected.name())};
+}
+
+QStringList noticeProblems(QWidget* window, const QStringList& texts, int buttons)
+{
+    SnackBarNotice* notice = SnackBarHost::of(window)->current();
+    if (notice == nullptr)
+        return {QStringLiteral("no notice is shown")};
+    QStringList wanted = texts;
+    wanted << notice->message();
+    if (notice->title())
+        wanted << *notice->title();
+    int shownButtons = 0;
+    for (QAbstractButton* button : notice->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(notice) && !button->text().isEmpty()) {
+            ++shownButtons;
+            wanted << button->text();
+        }
+    }
+    QStringList problems;
+    if (buttons >= 0 && shownButtons != buttons)
+        problems << QStringLiteral("the notice shows %1 buttons, not %2").arg(shownButtons).arg(buttons);
+    QList<QWidget*> drawn{notice->card()};
+    if (notice->leadingView() != nullptr)
+        drawn << notice->leadingView();
+    return problems + outsideTheWindowOf(window, {}) + outsideThePanel(notice->card()) +
+           cutTextsUnder(notice, {}) + missingTexts(notice, wanted) + blankWidgets(window, drawn);
 }
 
 QStringList all(QWidget* window, const Exemption& exempt)

@@ -49,8 +49,8 @@ QStringList outsideTheWindow(QWidget* window, const Exemption& exempt = {});
 QStringList cutTexts(QWidget* root, const Exemption& exempt = {});
 
 // Widgets of `window` whose picture is blank: fewer than `leastInk` (a share, 0 to 1) of the
-// pixels of their rectangle, a few pixels inside its edge, differ from its most common colour. A view that lost its texts,
-// its rows or its picture paints one flat colour there.
+// pixels of their rectangle, a few pixels inside its edge, differ from its most common colour. A view that
+// lost its texts, its rows or its picture paints one flat colour there.
 QStringList blankWidgets(QWidget* window, const QList<QWidget*>& widgets, double leastInk = 0.01);
 
 // The same for one rectangle of `window` (in its own coordinates), named `name`: a row a
@@ -71,6 +71,12 @@ QColor mainColour(QWidget* window, QWidget* widget);
 // A line when the most common colour of `widget` in `window`'s picture is not `expected`
 // (a chip painted as unselected, a red button painted in another colour).
 QStringList mainColourIsNot(QWidget* window, QWidget* widget, const QColor& expected);
+
+// What the picture of the notice shown on `window` must show: its card inside the window with
+// everything in it, its title, its message, its buttons' texts and each of `texts` whole,
+// `buttons` buttons (any number when negative), and the card and its leading view drawn; a
+// line when no notice shows.
+QStringList noticeProblems(QWidget* window, const QStringList& texts, int buttons = -1);
 
 // The three checks over a window whose view should cover it all.
 QStringList all(QWidget* window, const Exemption& exempt = {});
