@@ -619,6 +619,7 @@ private slots:
         const QList<QWidget*> sent = rowsNamed(sheet, "sentNoteRow");
         QCOMPARE(sent.size(), 2);
         check("notes_inbox_sent", picture_checks::outsideThePanel(sheet) + picture_checks::cutTexts(sheet) +
+                                      picture_checks::missingTexts(sheet, {"Bo", "Cy"}) +
                                       picture_checks::blankWidgets(&window, sent));
         QCoro::connect(sheet->writeNote(), sheet, [] {});
         QTRY_VERIFY(window.findChild<NoteComposeDialog*>());
