@@ -1,9 +1,11 @@
 #pragma once
-// What a picture test asserts about the window it saved, besides saving it: that no part of
-// the host window's own page colour shows through the view, that every visible widget lies
-// inside the window (a widget inside a scroll area's viewport may lie beyond it: it scrolls
-// there), and that no text the program lets elide or wrap is cut. Each check returns a list of
-// the problems it found, one line each, naming the widget; an empty list passes.
+// What a picture test asserts about the window it saved, besides saving it. The three main
+// checks: that no part of the host window's own page colour shows through the view, that
+// every visible widget lies inside the window (a widget inside a scroll area's viewport may
+// lie beyond it: it scrolls there), and that no text the program lets elide or wrap is cut.
+// The others look at one view: its parts drawn, its texts shown, its colours. Each check
+// returns a list of the problems it found, one line each, naming the widget; an empty list
+// passes.
 //
 //   widgets_test::HostWindow window(size);
 //   ... build the view ...
@@ -49,8 +51,8 @@ QStringList outsideTheWindow(QWidget* window, const Exemption& exempt = {});
 QStringList cutTexts(QWidget* root, const Exemption& exempt = {});
 
 // Widgets of `window` whose picture is blank: fewer than `leastInk` (a share, 0 to 1) of the
-// pixels of their rectangle, a few pixels inside its edge, differ from its most common colour. A view that
-// lost its texts, its rows or its picture paints one flat colour there.
+// pixels of their rectangle, a few pixels inside its edge, differ from its most common
+// colour. A view that lost its texts, its rows or its picture paints one flat colour there.
 QStringList blankWidgets(QWidget* window, const QList<QWidget*>& widgets, double leastInk = 0.01);
 
 // The same for one rectangle of `window` (in its own coordinates), named `name`: a row a
