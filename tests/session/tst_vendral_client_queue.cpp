@@ -1,7 +1,6 @@
 // The room-update queue against a real server pushing bursts of states, with
 // time driven by a manual clock: order, cap, backlog, pacing, game end.
 
-#include "logic/motion_timings.h"
 #include "support/client_session_fixture.h"
 #include "support/room_maps.h"
 
@@ -180,14 +179,14 @@ void TestVendralClientQueue::backlogDropsEveryWait()
     QCOMPARE(m_applied.at(6).at - m_applied.at(5).at, 250);
 }
 
+// The delays are written out as the milliseconds the table's motion needs, not read from the
+// client's constants: a constant changed by mistake shows here.
 void TestVendralClientQueue::pacing_data()
 {
     QTest::addColumn<QJsonObject>("prev");
     QTest::addColumn<QJsonObject>("next");
     QTest::addColumn<int>("settle");
     QTest::addColumn<int>("delay");
-    using namespace motion_timings;
-    const int settle = kPacingSettleMs;
 
     const QJsonArray oldLog{logEntry("logActionTakePearl", 2), logEntry("logTurnStart", 1)};
     auto withNew = [&](const QStringList& keys) {
@@ -212,57 +211,101 @@ void TestVendralClientQueue::pacing_data()
     const Seat boTurn{.id = "bo", .current = true};
     const Seat bot{.id = "bot", .bot = true};
     const Seat botTurn{.id = "bot", .current = true, .bot = true};
+    auto botHolding = [](int cards) {
+        return Seat{.id = "bot", .current = true, .handCount = cards, .bot = true};
+    };
 
+    // Outside play.
     QTest::newRow("lobby to playing") << room({.code = "G", .phase = "lobby", .seats = {meTurn, bot}})
-                                      << playing({meTurn, bot}, 3, oldLog) << settle << kPacingOutsidePlayMs;
+                                      << playing({meTurn, bot}, 3, oldLog) << 150 << 100;
     QTest::newRow("playing to finished")
         << playing({meTurn, bot}, 3, oldLog) << room({.code = "G", .phase = "finished", .seats = {me, bot}})
-        << settle << kPacingOutsidePlayMs;
-    QTest::newRow("human's turn passes to a bot")
-        << playing({meTurn, bot}, 0, oldLog) << playing({me, botTurn}, 3, withNew({"logTurnStart"})) << settle
-        << kPacingTurnPassedBotMs;
-    QTest::newRow("human's turn passes to a human")
-        << playing({meTurn, bo}, 0, oldLog) << playing({me, boTurn}, 3, withNew({"logTurnStart"})) << settle
-        << kPacingTurnPassedToHumanMs;
+        << 150 << 100;
+    QTest::newRow("lobby to lobby") << room({.code = "G", .phase = "lobby", .seats = {me}})
+                                    << room({.code = "G", .phase = "lobby", .seats = {me, bot}}) << 150
+                                    << 100;
+
+    // A bot's state.
     QTest::newRow("bot's single action")
         << playing({me, botTurn}, 3, oldLog)
-        << playing({me, Seat{.id = "bot", .current = true, .handCount = 1, .bot = true}}, 2,
-                   withNew({"logActionTakePearl"}))
-        << settle << kPacingBotSingleStepMs;
+        << playing({me, botHolding(1)}, 2, withNew({"logActionTakePearl"})) << 150 << 1100;
     QTest::newRow("bot's two actions in one state")
         << playing({me, botTurn}, 3, oldLog) << playing({me, botTurn}, 1, withNew({"logActionTakePearl"}))
-        << settle << kPacingBotStepMs;
+        << 150 << 2200;
+    QTest::newRow("bot took one pearl from the deck")
+        << playing({me, botTurn}, 3, oldLog)
+        << playing({me, botHolding(1)}, 2, withNew({"logActionTakeDeck"})) << 150 << 900 + 780;
     QTest::newRow("bot took two pearls from the deck")
         << playing({me, botTurn}, 3, oldLog)
-        << playing({me, Seat{.id = "bot", .current = true, .handCount = 2, .bot = true}}, 1,
-                   withNew({"logActionTakeDeck", "logActionTakeDeck"}))
-        << settle << kPacingDeckTakeBaseMs + 2 * kPacingDeckTakePerCardMs;
+        << playing({me, botHolding(2)}, 1, withNew({"logActionTakeDeck", "logActionTakeDeck"})) << 150
+        << 900 + 780 * 2;
+    QTest::newRow("bot took from the deck, nothing else counted")
+        << playing({me, botTurn}, 2, oldLog) << playing({me, botTurn}, 2, withNew({"logActionTakeDeck"}))
+        << 150 << 900 + 780;
     QTest::newRow("bot's portal grew")
         << playing({me, botTurn}, 2, oldLog)
         << playing({me, Seat{.id = "bot", .current = true, .portal = characters(100, 1), .bot = true}}, 2,
                    oldLog)
-        << settle << kPacingBotStepMs;
-    QTest::newRow("bot's turn passes")
-        << playing({me, botTurn}, 0, oldLog) << playing({meTurn, bot}, 3, withNew({"logTurnStart"})) << settle
-        << kPacingTurnPassedBotMs;
+        << 150 << 2200;
+    QTest::newRow("bot activated a character")
+        << playing({me, botTurn}, 2, oldLog)
+        << playing({me, Seat{.id = "bot", .current = true, .activated = characters(100, 1), .bot = true}}, 2,
+                   oldLog)
+        << 150 << 2200;
+    QTest::newRow("bot's turn passes") << playing({me, botTurn}, 0, oldLog)
+                                       << playing({meTurn, bot}, 3, withNew({"logTurnStart"})) << 150 << 2500;
+    QTest::newRow("bot's turn passes, a refresh on the way")
+        << playing({me, botTurn}, 1, oldLog)
+        << playing({meTurn, bot}, 3, withNew({"logTurnStart", "logActionRefreshPearls"})) << 150 << 2500;
     QTest::newRow("bot refreshed the market")
         << playing({me, botTurn}, 3, oldLog) << playing({me, botTurn}, 2, withNew({"logActionRefreshPearls"}))
-        << settle << kPacingMarketRefreshMs;
+        << 150 << 1780;
+    QTest::newRow("bot refreshed and took from the deck")
+        << playing({me, botTurn}, 3, oldLog)
+        << playing({me, botHolding(1)}, 1, withNew({"logActionTakeDeck", "logActionRefreshPearls"})) << 150
+        << 1780;
+    QTest::newRow("bot, nothing consumed")
+        << playing({me, botTurn}, 2, oldLog) << playing({me, botTurn}, 2, oldLog) << 150 << 400;
+
+    // A human's state.
+    QTest::newRow("human's turn passes to a bot")
+        << playing({meTurn, bot}, 0, oldLog) << playing({me, botTurn}, 3, withNew({"logTurnStart"})) << 150
+        << 2500;
+    QTest::newRow("human's turn passes to a bot, a refresh on the way")
+        << playing({meTurn, bot}, 1, oldLog)
+        << playing({me, botTurn}, 3, withNew({"logTurnStart", "logActionRefreshPearls"})) << 150 << 2500;
+    QTest::newRow("human's turn passes to a human")
+        << playing({meTurn, bo}, 0, oldLog) << playing({me, boTurn}, 3, withNew({"logTurnStart"})) << 150
+        << 2200;
+    QTest::newRow("human's turn passes to a human, a refresh on the way")
+        << playing({meTurn, bo}, 1, oldLog)
+        << playing({me, boTurn}, 3, withNew({"logTurnStart", "logActionRefreshPearls"})) << 150 << 1780;
     QTest::newRow("human refreshed the market")
         << playing({meTurn, bot}, 3, oldLog) << playing({meTurn, bot}, 2, withNew({"logActionRefreshPearls"}))
-        << settle << kPacingMarketRefreshMs;
+        << 150 << 1780;
     QTest::newRow("human's own action")
         << playing({meTurn, bot}, 3, oldLog) << playing({meTurn, bot}, 2, withNew({"logActionTakePearl"}))
-        << settle << kPacingQuietMs;
-    QTest::newRow("bot, nothing consumed")
-        << playing({me, botTurn}, 2, oldLog) << playing({me, botTurn}, 2, oldLog) << settle << kPacingQuietMs;
+        << 150 << 400;
+    QTest::newRow("human took from the deck")
+        << playing({meTurn, bot}, 3, oldLog)
+        << playing({Seat{.id = "me", .current = true, .handCount = 2}, bot}, 2,
+                   withNew({"logActionTakeDeck", "logActionTakeDeck"}))
+        << 150 << 400;
     QTest::newRow("no current player before")
-        << playing({me, bot}, 3, oldLog) << playing({meTurn, bot}, 3, oldLog) << settle
-        << kPacingTurnPassedToHumanMs;
-    // The room's factor scales every wait: 150 -> 90, 2200 -> 1320.
+        << playing({me, bot}, 3, oldLog) << playing({meTurn, bot}, 3, oldLog) << 150 << 2200;
+    QTest::newRow("no current player after")
+        << playing({meTurn, bo}, 3, oldLog) << playing({me, bo}, 3, oldLog) << 150 << 2200;
+    QTest::newRow("no current player either side")
+        << playing({me, bo}, 3, oldLog) << playing({me, bo}, 2, oldLog) << 150 << 400;
+
+    // The room's factor scales every wait.
     QTest::newRow("scaled by the room's factor 0.6")
         << playing({meTurn, bo}, 0, oldLog) << playing({me, boTurn}, 3, withNew({"logTurnStart"}), 0.6) << 90
         << 1320;
+    QTest::newRow("two deck takes by a bot at 0.6")
+        << playing({me, botTurn}, 3, oldLog)
+        << playing({me, botHolding(2)}, 1, withNew({"logActionTakeDeck", "logActionTakeDeck"}), 0.6) << 90
+        << 1476;
 }
 
 void TestVendralClientQueue::pacing()
@@ -284,36 +327,48 @@ void TestVendralClientQueue::pacing()
 
 void TestVendralClientQueue::backlogPacingRule_data()
 {
-    QTest::addColumn<QString>("prevPhase");
-    QTest::addColumn<QString>("nextPhase");
-    QTest::addColumn<bool>("turnChanges");
+    QTest::addColumn<QJsonObject>("prev");
+    QTest::addColumn<QJsonObject>("next");
     QTest::addColumn<int>("delay");
-    using namespace motion_timings;
-    QTest::newRow("outside play") << "lobby"
-                                  << "playing" << false << kPacingBacklogOutsidePlayMs;
-    QTest::newRow("quiet in play") << "playing"
-                                   << "playing" << false << kPacingBacklogQuietMs;
-    QTest::newRow("turn changes") << "playing"
-                                  << "playing" << true << kPacingTurnPassedToHumanMs;
+    const QJsonObject turnStart = logEntry("logTurnStart", 1);
+    auto state = [&](const QString& phase, QList<Seat> seats, int actions, const QString& newEntry = {}) {
+        QJsonArray log{turnStart};
+        if (!newEntry.isEmpty())
+            log.prepend(logEntry(newEntry, 9));
+        return room({.phase = phase, .seats = seats, .turn = {.actionsLeft = actions}, .log = log});
+    };
+    const Seat a{.id = "a"};
+    const Seat aTurn{.id = "a", .current = true};
+    const Seat b{.id = "b"};
+    const Seat bTurn{.id = "b", .current = true};
+    const Seat botTurn{.id = "bot", .current = true, .bot = true};
+    QTest::newRow("outside play") << state("lobby", {aTurn, b}, 3) << state("playing", {aTurn, b}, 3) << 50;
+    QTest::newRow("quiet in play") << state("playing", {aTurn, b}, 3) << state("playing", {aTurn, b}, 3)
+                                   << 100;
+    QTest::newRow("a bot's quiet state")
+        << state("playing", {a, botTurn}, 3) << state("playing", {a, botTurn}, 3) << 100;
+    // What moves on the table keeps its full delay also when behind.
+    QTest::newRow("turn changes") << state("playing", {aTurn, b}, 3) << state("playing", {a, bTurn}, 3)
+                                  << 2200;
+    QTest::newRow("a bot's single action")
+        << state("playing", {a, botTurn}, 3) << state("playing", {a, botTurn}, 2) << 1100;
+    QTest::newRow("a refresh") << state("playing", {aTurn, b}, 3)
+                               << state("playing", {aTurn, b}, 3, "logActionRefreshPearls") << 1780;
+    QTest::newRow("a bot's deck take") << state("playing", {a, botTurn}, 3)
+                                       << state("playing", {a, botTurn}, 3, "logActionTakeDeck") << 900 + 780;
 }
 
 void TestVendralClientQueue::backlogPacingRule()
 {
     // Not observable end to end: with 16 waiting the wait itself is skipped.
-    QFETCH(QString, prevPhase);
-    QFETCH(QString, nextPhase);
-    QFETCH(bool, turnChanges);
+    QFETCH(QJsonObject, prev);
+    QFETCH(QJsonObject, next);
     QFETCH(int, delay);
-    const RoomPtr prev =
-        RoomState::fromMap(room({.phase = prevPhase, .seats = {{.id = "a", .current = true}, {.id = "b"}}}));
-    const RoomPtr next = RoomState::fromMap(
-        room({.phase = nextPhase,
-              .seats = {{.id = "a", .current = !turnChanges}, {.id = "b", .current = turnChanges}}}));
-    QCOMPARE(VendralClientTestAccess::pacingDelayMs(prev, next, true), delay);
-    QCOMPARE(VendralClientTestAccess::pacingDelayMs(nullptr, next, true),
-             motion_timings::kPacingBacklogOutsidePlayMs);
-    QCOMPARE(VendralClientTestAccess::pacingDelayMs(nullptr, next, false),
-             motion_timings::kPacingOutsidePlayMs);
+    const RoomPtr before = RoomState::fromMap(prev);
+    const RoomPtr after = RoomState::fromMap(next);
+    QCOMPARE(VendralClientTestAccess::pacingDelayMs(before, after, true), delay);
+    QCOMPARE(VendralClientTestAccess::pacingDelayMs(nullptr, after, true), 50);
+    QCOMPARE(VendralClientTestAccess::pacingDelayMs(nullptr, after, false), 100);
 }
 
 void TestVendralClientQueue::gameFinishedOncePerGameAfterNotification()

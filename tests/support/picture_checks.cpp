@@ -1,10 +1,12 @@
 #include "support/picture_checks.h"
 
+#include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/elided_label.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QPixmap>
 
@@ -66,32 +68,40 @@ bool fits(const QString& text, const QFontMetrics& metrics, int width)
     return true;
 }
 
+// What is cut of the text of `w`, empty when nothing (or it shows no text of its own).
+QString cutProblem(QWidget* w)
+{
+    if (const auto* label = qobject_cast<const ElidedLabel*>(w)) {
+        if (label->isElided())
+            return QStringLiteral("%1 is cut to '%2'").arg(describe(w), label->visibleLines().join(u' '));
+    } else if (const auto* plain = qobject_cast<const QLabel*>(w)) {
+        if (plain->text().isEmpty() || plain->textFormat() == Qt::RichText)
+            return {};
+        const QRect room = plain->contentsRect();
+        const bool cut = plain->wordWrap() ? plain->heightForWidth(room.width()) > room.height() + 1
+                                           : !fits(plain->text(), plain->fontMetrics(), room.width());
+        if (cut)
+            return QStringLiteral("%1 needs more room than its %2x%3")
+                .arg(describe(w))
+                .arg(room.width())
+                .arg(room.height());
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        if (!button->text().isEmpty() && button->sizeHint().width() > button->width() + 1)
+            return QStringLiteral("%1 is %2 wide, its text needs %3")
+                .arg(describe(w))
+                .arg(button->width())
+                .arg(button->sizeHint().width());
+    }
+    return {};
+}
+
 QStringList cutTextsUnder(QWidget* root, const Exemption& exempt)
 {
     QStringList problems;
     for (QWidget* w : showingWidgets(root, exempt)) {
-        if (const auto* label = qobject_cast<const ElidedLabel*>(w)) {
-            if (label->isElided())
-                problems
-                    << QStringLiteral("%1 is cut to '%2'").arg(describe(w), label->visibleLines().join(u' '));
-        } else if (const auto* plain = qobject_cast<const QLabel*>(w)) {
-            if (plain->text().isEmpty() || plain->textFormat() == Qt::RichText)
-                continue;
-            const QRect room = plain->contentsRect();
-            const bool cut = plain->wordWrap() ? plain->heightForWidth(room.width()) > room.height() + 1
-                                               : !fits(plain->text(), plain->fontMetrics(), room.width());
-            if (cut)
-                problems << QStringLiteral("%1 needs more room than its %2x%3")
-                                .arg(describe(w))
-                                .arg(room.width())
-                                .arg(room.height());
-        } else if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-            if (!button->text().isEmpty() && button->sizeHint().width() > button->width() + 1)
-                problems << QStringLiteral("%1 is %2 wide, its text needs %3")
-                                .arg(describe(w))
-                                .arg(button->width())
-                                .arg(button->sizeHint().width());
-        }
+        const QString problem = cutProblem(w);
+        if (!problem.isEmpty())
+            problems << problem;
     }
     return problems;
 }
@@ -115,6 +125,49 @@ QStringList outsideTheWindowOf(QWidget* window, const Exemption& exempt)
                             .arg(bounds.height());
     }
     return problems;
+}
+
+// The picture of `window`, and the rectangle of `widget` in it in the picture's own pixels.
+QImage pictureOf(QWidget* window)
+{
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRect rectIn(const QImage& picture, QWidget* window, const QRect& at);
+
+QRect rectIn(const QImage& picture, QWidget* window, QWidget* widget)
+{
+    return rectIn(picture, window, QRect(widget->mapTo(window, QPoint(0, 0)), widget->size()));
+}
+
+QRect rectIn(const QImage& picture, QWidget* window, const QRect& at)
+{
+    const double ratio = picture.width() / double(std::max(1, window->width()));
+    return QRect((QRectF(at).topLeft() * ratio).toPoint(), (QSizeF(at.size()) * ratio).toSize())
+        .intersected(picture.rect());
+}
+
+// The most common colour of `area` and the share of its pixels in another colour.
+QPair<QRgb, double> commonColour(const QImage& picture, const QRect& area)
+{
+    if (area.isEmpty())
+        return {0, 0};
+    QHash<QRgb, qint64> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[row[x] | 0xff000000u];
+    }
+    QRgb best = 0;
+    qint64 most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    }
+    const double total = double(area.width()) * double(area.height());
+    return {best, 1.0 - double(most) / total};
 }
 
 } // namespace
@@ -185,6 +238,126 @@ QStringList outsideTheWindow(QWidget* window, const Exemption& exempt)
 QStringList cutTexts(QWidget* root, const Exemption& exempt)
 {
     return cutTextsUnder(root, exempt);
+}
+
+static QString blankProblem(const QImage& picture, const QRect& area, const QString& name, double leastInk)
+{
+    if (area.isEmpty())
+        return name + QStringLiteral(" lies outside the picture");
+    // Inside its edge: a border or a divider alone is not content.
+    const QRect inner = area.width() > 12 && area.height() > 12 ? area.adjusted(3, 3, -3, -3) : area;
+    const auto [colour, ink] = commonColour(picture, inner);
+    if (ink >= leastInk)
+        return {};
+    return QStringLiteral("%1 is blank: %2% of it differs from %3")
+        .arg(name)
+        .arg(ink * 100, 0, 'f', 2)
+        .arg(QColor(colour).name());
+}
+
+QStringList blankArea(QWidget* window, const QString& name, const QRect& area, double leastInk)
+{
+    const QImage picture = pictureOf(window);
+    const QString problem = blankProblem(picture, rectIn(picture, window, area), name, leastInk);
+    return problem.isEmpty() ? QStringList() : QStringList{problem};
+}
+
+QStringList blankWidgets(QWidget* window, const QList<QWidget*>& widgets, double leastInk)
+{
+    QStringList problems;
+    const QImage picture = pictureOf(window);
+    for (QWidget* w : widgets) {
+        if (w == nullptr) {
+            problems << QStringLiteral("a widget to look at is missing");
+            continue;
+        }
+        if (!showing(w, window)) {
+            problems << describe(w) + QStringLiteral(" is not shown");
+            continue;
+        }
+        const QString problem = blankProblem(picture, rectIn(picture, window, w), describe(w), leastInk);
+        if (!problem.isEmpty())
+            problems << problem;
+    }
+    return problems;
+}
+
+QStringList outsideThePanel(QWidget* panel, const Exemption& exempt)
+{
+    QStringList problems;
+    const QRect bounds = panel->rect();
+    for (QWidget* w : showingWidgets(panel, exempt)) {
+        if (insideAScrollViewport(w, panel))
+            continue;
+        const QRect at(w->mapTo(panel, QPoint(0, 0)), w->size());
+        if (!bounds.contains(at))
+            problems << QStringLiteral("%1 at %2,%3 %4x%5 reaches outside its %6x%7 panel %8")
+                            .arg(describe(w))
+                            .arg(at.x())
+                            .arg(at.y())
+                            .arg(at.width())
+                            .arg(at.height())
+                            .arg(bounds.width())
+                            .arg(bounds.height())
+                            .arg(describe(panel));
+    }
+    return problems;
+}
+
+QStringList missingTexts(QWidget* root, const QStringList& texts)
+{
+    QStringList shown;
+    for (QWidget* w : showingWidgets(root, {})) {
+        const QString text = textOf(w);
+        if (!text.isEmpty() && cutProblem(w).isEmpty())
+            shown << text;
+    }
+    QStringList problems;
+    for (const QString& text : texts) {
+        if (!shown.contains(text))
+            problems << QStringLiteral("no visible widget shows '%1' whole").arg(text.left(60));
+    }
+    return problems;
+}
+
+QColor mainColour(QWidget* window, QWidget* widget)
+{
+    const QImage picture = pictureOf(window);
+    return QColor(commonColour(picture, rectIn(picture, window, widget)).first);
+}
+
+QStringList mainColourIsNot(QWidget* window, QWidget* widget, const QColor& expected)
+{
+    const QColor seen = mainColour(window, widget);
+    if (seen.rgb() == expected.rgb())
+        return {};
+    return {QStringLiteral("%1 is mostly %2, not %3").arg(describe(widget), seen.name(), expected.name())};
+}
+
+QStringList noticeProblems(QWidget* window, const QStringList& texts, int buttons)
+{
+    SnackBarNotice* notice = SnackBarHost::of(window)->current();
+    if (notice == nullptr)
+        return {QStringLiteral("no notice is shown")};
+    QStringList wanted = texts;
+    wanted << notice->message();
+    if (notice->title())
+        wanted << *notice->title();
+    int shownButtons = 0;
+    for (QAbstractButton* button : notice->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(notice) && !button->text().isEmpty()) {
+            ++shownButtons;
+            wanted << button->text();
+        }
+    }
+    QStringList problems;
+    if (buttons >= 0 && shownButtons != buttons)
+        problems << QStringLiteral("the notice shows %1 buttons, not %2").arg(shownButtons).arg(buttons);
+    QList<QWidget*> drawn{notice->card()};
+    if (notice->leadingView() != nullptr)
+        drawn << notice->leadingView();
+    return problems + outsideTheWindowOf(window, {}) + outsideThePanel(notice->card()) +
+           cutTextsUnder(notice, {}) + missingTexts(notice, wanted) + blankWidgets(window, drawn);
 }
 
 QStringList all(QWidget* window, const Exemption& exempt)

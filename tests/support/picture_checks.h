@@ -1,9 +1,11 @@
 #pragma once
-// What a picture test asserts about the window it saved, besides saving it: that no part of
-// the host window's own page colour shows through the view, that every visible widget lies
-// inside the window (a widget inside a scroll area's viewport may lie beyond it: it scrolls
-// there), and that no text the program lets elide or wrap is cut. Each check returns a list of
-// the problems it found, one line each, naming the widget; an empty list passes.
+// What a picture test asserts about the window it saved, besides saving it. The three main
+// checks: that no part of the host window's own page colour shows through the view, that
+// every visible widget lies inside the window (a widget inside a scroll area's viewport may
+// lie beyond it: it scrolls there), and that no text the program lets elide or wrap is cut.
+// The others look at one view: its parts drawn, its texts shown, its colours. Each check
+// returns a list of the problems it found, one line each, naming the widget; an empty list
+// passes.
 //
 //   widgets_test::HostWindow window(size);
 //   ... build the view ...
@@ -47,6 +49,36 @@ QStringList outsideTheWindow(QWidget* window, const Exemption& exempt = {});
 // Visible texts under `root` that are cut: an ElidedLabel that elided its text, a QLabel or a
 // button whose text needs more room than it has.
 QStringList cutTexts(QWidget* root, const Exemption& exempt = {});
+
+// Widgets of `window` whose picture is blank: fewer than `leastInk` (a share, 0 to 1) of the
+// pixels of their rectangle, a few pixels inside its edge, differ from its most common
+// colour. A view that lost its texts, its rows or its picture paints one flat colour there.
+QStringList blankWidgets(QWidget* window, const QList<QWidget*>& widgets, double leastInk = 0.01);
+
+// The same for one rectangle of `window` (in its own coordinates), named `name`: a row a
+// list paints itself, say.
+QStringList blankArea(QWidget* window, const QString& name, const QRect& area, double leastInk = 0.01);
+
+// Visible widgets under `panel` whose rectangle reaches outside the panel's own (a row cut at
+// its right edge), except those inside a scroll area's viewport.
+QStringList outsideThePanel(QWidget* panel, const Exemption& exempt = {});
+
+// Each of `texts` that no visible widget under `root` shows whole (its text equal to it and
+// not cut): a missing or a cut element.
+QStringList missingTexts(QWidget* root, const QStringList& texts);
+
+// The most common colour of the pixels of `widget` in `window`'s picture.
+QColor mainColour(QWidget* window, QWidget* widget);
+
+// A line when the most common colour of `widget` in `window`'s picture is not `expected`
+// (a chip painted as unselected, a red button painted in another colour).
+QStringList mainColourIsNot(QWidget* window, QWidget* widget, const QColor& expected);
+
+// What the picture of the notice shown on `window` must show: its card inside the window with
+// everything in it, its title, its message, its buttons' texts and each of `texts` whole,
+// `buttons` buttons (any number when negative), and the card and its leading view drawn; a
+// line when no notice shows.
+QStringList noticeProblems(QWidget* window, const QStringList& texts, int buttons = -1);
 
 // The three checks over a window whose view should cover it all.
 QStringList all(QWidget* window, const Exemption& exempt = {});

@@ -5,6 +5,7 @@
 #include "platform/asset_files.h"
 #include "services/assets/secure_asset_bundle.h"
 #include "support/assets_fixture.h"
+#include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/guide/tutorial_card_guide.h"
 #include "widgets/guide/tutorial_footer.h"
@@ -422,6 +423,9 @@ private slots:
             }
         }
     }
+    // At every width the guide covers its window, its header, the part of the content in view
+    // and its footer are drawn, the content fits across its view (nothing cut at the right
+    // edge), and the footer's buttons show their labels whole.
     void pictures()
     {
         QFETCH(QSize, size);
@@ -435,9 +439,27 @@ private slots:
         screen.resize(size);
         screen.show();
         QTest::qWait(0);
-        const QString path = widgets_test::savePng(&screen, QStringLiteral("guide"),
-                                                   QString::fromLatin1(QTest::currentDataTag()));
-        QVERIFY(QFile::exists(path));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        widgets_test::savePng(&screen, QStringLiteral("guide"), tag);
+
+        QScrollArea* scroll = screen.contentScroll();
+        QWidget* view = scroll->viewport();
+        QStringList problems =
+            picture_checks::pageShowsThrough(&host) + picture_checks::outsideTheWindow(&host) +
+            picture_checks::cutTexts(&screen) +
+            picture_checks::blankWidgets(&host, {screen.header(), screen.footer()}) +
+            picture_checks::blankArea(&host, QStringLiteral("the content in view"),
+                                      QRect(view->mapTo(&host, QPoint(0, 0)), view->size())) +
+            picture_checks::missingTexts(screen.footer(),
+                                         {*props.startLabel, screen.footer()->skipButton()->text()});
+        if (scroll->widget()->width() > view->width())
+            problems << QStringLiteral("the content is %1 wide in a %2 wide view")
+                            .arg(scroll->widget()->width())
+                            .arg(view->width());
+        if (scroll->horizontalScrollBar()->maximum() > 0)
+            problems << QStringLiteral("the content scrolls sideways");
+        const QString failed = picture_checks::failures(tag, problems);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 };
 

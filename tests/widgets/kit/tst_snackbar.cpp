@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "support/animation_test_support.h"
+#include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/app_snackbar.h"
 #include "widgets/kit/avatar_view.h"
@@ -413,9 +414,17 @@ private slots:
                                         AppSnackBar::filledAction(QStringLiteral("Accept"), {})});
             AppSnackBar::show(&window, QStringLiteral("민수 sent you a friend request."), friendRequest);
             settle();
-            widgets_test::savePng(
-                &window, QStringLiteral("snackbar"),
-                QStringLiteral("friend_request_%1x%2").arg(size.width()).arg(size.height()));
+            const QString suffix = QStringLiteral("_%1x%2").arg(size.width()).arg(size.height());
+            widgets_test::savePng(&window, QStringLiteral("snackbar"),
+                                  QStringLiteral("friend_request") + suffix);
+            QString failed = picture_checks::failures(
+                QStringLiteral("friend_request") + suffix,
+                picture_checks::noticeProblems(&window,
+                                               {QStringLiteral("Incoming requests"),
+                                                QStringLiteral("민수 sent you a friend request."),
+                                                QStringLiteral("Decline"), QStringLiteral("Accept")},
+                                               2));
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
             AppSnackBarOptions invite;
             invite.title = QStringLiteral("Invite");
             invite.icon = MaterialIcon::mailOutline;
@@ -424,15 +433,26 @@ private slots:
                 AppSnackBar::alignedEnd(AppSnackBar::filledAction(QStringLiteral("Join"), {}, false));
             AppSnackBar::show(&window, QStringLiteral("さくら invited you to room ABCD12."), invite);
             settle();
-            widgets_test::savePng(&window, QStringLiteral("snackbar"),
-                                  QStringLiteral("invite_%1x%2").arg(size.width()).arg(size.height()));
+            widgets_test::savePng(&window, QStringLiteral("snackbar"), QStringLiteral("invite") + suffix);
+            failed = picture_checks::failures(
+                QStringLiteral("invite") + suffix,
+                picture_checks::noticeProblems(&window,
+                                               {QStringLiteral("Invite"),
+                                                QStringLiteral("さくら invited you to room ABCD12."),
+                                                QStringLiteral("Join")},
+                                               1));
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
             AppSnackBarOptions online;
             online.title = QStringLiteral("Online");
             online.leading = AppSnackBar::avatarLeading(QStringLiteral("über"), std::nullopt, true);
             AppSnackBar::show(&window, QStringLiteral("über 现在在线。"), online);
             settle();
-            widgets_test::savePng(&window, QStringLiteral("snackbar"),
-                                  QStringLiteral("online_%1x%2").arg(size.width()).arg(size.height()));
+            widgets_test::savePng(&window, QStringLiteral("snackbar"), QStringLiteral("online") + suffix);
+            failed = picture_checks::failures(
+                QStringLiteral("online") + suffix,
+                picture_checks::noticeProblems(
+                    &window, {QStringLiteral("Online"), QStringLiteral("über 现在在线。")}, 0));
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
             host->clear();
         }
     }

@@ -1,6 +1,7 @@
 // The friends sheet and the friend notices: which sections and buttons show, what they
 // ask for, and what a change of the lists makes again and what it keeps.
 
+#include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
@@ -384,6 +385,8 @@ private slots:
         for (const QString& l : languages())
             QTest::newRow(qPrintable(l)) << l;
     }
+    // Every row drawn inside the sheet with its name whole, the empty sheet's text, and each
+    // notice with its friend's name and its buttons.
     void renders()
     {
         QFETCH(QString, language);
@@ -395,27 +398,56 @@ private slots:
             {profile("i1", "Cy")},
             {profile("o1", "Dee")},
             true};
+        auto check = [&](const QString& name, const QStringList& problems) {
+            const QString failed = picture_checks::failures(name + "_" + language, problems);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        };
         auto* sheet = new FriendsManagementSheet(data, callbacksInto(calls));
         auto outcome = start(showBottomSheet<bool>(&window, sheet));
         QTest::qWait(50);
         savePng(&window, "social", "friends_sheet_" + language);
+        QList<QWidget*> rows;
+        for (SocialPersonRow* row : sheet->findChildren<SocialPersonRow*>())
+            rows << row;
+        QCOMPARE(rows.size(), 4);
+        check("friends_sheet", picture_checks::outsideTheWindow(&window) +
+                                   picture_checks::outsideThePanel(sheet) + picture_checks::cutTexts(sheet) +
+                                   picture_checks::missingTexts(
+                                       sheet, {"Mina", "Jun the very long named player", "Cy", "Dee"}) +
+                                   picture_checks::blankWidgets(&window, rows));
         ModalRouteStack::of(&window)->dismissAll();
         auto* empty = new FriendsManagementSheet({{}, {}, {}, false}, callbacksInto(calls));
         auto outcome2 = start(showBottomSheet<bool>(&window, empty));
         QTest::qWait(50);
         savePng(&window, "social", "friends_sheet_empty_" + language);
+        auto* noFriends = empty->findChild<QWidget*>("noFriendsText");
+        QVERIFY(noFriends && noFriends->isVisible());
+        check("friends_sheet_empty",
+              picture_checks::outsideThePanel(empty) + picture_checks::cutTexts(empty) +
+                  picture_checks::missingTexts(empty, {picture_checks::textOf(noFriends)}) +
+                  picture_checks::blankWidgets(&window, {noFriends}));
         ModalRouteStack::of(&window)->dismissAll();
+        auto noticeNames = [&](const QString& who) {
+            SnackBarNotice* n = notice(&window);
+            return n && n->message().contains(who)
+                       ? QStringList()
+                       : QStringList{QStringLiteral("the notice does not name ") + who};
+        };
         showFriendOnlineSnackBar(&window, true, data.friends[0], [] {});
         QTest::qWait(100);
         savePng(&window, "social", "friend_online_" + language);
+        check("friend_online", picture_checks::noticeProblems(&window, {}, 1) + noticeNames("Mina"));
         auto invite = std::make_shared<const FriendInvite>(FriendInvite{"QX7P", "Jun", false});
         showFriendInviteSnackBar(&window, invite, [] {});
         QTest::qWait(100);
         savePng(&window, "social", "friend_invite_" + language);
+        check("friend_invite",
+              picture_checks::noticeProblems(&window, {}, 1) + noticeNames("Jun") + noticeNames("QX7P"));
         showFriendRequestSnackBar(
             &window, [] {}, [] {}, data.incoming[0]);
         QTest::qWait(100);
         savePng(&window, "social", "friend_request_" + language);
+        check("friend_request", picture_checks::noticeProblems(&window, {}, 2) + noticeNames("Cy"));
         setLanguage("en");
     }
 };

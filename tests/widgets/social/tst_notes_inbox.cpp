@@ -3,6 +3,7 @@
 // and what a change of the lists makes again and what it keeps.
 
 #include "models/social_text.h"
+#include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/animation_driver.h"
 #include "widgets/kit/app_snackbar.h"
@@ -575,6 +576,8 @@ private slots:
         for (const QString& l : languages())
             QTest::newRow(qPrintable(l)) << l;
     }
+    // Each tab's rows drawn inside the sheet with their names and bodies whole, the compose
+    // dialog with what was typed, and the notice naming the sender.
     void renders()
     {
         QFETCH(QString, language);
@@ -586,23 +589,59 @@ private slots:
                             {sentNote("Bo", true), sentNote("Cy", false)},
                             {profile("u1", "Ana"), profile("u2", "Bo")},
                             QString("me")};
+        auto check = [&](const QString& name, const QStringList& problems) {
+            const QString failed = picture_checks::failures(name + "_" + language, problems);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        };
+        auto rowsNamed = [](QWidget* sheet, const QString& objectName) {
+            QList<QWidget*> rows;
+            for (QWidget* row : sheet->findChildren<QWidget*>(objectName)) {
+                if (row->isVisible())
+                    rows << row;
+            }
+            return rows;
+        };
         auto* sheet = new NotesInboxSheet(data, callbacksInto(calls));
         auto outcome = start(showBottomSheet<bool>(&window, sheet));
         QTest::qWait(50);
         savePng(&window, "social", "notes_inbox_received_" + language);
+        const QList<QWidget*> received = rowsNamed(sheet, "noteRow");
+        QCOMPARE(received.size(), 2);
+        check("notes_inbox_received",
+              picture_checks::outsideTheWindow(&window) + picture_checks::outsideThePanel(sheet) +
+                  picture_checks::cutTexts(sheet) +
+                  picture_checks::missingTexts(
+                      sheet, {"Mina", "Are you free for a game tonight? Bring the dice.", "Jun", "gg!"}) +
+                  picture_checks::blankWidgets(&window, received));
         sheet->setSelectedTab(NotesInboxSheet::Sent);
         QTest::qWait(250);
         savePng(&window, "social", "notes_inbox_sent_" + language);
+        const QList<QWidget*> sent = rowsNamed(sheet, "sentNoteRow");
+        QCOMPARE(sent.size(), 2);
+        check("notes_inbox_sent", picture_checks::outsideThePanel(sheet) + picture_checks::cutTexts(sheet) +
+                                      picture_checks::missingTexts(sheet, {"Bo", "Cy"}) +
+                                      picture_checks::blankWidgets(&window, sent));
         QCoro::connect(sheet->writeNote(), sheet, [] {});
         QTRY_VERIFY(window.findChild<NoteComposeDialog*>());
-        window.findChild<NoteComposeDialog*>()->bodyField()->setPlainText("Tonight at nine?");
+        auto* compose = window.findChild<NoteComposeDialog*>();
+        compose->bodyField()->setPlainText("Tonight at nine?");
         QTest::qWait(50);
         savePng(&window, "social", "note_compose_" + language);
+        check("note_compose",
+              picture_checks::outsideTheWindow(&window) + picture_checks::outsideThePanel(compose) +
+                  picture_checks::cutTexts(compose) +
+                  picture_checks::missingTexts(
+                      compose, {compose->cancelButton()->text(), compose->sendButton()->text()}) +
+                  picture_checks::blankWidgets(&window, {compose->recipientBox(), compose->bodyField()}));
         ModalRouteStack::of(&window)->dismissAll();
         QTest::qWait(20);
         showNoteReceivedSnackBar(&window, data.notes[0], [] {});
         QTest::qWait(100);
         savePng(&window, "social", "note_received_" + language);
+        SnackBarNotice* notice = SnackBarHost::of(&window)->current();
+        QVERIFY(notice);
+        QVERIFY2(notice->message().contains("Mina"), qPrintable(notice->message()));
+        check("note_received", picture_checks::noticeProblems(&window, {}));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/image_crop.h"
 #include "services/assets/image_upload_service.h"
+#include "support/picture_checks.h"
 #include "support/socketio_peer_process.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/avatar_view.h"
@@ -431,6 +432,8 @@ private slots:
         QTest::newRow("en") << "en";
         QTest::newRow("ko") << "ko";
     }
+    // The blocked save shows its reason whole under a dialog whose parts are all drawn; the crop
+    // view shows the chosen picture in its frame.
     void pictures()
     {
         QFETCH(QString, lang);
@@ -441,6 +444,17 @@ private slots:
             f.dialog->save();
             QTest::qWait(30);
             savePng(&f.window, "social", "profile_edit_" + lang);
+            QVERIFY(f.dialog->error());
+            ProfileEditDialog* d = f.dialog;
+            const QString failed = picture_checks::failures(
+                "profile_edit_" + lang,
+                picture_checks::outsideTheWindow(&f.window) + picture_checks::outsideThePanel(d) +
+                    picture_checks::cutTexts(d) +
+                    picture_checks::missingTexts(d, {*d->error(), d->changeButton()->text(),
+                                                     d->removeButton()->text(), d->cancelButton()->text(),
+                                                     d->saveButton()->text()}) +
+                    picture_checks::blankWidgets(&f.window, {d->avatar(), d->nameField()}));
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
         }
         {
             HostWindow window(QSize(800, 700));
@@ -450,6 +464,21 @@ private slots:
             auto task = showModalRoute<QRectF>(&window, static_cast<QWidget*>(crop));
             QTest::qWait(20);
             savePng(&window, "social", "crop_" + lang);
+            // The view of the picture is the square child of the crop view's own side.
+            QWidget* viewport = nullptr;
+            const QSize side(ImageCropDialog::kViewportSide, ImageCropDialog::kViewportSide);
+            for (QWidget* w : crop->findChildren<QWidget*>()) {
+                if (w->size() == side)
+                    viewport = w;
+            }
+            QVERIFY(viewport);
+            const QString failed = picture_checks::failures(
+                "crop_" + lang, picture_checks::outsideTheWindow(&window) +
+                                    picture_checks::outsideThePanel(crop) + picture_checks::cutTexts(crop) +
+                                    picture_checks::missingTexts(
+                                        crop, {crop->doneButton()->text(), crop->cancelButton()->text()}) +
+                                    picture_checks::mainColourIsNot(&window, viewport, QColor(60, 140, 90)));
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
             ModalRouteStack::of(&window)->dismissAll();
             QTest::qWait(10);
         }

@@ -2,6 +2,7 @@
 // size on large windows, and the screen.
 
 #include "services/assets/remote_image_cache.h"
+#include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/social/ranking_screen.h"
 
@@ -35,6 +36,34 @@ QStringList names(const QList<RankingEntryPtr>& rows)
     for (const auto& r : rows)
         out << r->playerName;
     return out;
+}
+
+// What a picture of the screen must show: the screen over the whole window, nothing of it
+// outside the window or cut, and each of the current tab's `rows` rows drawn across the list
+// (none cut at its right edge, none blank).
+QString pictureProblems(const QString& name, QWidget* window, RankingScreen* screen, int rows)
+{
+    QStringList problems = picture_checks::pageShowsThrough(window) +
+                           picture_checks::outsideTheWindow(window) + picture_checks::cutTexts(screen);
+    QListView* list = screen->list(screen->currentTab());
+    QAbstractItemModel* model = screen->model(screen->currentTab());
+    if (model->rowCount() != rows)
+        problems << QStringLiteral("the list holds %1 rows, not %2").arg(model->rowCount()).arg(rows);
+    QWidget* viewport = list->viewport();
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QRect row = list->visualRect(model->index(r, 0));
+        const QString rowName = QStringLiteral("row %1").arg(r + 1);
+        if (row.isEmpty() || row.left() < 0 || row.right() >= viewport->width())
+            problems << QStringLiteral("%1 at x %2, %3 wide, is cut by the %4 wide list")
+                            .arg(rowName)
+                            .arg(row.left())
+                            .arg(row.width())
+                            .arg(viewport->width());
+        if (row.bottom() < viewport->height())
+            problems += picture_checks::blankArea(window, rowName,
+                                                  QRect(viewport->mapTo(window, row.topLeft()), row.size()));
+    }
+    return picture_checks::failures(name, problems);
 }
 
 } // namespace
@@ -234,6 +263,8 @@ private slots:
         QCOMPARE(screen->model(0)->rowCount(), 4);
         QTest::qWait(20);
         savePng(&window, "social", "rankings_en");
+        const QString failed = pictureProblems("rankings_en", &window, screen, 4);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         screen->selectTab(3);
         QCOMPARE(screen->currentTab(), 3);
     }
@@ -249,6 +280,8 @@ private slots:
         screen->show();
         QTest::qWait(20);
         savePng(&window, "social", "rankings_ko");
+        const QString failed = pictureProblems("rankings_ko", &window, screen, 2);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         setLanguage("en");
     }
 };

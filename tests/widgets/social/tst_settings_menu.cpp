@@ -2,6 +2,7 @@
 
 #include "services/settings/app_settings.h"
 #include "services/settings/game_speed.h"
+#include "support/picture_checks.h"
 #include "support/settings_test_store.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/bottom_sheet.h"
@@ -286,19 +287,49 @@ private slots:
         QTest::newRow("en") << "en";
         QTest::newRow("ko") << "ko";
     }
+    // Every row drawn inside the sheet, the selected chip of each choice in its selected colour
+    // and the others in their resting one; the deletion question whole, its action in red.
     void pictures()
     {
         QFETCH(QString, lang);
         {
             MenuFixture f({true, 120, [] { return SpeedSectionState{true, false, 1.0}; }, {}}, lang);
             savePng(&f.window, "social", "settings_menu_" + lang);
+            QList<QWidget*> tiles;
+            for (SettingsActionTile* tile : f.body->findChildren<SettingsActionTile*>())
+                tiles << tile;
+            QCOMPARE(tiles.size(), 7);
+            QStringList problems =
+                picture_checks::outsideTheWindow(&f.window) + picture_checks::outsideThePanel(f.body) +
+                picture_checks::cutTexts(f.body) + picture_checks::blankWidgets(&f.window, tiles);
+            for (const QList<ChoiceChip*>& group : {f.body->speedChips(), f.body->languageChips()}) {
+                QCOMPARE(selection(group).count(true), 1);
+                for (ChoiceChip* chip : group) {
+                    const ChipStyle& style = chip->chipStyle();
+                    problems += picture_checks::mainColourIsNot(
+                        &f.window, chip, chip->isSelected() ? style.selectedFill : style.fill);
+                }
+            }
+            const QString failed = picture_checks::failures("settings_menu_" + lang, problems);
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
         }
         {
             setLanguage(lang);
             HostWindow window(QSize(800, 600));
-            auto task = showConfirmDialog(&window, deleteAccountConfirmProps(AppLocalizations::of()));
+            const ConfirmDialog::Props props = deleteAccountConfirmProps(AppLocalizations::of());
+            auto task = showConfirmDialog(&window, props);
             QTest::qWait(30);
             savePng(&window, "social", "delete_confirm_" + lang);
+            auto* dialog = window.findChild<ConfirmDialog*>();
+            QVERIFY(dialog);
+            const QString failed = picture_checks::failures(
+                "delete_confirm_" + lang,
+                picture_checks::outsideTheWindow(&window) + picture_checks::outsideThePanel(dialog) +
+                    picture_checks::missingTexts(
+                        dialog, {props.title, props.message, props.cancelLabel, props.confirmLabel}) +
+                    picture_checks::mainColourIsNot(&window, dialog->confirmButton(),
+                                                    QColor::fromRgba(Palette::errorRed)));
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
             ModalRouteStack::of(&window)->dismissAll();
             QTest::qWait(10);
         }
