@@ -130,7 +130,9 @@ private:
     void beginVoiceRequest(const QStringList& ids);
     void cancelPendingRequest();
     void finalizePendingVoiceRequest();
-    Task handleVoiceRequest(QString senderId, QJsonObject data);
+    // A request from a room peer, arrived at `arrivedMs` on the controller's clock.
+    Task handleVoiceRequest(QString senderId, QString requestId, qint64 arrivedMs);
+    void takeHeldRequests();
     Task askWaitingQuestions();
     Task answerIncomingRequest(QString senderId, QString requestId, bool accept);
     void handleVoiceResponse(const QString& senderId, const QJsonObject& data);
@@ -207,6 +209,8 @@ private:
     IncomingRequestHandler m_onIncomingVoiceRequest;
     // Requests that wait for the user: one question open at a time, one entry per player.
     IncomingRequestQueue m_incomingRequests;
+    // Requests from players whose seat the session has not shown yet.
+    HeldVoiceRequests m_heldRequests;
     bool m_askingQuestions = false;
     RejectedHandler m_onVoiceRejected;
     PeerConnectionConfig m_iceConfiguration;
