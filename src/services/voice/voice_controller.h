@@ -9,9 +9,11 @@
 // Accepting somebody else's request lets the user hear that player; the user is heard
 // only after pressing the button.
 //
-// Only messages from the room's players are taken: requests, answers and session
-// announcements from anybody else are dropped, and the request dialog is given the
-// sender's seat name, never a name the message carries.
+// Only messages from the room's players are taken: answers and session announcements
+// from anybody else are dropped, a request from a player without a seat waits briefly
+// for the room state that seats him (HeldVoiceRequests) and is dropped unasked when none
+// does, and the request dialog is given the sender's seat name, never a name the
+// message carries.
 //
 // Source files by concern: voice_controller.cpp (public operations, mute state,
 // lifecycle), voice_controller_consent.cpp (requests and answers, the session),
