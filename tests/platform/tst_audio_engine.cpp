@@ -331,13 +331,28 @@ void TestAudioEngine::fallsBackToDummyDriver()
         QVERIFY(tone);
         QVERIFY(engine.play(tone.value(), 1.0));
 
-        // Restarts stay on the dummy driver without another line.
+        QVERIFY(engine.standInReason().startsWith(QString::fromUtf8(driver) + QStringLiteral(": ")));
+
+        // A restart tries the configured driver again; failing the same way, it writes no
+        // second line.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^SdlAudioEngine: no audio output device")));
+        QVERIFY(engine.shutDown());
+        QVERIFY(engine.standInReason().isEmpty());
+        QVERIFY(engine.start());
+        QVERIFY(engine.isOnFallbackDriver());
+        QCOMPARE(engine.driverName(), QStringLiteral("dummy"));
+
+        // The configured driver works now (a device turned up): the restart uses it.
+        qputenv("SDL_AUDIODRIVER", "dummy");
         QVERIFY(engine.shutDown());
         QVERIFY(engine.start());
-        QCOMPARE(engine.driverName(), QStringLiteral("dummy"));
+        QVERIFY(!engine.isOnFallbackDriver());
+        QVERIFY(engine.standInReason().isEmpty());
+        const AudioResult<SoundHandle> again = engine.load(QStringLiteral("tone"), wavTone());
+        QVERIFY(again);
+        QVERIFY(engine.play(again.value(), 1.0));
     }
-    // The next engine tries the configured driver again.
-    qputenv("SDL_AUDIODRIVER", "dummy");
+    // The next engine tries the configured driver too.
     SdlAudioEngine next;
     QVERIFY(next.start());
     QVERIFY(!next.isOnFallbackDriver());

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <cmath>
@@ -94,6 +95,11 @@ private slots:
     void failedEngineStartIsReported();
     void unreadyControllerThrottlesStartsFromPlays();
     void failedSessionSetUpShowsSessionFalse();
+    void deviceThatTurnsUpLaterIsUsed_data();
+    void deviceThatTurnsUpLaterIsUsed();
+    void missingDeviceIsTriedRarely();
+    void deviceRetryDelay_data();
+    void deviceRetryDelay();
     void badSoundFile_data();
     void badSoundFile();
 
@@ -560,6 +566,111 @@ void TestSoundController::failedSessionSetUpShowsSessionFalse()
     m_engine->failSession = false;
     QVERIFY(finish(m_controller->initialize(true)));
     QCOMPARE(diagnosticsLine(*m_controller, 1), QStringLiteral("session=true muted=false plays=1"));
+}
+
+void TestSoundController::deviceThatTurnsUpLaterIsUsed_data()
+{
+    QTest::addColumn<bool>("byPlay");
+    QTest::newRow("found by a warm-up") << false;
+    QTest::newRow("found by a play") << true;
+}
+
+// No output device at the first start: the effects play into the stand-in, the diagnostics
+// say so, and once the device is there the next warm-up or play a keep-alive period later
+// starts the engine on it. Then nothing is tried any more.
+void TestSoundController::deviceThatTurnsUpLaterIsUsed()
+{
+    QFETCH(bool, byPlay);
+    const QString flip = QStringLiteral("assets/sounds/card_flip.mp3");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    const auto restore = qScopeGuard([] { qputenv("SDL_AUDIODRIVER", "dummy"); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^SdlAudioEngine: no audio output device could be opened")));
+    QVERIFY(finish(m_controller->initialize()));
+    QVERIFY(m_controller->isReady());
+    QVERIFY(m_engine->real.isOnFallbackDriver());
+    QVERIFY2(diagnosticsLine(*m_controller, 2)
+                 .startsWith(QStringLiteral("err: no output device: no-such-driver: ")),
+             qPrintable(m_controller->diagnostics()));
+    if (!byPlay)
+        m_controller->startKeepAlive();
+
+    m_clock->advance(2999);
+    m_controller->playFlip();
+    settle();
+    QCOMPARE(m_engine->starts, 1);
+
+    qputenv("SDL_AUDIODRIVER", "dummy"); // the device turns up
+    m_clock->advance(1);
+    if (byPlay)
+        m_controller->playFlip();
+    settle();
+    QCOMPARE(m_engine->starts, 2);
+    QVERIFY(!m_engine->real.isOnFallbackDriver());
+    QCOMPARE(m_engine->real.driverName(), QStringLiteral("dummy"));
+    QVERIFY(m_controller->isReady());
+    QCOMPARE(m_engine->real.loadedSoundCount(), 16);
+    const QStringList heard = byPlay ? QStringList{flip, flip} : QStringList{flip};
+    QCOMPARE(m_engine->audiblePlays(), heard);
+    // What went wrong stays the last error.
+    QVERIFY(diagnosticsLine(*m_controller, 2).startsWith(QStringLiteral("err: no output device: ")));
+
+    for (int i = 0; i < 20; ++i) {
+        m_clock->advance(VendralSoundController::kKeepAliveIntervalMs);
+        m_controller->playFlip();
+        settle();
+    }
+    QCOMPARE(m_engine->starts, 2);
+}
+
+// A machine without a device keeps playing into the stand-in, and looks for a device less and
+// less often: over ten minutes of keep-alive and plays, a start at 0 s and tries at 3, 9, 21,
+// 45 and 93 s, then once a minute. The same failure is written once.
+void TestSoundController::missingDeviceIsTriedRarely()
+{
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    const auto restore = qScopeGuard([] { qputenv("SDL_AUDIODRIVER", "dummy"); });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^SdlAudioEngine: no audio output device could be opened")));
+    QVERIFY(finish(m_controller->initialize()));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^SdlAudioEngine: no audio output device")));
+    m_controller->startKeepAlive();
+    QList<qint64> tries;
+    const qint64 start = m_clock->nowMs();
+    int starts = m_engine->starts;
+    for (qint64 t = 0; t < 600000; t += VendralSoundController::kKeepAliveIntervalMs) {
+        m_clock->advance(VendralSoundController::kKeepAliveIntervalMs);
+        m_controller->playTick();
+        settle();
+        if (m_engine->starts != starts) {
+            starts = m_engine->starts;
+            tries.append((m_clock->nowMs() - start) / 1000);
+        }
+    }
+    QCOMPARE(tries, (QList<qint64>{3, 9, 21, 45, 93, 153, 213, 273, 333, 393, 453, 513, 573}));
+    QVERIFY(m_controller->isReady());
+    QVERIFY(m_engine->real.isOnFallbackDriver());
+    // Every play between went out, into the stand-in.
+    QCOMPARE(m_engine->audiblePlays().size(), 200);
+}
+
+void TestSoundController::deviceRetryDelay_data()
+{
+    QTest::addColumn<int>("standInStarts");
+    QTest::addColumn<qint64>("delayMs");
+    QTest::newRow("first") << 1 << qint64(3000);
+    QTest::newRow("second") << 2 << qint64(6000);
+    QTest::newRow("fifth") << 5 << qint64(48000);
+    QTest::newRow("sixth, at the cap") << 6 << qint64(60000);
+    QTest::newRow("far on") << 1000 << qint64(60000);
+    QTest::newRow("none yet") << 0 << qint64(3000);
+}
+
+void TestSoundController::deviceRetryDelay()
+{
+    QFETCH(int, standInStarts);
+    QFETCH(qint64, delayMs);
+    QCOMPARE(soundDeviceRetryDelayMs(standInStarts), delayMs);
 }
 
 void TestSoundController::badSoundFile_data()

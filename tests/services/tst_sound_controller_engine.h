@@ -56,6 +56,7 @@ public:
         return real.configureSession();
     }
     bool isInitialized() const override { return real.isInitialized(); }
+    QString standInReason() const override { return real.standInReason(); }
     AudioStatus start() override
     {
         ++starts;

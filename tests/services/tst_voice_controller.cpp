@@ -295,6 +295,37 @@ private slots:
         QVERIFY(m_factory->created.isEmpty());
     }
 
+    // A player who just joined asks before the room state that seats him comes: his request
+    // waits for the seat and is asked about then, under the seat's name, and answered. A
+    // sender who takes no seat within the hold is neither asked nor answered, even later.
+    void requestBeforeTheSeatWaitsForIt()
+    {
+        const QString kLate = QStringLiteral("~late");
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        m_me->autoAnswer = false;
+        QVERIFY(deliver(kLate, voice::voiceRequest(QStringLiteral("early"), QStringLiteral("x"))));
+        QVERIFY(deliver(kStranger, voice::voiceRequest(QStringLiteral("never"), QStringLiteral("x"))));
+        settle(200);
+        QVERIFY(m_me->asked.isEmpty());
+        QCOMPARE(sentCount(voice::kVoiceResponse, kLate), 0);
+
+        seatWith({seat(kHigh, QStringLiteral("Hana")), seat(kLate, QStringLiteral("Liv"))});
+        QVERIFY(sent(voice::kVoiceResponse, kLate));
+        QCOMPARE(m_me->asked.size(), 1);
+        QCOMPARE(m_me->asked.first().name, QStringLiteral("Liv"));
+        const QJsonObject answer =
+            m_room->signals_(voice::kVoiceResponse, m_me->id(), kLate).first().value("data").toObject();
+        QCOMPARE(answer.value("requestId").toString(), QStringLiteral("early"));
+        QCOMPARE(answer.value("accepted"), QJsonValue(false));
+
+        m_room->voiceClock.advance(voice::kHeldRequestMs + 1);
+        seatWith({seat(kHigh, QStringLiteral("Hana")), seat(kLate, QStringLiteral("Liv")),
+                  seat(kStranger, QStringLiteral("Sam"))});
+        settle(200);
+        QCOMPARE(m_me->asked.size(), 1);
+        QCOMPARE(m_room->signals_({}, m_me->id(), kStranger).size(), 0);
+    }
+
     void acceptingJoinsButKeepsTheMicrophoneOff()
     {
         seatWith({seat(kHigh, QStringLiteral("Hana"))});

@@ -279,6 +279,43 @@ private slots:
         QCOMPARE(q.waitingCount(), 40);
     }
 
+    // Requests of players without a seat yet: one per sender, a few senders, a short hold,
+    // and only the senders the caller admits come out.
+    void heldRequests()
+    {
+        HeldVoiceRequests held(10000, 3);
+        const auto nobody = [](const QString&) { return false; };
+        const auto only = [](const QString& who) { return [who](const QString& id) { return id == who; }; };
+        held.hold("b", "b-1", 0);
+        held.hold("b", "b-2", 100); // the newer request replaces the older
+        held.hold("c", "c-1", 200);
+        QCOMPARE(held.count(), 2);
+        QVERIFY(held.take(nobody, 300).isEmpty());
+        QCOMPARE(held.count(), 2);
+
+        QList<HeldVoiceRequests::Request> out = held.take(only("b"), 400);
+        QCOMPARE(out.size(), 1);
+        QCOMPARE(out.first().requestId, QStringLiteral("b-2"));
+        QCOMPARE(out.first().arrivedMs, 100);         // the wait counts from the request's arrival
+        QVERIFY(held.take(only("b"), 500).isEmpty()); // taken once
+        QCOMPARE(held.count(), 1);
+
+        // c never took a seat within the hold: dropped, not handed out late.
+        QVERIFY(held.take(only("c"), 200 + 10001).isEmpty());
+        QCOMPARE(held.count(), 0);
+
+        // Many senders: the one held longest goes.
+        for (int i = 0; i < 50; ++i)
+            held.hold(QStringLiteral("p%1").arg(i), QStringLiteral("r"), 20000 + i);
+        QCOMPARE(held.count(), 3);
+        out = held.take([](const QString&) { return true; }, 20100);
+        QStringList senders;
+        for (const auto& r : out)
+            senders << r.senderId;
+        QCOMPARE(senders, (QStringList{"p47", "p48", "p49"}));
+        QCOMPARE(held.count(), 0);
+    }
+
     void members_data()
     {
         QTest::addColumn<QJsonValue>("value");

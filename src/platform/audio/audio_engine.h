@@ -38,6 +38,10 @@ public:
 
     // Whether the engine reports itself started (an output device is open).
     virtual bool isInitialized() const = 0;
+    // Why the started engine plays into a silent stand-in instead of an output device (none
+    // could be opened); empty while it plays on a device, and while it is stopped. A later
+    // start, after a shut-down, tries the devices again.
+    virtual QString standInReason() const { return {}; }
     // Opens an output device; a started engine is left as it is.
     virtual AudioStatus start() = 0;
     // Stops the engine and forgets every loaded sound. A stopped engine is left as it is.

@@ -72,8 +72,6 @@ SdlAudioEngine::SdlAudioEngine()
 SdlAudioEngine::~SdlAudioEngine()
 {
     (void)shutDown();
-    if (m_onFallback)
-        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
 }
 
 AudioStatus SdlAudioEngine::configureSession()
@@ -93,6 +91,11 @@ AudioStatus SdlAudioEngine::configureSession()
 bool SdlAudioEngine::isInitialized() const
 {
     return m_deviceOpen && Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
+QString SdlAudioEngine::standInReason() const
+{
+    return m_onFallback && isInitialized() ? m_fallbackReason : QString();
 }
 
 AudioStatus SdlAudioEngine::start()
@@ -121,6 +124,9 @@ AudioStatus SdlAudioEngine::start()
             return AudioStatus::failure(failure);
         if (AudioStatus fallback = switchToDummyDriver(failure); !fallback)
             return fallback;
+    } else if (!m_onFallback) {
+        // A device again: losing it later is news worth a line.
+        m_reasonWritten.clear();
     }
 
     if (!(Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) && !m_mp3Warned) {
@@ -147,9 +153,13 @@ AudioStatus SdlAudioEngine::switchToDummyDriver(const QString& firstFailure)
     const QString driver = QString::fromUtf8(current ? current : hinted ? hinted : "default");
     if (driver == QLatin1String(kDummyDriver))
         return AudioStatus::failure(firstFailure);
-    qWarning().noquote() << QStringLiteral("SdlAudioEngine: no audio output device could be opened (%1: %2); "
-                                           "going on silently with the dummy driver")
-                                .arg(driver, firstFailure);
+    m_fallbackReason = driver + QStringLiteral(": ") + firstFailure;
+    if (m_fallbackReason != m_reasonWritten) {
+        m_reasonWritten = m_fallbackReason;
+        qWarning().noquote() << QStringLiteral("SdlAudioEngine: no audio output device could be opened (%1); "
+                                               "going on silently with the dummy driver")
+                                    .arg(m_fallbackReason);
+    }
 
     if (m_audioSubsystem) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -187,6 +197,12 @@ void SdlAudioEngine::closeDevice()
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_audioSubsystem = false;
+    }
+    // The next start tries the configured driver again: a device may have turned up since.
+    if (m_onFallback) {
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        m_onFallback = false;
+        m_fallbackReason.clear();
     }
 }
 

@@ -14,9 +14,10 @@ struct Mix_Chunk;
 // to another.
 //
 // When no output device opens (a machine without a sound card, or a driver that fails), the
-// engine writes one line and goes on with SDL's silent "dummy" driver, which keeps every call
-// working; it stays on that driver until it is destroyed. SDL's mixer is process-wide: run one
-// started engine at a time.
+// engine goes on with SDL's silent "dummy" driver, which keeps every call working, and writes
+// one line (once for each new reason). It stays on that driver until it is shut down: the next
+// start tries the configured driver again, so a device that turns up later is used. SDL's
+// mixer is process-wide: run one started engine at a time.
 //
 // `loadInBackground` decodes on a worker thread of the engine's own (an MP3 effect takes
 // milliseconds, longer than a tap may wait); the shut-down waits for a decode under way before
@@ -36,6 +37,7 @@ public:
     QString name() const override { return QStringLiteral("sdl_mixer"); }
     AudioStatus configureSession() override;
     bool isInitialized() const override;
+    QString standInReason() const override;
     AudioStatus start() override;
     AudioStatus shutDown() override;
     AudioResult<SoundHandle> load(const QString& name, const QByteArray& bytes) override;
@@ -63,6 +65,10 @@ private:
     bool m_audioSubsystem = false;
     bool m_deviceOpen = false;
     bool m_onFallback = false;
+    // The first driver and its failure, while on the dummy one.
+    QString m_fallbackReason;
+    // The last reason written, so that retries failing alike write nothing more.
+    QString m_reasonWritten;
     bool m_mp3Warned = false;
     quint64 m_nextId = 1;
     std::map<quint64, Mix_Chunk*> m_sounds;

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <algorithm>
+
 namespace {
 
 QString yesNo(bool value)
@@ -19,6 +21,14 @@ bool soundVolumeNeedsReset(double volume)
 {
     // Written so that a volume that is not a number is reset too.
     return !(volume >= 0.95 && volume <= 1.05);
+}
+
+qint64 soundDeviceRetryDelayMs(int standInStarts)
+{
+    qint64 delay = VendralSoundController::kKeepAliveIntervalMs;
+    for (int n = 1; n < standInStarts && delay < VendralSoundController::kDeviceRetryMaxMs; ++n)
+        delay *= 2;
+    return std::min(delay, VendralSoundController::kDeviceRetryMaxMs);
 }
 
 VendralSoundController& VendralSoundController::instance()
@@ -142,8 +152,32 @@ bool VendralSoundController::isKeepAliveRunning() const
     return m_keepAliveTimer->isActive();
 }
 
+void VendralSoundController::noteStandIn()
+{
+    const QString reason = m_engine->standInReason();
+    if (reason.isEmpty()) {
+        m_standInStarts = 0;
+        m_lastStandInAt.reset();
+        return;
+    }
+    ++m_standInStarts;
+    m_lastStandInAt = m_clock.nowMs();
+    m_lastError = QStringLiteral("no output device: ") + reason;
+}
+
+bool VendralSoundController::deviceRetryDue() const
+{
+    return m_lastStandInAt && !m_engine->standInReason().isEmpty() &&
+           m_clock.nowMs() - *m_lastStandInAt >= soundDeviceRetryDelayMs(m_standInStarts);
+}
+
 void VendralSoundController::warmUp()
 {
+    // The warm-up's turn is the time to look for a device again; it warms up the next time.
+    if (deviceRetryDue()) {
+        (void)initialize();
+        return;
+    }
     if (!m_ready || !m_engine->isInitialized())
         return;
     SoundHandle handle = handleOf(SoundEffect::Tick);

@@ -20,13 +20,22 @@ class SharedWait;
 // Whether a global volume has drifted far enough from normal (1.0) to be set back.
 bool soundVolumeNeedsReset(double volume);
 
+// How long after its `standInStarts`-th start in a row that found no output device (1 for the
+// first) the controller tries the devices again: one keep-alive period at first, twice as long
+// after each try that found none again, at most a minute. A device plugged in later is used
+// soon, and a machine that has none pays for a try rarely.
+qint64 soundDeviceRetryDelayMs(int standInStarts);
+
 // The game's sixteen sound effects, played from memory at full volume.
 //
 // One process-wide controller (`instance()`). It starts the audio engine and loads every effect
 // once per start; it keeps itself usable over a long session: an engine found stopped is started
 // again, a global volume that drifted is set back, a failed play gets one recovery (a fresh start,
 // at most once every 2 s) and one retry, a silent warm-up play runs every 3 s while the keep-alive
-// is on, and `suspend()` releases everything until the next `initialize`.
+// is on, and `suspend()` releases everything until the next `initialize`. An engine that found no
+// output device and plays into a silent stand-in is started again now and then (the next play or
+// warm-up once `soundDeviceRetryDelayMs` has passed), so a device that turns up later is used; the
+// stand-in is reported as the last error.
 //
 // Nothing here fails towards its caller: failures go to the debug console, and the last one is
 // kept for `diagnostics()`. Everything runs on the UI thread.
@@ -38,6 +47,7 @@ public:
     // controller is not ready.
     static constexpr qint64 kRestartIntervalMs = 2000;
     static constexpr qint64 kLoadRetryStepMs = 80;
+    static constexpr qint64 kDeviceRetryMaxMs = 60000;
 
     // The single controller, over the SDL engine and `Clock::instance()` as it is at first use.
     static VendralSoundController& instance();
@@ -106,6 +116,9 @@ private:
     void ensureAudioSessionActive();
     void restoreGlobalVolume();
     void warmUp();
+    // After the engine was started: counts a start that found no output device.
+    void noteStandIn();
+    bool deviceRetryDue() const;
     SoundHandle handleOf(SoundEffect effect) const { return m_sounds[std::size_t(effect)]; }
     bool allRequiredLoaded() const;
 
@@ -120,6 +133,9 @@ private:
     std::optional<qint64> m_lastRecoverAt;
     // When a play last started the engine of a controller that was not ready.
     std::optional<qint64> m_lastPlayStartAt;
+    // Engine starts in a row that found no output device, and when the last one was.
+    int m_standInStarts = 0;
+    std::optional<qint64> m_lastStandInAt;
     quint64 m_generation = 0;
     // The start that waits for the next event-loop turn (one start runs at a time).
     std::coroutine_handle<> m_turnWaiter;

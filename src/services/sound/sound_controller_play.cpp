@@ -49,7 +49,7 @@ QCoro::Task<> VendralSoundController::playSafely(SoundEffect effect)
 
 QCoro::Task<> VendralSoundController::prepareForPlay()
 {
-    if (m_ready && m_engine->isInitialized())
+    if (m_ready && m_engine->isInitialized() && !deviceRetryDue())
         co_return;
     if (!m_initInFlight) {
         // A controller that is not ready would otherwise start the engine and decode every

@@ -33,7 +33,9 @@ struct NextEventLoopTurn {
 QCoro::Task<> VendralSoundController::initialize(bool force)
 {
     QPointer<VendralSoundController> self(this);
-    if (!force && m_ready && m_engine->isInitialized())
+    // An engine on its silent stand-in shuts down and tries the devices again once in a while.
+    const bool retryDevice = !force && deviceRetryDue();
+    if (!force && !retryDevice && m_ready && m_engine->isInitialized())
         co_return;
     if (!force && m_initInFlight) {
         const std::shared_ptr<SharedWait> running = m_initInFlight;
@@ -52,7 +54,7 @@ QCoro::Task<> VendralSoundController::initialize(bool force)
 
     const auto done = std::make_shared<SharedWait>();
     m_initInFlight = done;
-    co_await runStart(force, m_generation);
+    co_await runStart(force || retryDevice, m_generation);
     if (self && m_initInFlight == done)
         m_initInFlight.reset();
     done->finish();
@@ -86,6 +88,7 @@ QCoro::Task<> VendralSoundController::runStart(bool force, quint64 generation)
             failStart(started.error());
             co_return;
         }
+        noteStandIn();
     }
     m_step = QStringLiteral("session_post");
     configureAudioSession();

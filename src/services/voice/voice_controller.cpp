@@ -7,6 +7,7 @@
 #include "services/voice/voice_capture_start.h"
 
 #include <QDebug>
+#include <QTimer>
 
 VoiceController::VoiceController(VendralClient& client, QObject* parent)
     : VoiceController(client, Options{}, parent)
@@ -73,6 +74,10 @@ void VoiceController::syncPeers(const QStringList& ids)
         m_incomingRequests.remove(id);
     }
     m_roomPeers = next;
+    // After the caller's turn: a request that waited for this seat may open the question
+    // dialog, which must not open in the middle of the caller's refresh.
+    if (m_heldRequests.count() > 0)
+        QTimer::singleShot(0, this, [this] { takeHeldRequests(); });
 
     if (!m_roomPeers.isEmpty()) {
         // Somebody to talk to: the media stack loads now, off the UI thread, so the first
@@ -151,6 +156,7 @@ void VoiceController::dispose()
     m_requestId.reset();
     m_requestAnswers.clear();
     m_incomingRequests.clear();
+    m_heldRequests.clear();
     if (m_signalingSubscription) {
         m_signalingSubscription->cancel();
         m_signalingSubscription.reset();

@@ -9,9 +9,11 @@
 // Accepting somebody else's request lets the user hear that player; the user is heard
 // only after pressing the button.
 //
-// Only messages from the room's players are taken: requests, answers and session
-// announcements from anybody else are dropped, and the request dialog is given the
-// sender's seat name, never a name the message carries.
+// Only messages from the room's players are taken: answers and session announcements
+// from anybody else are dropped, a request from a player without a seat waits briefly
+// for the room state that seats him (HeldVoiceRequests) and is dropped unasked when none
+// does, and the request dialog is given the sender's seat name, never a name the
+// message carries.
 //
 // Source files by concern: voice_controller.cpp (public operations, mute state,
 // lifecycle), voice_controller_consent.cpp (requests and answers, the session),
@@ -130,7 +132,9 @@ private:
     void beginVoiceRequest(const QStringList& ids);
     void cancelPendingRequest();
     void finalizePendingVoiceRequest();
-    Task handleVoiceRequest(QString senderId, QJsonObject data);
+    // A request from a room peer, arrived at `arrivedMs` on the controller's clock.
+    Task handleVoiceRequest(QString senderId, QString requestId, qint64 arrivedMs);
+    void takeHeldRequests();
     Task askWaitingQuestions();
     Task answerIncomingRequest(QString senderId, QString requestId, bool accept);
     void handleVoiceResponse(const QString& senderId, const QJsonObject& data);
@@ -207,6 +211,8 @@ private:
     IncomingRequestHandler m_onIncomingVoiceRequest;
     // Requests that wait for the user: one question open at a time, one entry per player.
     IncomingRequestQueue m_incomingRequests;
+    // Requests from players whose seat the session has not shown yet.
+    HeldVoiceRequests m_heldRequests;
     bool m_askingQuestions = false;
     RejectedHandler m_onVoiceRejected;
     PeerConnectionConfig m_iceConfiguration;

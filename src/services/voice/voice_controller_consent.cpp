@@ -63,13 +63,8 @@ void VoiceController::finalizePendingVoiceRequest()
     notify();
 }
 
-QCoro::Task<> VoiceController::handleVoiceRequest(QString senderId, QJsonObject data)
+QCoro::Task<> VoiceController::handleVoiceRequest(QString senderId, QString requestId, qint64 arrivedMs)
 {
-    const QJsonValue requestIdValue = data.value(QStringLiteral("requestId"));
-    if (!requestIdValue.isString())
-        co_return;
-    const QString requestId = requestIdValue.toString();
-
     if (m_sessionPeers.contains(senderId)) {
         send(senderId, voice::voiceResponse(requestId, true, myDisplayName()));
         joinVoicePeer(senderId);
@@ -82,9 +77,20 @@ QCoro::Task<> VoiceController::handleVoiceRequest(QString senderId, QJsonObject 
     // Questions are asked one at a time, so a room full of players asking at once never
     // stacks dialogs; a player asking again while its question waits or is open only
     // renews the request that question answers.
-    m_incomingRequests.add(senderId, requestId, m_clock->nowMs());
+    m_incomingRequests.add(senderId, requestId, arrivedMs);
     if (!m_askingQuestions)
         co_await askWaitingQuestions();
+}
+
+void VoiceController::takeHeldRequests()
+{
+    if (m_disposed)
+        return;
+    const QList<HeldVoiceRequests::Request> admitted =
+        m_heldRequests.take([this](const QString& id) { return isRoomPeer(id); }, m_clock->nowMs());
+    // Each runs on its own: the first may open the question the others then wait behind.
+    for (const HeldVoiceRequests::Request& r : admitted)
+        handleVoiceRequest(r.senderId, r.requestId, r.arrivedMs);
 }
 
 QCoro::Task<> VoiceController::askWaitingQuestions()

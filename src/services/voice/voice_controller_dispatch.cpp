@@ -2,6 +2,8 @@
 
 #include "services/voice/voice_controller.h"
 
+#include "platform/clock.h"
+
 #include <QDebug>
 
 QCoro::Task<> VoiceController::handleSignaling(QJsonObject payload)
@@ -32,8 +34,15 @@ QCoro::Task<> VoiceController::dispatch(QString senderId, QJsonObject data)
 
     // Consent travels only between players of this room.
     if (type == voice::kVoiceRequest) {
+        const QJsonValue requestId = data.value(QStringLiteral("requestId"));
+        if (!requestId.isString())
+            co_return;
+        // A player who just joined may ask before the room state that seats him is applied:
+        // his request waits for it, and is asked about only once he is a room peer.
         if (isRoomPeer(senderId))
-            co_await handleVoiceRequest(senderId, data);
+            co_await handleVoiceRequest(senderId, requestId.toString(), m_clock->nowMs());
+        else
+            m_heldRequests.hold(senderId, requestId.toString(), m_clock->nowMs());
         co_return;
     }
     if (type == voice::kVoiceResponse) {

@@ -274,6 +274,34 @@ void IncomingRequestQueue::clear()
     m_waiting.clear();
 }
 
+void HeldVoiceRequests::hold(const QString& senderId, const QString& requestId, qint64 nowMs)
+{
+    dropExpired(nowMs);
+    // A newer request replaces the older: its requester dropped the older when it began it.
+    m_held.removeIf([&](const Request& r) { return r.senderId == senderId; });
+    while (!m_held.isEmpty() && m_held.size() >= m_maxSenders)
+        m_held.removeFirst();
+    if (m_maxSenders > 0)
+        m_held.append(Request{senderId, requestId, nowMs});
+}
+
+QList<HeldVoiceRequests::Request> HeldVoiceRequests::take(const std::function<bool(const QString&)>& admitted,
+                                                          qint64 nowMs)
+{
+    dropExpired(nowMs);
+    QList<Request> out;
+    QList<Request> still;
+    for (Request& r : m_held)
+        (admitted(r.senderId) ? out : still).append(std::move(r));
+    m_held = std::move(still);
+    return out;
+}
+
+void HeldVoiceRequests::dropExpired(qint64 nowMs)
+{
+    m_held.removeIf([&](const Request& r) { return nowMs - r.arrivedMs > m_maxAgeMs; });
+}
+
 bool RecoveryCounter::countFailure(const QString& id)
 {
     const int n = ++m_counts[id];

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace voice {
@@ -35,6 +36,11 @@ inline constexpr int kMaxRecoveries = 3;
 // before it is read, queued or handed to the stack, which would parse it on this thread.
 inline constexpr qsizetype kMaxMessageChars = 64 * 1024;
 inline constexpr int kRequestTimeoutMs = 45000;
+// A request from a player who has no seat yet waits this long for the room state that seats
+// him (the session paces room states, so a join may come a few seconds after his request),
+// and that many such senders are held at most.
+inline constexpr qint64 kHeldRequestMs = 10000;
+inline constexpr int kHeldRequestSenders = 8;
 
 // Message types.
 inline const QString kVoiceRequest = QStringLiteral("voice-request");
@@ -169,6 +175,33 @@ public:
 private:
     std::optional<Request> m_open;
     QList<Request> m_waiting;
+};
+
+// Requests from players who are not room peers yet: a player who just joined may ask before
+// the room state that seats him is applied. Each sender keeps only his newest request, at most
+// `maxSenders` senders are held (the one held longest goes first), and a request held longer
+// than `maxAgeMs` is dropped unasked: its sender never took a seat. Nothing here says a sender
+// may be asked about; the caller admits only those who turned out to be room peers.
+class HeldVoiceRequests {
+public:
+    using Request = IncomingRequestQueue::Request;
+    HeldVoiceRequests(qint64 maxAgeMs = voice::kHeldRequestMs, int maxSenders = voice::kHeldRequestSenders)
+        : m_maxAgeMs(maxAgeMs), m_maxSenders(maxSenders)
+    {
+    }
+    void hold(const QString& senderId, const QString& requestId, qint64 nowMs);
+    // Takes away, in arrival order, the requests of the senders `admitted` lets in now; those
+    // that waited too long are dropped first.
+    QList<Request> take(const std::function<bool(const QString&)>& admitted, qint64 nowMs);
+    int count() const { return static_cast<int>(m_held.size()); }
+    void clear() { m_held.clear(); }
+
+private:
+    void dropExpired(qint64 nowMs);
+
+    qint64 m_maxAgeMs;
+    int m_maxSenders;
+    QList<Request> m_held;
 };
 
 // Rebuilds since a partner's connection was last connected.

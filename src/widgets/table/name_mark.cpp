@@ -1,7 +1,10 @@
 #include "widgets/table/name_mark.h"
 
-QRectF nameMarkRect(QPointF nameTopLeft, double shownNameWidth, QSizeF mark)
+#include <algorithm>
+
+QRectF nameMarkRect(QPointF nameTopLeft, double shownNameWidth, QSizeF mark, double minTop)
 {
     const double end = nameTopLeft.x() + shownNameWidth;
-    return QRectF(end + 12 - mark.width(), nameTopLeft.y() - 4, mark.width(), mark.height());
+    return QRectF(end + 12 - mark.width(), std::max(nameTopLeft.y() - 4, minTop), mark.width(),
+                  mark.height());
 }

@@ -77,11 +77,6 @@ ActivatedCharacterStack* NarrowMyArea::activated() const
     return m_activatedRow->stack();
 }
 
-QWidget* NarrowMyArea::micIndicator() const
-{
-    return m_mic;
-}
-
 QWidget* NarrowMyArea::roomLine() const
 {
     return m_roomLine;
@@ -105,12 +100,8 @@ void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m
 
     m_name->setTextFont(appFont((m.largeTabletPortrait ? 16 : 14) * s, 700));
     m_name->setText(me.name);
-    VoiceController* voice = in.voiceController.data();
-    m_micShown = voice && voice->initialized();
-    m_mic->setVisible(m_micShown);
-    if (m_micShown)
-        m_mic->setMark(
-            voice_views::localPlayerMark(voice->initialized(), voice->muted(), voice->requestPending()));
+    followVoice(in.voiceController.data());
+    applyVoiceMark();
     PlayerCounters::apply(me, (m.largeTabletPortrait ? 1.2 : 1.3) * s, m_score, m_diamondCount, m_handCount);
     m_roomLine->setTextFont(appFont(9 * s, 400));
     m_roomLine->setText(roomLineText(in.room ? in.room->roomCode : QString()));
@@ -156,6 +147,42 @@ void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m
     update();
 }
 
+void NarrowMyArea::followVoice(VoiceController* voice)
+{
+    if (voice == m_voice)
+        return;
+    if (m_voice)
+        disconnect(m_voice, nullptr, this, nullptr);
+    m_voice = voice;
+    if (m_voice)
+        connect(m_voice, &VoiceController::changed, this, [this] {
+            applyVoiceMark();
+            placeVoiceMark();
+        });
+}
+
+void NarrowMyArea::applyVoiceMark()
+{
+    m_micShown = m_voice && m_voice->initialized();
+    m_mic->setVisible(m_micShown);
+    if (m_micShown)
+        m_mic->setMark(voice_views::localPlayerMark(m_voice->initialized(), m_voice->muted(),
+                                                    m_voice->requestPending()));
+}
+
+void NarrowMyArea::placeVoiceMark()
+{
+    if (!m_me || !m_micShown)
+        return;
+    const QRect name = m_name->geometry();
+    // The name as drawn, cut with its ellipsis when it is.
+    const double shown = std::min<double>(
+        name.width(), QFontMetricsF(m_name->textFont()).horizontalAdvance(m_name->visibleLines().value(0)));
+    m_mic->setGeometry(
+        nameMarkRect(QPointF(name.topLeft()), shown, QSizeF(m_mic->sizeHint())).toAlignedRect());
+    m_mic->raise();
+}
+
 void NarrowMyArea::resizeEvent(QResizeEvent*)
 {
     place();
@@ -190,15 +217,7 @@ void NarrowMyArea::place()
     const int nameH = int(std::ceil(QFontMetricsF(m_name->textFont()).height()));
     y -= nameH;
     m_name->setGeometry(0, int(y), int(infoWidth), nameH);
-    if (m_micShown) {
-        const QFontMetricsF nameMetrics(m_name->textFont());
-        const double shown = std::min(infoWidth, nameMetrics.horizontalAdvance(nameMetrics.elidedText(
-                                                     m_me->name, Qt::ElideRight, infoWidth)));
-        // The name's place in the area (the info column starts at the row's top).
-        const QRectF mark = nameMarkRect(QPointF(0, y), shown, QSizeF(m_mic->sizeHint()));
-        m_mic->setGeometry(mark.toAlignedRect());
-        m_mic->raise();
-    }
+    placeVoiceMark();
     y -= 4;
     if (m_hasDiamonds) {
         y -= 6 + m_diamonds->height();

@@ -7,6 +7,7 @@
 #include "widgets/table/board_inputs.h"
 #include "widgets/table/table_layout_rules.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class ActivatedCharacterStack;
@@ -16,6 +17,7 @@ class ElidedLabel;
 class HandPearlLayout;
 class PortalBoard;
 class StatIconText;
+class VoiceController;
 class VoiceMicIndicator;
 
 class NarrowMyArea : public QWidget {
@@ -30,7 +32,7 @@ public:
     QWidget* activatedArea() const { return m_activatedArea; }
     ActivatedCharacterStack* activated() const;
     ActivatedRow* activatedRow() const { return m_activatedRow; }
-    QWidget* micIndicator() const;
+    VoiceMicIndicator* micIndicator() const { return m_mic; }
     QWidget* roomLine() const;
     DiamondCardStack* diamonds() const { return m_diamonds; }
     ElidedLabel* nameLabel() const { return m_name; }
@@ -42,12 +44,18 @@ protected:
 
 private:
     void place();
+    // The mark beside my name follows the voice chat itself: a press of the microphone
+    // button changes no room state, so no new inputs would come to redraw it.
+    void followVoice(VoiceController* voice);
+    void applyVoiceMark();
+    void placeVoiceMark();
 
     PlayerPtr m_me;
     NarrowBoardMeasures m_m;
     QString m_art;
     bool m_hasDiamonds = false;
     bool m_micShown = false;
+    QPointer<VoiceController> m_voice;
     QWidget* m_info;
     DiamondCardStack* m_diamonds;
     ElidedLabel* m_name;

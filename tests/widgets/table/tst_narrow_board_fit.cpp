@@ -1,24 +1,29 @@
 // The narrow board laid out in real windows of every narrow size class: the opponents' hand
 // backs clear the window's top edge, every portal card shows only inside its mat and never
 // over the first-player marker, my room line clears the bottom edge, and the activated rows
-// scroll by the wheel with the trailing gap after their last card.
+// scroll by the wheel with the trailing gap after their last card; the microphone marks follow
+// the voice chat itself, between room states.
 
 #include "platform/asset_files.h"
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
+#include "support/voice_test_support.h"
 #include "support/widgets_test_support.h"
 #include "table_gallery_rooms.h"
 #include "widgets/cards/activated_character_stack.h"
 #include "widgets/cards/activated_row.h"
 #include "widgets/cards/back_stacks.h"
 #include "widgets/cards/portal_board.h"
+#include "widgets/kit/elided_label.h"
 #include "widgets/table/game_panel.h"
 #include "widgets/table/narrow_board.h"
 #include "widgets/table/narrow_my_area.h"
 #include "widgets/table/opponent/opponent_rules.h"
 #include "widgets/table/opponent/opponent_view.h"
+#include "widgets/table/opponent/outlined_text.h"
 #include "widgets/table/opponents_strip.h"
 #include "widgets/table/stat_icon_text.h"
+#include "widgets/voice/voice_mic_indicator.h"
 
 #include <QScrollBar>
 #include <QtTest>
@@ -79,7 +84,7 @@ class TestNarrowBoardFit : public QObject {
         GamePanel* panel = nullptr;
     };
 
-    Board show(const QSize& size, const Room& room)
+    Board show(const QSize& size, const Room& room, VoiceController* voice = nullptr)
     {
         Board b;
         b.window = std::make_unique<widgets_test::HostWindow>(size);
@@ -89,6 +94,7 @@ class TestNarrowBoardFit : public QObject {
         config.me = seatOf(built, *built->myPlayerId);
         config.noTurnTimer = true;
         config.playSound = [](SoundEffect) {};
+        config.voiceController = voice;
         b.panel = new GamePanel(config, b.window.get());
         b.panel->setGeometry(b.window->rect());
         b.panel->show();
@@ -206,6 +212,73 @@ private slots:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(row->viewport(), &wheel);
         QVERIFY2(bar->value() > 0, "a plain wheel does not move my activated row");
+    }
+
+    // A press of the microphone button and a partner who starts talking change no room state:
+    // my mark and the opponent's follow the controller all the same. Two real voice peers on
+    // loopback; the table is given its inputs once.
+    void voiceMarksFollowTheControllerBetweenRoomStates()
+    {
+        GstPeerConnectionFactory factory{voicefx::loopbackOptions()};
+        voicefx::Room voiceRoom(&factory);
+        QVERIFY(voiceRoom.start());
+        voicefx::Player* mia = voiceRoom.addPlayer(QStringLiteral("Mia"));
+        voicefx::Player* hana = voiceRoom.addPlayer(QStringLiteral("Hana"));
+        QVERIFY(mia && hana);
+        QVERIFY(voiceRoom.seat({mia, hana}));
+
+        Room game = busyGame(2);
+        game.seats[0].id = mia->id();
+        game.seats[0].name = QStringLiteral("Mia");
+        game.seats[1].id = hana->id();
+        game.myId = mia->id();
+        game.turnPlayer = mia->id();
+        const Board b = show(QSize(600, 1000), game, mia->voice.get());
+        NarrowMyArea* mine = b.panel->narrowBoard()->myArea();
+        OpponentView* opponent = b.panel->narrowBoard()->strip()->viewFor(hana->id());
+        QVERIFY(opponent);
+        VoiceMicIndicator* myMark = mine->micIndicator();
+        VoiceMicIndicator* herMark = opponent->micIndicator();
+        const auto markShown = [&](VoiceMicIndicator* mark, bool active) {
+            return mark->isVisible() && mark->mark().active == active;
+        };
+        QVERIFY(markShown(myMark, false));
+        QVERIFY(!herMark->isVisible());
+        widgets_test::savePng(b.window.get(), QStringLiteral("table"), QStringLiteral("narrow_voice_muted"));
+
+        // Hana asks, Mia's player accepts: once linked, Hana's mark shows her talking.
+        QCoro::waitFor(hana->voice->toggleMute());
+        QVERIFY(QTest::qWaitFor([&] { return markShown(herMark, true); }, 8000));
+        QVERIFY(markShown(myMark, false));
+        // Both marks by the one rule: 12 beyond the name's end, 4 above its top where there is
+        // room; her name stands at the window's top, so hers stays inside the window.
+        const QRect window = b.window->rect();
+        const QRect herName = inWindow(opponent->nameLabel(), b.window.get());
+        const QRect herMarkRect = inWindow(herMark, b.window.get());
+        QVERIFY2(window.contains(herMarkRect),
+                 qPrintable(QStringLiteral("her mark at y %1").arg(herMarkRect.top())));
+        QCOMPARE(herMarkRect.top(), std::max(herName.top() - 4, 0));
+        QCOMPARE(herMarkRect.right() + 1,
+                 herName.left() + int(std::ceil(opponent->nameLabel()->shownTextWidth() + 2)) + 12);
+        const QRect myName = inWindow(mine->nameLabel(), b.window.get());
+        const QRect myMarkRect = inWindow(myMark, b.window.get());
+        QCOMPARE(myMarkRect.top(), myName.top() - 4);
+        QCOMPARE(myMarkRect.right() + 1,
+                 myName.left() +
+                     int(std::ceil(QFontMetricsF(mine->nameLabel()->textFont())
+                                       .horizontalAdvance(mine->nameLabel()->visibleLines().value(0)))) +
+                     12);
+
+        // Mia presses: live at once (Hana is her partner already), and muted again.
+        QCoro::waitFor(mia->voice->toggleMute());
+        QVERIFY(!mia->voice->muted());
+        QVERIFY(markShown(myMark, true));
+        widgets_test::savePng(b.window.get(), QStringLiteral("table"), QStringLiteral("narrow_voice_live"));
+        QCoro::waitFor(mia->voice->toggleMute());
+        QVERIFY(markShown(myMark, false));
+        // Hana mutes: her mark stays (the link is up) but turns grey.
+        QCoro::waitFor(hana->voice->toggleMute());
+        QVERIFY(QTest::qWaitFor([&] { return markShown(herMark, false); }, 8000));
     }
 
     // A sideways drag that starts on an opponent's activated row that scrolls is the row's:

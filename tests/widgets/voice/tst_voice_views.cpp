@@ -3,6 +3,7 @@
 // practice game, and the GStreamer stack with a test tone), and pictures of each.
 
 #include "support/animation_test_support.h"
+#include "support/picture_checks.h"
 #include "support/voice_test_support.h"
 #include "support/widgets_test_support.h"
 
@@ -28,6 +29,30 @@ using widgets_test::HostWindow;
 namespace {
 
 const QString kArea = QStringLiteral("voice");
+
+// `colour` drawn over `under`, as the picture holds it.
+QColor over(const QColor& colour, const QColor& under)
+{
+    const double a = colour.alphaF();
+    const auto mix = [a](int top, int bottom) { return int(std::lround(a * top + (1 - a) * bottom)); };
+    return QColor(mix(colour.red(), under.red()), mix(colour.green(), under.green()),
+                  mix(colour.blue(), under.blue()));
+}
+
+// The pixels of `region` of `picture` within `tolerance` of `colour` in every channel.
+int pixelsNear(const QImage& picture, const QRect& region, const QColor& colour, int tolerance = 10)
+{
+    int n = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance &&
+                std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++n;
+        }
+    return n;
+}
 
 } // namespace
 
@@ -477,6 +502,41 @@ private slots:
         QTest::qWait(30);
         const QString path = widgets_test::savePng(&host, kArea, QStringLiteral("buttons_and_marks"));
         QVERIFY(QFile::exists(path));
+
+        // Everything in sight and uncut; each button's icon in its state colour, each mark's
+        // microphone in its active colour when active and in its inactive one otherwise.
+        const QString failed = picture_checks::failures(QStringLiteral("buttons_and_marks"),
+                                                        picture_checks::outsideTheWindow(&host) +
+                                                            picture_checks::cutTexts(&host));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QImage picture = host.grab().toImage();
+        const qreal dpr = picture.devicePixelRatio();
+        const auto inPicture = [dpr](const QWidget* w) {
+            return QRect((QPointF(w->mapTo(w->window(), QPoint(0, 0))) * dpr).toPoint(), w->size() * dpr);
+        };
+        const QList<VoiceIconButton*> shownButtons = host.findChildren<VoiceIconButton*>();
+        QCOMPARE(shownButtons.size(), 7);
+        for (const VoiceIconButton* b : shownButtons) {
+            const QRect r = inPicture(b);
+            // The icon over the button's own fill, read beside the icon.
+            const QColor fill = picture.pixelColor(r.left() + r.width() / 6, r.center().y());
+            QVERIFY2(pixelsNear(picture, r, over(b->look().color, fill)) >= 6,
+                     qPrintable(QStringLiteral("%1 shows no icon in %2")
+                                    .arg(b->look().hint, b->look().color.name(QColor::HexArgb))));
+        }
+        const QList<VoiceMicIndicator*> shownMarks = host.findChildren<VoiceMicIndicator*>();
+        QCOMPARE(shownMarks.size(), list.size());
+        const QColor page = picture_checks::pageColour();
+        for (int i = 0; i < shownMarks.size(); ++i) {
+            const MicMark& m = list.at(i);
+            const QRect r = inPicture(shownMarks.at(i));
+            const QColor shown = over(m.active ? m.activeColor : m.inactiveColor, page);
+            const QColor other = over(m.active ? m.inactiveColor : m.activeColor, page);
+            QVERIFY2(pixelsNear(picture, r, shown) >= 4,
+                     qPrintable(QStringLiteral("mark %1 not drawn").arg(i)));
+            QVERIFY2(pixelsNear(picture, r, other, 4) == 0,
+                     qPrintable(QStringLiteral("mark %1 in the wrong colour").arg(i)));
+        }
     }
 };
 
