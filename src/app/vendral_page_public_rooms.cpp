@@ -33,6 +33,7 @@ void VendralPage::updateHomePublicRooms()
     QPointer<VendralPage> self(this);
     PublicRoomsSection::Props props;
     props.rooms = m_publicRooms->rooms();
+    props.listUnreadable = m_publicRooms->lastFetchFailed();
     props.onRefresh = [self] {
         if (self)
             self->refreshPublicRooms();
@@ -86,6 +87,7 @@ QWidget* VendralPage::lobbyPublicRoomsSection(const QString& ownRoomCode)
     QPointer<VendralPage> self(this);
     PublicRoomsSection::Props props;
     props.rooms = m_publicRooms->rooms();
+    props.listUnreadable = m_publicRooms->lastFetchFailed();
     props.onRefresh = [self] {
         if (self)
             self->refreshPublicRooms();

@@ -119,7 +119,9 @@ QString RecordReader::text(const char* key, const QString& fallback) const
 
 QString RecordReader::name(const char* key, const QString& fallback) const
 {
-    return boundedText(key, kServerNameMaxChars, fallback);
+    const QString read = boundedText(key, kServerNameMaxChars, fallback);
+    // A name that would show nothing reads as a missing one.
+    return hasVisibleCharacter(read) ? read : fallback;
 }
 
 std::optional<QString> RecordReader::optionalText(const char* key) const

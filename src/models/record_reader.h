@@ -70,7 +70,9 @@ public:
 
     QString text(const char* key, const QString& fallback = {}) const;
     // A text read as `text` and made fit to show as a name (serverName): on one line,
-    // without direction controls, at most 64 characters.
+    // without direction controls, at most 64 characters. A name that would show nothing (empty,
+    // or blanks and invisible characters only: hasVisibleCharacter) gives `fallback`, as a
+    // missing one does.
     QString name(const char* key, const QString& fallback = {}) const;
     std::optional<QString> optionalText(const char* key) const;
     // A text read as `text` and bounded as boundedServerText does (on one line, without

@@ -88,7 +88,56 @@ QString bounded(const QString& text, int maxChars)
     return out;
 }
 
+// Characters that draw nothing on their own, beyond the spaces and the controls and format
+// characters that their categories name.
+bool isBlankOnItsOwn(char32_t c)
+{
+    return (c >= 0xFE00 && c <= 0xFE0F) ||   // variation selectors
+           (c >= 0xE0100 && c <= 0xE01EF) || // variation selectors supplement
+           (c >= 0x180B && c <= 0x180F) ||   // Mongolian variation selectors and vowel separator
+           c == 0x034F ||                    // combining grapheme joiner
+           c == 0x115F || c == 0x1160 ||     // Hangul choseong and jungseong fillers
+           c == 0x3164 || c == 0xFFA0 ||     // Hangul filler, half-width Hangul filler
+           c == 0x2800 ||                    // Braille pattern blank
+           c == 0x17B4 || c == 0x17B5;       // Khmer inherent vowels
+}
+
+bool drawsNothing(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+        return true;
+    default:
+        return isBlankOnItsOwn(c);
+    }
+}
+
 } // namespace
+
+bool hasVisibleCharacter(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (!drawsNothing(c))
+            return true;
+    }
+    return false;
+}
+
+QString serverNameOr(const QString& text, const QString& placeholder)
+{
+    QString shown = serverName(text);
+    return hasVisibleCharacter(shown) ? shown : placeholder;
+}
 
 QString boundedServerText(const QString& text, int maxChars)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Texts that come from the server or other players are cut to a bounded size before any
 // view lays them out: a long text costs layout time in proportion to its length, and one
@@ -33,6 +34,17 @@ QString serverLine(const QString& text);
 
 // A player's or host's name as shown: bounded to kServerNameMaxChars.
 QString serverName(const QString& text);
+
+// True when `text` holds a character that draws something. Spaces, controls, format
+// characters (zero-width spaces and joiners, direction marks, the byte-order mark, soft
+// hyphens, invisible operators), variation selectors, the combining grapheme joiner and the
+// blank letters (the Hangul fillers, the blank Braille pattern) draw nothing on their own.
+bool hasVisibleCharacter(QStringView text);
+
+// A name as shown (serverName), or `placeholder` when it would show nothing at all: a name
+// of blanks and invisible characters only is as good as no name. A name with one visible
+// character among invisible ones is kept as it is.
+QString serverNameOr(const QString& text, const QString& placeholder);
 
 // `text` as an isolated run (FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE), for a
 // server text put inside one of the application's own sentences: whatever its direction,

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <vendral/asset_settings.h>
 
@@ -65,6 +66,26 @@ QString searchRoot()
                                   .arg(root)
                                   .arg(countFiles(root + QStringLiteral("/assets")));
     return root;
+}
+
+// Files refused for their size this run: a view or a sound that asks again is refused
+// without another line.
+QSet<QString>& oversizedReported()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+void refuseOversized(const QString& assetPath, const QString& filePath, qint64 size)
+{
+    if (oversizedReported().contains(filePath))
+        return;
+    oversizedReported().insert(filePath);
+    qWarning().noquote() << QStringLiteral(
+                                "AssetFiles: refused %1 (%2): %3 bytes, more than any asset (%4 bytes)")
+                                .arg(assetPath, filePath)
+                                .arg(size)
+                                .arg(AssetFiles::kMaxAssetBytes);
 }
 
 } // namespace
@@ -160,5 +181,16 @@ std::optional<QByteArray> AssetFiles::read(const QString& assetPath)
         qWarning().noquote() << "AssetFiles: cannot read" << assetPath << ":" << file.errorString();
         return std::nullopt;
     }
-    return file.readAll();
+    // The size of the opened file, before anything is read; a file that grows meanwhile is
+    // still read no further than one byte past the cap.
+    if (file.size() > kMaxAssetBytes) {
+        refuseOversized(assetPath, path, file.size());
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(kMaxAssetBytes + 1);
+    if (bytes.size() > kMaxAssetBytes) {
+        refuseOversized(assetPath, path, bytes.size());
+        return std::nullopt;
+    }
+    return bytes;
 }

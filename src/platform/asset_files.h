@@ -25,8 +25,15 @@ public:
         Owner owner = Owner::Anyone;
     };
 
-    // The bytes of the asset, or nothing when the path is not a safe asset path or no such
-    // file can be read (a line with the reason goes to the debug console).
+    // The largest asset file read. The largest the program ships is its 72 KB icon and card
+    // art takes about 20 KB, so a file past this is not one of them: it is refused by its size
+    // before any of it is read, and the start never waits for megabytes of garbage.
+    static constexpr qint64 kMaxAssetBytes = 4 * 1024 * 1024;
+
+    // The bytes of the asset, or nothing when the path is not a safe asset path, no such
+    // file can be read, or the file is larger than kMaxAssetBytes (a line with the reason
+    // goes to the debug console; an oversized file is named once per run however often it
+    // is asked for).
     static std::optional<QByteArray> read(const QString& assetPath);
 
     // The file on disk of an asset path, or empty when the path is unsafe or the file is missing.

@@ -66,7 +66,7 @@ private slots:
         addRows({
             {"id", Rule::Whole, 0},
             {"key", Rule::Text, QString()},
-            {"name", Rule::Text, QStringLiteral("Character")},
+            {"name", Rule::Name, QStringLiteral("Character")},
             {"costType", Rule::Text, QString()},
             {"points", Rule::Whole, 0},
             {"diamonds", Rule::Whole, 0},

@@ -71,7 +71,7 @@ private slots:
         addTableColumns();
         addRows({
             {"userId", Rule::Text, QString()},
-            {"name", Rule::Text, QStringLiteral("Player")},
+            {"name", Rule::Name, QStringLiteral("Player")},
             {"photoUrl", Rule::OptionalText},
             {"online", Rule::ExactTrue},
         });
@@ -87,7 +87,7 @@ private slots:
         addTableColumns();
         addRows({
             {"roomCode", Rule::Text, QString()},
-            {"fromName", Rule::Text, QStringLiteral("Player")},
+            {"fromName", Rule::Name, QStringLiteral("Player")},
             {"canJoin", Rule::ExactTrue},
             {"fromUserId", Rule::CheckedText},
             {"phase", Rule::CheckedText},
@@ -108,7 +108,7 @@ private slots:
         addTableColumns();
         addRows({
             {"id", Rule::Whole, 0},
-            {"fromName", Rule::Text, QStringLiteral("Player")},
+            {"fromName", Rule::Name, QStringLiteral("Player")},
             {"fromPhotoUrl", Rule::OptionalText},
             {"body", Rule::Text, QString()},
             {"isRead", Rule::ExactTrue},
@@ -126,7 +126,7 @@ private slots:
     {
         addTableColumns();
         addRows({
-            {"toName", Rule::Text, QStringLiteral("Player")},
+            {"toName", Rule::Name, QStringLiteral("Player")},
             {"toPhotoUrl", Rule::OptionalText},
             {"body", Rule::Text, QString()},
             {"isRead", Rule::ExactTrue},
@@ -145,7 +145,7 @@ private slots:
     {
         addTableColumns();
         addRows({
-            {"playerName", Rule::Text, QStringLiteral("Unknown")},
+            {"playerName", Rule::Name, QStringLiteral("Unknown")},
             {"wins", Rule::Whole, 0},
             {"losses", Rule::Whole, 0},
             {"totalScore", Rule::Whole, 0},

@@ -334,7 +334,7 @@ private slots:
             {"id", Rule::Text, QString()},
             {"userId", Rule::OptionalText},
             {"photoUrl", Rule::OptionalText},
-            {"name", Rule::Text, QStringLiteral("Player")},
+            {"name", Rule::Name, QStringLiteral("Player")},
             {"isHost", Rule::Flag, false},
             {"isBot", Rule::Flag, false},
             {"connected", Rule::Flag, true},
@@ -384,7 +384,7 @@ private slots:
         addTableColumns();
         addRows({
             {"id", Rule::Text, QString()},
-            {"name", Rule::Text, QString()},
+            {"name", Rule::Name, QString()},
             {"photoUrl", Rule::OptionalText},
             {"userId", Rule::CheckedText},
         });
@@ -400,7 +400,7 @@ private slots:
         addTableColumns();
         addRows({
             {"playerId", Rule::Text, QString()},
-            {"name", Rule::Text, QString()},
+            {"name", Rule::Name, QString()},
             {"text", Rule::Text, QString()},
             {"id", Rule::CheckedText},
             {"ts", Rule::CheckedWhole},

@@ -25,6 +25,45 @@ QString repeated(const QString& piece, int times)
 class TestServerText : public QObject {
     Q_OBJECT
 private slots:
+    void nameThatShowsNothingIsThePlaceholder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        const QString player = QStringLiteral("Player");
+        auto row = [](const char* label, const QString& name, const QString& shown) {
+            QTest::newRow(label) << name << shown;
+        };
+        row("empty", QString(), player);
+        row("blanks", QStringLiteral("   "), player);
+        row("no-break and wide blanks", QStringLiteral("\u00A0\u2003\u3000\u205F"), player);
+        row("line breaks and tabs", QStringLiteral("\n\t\r"), player);
+        row("zero-width space, joiner, non-joiner, word joiner", QStringLiteral("\u200B\u200D\u200C\u2060"),
+            player);
+        row("byte-order mark and soft hyphen", QStringLiteral("\uFEFF\u00AD"), player);
+        row("direction marks", QStringLiteral("\u200E\u200F\u061C"), player);
+        row("direction overrides and isolates", QStringLiteral("\u202E\u2066\u2069"), player);
+        row("variation selectors", QStringLiteral("\uFE0F\uFE00"), player);
+        row("variation selector beyond the first plane", QString::fromUcs4(U"\U000E0100"), player);
+        row("tag characters", QString::fromUcs4(U"\U000E0041\U000E007F"), player);
+        row("combining grapheme joiner", QStringLiteral("\u034F"), player);
+        row("Hangul fillers", QStringLiteral("\u3164\u115F\u1160\uFFA0"), player);
+        row("blank Braille pattern", QStringLiteral("\u2800"), player);
+        row("a letter", QStringLiteral("A"), QStringLiteral("A"));
+        row("a letter among invisible ones", QStringLiteral("\u200BA\u200D"),
+            QStringLiteral("\u200BA\u200D"));
+        row("a Hangul syllable", QStringLiteral("\uD55C"), QStringLiteral("\uD55C"));
+        row("an emoji with its selector", QString::fromUcs4(U"\U0001F600\uFE0F"),
+            QString::fromUcs4(U"\U0001F600\uFE0F"));
+        row("a dot", QStringLiteral("."), QStringLiteral("."));
+        row("blanks around a name stay", QStringLiteral("  Mia  "), QStringLiteral("  Mia  "));
+    }
+    void nameThatShowsNothingIsThePlaceholder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(serverNameOr(name, QStringLiteral("Player")), shown);
+    }
+
     void bounded_data()
     {
         QTest::addColumn<QString>("text");

@@ -34,6 +34,26 @@ int countFiles(const QString& folder, const QString& except = {})
     return count;
 }
 
+// Bytes this process has read through system calls so far.
+qint64 bytesReadByThisProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A file of `size` bytes of garbage; holes where the disk allows, so a gigabyte costs nothing.
+bool garbageFile(const QString& path, qint64 size)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("garbage") == 7 && file.resize(size);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(AssetFiles::Owner)
@@ -45,6 +65,9 @@ private slots:
     void firstUsable();
     void lookupOrder();
     void installedProgramUsesItsOwnAssets();
+    void oversizedFileIsRefusedUnread_data();
+    void oversizedFileIsRefusedUnread();
+    void everyShippedAssetIsWellUnderTheCap();
 };
 
 void TestAssetFiles::firstUsable_data()
@@ -222,6 +245,66 @@ void TestAssetFiles::installedProgramUsesItsOwnAssets()
                                 "AssetFiles: no assets", "AssetFiles: not using", "Failed to load sound",
                                 "Some sounds null", "SecureAssetBundle: cannot decode"})
         QVERIFY2(!log.contains(QString::fromLatin1(failure)), qPrintable(log.right(3000)));
+}
+
+void TestAssetFiles::oversizedFileIsRefusedUnread_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::newRow("one byte over the cap") << AssetFiles::kMaxAssetBytes + 1;
+    QTest::newRow("64 MB of garbage") << qint64(64) * 1024 * 1024;
+    QTest::newRow("1 GiB of garbage") << (qint64(1) << 30);
+}
+
+// A file too large to be any asset is refused by its size, with one line however often it is
+// asked for, and nothing of it is read; the real files beside it still load.
+void TestAssetFiles::oversizedFileIsRefusedUnread()
+{
+    QFETCH(qint64, size);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString real = QStringLiteral("assets/scans/pearls/pearl_1.webp");
+    QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("assets/scans/pearls"))));
+    QVERIFY(QFile::copy(QStringLiteral(VENDRAL_SOURCE_DIR "/") + real, root.filePath(real)));
+    const QString huge = QStringLiteral("assets/scans/backs/pearl_back.webp");
+    QVERIFY(garbageFile(root.filePath(huge), size));
+    AssetFiles::setRootFolder(root.path());
+
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(QStringLiteral("^AssetFiles: refused assets/scans/backs/pearl_back\\.webp "
+                                          ".*: %1 bytes, more than any asset \\(%2 bytes\\)$")
+                               .arg(size)
+                               .arg(AssetFiles::kMaxAssetBytes)));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("refused")));
+    const qint64 readBefore = bytesReadByThisProcess();
+    QVERIFY(readBefore >= 0);
+    QVERIFY(!AssetFiles::read(huge));
+    QVERIFY(!AssetFiles::read(huge)); // asked again: refused without a second line
+    const qint64 read = bytesReadByThisProcess() - readBefore;
+    QVERIFY2(read < 64 * 1024, qPrintable(QStringLiteral("%1 bytes read").arg(read)));
+
+    const std::optional<QByteArray> bytes = AssetFiles::read(real);
+    QVERIFY(bytes);
+    QCOMPARE(bytes->size(), QFileInfo(root.filePath(real)).size());
+    AssetFiles::setRootFolder({});
+}
+
+// The cap sits far above every asset the program ships, so none of them is ever refused.
+void TestAssetFiles::everyShippedAssetIsWellUnderTheCap()
+{
+    const QString source = QStringLiteral(VENDRAL_SOURCE_DIR);
+    AssetFiles::setRootFolder(source);
+    QDirIterator it(source + QStringLiteral("/assets"), QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString assetPath = QDir(source).relativeFilePath(path);
+        QVERIFY2(QFileInfo(path).size() * 16 <= AssetFiles::kMaxAssetBytes, qPrintable(assetPath));
+        QVERIFY2(AssetFiles::read(assetPath), qPrintable(assetPath));
+        ++files;
+    }
+    QVERIFY(files > 50);
+    AssetFiles::setRootFolder({});
 }
 
 QTEST_GUILESS_MAIN(TestAssetFiles)

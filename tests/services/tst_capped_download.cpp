@@ -2,12 +2,14 @@
 // a frame awaiting it always goes on.
 
 #include "services/assets/capped_download.h"
+#include "services/assets/host_transfer_slots.h"
 #include "support/hostile_http_server.h"
 
 #include <QElapsedTimer>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QNetworkAccessManager>
+#include <QTcpSocket>
 #include <QTest>
 #include <QThread>
 
@@ -103,6 +105,111 @@ private slots:
                  qPrintable(QString::number(server.bodyBytesSent())));
         // Ended by its own limits, not by a default far away (generous against a loaded machine).
         QVERIFY2(elapsed.elapsed() < 15000, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    // Once the request is out, each window must bring enough of the body: a drip or a silent
+    // server lets go within a window or two, far before the whole limit, while a whole answer
+    // is never cut by the rule.
+    void stallRule_data()
+    {
+        QTest::addColumn<HostileHttpServer::Mode>("mode");
+        QTest::addColumn<CappedDownload::Outcome>("outcome");
+        QTest::addColumn<CappedDownload::Stage>("stage");
+        using Mode = HostileHttpServer::Mode;
+        using Outcome = CappedDownload::Outcome;
+        using Stage = CappedDownload::Stage;
+        QTest::newRow("a byte now and then") << Mode::Drip << Outcome::TimedOut << Stage::Stall;
+        QTest::newRow("no answer at all") << Mode::Hold << Outcome::TimedOut << Stage::Stall;
+        QTest::newRow("a whole answer") << Mode::Plain << Outcome::Complete << Stage::None;
+    }
+    void stallRule()
+    {
+        QFETCH(HostileHttpServer::Mode, mode);
+        HostileHttpServer server(mode, QByteArray(100, 'b'));
+        QNetworkAccessManager network;
+        CappedDownload::Limits limits = CappedDownload::pictureLimits(1024 * 1024);
+        limits.stallMs = 400;
+        limits.stallBytes = 256;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        CappedDownload download(network, QNetworkRequest(QUrl(server.url("/picture"))), limits);
+        Awaited out;
+        awaitDownload(&download, &out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.resumed, 30000);
+        QTEST(download.outcome(), "outcome");
+        QTEST(download.timedOutStage(), "stage");
+        if (download.outcome() == CappedDownload::Outcome::TimedOut) {
+            QCOMPARE(download.timedOutAfterMs(), 400);
+            QTRY_VERIFY_WITH_TIMEOUT(server.closedByClient(), 5000);
+        }
+        // The whole limit is two and a half minutes away.
+        QVERIFY2(elapsed.elapsed() < 20000, qPrintable(QString::number(elapsed.elapsed())));
+    }
+
+    // A deferred download sends nothing and runs no limit until it begins.
+    void deferredDownloadWaitsForBegin()
+    {
+        HostileHttpServer server(HostileHttpServer::Mode::Plain, QByteArray("picture"));
+        QNetworkAccessManager network;
+        CappedDownload::Limits limits = CappedDownload::pictureLimits(1024);
+        limits.wholeMs = 300;
+        CappedDownload download(network, QNetworkRequest(QUrl(server.url("/picture"))), limits,
+                                CappedDownload::Deferred{});
+        QTest::qWait(600);
+        QCOMPARE(server.requests(), 0);
+        QVERIFY(!download.isFinished());
+        QVERIFY(!download.hasBegun());
+        download.begin();
+        QTRY_VERIFY(download.isFinished());
+        QCOMPARE(download.outcome(), CappedDownload::Outcome::Complete);
+        QCOMPARE(download.body(), QByteArray("picture"));
+    }
+
+    // Transfers to one host run a few at a time; one that waits behind held ones begins when a
+    // slot frees and is judged from then on, however long it waited; another host's transfer
+    // does not wait at all.
+    void hostSlotsJudgeFromTheBeginning()
+    {
+        HostileHttpServer held(HostileHttpServer::Mode::Hold);
+        held.setScript([](QTcpSocket* socket, const QByteArray& head) {
+            if (!head.startsWith("GET /quick"))
+                return false;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nquick");
+            socket->disconnectFromHost();
+            return true;
+        });
+        HostileHttpServer other(HostileHttpServer::Mode::Plain, QByteArray("other"));
+        QNetworkAccessManager network;
+        HostTransferSlots perHost(2);
+        auto make = [&network](const QString& url, int wholeMs, int stallMs) {
+            CappedDownload::Limits limits = CappedDownload::pictureLimits(1024);
+            limits.wholeMs = wholeMs;
+            limits.stallMs = stallMs;
+            return std::make_unique<CappedDownload>(network, QNetworkRequest(QUrl(url)), limits,
+                                                    CappedDownload::Deferred{});
+        };
+        std::vector<std::unique_ptr<CappedDownload>> stalled;
+        for (int i = 0; i < 2; ++i) {
+            stalled.push_back(make(held.url(QStringLiteral("/held-%1").arg(i)), 60000, 1000));
+            perHost.add(stalled.back().get(), QUrl(held.url("/")));
+        }
+        // Its whole limit is shorter than its wait behind the held two.
+        auto quick = make(held.url("/quick"), 500, -1);
+        perHost.add(quick.get(), QUrl(held.url("/quick")));
+        auto elsewhere = make(other.url("/other"), 500, -1);
+        perHost.add(elsewhere.get(), QUrl(other.url("/other")));
+        QCOMPARE(perHost.waitingFor(QUrl(held.url("/"))), 1);
+        QVERIFY(!quick->hasBegun());
+
+        QTRY_VERIFY(elsewhere->isFinished());
+        QCOMPARE(elsewhere->outcome(), CappedDownload::Outcome::Complete);
+        QVERIFY(!quick->isFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(quick->isFinished(), 10000);
+        QCOMPARE(quick->outcome(), CappedDownload::Outcome::Complete);
+        QCOMPARE(quick->body(), QByteArray("quick"));
+        for (const auto& d : stalled)
+            QCOMPARE(d->timedOutStage(), CappedDownload::Stage::Stall);
+        QCOMPARE(perHost.runningFor(QUrl(held.url("/"))), 0);
     }
 
     void threadHeldPastEveryLimitEndsOnce()

@@ -1,5 +1,7 @@
 // The public rooms list: reading the answer, and fetching it from a local web service.
 
+#include "app/page/page_public_rooms.h"
+#include "services/session/endpoints.h"
 #include "services/session/public_rooms.h"
 #include "support/hostile_http_server.h"
 #include "support/socketio_peer_process.h"
@@ -7,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -265,6 +268,48 @@ private slots:
         fetchChangesInto(QUrl(server.url("/rooms")), known, &fetched, &done);
         QTRY_VERIFY(done);
         QTEST(fetched.result, "result");
+    }
+
+    // The page's list remembers that its last fetch could not read the list, so the section
+    // can say so instead of "No open public rooms right now."; the next good answer clears it.
+    void pageTellsAFailedFetch_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<int>("rooms");
+        QTest::newRow("over the cap") << paddedBody(PublicRooms::kBodyCapBytes + 1) << true << 0;
+        QTest::newRow("not JSON") << QByteArray("<html>busy</html>") << true << 0;
+        QTest::newRow("a list") << paddedBody(100) << false << 1;
+        QTest::newRow("no rooms") << QByteArray("{\"rooms\":[]}") << false << 0;
+    }
+    void pageTellsAFailedFetch()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, failed);
+        QFETCH(int, rooms);
+        HostileHttpServer server(HostileHttpServer::Mode::Plain, body);
+        QVERIFY(Endpoints::setServiceUrlOverride(server.url(QString())));
+        int rebuilds = 0;
+        PagePublicRooms list([&rebuilds] { ++rebuilds; });
+        if (body.size() > PublicRooms::kBodyCapBytes)
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression(QStringLiteral("^PublicRooms: the answer is larger")));
+        list.refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!list.loading(), 10000);
+        QCOMPARE(list.lastFetchFailed(), failed);
+        QCOMPARE(list.rooms().size(), rooms);
+        // The page shows the news: a failure, or a changed list.
+        QCOMPARE(rebuilds, failed || rooms > 0 ? 1 : 0);
+
+        if (failed) {
+            HostileHttpServer good(HostileHttpServer::Mode::Plain, QByteArray("{\"rooms\":[]}"));
+            QVERIFY(Endpoints::setServiceUrlOverride(good.url(QString())));
+            list.refresh();
+            QTRY_VERIFY_WITH_TIMEOUT(!list.loading(), 10000);
+            QVERIFY(!list.lastFetchFailed());
+            QCOMPARE(rebuilds, 2);
+        }
+        Endpoints::clearOverridesForTesting();
     }
 
     void addressFollowsTheService() { QCOMPARE(PublicRooms::listUrl().path().endsWith("/rooms"), true); }

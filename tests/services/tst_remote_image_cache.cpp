@@ -3,6 +3,7 @@
 #include "services/assets/remote_image_cache.h"
 #include "support/assets_fixture.h"
 #include "support/heap_bytes.h"
+#include "support/hostile_http_server.h"
 #include "support/huge_pictures.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/avatar_view.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHttpServer>
 #include <QHttpServerResponse>
@@ -165,6 +167,7 @@ private slots:
     void endlessBodyIsAbandonedAtCap();
     void undecodableAnswerIsNotKeptNorFetchedAgain();
     void cardAndPhotoOfOneAddressShareOneDownload();
+    void drippingHostLetsGoAndStarvesNoOne();
     void cacheKeepsToBudgetOldestFirst_data();
     void cacheKeepsToBudgetOldestFirst();
     void plantedLinkIsReplacedNotFollowed_data();
@@ -196,6 +199,50 @@ private:
     QByteArray m_hugePng;
     QByteArray m_hugeJpeg;
 };
+
+// A host that drips every picture a byte at a time: each transfer ends by the stall rule and
+// frees its connection, so a good picture asked for after them from the same host still
+// loads (judged from when it begins, not from when it waited), and a picture from another
+// host loads while all six connections of the dripping one are held.
+void TestRemoteImageCache::drippingHostLetsGoAndStarvesNoOne()
+{
+    HostileHttpServer dripping(HostileHttpServer::Mode::Drip);
+    const QByteArray png = m_png;
+    dripping.setScript([png](QTcpSocket* socket, const QByteArray& head) {
+        if (!head.startsWith("GET /good.png"))
+            return false;
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\nContent-Length: " +
+                      QByteArray::number(png.size()) + "\r\n\r\n" + png);
+        socket->disconnectFromHost();
+        return true;
+    });
+    RemoteImageCache::setStallRuleForTesting(600, 256);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QList<RemoteImageDownload*> drips;
+    for (int i = 0; i < 9; ++i)
+        drips << RemoteImageCache::get(dripping.url(QStringLiteral("/drip-%1.png").arg(i)));
+    RemoteImageDownload* sameHost = RemoteImageCache::get(dripping.url(QStringLiteral("/good.png")));
+    RemoteImageDownload* otherHost = RemoteImageCache::get(url("/card.png?other-host"));
+
+    QTRY_VERIFY(otherHost->isFinished());
+    QVERIFY(otherHost->file().has_value());
+    QVERIFY(!sameHost->isFinished());
+    // Six at a time go to the dripping host; the others wait unsent.
+    QCOMPARE(dripping.requests(), 6);
+
+    QTRY_VERIFY_WITH_TIMEOUT(sameHost->isFinished(), 20000);
+    QVERIFY2(sameHost->file().has_value(), "the good picture of the dripping host did not load");
+    for (RemoteImageDownload* drip : std::as_const(drips)) {
+        QTRY_VERIFY_WITH_TIMEOUT(drip->isFinished(), 20000);
+        QVERIFY(!drip->file().has_value());
+    }
+    QCOMPARE(dripping.requests(), 10);
+    QVERIFY(dripping.closedByClient());
+    // Three windows' worth of drips at most, where each used to hold its connection for the
+    // whole two and a half minutes (generous against a loaded machine).
+    QVERIFY2(elapsed.elapsed() < 15000, qPrintable(QString::number(elapsed.elapsed())));
+}
 
 void TestRemoteImageCache::initTestCase()
 {

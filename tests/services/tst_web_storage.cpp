@@ -296,17 +296,28 @@ private slots:
         QTest::addColumn<bool>("asideIsLink");
 
         QTest::newRow("named pipe") << MakePlace(makePipe) << "named pipe" << false;
+        // A link is not followed wherever it points, to a settings file as much as to a pipe.
+        const QString link = QStringLiteral("is a link, which is not followed");
         QTest::newRow("link to a named pipe") << MakePlace([](const QString& path) {
             return makePipe(path + QStringLiteral(".pipe")) &&
                    symlinkTo(path + QStringLiteral(".pipe"), path);
-        }) << "link to something that is not a regular file (a named pipe)"
-                                              << true;
+        }) << link << true;
         QTest::newRow("link to /dev/zero")
             << MakePlace([](const QString& path) { return symlinkTo(QStringLiteral("/dev/zero"), path); })
-            << "link to something that is not a regular file (a device)" << true;
+            << link << true;
         QTest::newRow("link to a folder")
-            << MakePlace([](const QString& path) { return symlinkTo(QDir::tempPath(), path); })
-            << "(a folder)" << true;
+            << MakePlace([](const QString& path) { return symlinkTo(QDir::tempPath(), path); }) << link
+            << true;
+        QTest::newRow("link to a small settings file") << MakePlace([](const QString& path) {
+            const QString real = path + QStringLiteral(".real");
+            writeRaw(real, QByteArray(R"({"forced_locale":"zh"})"));
+            return symlinkTo(real, path);
+        }) << link << true;
+        QTest::newRow("link to nothing")
+            << MakePlace([](const QString& path) { return symlinkTo(path + QStringLiteral(".gone"), path); })
+            << link << true;
+        QTest::newRow("folder") << MakePlace([](const QString& path) { return QDir().mkdir(path); })
+                                << "is not a regular file (a folder)" << false;
         QTest::newRow("1 GiB sparse file")
             << MakePlace([](const QString& path) { return paddedJson(path, qint64(1) << 30); })
             << "larger than 1048576 bytes (1073741824 bytes)" << false;
@@ -368,19 +379,23 @@ private slots:
         QVERIFY(keptAside(store.folder()).isEmpty());
     }
 
-    // A link to a small regular file is followed, as the writes follow it.
-    void aLinkToASettingsFileIsFollowed()
+    // A link put in the file's place while the program runs is replaced by the next write,
+    // never written through: what it points to stays as it was.
+    void aWriteReplacesALinkInsteadOfFollowingIt()
     {
         SettingsTestStore store;
-        const QString real = QDir(store.folder()).filePath(QStringLiteral("real.json"));
-        writeRaw(real, QByteArray(R"({"forced_locale":"zh"})"));
-        QVERIFY(symlinkTo(real, store.path()));
+        WebStorage::setString(QStringLiteral("forced_locale"), QStringLiteral("ja"));
+        const QString other = QDir(store.folder()).filePath(QStringLiteral("other.txt"));
+        writeRaw(other, QByteArray("not the program's"));
+        QVERIFY(QFile::remove(store.path()));
+        QVERIFY(symlinkTo(other, store.path()));
+
+        WebStorage::setString(QStringLiteral("forced_locale"), QStringLiteral("en"));
+        QCOMPARE(readAll(other), QByteArray("not the program's"));
+        QVERIFY(QFileInfo(store.path()).isFile() && !QFileInfo(store.path()).isSymLink());
         store.reopen();
         QCOMPARE(WebStorage::getString(QStringLiteral("forced_locale")),
-                 std::optional<QString>(QStringLiteral("zh")));
-        WebStorage::setString(QStringLiteral("forced_locale"), QStringLiteral("en"));
-        QVERIFY(QFileInfo(store.path()).isSymLink());
-        QVERIFY(readAll(real).contains("\"en\""));
+                 std::optional<QString>(QStringLiteral("en")));
     }
 
     // Settings that would outgrow the cap are not written: the file on disk stays one the next

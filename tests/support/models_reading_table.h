@@ -21,6 +21,7 @@ namespace models_test {
 
 enum class Rule {
     Text,                // text with a default
+    Name,                // as Text, and a name that shows nothing reads as the default
     OptionalText,        // text or none
     Whole,               // any number, truncated toward zero, with a default
     OptionalWhole,       // as Whole, or none
@@ -107,6 +108,23 @@ inline void addRows(const QList<Field>& fields)
             fails(QStringLiteral("list"), k, QJsonArray{QStringLiteral("a")});
             fails(QStringLiteral("map"), k, QJsonObject{});
             break;
+        case Rule::Name: {
+            ok(QStringLiteral("absent"), k, absent, f.fallback);
+            ok(QStringLiteral("null"), k, null, f.fallback);
+            ok(QStringLiteral("text"), k, QStringLiteral("Mira 7"), QStringLiteral("Mira 7"));
+            ok(QStringLiteral("empty text"), k, QString(), f.fallback);
+            ok(QStringLiteral("blanks only"), k, QStringLiteral("   "), f.fallback);
+            const QString zeroWidth = QStringLiteral("\u200B\u200D\u2060\uFEFF");
+            ok(QStringLiteral("zero-width only"), k, zeroWidth, f.fallback);
+            // A visible character among invisible ones keeps the name as it came.
+            ok(QStringLiteral("visible among zero-width"), k, zeroWidth + QStringLiteral("A"),
+               zeroWidth + QStringLiteral("A"));
+            fails(QStringLiteral("number"), k, 5);
+            fails(QStringLiteral("flag"), k, true);
+            fails(QStringLiteral("list"), k, QJsonArray{QStringLiteral("a")});
+            fails(QStringLiteral("map"), k, QJsonObject{});
+            break;
+        }
         case Rule::Whole:
         case Rule::OptionalWhole:
             ok(QStringLiteral("absent"), k, absent, f.fallback);

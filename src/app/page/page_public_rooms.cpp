@@ -27,12 +27,21 @@ QCoro::Task<> PagePublicRooms::fetch()
     if (!self)
         co_return;
     m_loading = false;
-    if (fetched.result == PublicRooms::Fetched::Result::NoList)
+    const bool failed = fetched.result == PublicRooms::Fetched::Result::NoList;
+    const bool failedChanged = failed != m_lastFetchFailed;
+    m_lastFetchFailed = failed;
+    if (failed) {
+        if (failedChanged)
+            m_rebuild();
         co_return;
+    }
     m_bodyDigest = fetched.bodyDigest;
     // The poll's usual answer is the list it already has: nothing to show again.
-    if (fetched.result == PublicRooms::Fetched::Result::Unchanged)
+    if (fetched.result == PublicRooms::Fetched::Result::Unchanged) {
+        if (failedChanged)
+            m_rebuild();
         co_return;
+    }
     m_rooms = fetched.rooms;
     m_rebuild();
 }

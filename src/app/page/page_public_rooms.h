@@ -34,6 +34,8 @@ public:
 
     const QList<QJsonObject>& rooms() const { return m_rooms; }
     bool loading() const { return m_loading; }
+    // The last fetch could not read the list (rooms() still holds what was read before).
+    bool lastFetchFailed() const { return m_lastFetchFailed; }
 
 private:
     QCoro::Task<> fetch();
@@ -43,6 +45,7 @@ private:
     // Of the answer m_rooms was read from.
     QByteArray m_bodyDigest;
     bool m_loading = false;
+    bool m_lastFetchFailed = false;
     std::optional<QString> m_refreshedFor;
     bool m_released = false;
 };

@@ -98,8 +98,9 @@ void EngineIoPollingTransport::poll()
     m_reader = std::make_unique<EngineIoPayloadReader>(
         m_options.maxMessageBytes, [this](const QByteArray& bytes) { deliver(bytes); },
         [this](qint64 size) {
-            qWarning().noquote() << "EventSocket: dropped a polling packet of" << size << "bytes (limit"
-                                 << m_options.maxMessageBytes << ")";
+            m_droppedLog.write(QStringLiteral("EventSocket: dropped a polling packet of %1 bytes (limit %2)")
+                                   .arg(size)
+                                   .arg(m_options.maxMessageBytes));
         });
     m_pollSkipped = 0;
     m_pollReply = m_nam->get(makeRequest());
@@ -200,7 +201,7 @@ void EngineIoPollingTransport::deliver(const QByteArray& bytes)
     QString error;
     const auto packet = EngineIoPacket::decodePollingPacket(bytes, &error);
     if (!packet) {
-        qWarning().noquote() << "EventSocket: dropped a malformed polling packet:" << error;
+        m_droppedLog.write(QStringLiteral("EventSocket: dropped a malformed polling packet: ") + error);
         return;
     }
     if (packet->type == EngineIoPacket::Close)

@@ -3,6 +3,7 @@
 // packets, one POST at a time carries ours.
 
 #include "platform/socket/engine_io_transport.h"
+#include "platform/socket/repeated_line_log.h"
 
 #include <QNetworkRequest>
 #include <QPointer>
@@ -59,4 +60,7 @@ private:
     bool m_readyEmitted = false;
     // The transport stops once the server's close packet was read.
     bool m_closedByServer = false;
+    // The lines of dropped packets: a server that answers every poll with the same junk gets
+    // its line written once with a count, not once per poll.
+    RepeatedLineLog m_droppedLog;
 };

@@ -41,9 +41,33 @@ QTimer* limitTimer(QObject* owner)
 
 } // namespace
 
-CappedDownload::CappedDownload(QNetworkAccessManager& network, const QUrl& url, qint64 cap, QObject* parent)
-    : CappedDownload(network, QNetworkRequest(url), Limits{cap, -1, -1, kPictureLimitMs, false}, parent)
+CappedDownload::Limits CappedDownload::pictureLimits(qint64 cap)
 {
+    Limits limits;
+    limits.byteCap = cap;
+    limits.wholeMs = kPictureLimitMs;
+    limits.stallMs = kPictureStallMs;
+    limits.stallBytes = kPictureStallBytes;
+    return limits;
+}
+
+CappedDownload::CappedDownload(QNetworkAccessManager& network, const QUrl& url, qint64 cap, QObject* parent)
+    : CappedDownload(network, QNetworkRequest(url), pictureLimits(cap), parent)
+{
+}
+
+CappedDownload::CappedDownload(QNetworkAccessManager& network, QNetworkRequest request, const Limits& limits,
+                               Deferred, QObject* parent)
+    : QObject(parent), m_limits(limits), m_network(&network), m_deferredRequest(std::move(request))
+{
+}
+
+void CappedDownload::begin()
+{
+    if (m_begun || !m_network)
+        return;
+    QNetworkAccessManager* network = std::exchange(m_network, nullptr);
+    start(*network, std::exchange(m_deferredRequest, QNetworkRequest()), nullptr);
 }
 
 CappedDownload::CappedDownload(QNetworkAccessManager& network, QNetworkRequest request, const Limits& limits,
@@ -75,6 +99,7 @@ CappedDownload::~CappedDownload()
 
 void CappedDownload::start(QNetworkAccessManager& network, QNetworkRequest request, QHttpMultiPart* upload)
 {
+    m_begun = true;
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     if (request.transferTimeout() == 0)
         request.setTransferTimeout(kTransferTimeoutMs);
@@ -87,6 +112,8 @@ void CappedDownload::start(QNetworkAccessManager& network, QNetworkRequest reque
     connect(m_wholeTimer, &QTimer::timeout, this, [this] { onLimit(Stage::Whole); });
     connect(m_connectTimer, &QTimer::timeout, this, [this] { onLimit(Stage::Connect); });
     connect(m_headTimer, &QTimer::timeout, this, [this] { onLimit(Stage::Head); });
+    m_stallTimer = new QTimer(this);
+    connect(m_stallTimer, &QTimer::timeout, this, &CappedDownload::onStallWindow);
 
     if (upload) {
         m_reply = network.post(request, upload);
@@ -122,6 +149,8 @@ int CappedDownload::timedOutAfterMs() const
         return m_limits.headMs;
     case Stage::Whole:
         return m_limits.wholeMs;
+    case Stage::Stall:
+        return m_limits.stallMs;
     case Stage::None:
         break;
     }
@@ -153,6 +182,21 @@ void CappedDownload::onRequestSent()
     const int headMs = m_limits.headMs >= 0 ? m_limits.headMs : m_limits.connectMs;
     if (headMs >= 0 && !m_headTimer->isActive())
         m_headTimer->start(headMs);
+    if (m_limits.stallMs >= 0 && !m_stallTimer->isActive()) {
+        m_stallWindowStart = m_body.size();
+        m_stallTimer->start(m_limits.stallMs);
+    }
+}
+
+void CappedDownload::onStallWindow()
+{
+    if (isFinished())
+        return;
+    if (m_body.size() - m_stallWindowStart < m_limits.stallBytes) {
+        onLimit(Stage::Stall);
+        return;
+    }
+    m_stallWindowStart = m_body.size();
 }
 
 void CappedDownload::onMetaData()
@@ -275,8 +319,9 @@ void CappedDownload::abandon(Outcome outcome)
 
 void CappedDownload::stopTimers()
 {
-    for (QTimer* timer : {m_connectTimer, m_headTimer, m_wholeTimer})
-        timer->stop();
+    for (QTimer* timer : {m_connectTimer, m_headTimer, m_wholeTimer, m_stallTimer})
+        if (timer)
+            timer->stop();
 }
 
 void CappedDownload::settle(Outcome outcome)

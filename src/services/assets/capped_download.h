@@ -30,7 +30,7 @@ class CappedDownload : public QObject {
 public:
     enum class Outcome { Pending, Complete, TooLarge, RefusedStatus, Failed, TimedOut };
     // The limit that ended a timed-out download.
-    enum class Stage { None, Connect, Head, Whole };
+    enum class Stage { None, Connect, Head, Whole, Stall };
 
     // Bytes the reply may hold before they are read; the body is read as it arrives.
     static constexpr qint64 kReadBufferBytes = 64 * 1024;
@@ -38,6 +38,12 @@ public:
     static constexpr int kTransferTimeoutMs = 30000;
     // A picture at its largest cap still arrives whole at about 1 Mbit/s.
     static constexpr int kPictureLimitMs = 150000;
+    // A picture transfer that brings fewer than kPictureStallBytes in any kPictureStallMs
+    // (about 3 kbit/s, far below any network a picture is shown over; card art is about 20 KB)
+    // is dropped: a server that drips a byte now and then lets go of the connection within
+    // seconds instead of holding it for the whole limit.
+    static constexpr int kPictureStallMs = 5000;
+    static constexpr qint64 kPictureStallBytes = 2048;
 
     struct Limits {
         qint64 byteCap = 0;
@@ -49,11 +55,23 @@ public:
         int wholeMs = kPictureLimitMs;
         // The body of an error status is kept too (capped the same way) instead of refused.
         bool keepAnyStatus = false;
+        // Once the request is sent, every stallMs must bring at least stallBytes of the
+        // answer's body (the head alone counts for nothing), or the transfer ends; -1: no
+        // such rule.
+        int stallMs = -1;
+        qint64 stallBytes = 1;
     };
+    // The limits of a picture: any 2xx status, `cap`, the picture limit and stall rule.
+    static Limits pictureLimits(qint64 cap);
 
     // A picture: any 2xx status, the picture cap, the picture limit. Starts at once; `url`
     // must be an http or https address.
     CappedDownload(QNetworkAccessManager& network, const QUrl& url, qint64 cap, QObject* parent = nullptr);
+    // A download that waits for begin(): no request goes out and no limit runs until then, so
+    // one that waits for a free connection is not judged by the time it waited.
+    struct Deferred {};
+    CappedDownload(QNetworkAccessManager& network, QNetworkRequest request, const Limits& limits, Deferred,
+                   QObject* parent = nullptr);
     // `request` as given (its redirect policy becomes no-less-safe, its transfer timeout
     // kTransferTimeoutMs when it has none).
     CappedDownload(QNetworkAccessManager& network, QNetworkRequest request, const Limits& limits,
@@ -64,6 +82,10 @@ public:
     CappedDownload(QNetworkAccessManager& network, QNetworkRequest request, QHttpMultiPart* upload,
                    const Limits& limits, QObject* parent = nullptr);
     ~CappedDownload() override;
+
+    // Sends the request of a deferred download; nothing for one that began already.
+    void begin();
+    bool hasBegun() const { return m_begun; }
 
     qint64 cap() const { return m_limits.byteCap; }
     // A second caller with a larger cap shares this download instead of starting another.
@@ -125,6 +147,7 @@ private:
     void onReplyFinished();
     void onReplyGone();
     void onLimit(Stage stage);
+    void onStallWindow();
     bool statusAccepted() const;
     // Drops the connection and settles on `outcome`.
     void abandon(Outcome outcome);
@@ -143,5 +166,12 @@ private:
     QTimer* m_connectTimer = nullptr;
     QTimer* m_headTimer = nullptr;
     QTimer* m_wholeTimer = nullptr;
+    QTimer* m_stallTimer = nullptr;
+    // Body bytes taken when the current stall window began.
+    qint64 m_stallWindowStart = 0;
+    bool m_begun = false;
+    // A deferred download's request, until begin() sends it.
+    QNetworkAccessManager* m_network = nullptr;
+    QNetworkRequest m_deferredRequest;
     std::shared_ptr<Done::Wait> m_waiter;
 };

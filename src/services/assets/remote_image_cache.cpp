@@ -2,6 +2,7 @@
 
 #include "platform/settings_folder.h"
 #include "services/assets/decoded_picture_store.h"
+#include "services/assets/host_transfer_slots.h"
 #include "services/assets/picture_decode_queue.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,18 @@ QHash<QString, CappedDownload*>& fetches()
 {
     static QHash<QString, CappedDownload*> running;
     return running;
+}
+
+HostTransferSlots& hostSlots()
+{
+    static HostTransferSlots perHost;
+    return perHost;
+}
+
+CappedDownload::Limits& stallRule()
+{
+    static CappedDownload::Limits rule = CappedDownload::pictureLimits(0);
+    return rule;
 }
 
 // The cache folder exists as a real folder of this user, readable by nobody else. A folder
@@ -340,8 +353,13 @@ CappedDownload* RemoteImageCache::fetch(const QString& address, qint64 cap)
         known->raiseCap(cap);
         return known;
     }
-    auto* download = new CappedDownload(network(), QUrl(address, QUrl::TolerantMode), cap);
+    const QUrl url(address, QUrl::TolerantMode);
+    CappedDownload::Limits limits = CappedDownload::pictureLimits(cap);
+    limits.stallMs = stallRule().stallMs;
+    limits.stallBytes = stallRule().stallBytes;
+    auto* download = new CappedDownload(network(), QNetworkRequest(url), limits, CappedDownload::Deferred{});
     running.insert(address, download);
+    hostSlots().add(download, url);
     // The registry is the only owner: it lets go once every follower has had the result.
     QObject::connect(download, &CappedDownload::finished, download, [address, download] {
         if (fetches().value(address) == download)
@@ -470,6 +488,12 @@ NetworkImage* RemoteImageCache::networkImage(const QString& address, PictureKind
     return image;
 }
 
+void RemoteImageCache::setStallRuleForTesting(int windowMs, qint64 bytes)
+{
+    stallRule().stallMs = windowMs;
+    stallRule().stallBytes = bytes;
+}
+
 void RemoteImageCache::setBudgetForTesting(qint64 bytes)
 {
     budget() = bytes;
@@ -483,7 +507,9 @@ void RemoteImageCache::releaseAll()
     const QList<NetworkImage*> images = networkImages().values();
     networkImages().clear();
     qDeleteAll(images);
-    // Sole owner of the running transfers: dropping them aborts their connections.
+    // Sole owner of the running transfers: dropping them aborts their connections. Those that
+    // wait for a slot are dropped unsent.
+    hostSlots().clear();
     const QList<CappedDownload*> running = fetches().values();
     fetches().clear();
     qDeleteAll(running);
@@ -511,6 +537,7 @@ void RemoteImageCache::resetForTesting()
 {
     releaseAll();
     budget() = kCacheBudgetBytes;
+    stallRule() = CappedDownload::pictureLimits(0);
     DecodedPictureStore::shared().setBudget(DecodedPictureStore::kDefaultBudgetBytes);
 }
 

@@ -123,6 +123,8 @@ public:
     // ".webp", ".png", ".jpg" or ".jpeg" when the lower-cased path ends so, else ".img".
     static QString safeExtension(const QString& path);
 
+    // Tests only: another stall rule for the transfers that begin until the next reset.
+    static void setStallRuleForTesting(int windowMs, qint64 bytes);
     // Tests only: another budget for the cache folder until the next reset.
     static void setBudgetForTesting(qint64 bytes);
     // Tests only: forget the downloads of this run (as if the program had restarted).

@@ -33,13 +33,15 @@ SettingsFileRead failed(SettingsFileRead::Outcome outcome, QString why)
     return result;
 }
 
-SettingsFileRead notRegular(mode_t mode, bool throughLink)
+SettingsFileRead notRegular(mode_t mode)
 {
-    QString why = QStringLiteral("is not a regular file (") + kindOf(mode) + QLatin1Char(')');
-    if (throughLink)
-        why = QStringLiteral("is a link to something that is not a regular file (") + kindOf(mode) +
-              QLatin1Char(')');
-    return failed(SettingsFileRead::Outcome::NotRegular, why);
+    return failed(SettingsFileRead::Outcome::NotRegular,
+                  QStringLiteral("is not a regular file (") + kindOf(mode) + QLatin1Char(')'));
+}
+
+SettingsFileRead aLink()
+{
+    return failed(SettingsFileRead::Outcome::NotRegular, QStringLiteral("is a link, which is not followed"));
 }
 
 // `claimed` is the size the file gave; none when it claimed less and held more.
@@ -66,25 +68,26 @@ SettingsFileRead readSettingsFile(const QString& path, qint64 maxBytes)
     struct stat place {};
     if (::lstat(native.constData(), &place) != 0)
         return {};
-    struct stat target {};
-    if (::stat(native.constData(), &target) != 0)
-        return {}; // a link to nothing: the first write makes the file
-    const bool link = S_ISLNK(place.st_mode);
-    if (!S_ISREG(target.st_mode))
-        return notRegular(target.st_mode, link);
-    if (target.st_size > maxBytes)
-        return tooLarge(target.st_size, maxBytes);
+    if (S_ISLNK(place.st_mode))
+        return aLink();
+    if (!S_ISREG(place.st_mode))
+        return notRegular(place.st_mode);
+    if (place.st_size > maxBytes)
+        return tooLarge(place.st_size, maxBytes);
 
-    // The place may change between the look and the open: O_NONBLOCK keeps a pipe put there
-    // meanwhile from holding the open, and the opened file is looked at once more.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // The place may change between the look and the open: O_NOFOLLOW refuses a link put there
+    // meanwhile, O_NONBLOCK keeps a pipe from holding the open, and the opened file is looked
+    // at once more.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP)
+        return aLink();
     if (fd < 0)
         return failed(SettingsFileRead::Outcome::Unreadable,
                       QStringLiteral("cannot be read (%1)").arg(systemError(errno)));
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
-        return notRegular(opened.st_mode, link);
+        return notRegular(opened.st_mode);
     }
     // Files of the kernel's own folders claim a size of nothing and still have content, so the
     // cap holds on what is read, not on what the file claims.

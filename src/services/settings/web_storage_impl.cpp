@@ -11,10 +11,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,8 +104,54 @@ const QJsonObject& values()
     return s.values;
 }
 
-// Writes the whole object atomically; the file stays readable by its owner only since it
-// holds the saved sign-in. On failure nothing in memory changes.
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Writes `bytes` through a new temporary file beside `path`, renamed into its place: the
+// rename replaces whatever is at the place, a link included, and never writes through it.
+// The file stays readable by its owner only since it holds the saved sign-in.
+bool replaceFile(const QString& path, const QByteArray& bytes, QString& error)
+{
+    const QByteArray native = QFile::encodeName(path);
+    QByteArray part;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        part = native + ".part-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+        fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(part.constData(), native.constData()) != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(part.constData());
+    return ok;
+}
+
+// Writes the whole object atomically. On failure nothing in memory changes.
 bool writeFile(const QJsonObject& next)
 {
     const QString path = WebStorage::filePath();
@@ -123,20 +174,12 @@ bool writeFile(const QJsonObject& next)
                              << "; the setting is not saved";
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    QString error;
+    if (!replaceFile(path, bytes, error)) {
         qWarning().noquote() << "WebStorage: cannot write" << path
-                             << "(" + file.errorString() + "); the setting is not saved";
+                             << "(" + error + "); the setting is not saved";
         return false;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(bytes);
-    if (!file.commit()) {
-        qWarning().noquote() << "WebStorage: cannot write" << path
-                             << "(" + file.errorString() + "); the setting is not saved";
-        return false;
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }
 

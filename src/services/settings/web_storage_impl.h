@@ -13,7 +13,7 @@
 // UI thread; the file is read once and then kept in memory.
 //
 // What lies at the file's place is looked at before it is opened: anything but a regular
-// file (a folder, a named pipe, a device, a link to one of them) or a file larger than
+// file (a link, wherever it points, a folder, a named pipe, a device) or a file larger than
 // kMaxFileBytes is moved aside unread, with one line, and the program starts with
 // defaults. Nothing at that place can hold the start or fill the memory. A write that
 // would make the file larger than that is dropped, so what is written is always read back.

@@ -65,6 +65,19 @@ QList<QJsonObject> visiblePublicRooms(const QList<QJsonObject>& rooms,
     return out;
 }
 
+QString publicRoomsEmptyText(bool listUnreadable)
+{
+    if (listUnreadable)
+        return tr4(QStringLiteral("공개방 목록을 불러오지 못했습니다."),
+                   QStringLiteral("The public rooms list could not be read."),
+                   QStringLiteral("公開ルームの一覧を読み込めませんでした。"),
+                   QStringLiteral("无法读取公开房间列表。"));
+    return tr4(QStringLiteral("현재 참여 가능한 공개방이 없습니다."),
+               QStringLiteral("No open public rooms right now."),
+               QStringLiteral("現在参加できる公開ルームがありません。"),
+               QStringLiteral("当前没有可加入的公开房间。"));
+}
+
 PublicRoomRow readPublicRoomRow(const QJsonObject& room)
 {
     PublicRoomRow row;
@@ -72,7 +85,7 @@ PublicRoomRow readPublicRoomRow(const QJsonObject& room)
     // The code goes back to the server as it came; only what is shown is cut.
     row.roomCode = room.value(QStringLiteral("roomCode")).toString();
     if (host.isString())
-        row.hostName = serverName(host.toString());
+        row.hostName = serverNameOr(host.toString(), row.hostName);
     row.playerCount = number(room.value(QStringLiteral("playerCount")), 0);
     row.maxPlayers = number(room.value(QStringLiteral("maxPlayers")), 5);
     row.canJoin = room.value(QStringLiteral("canJoin")) == QJsonValue(true);
@@ -341,7 +354,10 @@ void PublicRoomsSection::setProps(Props props)
         props.excludeRoomCode == m_props.excludeRoomCode && props.joinableOnly == m_props.joinableOnly;
     const bool rescaled = !qFuzzyCompare(props.scale, m_props.scale);
     const bool connectingChanged = props.connecting != m_props.connecting;
+    const bool unreadableChanged = props.listUnreadable != m_props.listUnreadable;
     m_props = std::move(props);
+    if (unreadableChanged)
+        m_emptyText->setText(publicRoomsEmptyText(m_props.listUnreadable));
     if (rescaled) {
         applyLanguageAndScale();
     } else if (!sameRooms) {
@@ -369,10 +385,7 @@ void PublicRoomsSection::applyLanguageAndScale()
     m_refresh->setFixedSize(px(kRefreshBox * s), px(kRefreshBox * s));
     m_refresh->setGlyphSize(kRefreshGlyph * s);
     m_emptyText->setTextFont(appFont(kEmptySize * s, 400));
-    m_emptyText->setText(tr4(QStringLiteral("현재 참여 가능한 공개방이 없습니다."),
-                             QStringLiteral("No open public rooms right now."),
-                             QStringLiteral("現在参加できる公開ルームがありません。"),
-                             QStringLiteral("当前没有可加入的公开房间。")));
+    m_emptyText->setText(publicRoomsEmptyText(m_props.listUnreadable));
     m_delegate->setScale(s);
     m_delegate->setEnabledButtons(!m_props.connecting);
     // The rows' texts change with the language, their heights with the scale.
@@ -380,6 +393,11 @@ void PublicRoomsSection::applyLanguageAndScale()
     updateRows();
     m_list->viewport()->update();
     update();
+}
+
+QString PublicRoomsSection::emptyText() const
+{
+    return m_emptyText->text();
 }
 
 void PublicRoomsSection::updateRows()

@@ -20,6 +20,11 @@ class SocialIconButton;
 QList<QJsonObject> visiblePublicRooms(const QList<QJsonObject>& rooms,
                                       const std::optional<QString>& excludeRoomCode, bool joinableOnly);
 
+// What the section says when it shows no room: that none is open, or, when the last fetch
+// could not read the list (no answer, a refused or oversized answer, not a list), that the
+// list could not be read; an empty list must not pass for a server without rooms.
+QString publicRoomsEmptyText(bool listUnreadable);
+
 // One listed room as shown: lenient about what is missing or of another type; the host's
 // name is made fit to show (one line, no direction controls, at most 64 characters).
 struct PublicRoomRow {
@@ -141,6 +146,8 @@ public:
         double scale = 1.0;
         std::optional<QString> excludeRoomCode;
         bool joinableOnly = false;
+        // The last fetch could not read the list (what the list shows is from before, if any).
+        bool listUnreadable = false;
     };
     explicit PublicRoomsSection(Props props, QWidget* parent = nullptr);
     void setProps(Props props);
@@ -149,6 +156,7 @@ public:
     QStringList rowTitles() const;
     QStringList rowSubtitles() const;
     bool showsEmptyText() const { return m_empty; }
+    QString emptyText() const;
     QWidget* refreshButton() const;
     QListView* listView() const { return m_list; }
     const PublicRoomsModel* model() const { return m_model; }

@@ -289,6 +289,32 @@ private slots:
         savePng(rig.page.get(), "app", "lobby_public_rooms_large");
     }
 
+    // A list that cannot be read is said so on the home screen, not passed off as no rooms;
+    // the next good answer brings the usual line back.
+    void unreadableRoomsListIsSaidSo()
+    {
+        PageRig rig;
+        QVERIFY(rig.ok);
+        SocketIoPeerProcess web(QStringLiteral(VENDRAL_PEER_DIR "/upload_peer.js"));
+        QVERIFY(web.start());
+        QVERIFY(Endpoints::setServiceUrlOverride(web.url()));
+        QVERIFY(
+            web.request("answer", {{"path", "/rooms"}, {"status", 200}, {"rawBody", "<html>busy</html>"}}));
+        PAGE_TRY_VERIFY(!rig.page->publicRooms().loading());
+        rig.page->refreshPublicRooms();
+        PAGE_TRY_VERIFY(rig.page->publicRooms().lastFetchFailed());
+        PublicRoomsSection* home = nullptr;
+        PAGE_TRY_VERIFY((home = rig.page->findChild<PublicRoomsSection*>("homePublicRooms")) != nullptr);
+        PAGE_TRY_COMPARE(home->emptyText(), QStringLiteral("The public rooms list could not be read."));
+        savePng(rig.page.get(), "app", "home_public_rooms_unreadable");
+
+        QVERIFY(web.request("answer", {{"path", "/rooms"}, {"status", 200}, {"rawBody", "{\"rooms\":[]}"}}));
+        rig.page->refreshPublicRooms();
+        PAGE_TRY_VERIFY(!rig.page->publicRooms().lastFetchFailed());
+        PAGE_TRY_COMPARE(home->emptyText(), QStringLiteral("No open public rooms right now."));
+        web.stop();
+    }
+
     // A server line of megabytes is cut before the home screen lays it out.
     void hugeErrorLineIsCutBeforeLayout()
     {

@@ -144,6 +144,78 @@ private slots:
         QVERIFY(!section->listView()->isVisible());
     }
 
+    // A list that could not be read is said so, not shown as a server without rooms; the
+    // rooms of an earlier answer stay listed, and the next good answer brings the usual text.
+    void unreadableListIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("unreadable");
+        QTest::addColumn<QString>("none");
+        QTest::newRow("en") << "en"
+                            << "The public rooms list could not be read."
+                            << "No open public rooms right now.";
+        QTest::newRow("ko") << "ko"
+                            << "공개방 목록을 불러오지 못했습니다."
+                            << "현재 참여 가능한 공개방이 없습니다.";
+        QTest::newRow("ja") << "ja"
+                            << "公開ルームの一覧を読み込めませんでした。"
+                            << "現在参加できる公開ルームがありません。";
+        QTest::newRow("zh") << "zh"
+                            << "无法读取公开房间列表。"
+                            << "当前没有可加入的公开房间。";
+    }
+    void unreadableListIsSaidSo()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, unreadable);
+        QFETCH(QString, none);
+        setLanguage(language);
+        QCOMPARE(publicRoomsEmptyText(true), unreadable);
+        QCOMPARE(publicRoomsEmptyText(false), none);
+
+        HostWindow window(QSize(700, 400));
+        PublicRoomsSection::Props props;
+        props.listUnreadable = true;
+        auto* section = new PublicRoomsSection(props, &window);
+        section->setGeometry(20, 20, 420, 200);
+        section->show();
+        QVERIFY(section->showsEmptyText());
+        QCOMPARE(section->emptyText(), unreadable);
+        savePng(&window, "social", QStringLiteral("public_rooms_unreadable_%1").arg(language));
+        // A good answer without rooms after the failure.
+        props.listUnreadable = false;
+        section->setProps(props);
+        QCOMPARE(section->emptyText(), none);
+        // A failure while rooms from before are listed: they stay.
+        props.rooms = {room("A", true)};
+        section->setProps(props);
+        props.listUnreadable = true;
+        section->setProps(props);
+        QVERIFY(!section->showsEmptyText());
+        QCOMPARE(section->rowTitles().size(), 1);
+        props.rooms = {};
+        section->setProps(props);
+        QCOMPARE(section->emptyText(), unreadable);
+    }
+
+    void lenientHostNames_data()
+    {
+        QTest::addColumn<QString>("hostName");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("zero-width only") << "\u200B\u200D"
+                                         << "Player";
+        QTest::newRow("blanks only") << "   "
+                                     << "Player";
+        QTest::newRow("visible among invisible") << "\u200BMia"
+                                                 << "\u200BMia";
+    }
+    void lenientHostNames()
+    {
+        QFETCH(QString, hostName);
+        QFETCH(QString, shown);
+        QCOMPARE(readPublicRoomRow(QJsonObject{{"hostName", hostName}}).hostName, shown);
+    }
+
     void picturesKo()
     {
         setLanguage("ko");
