@@ -88,6 +88,9 @@ private slots:
         QVERIFY(shownLabels(menu).contains(QStringLiteral("設定")));
         QVERIFY(!shownLabels(menu).contains(QStringLiteral("Settings")));
         QCOMPARE(createButtonText(page), QStringLiteral("作成して参加"));
+        QTest::qWait(400); // the sheet's rows settle in their new widths
+        widgets_test::savePng(&page, QStringLiteral("l10n"),
+                              QStringLiteral("settings_sheet_after_japanese_chosen"));
         ModalRouteStack::of(&page)->dismissAll();
         PAGE_TRY_COMPARE(page_test::dialogDepth(&page), 0);
 
@@ -97,6 +100,7 @@ private slots:
         widgets_test::setLanguage(QStringLiteral("en"));
         PAGE_TRY_VERIFY(shownLabels(&page).contains(QStringLiteral("Hand")));
         QVERIFY(!shownLabels(&page).contains(QStringLiteral("手札")));
+        widgets_test::savePng(&page, QStringLiteral("l10n"), QStringLiteral("table_after_english_chosen"));
     }
 };
 
