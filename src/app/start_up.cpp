@@ -33,11 +33,16 @@ bool displayAvailable(const QProcessEnvironment& environment)
 
 void forwardHandedLinks(SingleInstance& instance, DeepLinkSource& links)
 {
+    if (!instance.isListening()) {
+        links.reportFailure(QStringLiteral("links from later starts will not arrive: ") +
+                            instance.errorString());
+        return;
+    }
     QObject::connect(&instance, &SingleInstance::messageReceived, &links, [&links](const QString& text) {
         if (const std::optional<QUrl> link = DeepLinkSource::linkFromText(text))
             links.deliver(*link);
         else
-            qDebug() << "Main: a later start handed over something that is no link; dropped";
+            links.reportFailure(QStringLiteral("a later start handed over something that is no link"));
     });
 }
 
@@ -95,8 +100,7 @@ int runVendral(int argc, char** argv)
         std::puts("vendral: handed over to the running window");
         return 0;
     }
-    if (!instance.listen())
-        qWarning().noquote() << "Main: links from later starts will not arrive:" << instance.errorString();
+    instance.listen();
     DeepLinkSource::instance().setInitialLink(startLink);
     forwardHandedLinks(instance, DeepLinkSource::instance());
 

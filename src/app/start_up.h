@@ -9,8 +9,9 @@ bool displayAvailable(const QProcessEnvironment& environment);
 class DeepLinkSource;
 class SingleInstance;
 
-// Passes every link a later start hands to `instance` on to `links`; texts that are no
-// link are dropped.
+// Passes every link a later start hands to `instance` on to `links`. A text that is no
+// link, or an instance that does not listen (so no later start can reach it), is a failure
+// of `links`.
 void forwardHandedLinks(SingleInstance& instance, DeepLinkSource& links);
 
 // The start routine: a link handed to a running instance ends this start at once; else

@@ -1,5 +1,7 @@
 #include "l10n/app_localizations.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLocale>
 
 #include <stdexcept>
@@ -101,8 +103,16 @@ void LocalizationScope::setCurrent(AppLocalizationsPtr localizations)
         return;
     const bool same = m_current && m_current->language() == localizations->language();
     m_current = std::move(localizations);
-    if (!same)
-        emit changed();
+    if (same)
+        return;
+    emit changed();
+    // Views that redo their texts on the toolkit's own language event hear the change too.
+    // The toolkit raises that event only when a catalogue of its texts is swapped, and
+    // there may be none for this language on the machine.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QEvent event(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(app, &event);
+    }
 }
 
 QString pickText(const AppLocalizations& l10n, const QString& ko, const QString& en, const QString& ja,

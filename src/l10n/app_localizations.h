@@ -73,7 +73,8 @@ QString resolveAppLanguage(const std::optional<QString>& forcedLanguageCode,
 QStringList systemUiLanguages();
 
 // Holds the object in scope and tells views when it is replaced, so they redo their texts
-// without losing any state.
+// without losing any state: through changed(), and through the toolkit's LanguageChange
+// event, which every widget of the application then receives.
 class LocalizationScope : public QObject {
     Q_OBJECT
 public:

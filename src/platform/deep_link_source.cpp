@@ -43,10 +43,26 @@ void DeepLinkSource::deliver(const QUrl& link)
     emit linkReceived(link);
 }
 
-QMetaObject::Connection DeepLinkSource::listen(QObject* context, std::function<void(const QUrl&)> onLink)
+void DeepLinkSource::reportFailure(const QString& why)
+{
+    qWarning().noquote() << "DeepLinkSource: links may be lost:" << why;
+    if (!m_listener)
+        m_failureWaiting = true;
+    emit failed(why);
+}
+
+QMetaObject::Connection DeepLinkSource::listen(QObject* context, std::function<void(const QUrl&)> onLink,
+                                               std::function<void()> onFailure)
 {
     m_listener = context;
+    QObject::disconnect(m_failureSub);
     QMetaObject::Connection connection = connect(this, &DeepLinkSource::linkReceived, context, onLink);
+    const bool failedBefore = std::exchange(m_failureWaiting, false);
+    if (onFailure) {
+        m_failureSub = connect(this, &DeepLinkSource::failed, context, [onFailure] { onFailure(); });
+        if (failedBefore)
+            onFailure();
+    }
     if (std::optional<QUrl> waiting = std::exchange(m_waiting, std::nullopt))
         onLink(*waiting);
     return connection;
@@ -67,5 +83,7 @@ void DeepLinkSource::resetForTesting()
     m_initial.reset();
     m_waiting.reset();
     m_listener.clear();
+    QObject::disconnect(m_failureSub);
+    m_failureWaiting = false;
     m_taken = false;
 }

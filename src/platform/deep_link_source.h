@@ -31,11 +31,18 @@ public:
     // Passes a link that arrived while running on. Until someone listens (the page comes
     // only after the splash and the update dialog) the latest such link is kept for it.
     void deliver(const QUrl& link);
+    // Tells that links may be lost: a later start's links cannot arrive, or one handed over
+    // something that is no link. `why` is for the log; until someone listens the latest
+    // failure is kept for it, as a link is.
+    void reportFailure(const QString& why);
     // Calls `onLink` with the kept link, if any, and then with every link that arrives,
-    // while `context` lives and the connection holds. One listener at a time.
-    QMetaObject::Connection listen(QObject* context, std::function<void(const QUrl&)> onLink);
+    // while `context` lives and the connection holds; `onFailure` (when given) likewise
+    // with a kept failure and every later one. One listener at a time.
+    QMetaObject::Connection listen(QObject* context, std::function<void(const QUrl&)> onLink,
+                                   std::function<void()> onFailure = {});
     // The link kept for the listener to come, if any.
     const std::optional<QUrl>& waitingLink() const { return m_waiting; }
+    bool failureWaiting() const { return m_failureWaiting; }
 
     // The page takes the source once; a second take is a programming error (false).
     bool take();
@@ -45,10 +52,14 @@ public:
 signals:
     // Every delivered link, whether anyone listens yet or not.
     void linkReceived(const QUrl& link);
+    // Every reported failure, likewise.
+    void failed(const QString& why);
 
 private:
     std::optional<QUrl> m_initial;
     std::optional<QUrl> m_waiting;
     QPointer<QObject> m_listener;
+    QMetaObject::Connection m_failureSub;
+    bool m_failureWaiting = false;
     bool m_taken = false;
 };

@@ -23,6 +23,10 @@
 //   reply {on, emits}                from now on, answer the client event `on`
 //                                    with each {name, args} of `emits`
 //   clearReplies {}
+//   greet {emits}                    from now on, send each {name, args, padBytes?} of
+//                                    `emits` to every client as it connects; padBytes
+//                                    adds a "padding" text of that many bytes to the first
+//                                    argument (a room over the client's message limit)
 //   drop {id?}                       close the Engine.IO session
 //   cut {}                           destroy every TCP connection
 //   stall {id?}                      stop sending anything (pings included)
@@ -83,7 +87,14 @@ const state = {
   reject: null,
   holdConnect: false,
   replies: new Map(),
+  greetings: [],
 };
+
+function padded(emit) {
+  const args = (emit.args || []).slice();
+  if (emit.padBytes) args[0] = Object.assign({}, args[0] || {}, { padding: "x".repeat(emit.padBytes) });
+  return args;
+}
 
 io.use((socket, next) => {
   if (state.holdConnect) {
@@ -116,6 +127,7 @@ io.on("connection", (socket) => {
     for (const a of answers) socket.emit(a.name, ...(a.args || []));
   });
   socket.on("disconnect", (reason) => report({ event: "disconnect", id: socket.id, reason }));
+  for (const g of state.greetings) socket.emit(g.name, ...padded(g));
 });
 
 function targets(cmd) {
@@ -151,6 +163,9 @@ const commands = {
   },
   clearReplies() {
     state.replies.clear();
+  },
+  greet(cmd) {
+    state.greetings = cmd.emits || [];
   },
   drop(cmd) {
     for (const s of targets(cmd)) s.conn.close();

@@ -6,31 +6,42 @@
 #include <memory>
 
 // Links handed over while nobody listens yet (the splash, the update dialog) wait for the
-// page; the latest one only, since a later link replaces an earlier one there anyway.
+// page; the latest one only, since a later link replaces an earlier one there anyway. A
+// failure to take links waits for the page the same way.
 class TestDeepLinkSource : public QObject {
     Q_OBJECT
 private slots:
     void linksBeforeTheListener_data()
     {
-        // One step a word: a letter delivers vendral://<letter>..., "listen" subscribes,
-        // "gone" destroys the listener.
+        // One step a word: a letter delivers vendral://<letter>..., "fail" reports a
+        // failure, "listen" subscribes, "gone" destroys the listener.
         QTest::addColumn<QString>("steps");
-        QTest::addColumn<QStringList>("heard"); // the hosts the listener got, in order
+        QTest::addColumn<QStringList>("heard"); // the hosts the listener got, and "failed"
         QTest::addColumn<QString>("waiting");   // the host kept at the end, empty: none
-        QTest::newRow("nothing arrived") << "listen" << QStringList() << QString();
-        QTest::newRow("one before") << "aaaa listen" << QStringList{"aaaa"} << QString();
-        QTest::newRow("the latest before") << "aaaa bbbb listen" << QStringList{"bbbb"} << QString();
-        QTest::newRow("after") << "listen aaaa bbbb" << QStringList{"aaaa", "bbbb"} << QString();
-        QTest::newRow("before and after") << "aaaa listen bbbb" << QStringList{"aaaa", "bbbb"} << QString();
-        QTest::newRow("none listens yet") << "aaaa bbbb" << QStringList() << "bbbb";
+        QTest::addColumn<bool>("failureKept");
+        QTest::newRow("nothing arrived") << "listen" << QStringList() << QString() << false;
+        QTest::newRow("one before") << "aaaa listen" << QStringList{"aaaa"} << QString() << false;
+        QTest::newRow("the latest before") << "aaaa bbbb listen" << QStringList{"bbbb"} << QString() << false;
+        QTest::newRow("after") << "listen aaaa bbbb" << QStringList{"aaaa", "bbbb"} << QString() << false;
+        QTest::newRow("before and after")
+            << "aaaa listen bbbb" << QStringList{"aaaa", "bbbb"} << QString() << false;
+        QTest::newRow("none listens yet") << "aaaa bbbb" << QStringList() << "bbbb" << false;
         QTest::newRow("kept again once the listener is gone")
-            << "listen aaaa gone bbbb" << QStringList{"aaaa"} << "bbbb";
+            << "listen aaaa gone bbbb" << QStringList{"aaaa"} << "bbbb" << false;
+        QTest::newRow("a failure before, told once")
+            << "fail fail listen" << QStringList{"failed"} << QString() << false;
+        QTest::newRow("a failure after") << "listen fail" << QStringList{"failed"} << QString() << false;
+        QTest::newRow("a failure and a link before")
+            << "fail aaaa listen" << QStringList{"failed", "aaaa"} << QString() << false;
+        QTest::newRow("a failure kept once the listener is gone")
+            << "listen gone fail" << QStringList() << QString() << true;
     }
     void linksBeforeTheListener()
     {
         QFETCH(QString, steps);
         QFETCH(QStringList, heard);
         QFETCH(QString, waiting);
+        QFETCH(bool, failureKept);
         DeepLinkSource source;
         QSignalSpy raised(&source, &DeepLinkSource::linkReceived);
         QStringList got;
@@ -38,7 +49,11 @@ private slots:
         int delivered = 0;
         for (const QString& step : steps.split(QLatin1Char(' '))) {
             if (step == QLatin1String("listen")) {
-                source.listen(listener.get(), [&got](const QUrl& link) { got << link.host(); });
+                source.listen(
+                    listener.get(), [&got](const QUrl& link) { got << link.host(); },
+                    [&got] { got << QStringLiteral("failed"); });
+            } else if (step == QLatin1String("fail")) {
+                source.reportFailure(QStringLiteral("the test says so"));
             } else if (step == QLatin1String("gone")) {
                 listener.reset();
             } else {
@@ -48,6 +63,7 @@ private slots:
         }
         QCOMPARE(got, heard);
         QCOMPARE(source.waitingLink().value_or(QUrl()).host(), waiting);
+        QCOMPARE(source.failureWaiting(), failureKept);
         // Every link still raises the window, listened to or not.
         QCOMPARE(raised.size(), delivered);
     }

@@ -123,6 +123,8 @@ private slots:
     void clientGoneDuringConnectWait();
     void dropOutsideRoom();
     void silentServerDropsIntoGrace();
+    void serverThatKeepsSendingTooMuchIsGivenUp_data();
+    void serverThatKeepsSendingTooMuchIsGivenUp();
     void disconnectClearsAndNextConnectIsNew();
     void disposeEndsEveryStream();
 };
@@ -426,6 +428,64 @@ void TestVendralClientConnection::silentServerDropsIntoGrace()
     QCOMPARE(s.client->reconnectSecondsLeft(), 60);
     QVERIFY(s.client->reconnectDeadline());
     QVERIFY(s.client->room());
+}
+
+void TestVendralClientConnection::serverThatKeepsSendingTooMuchIsGivenUp_data()
+{
+    QTest::addColumn<bool>("inRoom");
+    // The connections the server saw when the client gave up: outside a room the first one,
+    // dropped before anything came, is the first of the three in a row.
+    QTest::addColumn<int>("connections");
+    QTest::newRow("outside any room") << false << 3;
+    QTest::newRow("in a room, during its grace") << true << 4;
+}
+
+// The server sends a room too large to take on every connection. Over WebSocket a message
+// past the connection's ceiling (8 MiB) ends the connection, and each reconnection opens
+// and is closed again, so the reconnection limit never ends it: after a few such
+// connections in a row the client stops and says why, as after a failed connection. Long
+// polling skips the packet and keeps the connection.
+void TestVendralClientConnection::serverThatKeepsSendingTooMuchIsGivenUp()
+{
+    QFETCH(bool, inRoom);
+    QFETCH(int, connections);
+    Session s;
+    QVERIFY(s.startPeer());
+    QVERIFY(s.connect("Ana"));
+    if (inRoom)
+        QVERIFY(s.pushRoom(room({.phase = "lobby", .seats = {{.id = *s.client->myPlayerId()}}})));
+    const qint64 overTheCeiling = 9 * 1024 * 1024;
+    const QJsonObject bigRoom{{"name", "room:update"},
+                              {"args", QJsonArray{QJsonObject{{"roomCode", "BIG1"}}}},
+                              {"padBytes", overTheCeiling}};
+    QVERIFY(s.peer.request("greet", {{"emits", QJsonArray{bigRoom}}}));
+    QVERIFY(s.peer.request("drop"));
+    if (transport() == Transport::Polling) {
+        QVERIFY(s.peer.waitFor("connection", Session::kSlowMachineMs));
+        QTest::qWait(3000);
+        QCOMPARE(int(s.peer.reports("connection").size()), 2);
+        QVERIFY(!s.client->errorMessage());
+        QVERIFY(s.client->myPlayerId());
+        return;
+    }
+    QVERIFY(QTest::qWaitFor([&] { return s.client->errorMessage().has_value(); }, 60000));
+    QCOMPARE(int(s.peer.reports("connection").size()), connections);
+    QCOMPARE(*s.client->errorMessage(),
+             QStringLiteral("Connection error: transport close: close code 1009: a message over %1 bytes")
+                 .arg(8 * 1024 * 1024));
+    QCOMPARE(s.client->infoMessage(), std::optional<QString>(QStringLiteral("Disconnected.")));
+    QVERIFY(!s.client->isReconnecting());
+    QVERIFY(!s.client->isConnecting());
+    QVERIFY(!s.client->myPlayerId());
+    QVERIFY(!s.client->reconnectDeadline());
+    QVERIFY(!s.client->room());
+    // Stopped: no further connection comes.
+    QTest::qWait(3000);
+    QCOMPARE(int(s.peer.reports("connection").size()), connections);
+    // A new connect is a new start, and a server that behaves again is used as ever.
+    QVERIFY(s.peer.request("greet", {{"emits", QJsonArray{}}}));
+    QVERIFY(s.connect("Ana"));
+    QVERIFY(!s.client->errorMessage());
 }
 
 void TestVendralClientConnection::disconnectClearsAndNextConnectIsNew()

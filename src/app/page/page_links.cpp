@@ -33,7 +33,12 @@ void PageLinks::start()
     }
     // A link handed over while the splash or the update dialog showed was kept for the page:
     // it comes first, after the start link, so the later of the two is the one that waits.
-    m_linkSub = m_source->listen(this, [this](const QUrl& link) { handleInviteUri(link); });
+    const auto onFailure = [this] {
+        if (!m_released)
+            m_client->setLocalError(tr4(PageTexts::inviteOpenFailed));
+    };
+    m_linkSub = m_source->listen(
+        this, [this](const QUrl& link) { handleInviteUri(link); }, onFailure);
 }
 
 void PageLinks::release()

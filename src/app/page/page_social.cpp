@@ -238,7 +238,7 @@ QCoro::Task<> PageSocial::runSettings()
         if (client)
             client->setRoomSpeed(factor);
     };
-    // The menu keeps the language it was opened in.
+    // The menu opens in the language in scope and follows it while open.
     auto* menu = new SettingsMenu(props, LocalizationScope::instance().currentPtr());
     const std::optional<SettingsMenuAction> action =
         co_await showBottomSheet<SettingsMenuAction>(m_context, menu);

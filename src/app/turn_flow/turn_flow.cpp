@@ -163,9 +163,11 @@ void TurnFlow::evaluatePrompts(const RoomPtr& room)
 
 // ---- what was sent ----
 
-// A refusal is the server's reply to what was sent: without it the same room would leave
-// the turn with nothing to open. The automatic end keeps its own once-per-turn key, so a
-// refused end is not sent again by itself.
+// A refusal of an obligation's request is the server's reply to it: without it the same
+// room would leave the turn with nothing to open. A refusal of anything else (a take from
+// the market, a chat line) says nothing about an answer still on its way, which must not
+// be asked for again. The automatic end keeps its own once-per-turn key, so a refused end
+// is not sent again by itself.
 void TurnFlow::forgetRefusedAnswers()
 {
     const quint64 refusals = m_client->refusalCount();
@@ -173,8 +175,17 @@ void TurnFlow::forgetRefusedAnswers()
         return;
     }
     m_refusalsSeen = refusals;
-    m_sent.clear();
-    if (m_flags.handLimit && !m_promptOpen[TurnObligation::HandLimit]) {
+    const quint64 refused = m_client->refusedRequest();
+    bool discardRefused = false;
+    for (auto it = m_sent.begin(); it != m_sent.end();) {
+        if (it->request != refused) {
+            ++it;
+            continue;
+        }
+        discardRefused = discardRefused || it.key() == int(TurnObligation::HandLimit);
+        it = m_sent.erase(it);
+    }
+    if (discardRefused && m_flags.handLimit && !m_promptOpen[TurnObligation::HandLimit]) {
         m_flags.handLimit = false;
         emit changed();
     }
@@ -203,12 +214,13 @@ void TurnFlow::forgetRoom()
 bool TurnFlow::alreadySent(TurnObligation obligation, const RoomState& room) const
 {
     const auto it = m_sent.constFind(int(obligation));
-    return it != m_sent.constEnd() && *it == obligationSignature(obligation, room);
+    return it != m_sent.constEnd() && it->situation == obligationSignature(obligation, room);
 }
 
 void TurnFlow::remember(TurnObligation obligation, const RoomState& room)
 {
-    m_sent.insert(int(obligation), obligationSignature(obligation, room));
+    m_sent.insert(int(obligation), SentAnswer{obligationSignature(obligation, room),
+                                              m_client ? m_client->requestCount() + 1 : 0});
 }
 
 // ---- the prompts ----

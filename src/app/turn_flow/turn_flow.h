@@ -40,7 +40,8 @@ struct TurnFlowHooks {
 // dialog, no second one starts and no prompt opens above it; a prompt whose dialog is open
 // is not scheduled again; and a prompt whose request went out for a situation (the turn
 // and what its condition reads) does not open by itself again until a room state changes
-// that situation, or the server refuses it. The table's resolve asks again whenever no
+// that situation, or the server refuses that request (a refusal of another request leaves
+// it as it is). The table's resolve asks again whenever no
 // dialog is open: a request the server ignored, or lost with a connection, would otherwise
 // leave the turn with nothing to answer; the server judges a repeated one.
 //
@@ -96,6 +97,7 @@ private:
     }
 
     bool alreadySent(TurnObligation obligation, const RoomState& room) const;
+    // Called right before the obligation's request goes: it is the client's next one.
     void remember(TurnObligation obligation, const RoomState& room);
 
     QCoro::Task<> runPrompt(TurnObligation prompt, RoomPtr room);
@@ -120,7 +122,12 @@ private:
     QString m_turnKey;
     QString m_autoEndKey;
     std::optional<QString> m_lastPhase;
-    QHash<int, QString> m_sent; // obligation -> the situation its request answered
+    // What an obligation's request answered, and the client's number of that request.
+    struct SentAnswer {
+        QString situation;
+        quint64 request = 0;
+    };
+    QHash<int, SentAnswer> m_sent; // by obligation
     quint64 m_refusalsSeen = 0;
 
     bool m_busy = false;

@@ -271,6 +271,7 @@ void EventSocketManager::onEngineClosed(const QString& reason, const QString& de
     m_state = State::Closed;
     m_namespaceConnected = false;
     qDebug().noquote() << "EventSocket: connection lost:" << reason << description;
+    m_lastLossCause = description.isEmpty() ? reason : reason + QStringLiteral(": ") + description;
     QPointer<EventSocketManager> self(this);
     emit closed(reason);
     if (!self)

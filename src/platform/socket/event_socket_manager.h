@@ -46,6 +46,9 @@ public:
     QString transportName() const;
     // The Engine.IO session id of the open connection, or empty.
     QString engineSessionId() const;
+    // Why the last open connection was lost: its reason and what the transport added (a
+    // close code, a message over the limit), or empty before any was lost.
+    const QString& lastLossCause() const { return m_lastLossCause; }
 
     // The socket's side of the manager. Opening starts one connection attempt
     // (when none is open or under way); closing ends the connection and every
@@ -103,4 +106,5 @@ private:
     bool m_skipReconnect = false;
     // Connected at the Socket.IO level during this connection.
     bool m_namespaceConnected = false;
+    QString m_lastLossCause;
 };

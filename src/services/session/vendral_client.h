@@ -60,6 +60,14 @@ public:
     // How many refusals ("game:error") the server has sent on this client: a listener that
     // remembers what it sent can tell the server's no from a room that did not change.
     quint64 refusalCount() const { return m_refusalCount; }
+    // Requests are numbered from 1 as they are made (also one dropped for want of a
+    // socket); the voice signalling that the server only passes on to a peer is not.
+    quint64 requestCount() const { return m_requestCount; }
+    // The number of the request the latest refusal answers (0 when none was made before
+    // it): the last one made before the refusal came. The server answers a request as it
+    // reads it, so a refusal answers the request just sent unless another followed it
+    // before the answer arrived.
+    quint64 refusedRequest() const { return m_refusedRequest; }
     const std::optional<QString>& infoMessage() const { return m_infoMessage; }
     bool isConnecting() const { return m_isConnecting; }
     bool isReconnecting() const { return m_isReconnecting; }
@@ -202,6 +210,9 @@ private:
     void onReconnectAttempt();
     void onReconnect(EventSocket* socket);
     void onReconnectError();
+    // A few connections in a row were closed soon after they opened with no room come:
+    // the server keeps sending what the client cannot take. Stops as a failed connection.
+    void giveUpBarrenConnections();
     bool infoIs(const QString& key) const;
 
     // Requests (vendral_client_requests.cpp)
@@ -244,10 +255,17 @@ private:
     std::optional<QString> m_infoMessage;
     bool m_isConnecting = false;
     bool m_isReconnecting = false;
+    // When the open connection connected (none while none is open), whether a room state
+    // came over it, and how many connections in a row closed soon with none.
+    std::optional<qint64> m_connectedAtMs;
+    bool m_roomSinceConnect = false;
+    int m_barrenConnections = 0;
     int m_reconnectSecondsLeft = 60;
     CharacterPtr m_peekedCharacter;
     bool m_peekPending = false;
     quint64 m_refusalCount = 0;
+    quint64 m_requestCount = 0;
+    quint64 m_refusedRequest = 0;
     QList<RankingEntryPtr> m_rankings;
     QList<RankingEntryPtr> m_winRateRankings;
     QString m_reconnectToken;

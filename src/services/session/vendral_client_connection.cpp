@@ -28,6 +28,12 @@ constexpr int kReconnectionAttempts = 60;
 constexpr int kReconnectionDelayMs = 1000;
 constexpr int kReconnectionDelayMaxMs = 2000;
 constexpr int kConnectTimeoutMs = 8000;
+// A connection closed this soon after it connected, with no room state come over it, is
+// one the server spoiled; after this many in a row the client stops reconnecting. A room
+// that is too large to take closes the connection as soon as it arrives, on every
+// reconnection, and each reconnection succeeds, so the reconnection limit never ends it.
+constexpr qint64 kBarrenConnectionMs = 10000;
+constexpr int kBarrenConnectionsToGiveUp = 3;
 
 QString drawReconnectToken()
 {
@@ -225,6 +231,8 @@ QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
     }
 
     teardownSocket();
+    m_connectedAtMs.reset();
+    m_barrenConnections = 0;
     m_isConnecting = true;
     m_isReconnecting = false;
     stopReconnectCountdown();
@@ -317,6 +325,8 @@ QCoro::Task<> VendralClient::connect(const QString& locale, const QString& name,
 
 void VendralClient::onConnect(EventSocket* socket)
 {
+    m_connectedAtMs = m_clock->nowMs();
+    m_roomSinceConnect = false;
     m_isConnecting = false;
     m_isReconnecting = false;
     stopReconnectCountdown();
@@ -354,6 +364,14 @@ void VendralClient::onError(EventSocket*, const QJsonValue& payload)
 
 void VendralClient::onDisconnect()
 {
+    const bool barren =
+        m_connectedAtMs && !m_roomSinceConnect && m_clock->nowMs() - *m_connectedAtMs <= kBarrenConnectionMs;
+    m_connectedAtMs.reset();
+    m_barrenConnections = barren ? m_barrenConnections + 1 : 0;
+    if (m_barrenConnections >= kBarrenConnectionsToGiveUp) {
+        giveUpBarrenConnections();
+        return;
+    }
     // An answer on its way is lost with the connection; a peek asked for while the socket
     // reconnects is held and sent afterwards, and stays pending.
     m_peekPending = false;
@@ -369,6 +387,30 @@ void VendralClient::onDisconnect()
     m_errorMessage.reset();
     m_infoMessage = text(QStringLiteral("reconnecting"));
     startReconnectCountdown();
+    notify();
+}
+
+void VendralClient::giveUpBarrenConnections()
+{
+    const QString cause = m_socket ? m_socket->manager()->lastLossCause() : QString();
+    qWarning().noquote() << "VendralClient:" << m_barrenConnections
+                         << "connections in a row closed before any room came; not reconnecting. Last:"
+                         << cause;
+    m_barrenConnections = 0;
+    m_isConnecting = false;
+    m_isReconnecting = false;
+    stopReconnectCountdown();
+    m_roomQueue.clear();
+    m_room.reset();
+    m_peekPending = false;
+    GameSpeed::setRoomSpeedActive(false);
+    m_myPlayerId.reset();
+    m_infoMessage = text(QStringLiteral("disconnected"));
+    m_errorMessage = text(QStringLiteral("connectionError")) + QStringLiteral(": ") +
+                     (cause.isEmpty() ? QStringLiteral("the server keeps closing the connection") : cause);
+    // Closed for good: what it still holds is never sent.
+    if (m_socket)
+        m_socket->disconnect();
     notify();
 }
 

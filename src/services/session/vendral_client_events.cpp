@@ -98,8 +98,10 @@ void VendralClient::dispatchEvent(const QString& name, const QJsonValue& payload
 {
     if (name == QLatin1String("room:update")) {
         if (payload.isNull() || payload.isUndefined()) {
+            m_roomSinceConnect = true;
             handleRoomClosed();
         } else if (payload.isObject()) {
+            m_roomSinceConnect = true;
             handleRoomUpdate(payload.toObject());
         }
         return;
@@ -136,6 +138,7 @@ void VendralClient::dispatchEvent(const QString& name, const QJsonValue& payload
     if (name == QLatin1String("game:error")) {
         m_errorMessage = textForm(payload);
         ++m_refusalCount;
+        m_refusedRequest = m_requestCount;
         m_peekPending = false;
         if (infoIs(QStringLiteral("addingBot"))) {
             m_infoMessage.reset();

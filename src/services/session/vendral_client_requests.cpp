@@ -56,6 +56,7 @@ int botCount(const RoomPtr& room)
 
 void VendralClient::send(const QString& event)
 {
+    ++m_requestCount;
     if (!m_socket)
         return;
     m_socket->emitEvent(event);
@@ -63,6 +64,7 @@ void VendralClient::send(const QString& event)
 
 void VendralClient::send(const QString& event, const JsonObjectText& payload)
 {
+    ++m_requestCount;
     if (!m_socket)
         return;
     m_socket->emitEventJson(event, {payload.text()});
@@ -305,7 +307,12 @@ void VendralClient::sendChat(const QString& text)
 
 void VendralClient::sendSignaling(const QString& targetId, const QJsonObject& data)
 {
-    send(QStringLiteral("voice:signaling"), JsonObjectText().add(u"targetId", targetId).add(u"data", data));
+    // Sent on its own at any moment of a call: numbered, it would take the place of the
+    // request a refusal answers.
+    if (!m_socket)
+        return;
+    m_socket->emitEventJson(QStringLiteral("voice:signaling"),
+                            {JsonObjectText().add(u"targetId", targetId).add(u"data", data).text()});
 }
 
 // --- Friends, notes, rankings, account -----------------------------------------

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -103,7 +104,37 @@ SettingsMenu::SettingsMenu(Props props, AppLocalizationsPtr l10n, QWidget* paren
 {
     setObjectName(QStringLiteral("SettingsMenu"));
     m_rows = settingsMenuRows(m_props.signedIn);
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    buildRows();
+    connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, &SettingsMenu::retext);
+}
+
+void SettingsMenu::retext()
+{
+    m_l10n = LocalizationScope::instance().currentPtr();
+    // The rows go and come again in the new language; the old ones leave after the event
+    // that chose the language (the chip that was tapped is among them).
+    QWidget* old = std::exchange(m_body, nullptr);
+    m_speedChips.clear();
+    m_languageChips.clear();
+    m_languageCodes.clear();
+    m_tiles.clear();
+    m_speedNote = nullptr;
+    m_popup = nullptr;
+    if (old) {
+        layout()->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    buildRows();
+}
+
+void SettingsMenu::buildRows()
+{
+    m_body = new QWidget(this);
+    auto* layout = new QVBoxLayout(m_body);
     layout->setContentsMargins(0, 0, 0, 16);
     layout->setSpacing(0);
     bool first = true;
@@ -156,6 +187,9 @@ SettingsMenu::SettingsMenu(Props props, AppLocalizationsPtr l10n, QWidget* paren
             break;
         }
     }
+    this->layout()->addWidget(m_body);
+    // Rows built again into a menu on screen show at once, not after the next event.
+    m_body->show();
     redrawSections();
 }
 

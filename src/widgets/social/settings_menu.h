@@ -52,10 +52,10 @@ SpeedSelection speedSelection(const SpeedSectionState& state, double personal);
 // A chip is selected when its factor is within 0.01 of the shown one.
 bool speedChipSelected(double chipFactor, double shown);
 
-// The settings menu, shown in a bottom sheet. Its texts stay in the language it was
-// opened in, also after a language is chosen in it. The speed, language and popup
-// sections store their choice and redraw themselves; every other row closes the menu
-// with its SettingsMenuAction.
+// The settings menu, shown in a bottom sheet. It opens in the language it is given and
+// follows every later change of the language in scope, one chosen in it included, without
+// closing. The speed, language and popup sections store their choice and redraw
+// themselves; every other row closes the menu with its SettingsMenuAction.
 class SettingsMenu : public QWidget {
     Q_OBJECT
 public:
@@ -82,6 +82,9 @@ public:
     void redrawSections();
 
 private:
+    void buildRows();
+    // The language in scope changed: the rows are built again in it.
+    void retext();
     QWidget* buildHeader();
     QWidget* buildSpeedSection();
     QWidget* buildLanguageSection();
@@ -95,6 +98,7 @@ private:
 
     Props m_props;
     AppLocalizationsPtr m_l10n;
+    QWidget* m_body = nullptr; // the rows, built anew in each language
     QList<SettingsMenuRow> m_rows;
     QList<ChoiceChip*> m_speedChips;
     QList<ChoiceChip*> m_languageChips;

@@ -58,7 +58,11 @@ private slots:
     void initTestCase() { widgets_test::setLanguage(QStringLiteral("en")); }
     // Each page takes the links source once.
     void init() { DeepLinkSource::instance().resetForTesting(); }
-    void cleanup() { DeepLinkSource::instance().resetForTesting(); }
+    void cleanup()
+    {
+        DeepLinkSource::instance().resetForTesting();
+        widgets_test::setLanguage(QStringLiteral("en"));
+    }
 
     void startLinkWaitsForTheSavedSignIn_data()
     {
@@ -162,6 +166,50 @@ private slots:
         QCOMPARE(page.homeForm().roomCodeField(), QStringLiteral("JOIN42"));
         QCOMPARE(errorLine(page), QStringLiteral("Please login first to enter room JOIN42."));
         QVERIFY(!DeepLinkSource::instance().waitingLink());
+    }
+
+    // Links that cannot reach the page say so on its error line: the instance could not
+    // listen (told before the page came), or a later start handed over something else.
+    void lostLinksShowTheErrorLine_data()
+    {
+        QTest::addColumn<bool>("listens");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("cannot listen") << false << "en"
+                                       << "Failed to open invite link.";
+        QTest::newRow("cannot listen, Korean") << false << "ko"
+                                               << "초대 링크를 열지 못했습니다.";
+        QTest::newRow("handed over no link") << true << "en"
+                                             << "Failed to open invite link.";
+        QTest::newRow("handed over no link, Japanese") << true << "ja"
+                                                       << "招待リンクを開けませんでした。";
+        QTest::newRow("handed over no link, Chinese") << true << "zh"
+                                                      << "无法打开邀请链接。";
+    }
+    void lostLinksShowTheErrorLine()
+    {
+        QFETCH(bool, listens);
+        QFETCH(QString, language);
+        QFETCH(QString, line);
+        widgets_test::setLanguage(language);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        // A folder that is not there takes no socket.
+        const QString name = folder.filePath(listens ? QStringLiteral("vendral-links")
+                                                     : QStringLiteral("missing/vendral-links"));
+        SingleInstance running(name);
+        QCOMPARE(running.listen(), listens);
+        forwardHandedLinks(running, DeepLinkSource::instance());
+
+        page_test::PageRig rig;
+        QVERIFY(rig.start({.signedIn = false, .connect = false}));
+        VendralPage& page = *rig.page;
+        if (listens) {
+            QCOMPARE(errorLine(page), QString());
+            QVERIFY(SingleInstance(name).handOver({QStringLiteral("not a link at all")}));
+        }
+        PAGE_TRY_COMPARE(errorLine(page), line);
+        QVERIFY(!page.links().pendingInvite());
     }
 
     void signInTapWhileBusyDoesNothing_data()

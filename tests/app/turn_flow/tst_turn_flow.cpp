@@ -156,6 +156,8 @@ private slots:
     void answeredPromptWaitsForANewSituation();
     void refusedAnswerPutsTheQuestionAgain_data();
     void refusedAnswerPutsTheQuestionAgain();
+    void refusalOfAnotherRequestKeepsTheDiscard_data();
+    void refusalOfAnotherRequestKeepsTheDiscard();
     void resolution_data();
     void resolution();
     void answerToAGoneFlowIsDropped_data();
@@ -384,6 +386,58 @@ void TestTurnFlow::refusedAnswerPutsTheQuestionAgain()
     for (QObject* o : top->findChildren<QObject*>())
         shown = shown || QString::fromLatin1(o->metaObject()->className()) == dialog;
     QVERIFY2(shown, qPrintable(dialog));
+}
+
+void TestTurnFlow::refusalOfAnotherRequestKeepsTheDiscard_data()
+{
+    QTest::addColumn<QString>("between"); // what the client sends after the discard
+    QTest::addColumn<bool>("reopens");
+    QTest::newRow("the discard itself refused") << "" << true;
+    QTest::newRow("voice signalling after it, the discard refused") << "voice" << true;
+    QTest::newRow("a take from the deck refused") << "take" << false;
+    QTest::newRow("a chat line refused") << "chat" << false;
+}
+
+// A refusal answers the request made last before it: one of another request says nothing
+// about the discard still on its way, which keeps its prompt shut and its flag up.
+void TestTurnFlow::refusalOfAnotherRequestKeepsTheDiscard()
+{
+    QFETCH(QString, between);
+    QFETCH(bool, reopens);
+    Rig rig;
+    QVERIFY(rig.ok);
+    const Room over = myTurn(0, Seat{.hand = handOf(7)});
+    QVERIFY(rig.apply(over));
+    QVERIFY(answer(rig, QStringLiteral("discard two")));
+    QVERIFY(rig.request(QStringLiteral("turn:discard-hand")));
+    PAGE_TRY_COMPARE(rig.depth(), 0);
+    QVERIFY(rig.flow->promptFlags().handLimit);
+
+    VendralClient& client = *rig.session.client;
+    if (between == QLatin1String("take")) {
+        client.takePearlFromDeck();
+        QVERIFY(rig.request(QStringLiteral("turn:take-pearl")));
+    } else if (between == QLatin1String("chat")) {
+        client.sendChat(QStringLiteral("hello"));
+        QVERIFY(rig.request(QStringLiteral("chat:send")));
+    } else if (between == QLatin1String("voice")) {
+        client.sendSignaling(QStringLiteral("p2"), QJsonObject{{"type", "candidate"}});
+        QVERIFY(rig.request(QStringLiteral("voice:signaling")));
+    }
+    rig.session.peer.send(QJsonObject{
+        {"cmd", "emit"}, {"name", "game:error"}, {"args", QJsonArray{QStringLiteral("Not allowed")}}});
+    PAGE_TRY_COMPARE(client.errorMessage().value_or(QString()), QStringLiteral("Not allowed"));
+    if (reopens) {
+        PAGE_TRY_VERIFY(rig.top<HandLimitDiscardDialog>() != nullptr);
+        return;
+    }
+    QTest::qWait(20);
+    QCOMPARE(rig.depth(), 0);
+    QVERIFY(rig.flow->promptFlags().handLimit);
+    QVERIFY(rig.flow->hidesEndOfTurnCard());
+    // A later room that is the same question still waits for the discard's answer.
+    QVERIFY(rig.apply(withChatLine(over)));
+    QCOMPARE(rig.depth(), 0);
 }
 
 void TestTurnFlow::resolution_data()

@@ -145,17 +145,19 @@ private slots:
         QCOMPARE(selection(f.body->speedChips()), (QList<bool>{true, false, false}));
     }
 
-    void languageChoiceKeepsMenuLanguage()
+    void languageChoiceRetextsTheOpenMenu()
     {
         MenuFixture f({false, 0, {}, {}});
         QCOMPARE(selection(f.body->languageChips()), (QList<bool>{true, false, false, false, false}));
         QTest::mouseClick(f.body->languageChips().at(1), Qt::LeftButton);
         QCOMPARE(AppSettings::forcedLocaleLanguageCode(), std::optional<QString>(QStringLiteral("ko")));
         QCOMPARE(selection(f.body->languageChips()), (QList<bool>{false, true, false, false, false}));
-        // The root view follows the choice; the open menu keeps its language.
+        // The root view follows the choice, and so does the open menu, keeping its choices.
         setLanguage(QStringLiteral("ko"));
-        QCOMPARE(f.body->languageChips().at(0)->label(), QStringLiteral("System"));
-        QCOMPARE(f.body->tile(SettingsMenuAction::About)->props().label, QStringLiteral("About Orvanta"));
+        QCOMPARE(f.body->languageChips().at(0)->label(), QStringLiteral("시스템"));
+        QCOMPARE(f.body->tile(SettingsMenuAction::About)->props().label, QStringLiteral("Orvanta에 대하여"));
+        QCOMPARE(selection(f.body->languageChips()), (QList<bool>{false, true, false, false, false}));
+        QVERIFY(ModalRouteStack::of(&f.window)->depth() == 1);
         QTest::mouseClick(f.body->languageChips().at(0), Qt::LeftButton);
         QCOMPARE(AppSettings::forcedLocaleLanguageCode(), std::nullopt);
         QCOMPARE(selection(f.body->languageChips()), (QList<bool>{true, false, false, false, false}));
