@@ -704,17 +704,24 @@ private slots:
         QVERIFY(band->characterTile(0)->hasTapAction());
     }
 
-    // A character slot that became empty keeps its picture for the flight but takes no tap.
+    // A character slot that a dry deck leaves empty takes no tap; it keeps the last picture
+    // only while a flight holds it hidden, then shows empty without opening that card's details.
     void emptiedCharacterSlotIsNotTakeable()
     {
         Room fixture = runningGame(2);
         GamePanel* panel = makePanel(configFor(fixture.build(), m_sent));
         CharacterTile* slot = panel->marketBand()->characterTile(0);
         QVERIFY(slot->hasTapAction());
+        panel->marks().holdMarketCharacterSlot(0);
         fixture.characters[0] = nullptr;
         panel->setConfig(configFor(fixture.build(), m_sent));
         QVERIFY(slot->shownCard());
         QVERIFY(!slot->hasTapAction());
+        panel->marks().releaseMarketCharacterSlot(0);
+        panel->marksChanged();
+        QVERIFY(!slot->shownCard());
+        QVERIFY(!slot->hasTapAction());
+        QVERIFY(!slot->hasLongPressAction());
         tap(slot);
         QCOMPARE(m_sent.count("takeCharacter"), 0);
     }
