@@ -76,7 +76,7 @@ public:
 
     // --- Frame (vendral_page_frame.cpp) ------------------------------------------
     // A back request (Escape, the window's close button). Never closes the page itself.
-    void handleBackRequest();
+    void handleBackRequest(bool escapeKey = false);
     QCoro::Task<> handleLeaveRoom();
     QCoro::Task<bool> showExitDialog(const LocalizedText& title, const LocalizedText& message,
                                      const LocalizedText& confirm);
