@@ -53,8 +53,8 @@ LeaveAction actionOnConfirm(LeaveQuestion question);
 LeaveQuestion backRequestQuestion(bool endDrawerOpen, const RoomState* room,
                                   const std::optional<QString>& myPlayerId, bool resultShown);
 // Escape is the keyboard's back request, but it is also pressed in passing (to drop a choice,
-// after a dialog has already closed): on its own it never asks to end or leave a running
-// game; the table's back arrow asks that.
+// after a dialog has already closed): on its own it never asks the host to end the game for
+// everyone, nor a player to leave a running game; the table's back arrow asks those.
 bool escapeKeyAsks(LeaveQuestion question);
 // The table's leave button, its back arrow and the spectator banner.
 LeaveQuestion leaveRoomQuestion(const RoomState* room, const std::optional<QString>& myPlayerId,
