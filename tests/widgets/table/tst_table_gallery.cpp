@@ -1,7 +1,7 @@
 // Pictures of the table in every size class, in two languages, from small room fixtures:
-// lobbies, running games of 2, 3 and 5 players, a spectator, a dropped seat and the final
-// round, a market the character deck no longer fills. Written under the build folder's test-output/table for
-// looking at.
+// lobbies, running games of 2, 3 and 5 players, a spectator, a dropped seat, the final round
+// and a market the character deck no longer fills. Written under the build folder's
+// test-output/table for looking at.
 
 #include "platform/asset_files.h"
 #include "support/animation_test_support.h"
