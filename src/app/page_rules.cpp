@@ -147,6 +147,11 @@ LeaveQuestion backRequestQuestion(bool endDrawerOpen, const RoomState* room,
     return gameQuestion(*room, myPlayerId, resultShown);
 }
 
+bool escapeKeyAsks(LeaveQuestion question)
+{
+    return question != LeaveQuestion::EndGameHost && question != LeaveQuestion::LeaveRunning;
+}
+
 LeaveQuestion leaveRoomQuestion(const RoomState* room, const std::optional<QString>& myPlayerId,
                                 bool resultShown)
 {

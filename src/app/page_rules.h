@@ -53,6 +53,10 @@ LeaveAction actionOnConfirm(LeaveQuestion question);
 // A back request (Escape, the window's close button) with the room of the last build.
 LeaveQuestion backRequestQuestion(bool endDrawerOpen, const RoomState* room,
                                   const std::optional<QString>& myPlayerId, bool resultShown);
+// Escape is the keyboard's back request, but it is also pressed in passing (to drop a choice,
+// after a dialog has already closed): on its own it never asks the host to end the game for
+// everyone, nor a player to leave a running game; the table's back arrow asks those.
+bool escapeKeyAsks(LeaveQuestion question);
 // The table's leave button, its back arrow and the spectator banner.
 LeaveQuestion leaveRoomQuestion(const RoomState* room, const std::optional<QString>& myPlayerId,
                                 bool resultShown);

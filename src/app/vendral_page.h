@@ -75,8 +75,9 @@ public:
     bool showOnboarding() const { return m_options.showOnboarding; }
 
     // --- Frame (vendral_page_frame.cpp) ------------------------------------------
-    // A back request (Escape, the window's close button). Never closes the page itself.
-    void handleBackRequest();
+    // A back request (Escape, the back key, the window's close button). Never closes the page
+    // itself. From Escape it asks less (see escapeKeyAsks).
+    void handleBackRequest(bool escapeKey = false);
     QCoro::Task<> handleLeaveRoom();
     QCoro::Task<bool> showExitDialog(const LocalizedText& title, const LocalizedText& message,
                                      const LocalizedText& confirm);

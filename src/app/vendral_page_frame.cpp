@@ -26,6 +26,7 @@
 #include "widgets/social/animated_chat_badge.h"
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/table/game_panel.h"
+#include "widgets/table/table_lifecycle_rules.h"
 
 #include <QPointer>
 #include <QResizeEvent>
@@ -85,7 +86,16 @@ void VendralPage::updateFrame()
 {
     const RoomPtr room = m_client->room();
 
-    // 1. The body: the game table while in a room, else the home screen.
+    // 1. The body: the game table while in a room, else the home screen. A table belongs to
+    // one room: entering another (a link, a friend's room) starts a table with no history,
+    // or the new room would be played as a change of the old one.
+    if (m_table && (!room || !tableStaysForRoom(static_cast<GamePanel*>(m_table)->config().room, *room))) {
+        // Out of the page at once, so that nothing looking for the table finds the old one.
+        m_table->hide();
+        m_table->setParent(nullptr);
+        m_table->deleteLater();
+        m_table = nullptr;
+    }
     QWidget* wanted = room ? (m_table ? m_table : (m_table = m_tableCtl->build())) : m_home;
     if (wanted->parentWidget() != m_scaffold)
         wanted->setParent(m_scaffold);
@@ -98,12 +108,6 @@ void VendralPage::updateFrame()
     if (room) {
         m_tableCtl->update(static_cast<GamePanel*>(m_table), room);
     } else {
-        if (m_table) {
-            // Leaving a room drops the table and its state with it.
-            m_table->hide();
-            m_table->deleteLater();
-            m_table = nullptr;
-        }
         m_homeForm->update();
         updateHomePublicRooms();
     }
@@ -250,7 +254,7 @@ void VendralPage::onGameDrawerTabChanged(int index)
     rebuild();
 }
 
-void VendralPage::handleBackRequest()
+void VendralPage::handleBackRequest(bool escapeKey)
 {
     const RoomPtr room = m_client->room();
     const LeaveQuestion question =
@@ -259,6 +263,8 @@ void VendralPage::handleBackRequest()
         closeEndDrawer();
         return;
     }
+    if (escapeKey && !escapeKeyAsks(question))
+        return;
     askAndLeave(question);
 }
 

@@ -287,7 +287,7 @@ void VendralPage::onSpectatorJoined(const QString& name)
 void VendralPage::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Back) {
-        handleBackRequest();
+        handleBackRequest(event->key() == Qt::Key_Escape);
         event->accept();
         return;
     }

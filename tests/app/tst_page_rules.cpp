@@ -59,6 +59,7 @@ private slots:
     void leaveButton_data();
     void leaveButton();
     void confirmActions();
+    void escapeKey();
     void localSeat_data();
     void localSeat();
     void turnTimer_data();
@@ -342,6 +343,17 @@ void TestPageRules::confirmActions()
     QCOMPARE(actionOnConfirm(LeaveQuestion::EndGameFinished), LeaveAction::ReturnToLobby);
     QCOMPARE(actionOnConfirm(LeaveQuestion::EndGameHost), LeaveAction::ReturnToLobby);
     QCOMPARE(actionOnConfirm(LeaveQuestion::None), LeaveAction::Nothing);
+}
+
+void TestPageRules::escapeKey()
+{
+    // Escape asks what a back request asks, except the host's end of the game and a player's
+    // leaving of a running one.
+    for (LeaveQuestion q : {LeaveQuestion::ExitApp, LeaveQuestion::LeaveLobby, LeaveQuestion::StopWatching,
+                            LeaveQuestion::EndGameFinished})
+        QVERIFY(escapeKeyAsks(q));
+    QVERIFY(!escapeKeyAsks(LeaveQuestion::EndGameHost));
+    QVERIFY(!escapeKeyAsks(LeaveQuestion::LeaveRunning));
 }
 
 void TestPageRules::localSeat_data()

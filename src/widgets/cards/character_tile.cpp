@@ -30,6 +30,11 @@ auto paintedLook(const CharacterTile::Props& props, const CharacterPtr& shown)
 
 } // namespace
 
+bool characterTileKeepsLastCard(double opacity)
+{
+    return opacity <= 0;
+}
+
 CharacterTile::CharacterTile(Props props, QWidget* parent) : TappableCard(parent)
 {
     setProps(std::move(props));
@@ -41,6 +46,8 @@ void CharacterTile::setProps(Props props)
     m_props = std::move(props);
     if (m_props.card) {
         m_lastCard = m_props.card;
+    } else if (!characterTileKeepsLastCard(m_props.opacity)) {
+        m_lastCard.reset();
     }
     // A card flying in is drawn invisible at its place but keeps its tap and long press;
     // a place that must not react while hidden (a market character slot) passes none.

@@ -9,10 +9,15 @@
 // decides how.
 using CharacterDetailsAction = std::function<void(const CharacterPtr&)>;
 
-// A character card of the market, a portal or a dialog. It remembers the last card it was
-// given: a market slot that became empty keeps its picture while a flight empties it, but
-// takes no tap (only a tile that holds a card of its own is takeable). A tile that never
-// had a card reads "Empty".
+// Whether a tile given no card goes on drawing the last card it held: only while it is drawn
+// invisible, that is while a flight that empties its place is under way (the flight measures
+// the picture's box). Once it shows again, an empty place is drawn empty.
+bool characterTileKeepsLastCard(double opacity);
+
+// A character card of the market, a portal or a dialog. A market slot that became empty keeps
+// the last card's picture box while a flight empties it, and takes no tap (only a tile that
+// holds a card of its own is takeable); shown again, it reads "Empty", as a tile that never
+// had a card does.
 class CharacterTile : public TappableCard {
     Q_OBJECT
 public:
@@ -29,7 +34,7 @@ public:
     void setProps(Props props);
     const Props& props() const { return m_props; }
 
-    // The card drawn: the given one, else the one kept from before.
+    // The card drawn: the given one, else the one kept while the tile is hidden.
     CharacterPtr shownCard() const { return m_props.card ? m_props.card : m_lastCard; }
     // The picture's box (193 : 300 below the top padding), where flights start and land.
     QRectF pictureRect() const;

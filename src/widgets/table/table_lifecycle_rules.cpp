@@ -93,3 +93,8 @@ bool liveNoTurnTimer(const RoomState& room)
     const bool humanTurn = !turnPlayer || !turnPlayer->isBot;
     return !(humans > 1 && !room.isSpectator && humanTurn);
 }
+
+bool tableStaysForRoom(const RoomPtr& shown, const RoomState& next)
+{
+    return shown && shown->roomCode == next.roomCode;
+}

@@ -56,3 +56,7 @@ PlayerPtr liveTableSeat(const RoomState& room);
 // What a live host passes as noTurnTimer: the countdown runs only with more than one human
 // seat, when not spectating and while the turn player (if any) is human.
 bool liveNoTurnTimer(const RoomState& room);
+
+// A host keeps its table for a new room state only while it is the same room (by code); a
+// table never plays another room as a change of the one it showed.
+bool tableStaysForRoom(const RoomPtr& shown, const RoomState& next);

@@ -16,8 +16,10 @@
 #include "support/widgets_test_support.h"
 #include "widgets/cards/pearl_tiles.h"
 #include "widgets/dialogs/hand_dialogs.h"
+#include "widgets/kit/elided_label.h"
 #include "widgets/kit/peek_dialog.h"
 #include "widgets/social/confirm_dialog.h"
+#include "widgets/table/game_panel.h"
 #include "widgets/voice/voice_chat_dialogs.h"
 
 #include <QLabel>
@@ -122,6 +124,8 @@ private slots:
     void pageDialogsGoWithTheRoom_data();
     void pageDialogsGoWithTheRoom();
     void voiceQuestionsOpenOneAtATime();
+    void escapeAsksNoGameQuestion_data();
+    void escapeAsksNoGameQuestion();
 };
 
 void TestPageRoomDialogs::discardQuestionGoesWithTheRoom_data()
@@ -284,3 +288,59 @@ void TestPageRoomDialogs::voiceQuestionsOpenOneAtATime()
 
 QTEST_MAIN(TestPageRoomDialogs)
 #include "tst_page_room_dialogs.moc"
+
+// Escape pressed in passing never asks to end or leave a running game; the table's back
+// arrow still asks, and Escape still asks to leave a lobby.
+void TestPageRoomDialogs::escapeAsksNoGameQuestion_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<bool>("host");
+    QTest::addColumn<QString>("escapeTitle"); // empty: Escape opens nothing
+    QTest::addColumn<QString>("arrowTitle");
+    QTest::newRow("host in a game") << "playing" << true << QString() << "End Game";
+    QTest::newRow("player in a game") << "playing" << false << QString() << "Leave Game";
+    QTest::newRow("lobby") << "lobby" << true << "Leave Lobby"
+                           << "Leave Lobby";
+}
+
+void TestPageRoomDialogs::escapeAsksNoGameQuestion()
+{
+    QFETCH(QString, phase);
+    QFETCH(bool, host);
+    QFETCH(QString, escapeTitle);
+    QFETCH(QString, arrowTitle);
+    Rig rig;
+    QVERIFY(rig.ok);
+    Room room = overTheLimit();
+    room.turn.actionsLeft = 2;
+    room.phase = phase;
+    QJsonObject map = mapAs(room, rig.me);
+    map.insert("hostId", host ? rig.me : QStringLiteral("p2"));
+    rig.emitEvent(QStringLiteral("room:update"), map);
+    GamePanel* table = nullptr;
+    QVERIFY(rig.settle([&] {
+        table = rig.page->findChild<GamePanel*>();
+        return table && table->backButton()->isVisible();
+    }));
+    const auto title = [&] {
+        auto* dialog = rig.top<ConfirmDialog>();
+        return dialog ? dialog->titleLabel()->text() : QString();
+    };
+
+    QTest::keyClick(rig.page.get(), Qt::Key_Escape);
+    if (escapeTitle.isEmpty()) {
+        QTest::qWait(50);
+        QCOMPARE(rig.depth(), 0);
+    } else {
+        QCOMPARE(title(), escapeTitle);
+        rig.top<ConfirmDialog>()->cancelButton()->click();
+        PAGE_TRY_COMPARE(rig.depth(), 0);
+    }
+
+    click(table->backButton());
+    QCOMPARE(title(), arrowTitle);
+    rig.top<ConfirmDialog>()->cancelButton()->click();
+    PAGE_TRY_COMPARE(rig.depth(), 0);
+    QVERIFY(!rig.received(QStringLiteral("room:leave")));
+    QVERIFY(!rig.received(QStringLiteral("room:return-lobby")));
+}

@@ -164,26 +164,39 @@ void TestCardTiles::characterTileKeepsItsLastCard()
     int taps = 0;
     QList<int> details;
     const CharacterPtr first = character(7);
-    auto* tile = new CharacterTile({.card = first,
-                                    .width = 80,
-                                    .onTap = [&taps] { ++taps; },
-                                    .onLongPress = [&details](const CharacterPtr& c) { details << c->id; }},
-                                   &window);
+    const auto tapCounter = [&taps] { ++taps; };
+    const auto detailsOf = [&details](const CharacterPtr& c) { details << c->id; };
+    auto* tile = new CharacterTile(
+        {.card = first, .width = 80, .onTap = tapCounter, .onLongPress = detailsOf}, &window);
     tile->show();
     QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     QCOMPARE(taps, 1);
 
-    // The slot became empty: the picture stays for the flight, the tap does not.
-    tile->setProps({.card = nullptr,
-                    .width = 80,
-                    .onTap = [&taps] { ++taps; },
-                    .onLongPress = [&details](const CharacterPtr& c) { details << c->id; }});
+    // The slot became empty under a flight: the picture's box stays for it, the tap does not.
+    tile->setProps({.card = nullptr, .width = 80, .onTap = tapCounter, .opacity = 0.0});
     QCOMPARE(tile->shownCard(), first);
     QCOMPARE(tile->height(), int(std::ceil(80 * 300.0 / 193.0)));
+    QCOMPARE(tile->pictureRect().height(), 80 * 300.0 / 193.0);
     QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     QCOMPARE(taps, 1);
+
+    // The flight has landed: the slot shows empty, and neither a tap nor a long press opens
+    // the card that left it.
+    tile->setProps({.card = nullptr, .width = 80, .onTap = tapCounter, .onLongPress = detailsOf});
+    QVERIFY(!tile->shownCard());
+    QVERIFY(tile->height() < 40); // only as tall as "Empty"
     longPress(tile, m_clock);
-    QCOMPARE(details, QList<int>{7});
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(taps, 1);
+    QVERIFY(details.isEmpty());
+    // Hidden again later (a refill on its way), it does not bring the old card back.
+    tile->setProps({.card = nullptr, .width = 80, .opacity = 0.0});
+    QVERIFY(!tile->shownCard());
+
+    // A new card in the slot is takeable and opens its own details.
+    tile->setProps({.card = character(9), .width = 80, .onTap = tapCounter, .onLongPress = detailsOf});
+    longPress(tile, m_clock);
+    QCOMPARE(details, QList<int>{9});
     // A long press is not also a tap.
     QCOMPARE(taps, 1);
 }
@@ -311,11 +324,16 @@ void TestCardTiles::portalBoardSlots()
     // Narrow: the mat takes the width and keeps its shape.
     QCOMPARE(board->matRect().width(), 250.0);
     QVERIFY(qAbs(board->matRect().width() / board->matRect().height() - 1361.0 / 1007.0) < 1e-9);
-    // The tile persists across updates and keeps its card when the slot empties.
+    // The tile persists across updates: it keeps its card while hidden for a flight, and a
+    // slot that has emptied shows empty.
     CharacterTile* tile = board->cardTile(0);
-    board->setProps({.cards = {CharacterTile::Props{.card = nullptr, .width = 100}}, .cardWidth = 100});
+    board->setProps(
+        {.cards = {CharacterTile::Props{.card = nullptr, .width = 100, .opacity = 0.0}}, .cardWidth = 100});
     QCOMPARE(board->cardTile(0), tile);
     QCOMPARE(tile->shownCard()->id, 5);
+    board->setProps({.cards = {CharacterTile::Props{.card = nullptr, .width = 100}}, .cardWidth = 100});
+    QCOMPARE(board->cardTile(0), tile);
+    QVERIFY(!tile->shownCard());
 }
 
 void TestCardTiles::bubbleShowsAfterTheFrameAndHides()

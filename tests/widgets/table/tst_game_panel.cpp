@@ -704,19 +704,68 @@ private slots:
         QVERIFY(band->characterTile(0)->hasTapAction());
     }
 
-    // A character slot that became empty keeps its picture for the flight but takes no tap.
+    // A character slot that a dry deck leaves empty takes no tap; it keeps the last picture
+    // only while a flight holds it hidden, then shows empty without opening that card's details.
     void emptiedCharacterSlotIsNotTakeable()
     {
         Room fixture = runningGame(2);
         GamePanel* panel = makePanel(configFor(fixture.build(), m_sent));
         CharacterTile* slot = panel->marketBand()->characterTile(0);
         QVERIFY(slot->hasTapAction());
+        panel->marks().holdMarketCharacterSlot(0);
         fixture.characters[0] = nullptr;
         panel->setConfig(configFor(fixture.build(), m_sent));
         QVERIFY(slot->shownCard());
         QVERIFY(!slot->hasTapAction());
+        panel->marks().releaseMarketCharacterSlot(0);
+        panel->marksChanged();
+        QVERIFY(!slot->shownCard());
+        QVERIFY(!slot->hasTapAction());
+        QVERIFY(!slot->hasLongPressAction());
         tap(slot);
         QCOMPARE(m_sent.count("takeCharacter"), 0);
+    }
+
+    // A score badge rises from a player's activated cards; from the opponents along the top
+    // of the window and my cards along its bottom it stays whole inside the window all its run.
+    void scoreBadgesStayInsideTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1024x600") << QSize(1024, 600);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("700x1000") << QSize(700, 1000);
+    }
+    void scoreBadgesStayInsideTheWindow()
+    {
+        QFETCH(QSize, size);
+        Room fixture = busyGame(5);
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), size);
+        m_time->driver().setInstant(false);
+        for (Seat& seat : fixture.seats)
+            seat.score += 1;
+        panel->setConfig(configFor(fixture.build(), m_sent));
+        MotionLayer* layer = panel->motionLayer();
+        const QRectF window = QRectF(layer->rect()).adjusted(-0.5, -0.5, 0.5, 0.5);
+        int seen = 0;
+        for (int ms = 0; ms < 3000; ms += 16) {
+            m_time->advance(16);
+            for (int i = 0; i < layer->itemCount(); ++i) {
+                const QRectF badge = layer->itemAt(i)->bounds();
+                QVERIFY2(window.contains(badge), qPrintable(QStringLiteral("%1 ms: %2,%3 %4x%5")
+                                                                .arg(ms)
+                                                                .arg(badge.x())
+                                                                .arg(badge.y())
+                                                                .arg(badge.width())
+                                                                .arg(badge.height())));
+            }
+            seen = std::max(seen, layer->itemCount());
+            if (ms == 496)
+                widgets_test::savePng(
+                    m_window.get(), QStringLiteral("table"),
+                    QStringLiteral("score_badges_%1x%2").arg(size.width()).arg(size.height()));
+        }
+        QCOMPARE(seen, 5);
     }
 
     void spectatorCannotAct()

@@ -1,6 +1,7 @@
 // Pictures of the table in every size class, in two languages, from small room fixtures:
-// lobbies, running games of 2, 3 and 5 players, a spectator, a dropped seat and the final
-// round. Written under the build folder's test-output/table for looking at.
+// lobbies, running games of 2, 3 and 5 players, a spectator, a dropped seat, the final round
+// and a market the character deck no longer fills. Written under the build folder's
+// test-output/table for looking at.
 
 #include "platform/asset_files.h"
 #include "support/animation_test_support.h"
@@ -53,6 +54,10 @@ QList<Scene> scenes()
     last.seats[0].hand.append(pearl(5, 8));
     last.seats[0].hand.append(pearl(6, 1));
     out.append({QStringLiteral("final_round"), last, false, true});
+    // The character deck has run dry: a market slot left empty.
+    Room dry = busyGame(3);
+    dry.characters[1] = nullptr;
+    out.append({QStringLiteral("market_dry"), dry});
     Room passing = busyGame(2);
     passing.turnPlayer = QStringLiteral("p2");
     out.append({QStringLiteral("banner_countdown"), passing, false, false, true});

@@ -26,6 +26,38 @@ double textHeight()
 // Room around the text for its softest shadow.
 constexpr double kShadowPad = 14;
 
+// What the badge covers at one pose: the text's box with its shadow room, scaled about its
+// centre.
+QRectF poseBounds(QPointF centre, const ScoreBadgePose& p)
+{
+    const QRectF box = scoreBadgeBox(centre, p.rise, textHeight());
+    const QPointF c = box.center();
+    const double w = (box.width() + 2 * kShadowPad) * p.scale;
+    const double h = (box.height() + 2 * kShadowPad) * p.scale;
+    return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
+}
+
+// What the whole run covers around a centre at (0, 0).
+QRectF runBounds()
+{
+    constexpr int kSteps = 200; // lands on the pop's peak (a quarter of the run) and on its end
+    QRectF all;
+    for (int i = 0; i <= kSteps; ++i)
+        all = all.united(poseBounds(QPointF(0, 0), scoreBadgePose(double(i) / kSteps)));
+    return all;
+}
+
+// The shift that brings [low, high] inside [areaLow, areaHigh]; the low side wins when it
+// cannot fit.
+double shiftInto(double low, double high, double areaLow, double areaHigh)
+{
+    if (high > areaHigh)
+        return std::max(areaHigh - high, areaLow - low);
+    if (low < areaLow)
+        return areaLow - low;
+    return 0;
+}
+
 } // namespace
 
 ScoreBadgePose scoreBadgePose(double t)
@@ -42,10 +74,19 @@ QRectF scoreBadgeBox(QPointF centre, double rise, double height)
     return QRectF(centre.x() - kScoreBadgeWidth / 2, centre.y() - 22 + rise, kScoreBadgeWidth, height);
 }
 
+QPointF scoreBadgeCentreInside(QPointF centre, const QRectF& area)
+{
+    const QRectF run = runBounds().translated(centre);
+    return centre + QPointF(shiftInto(run.left(), run.right(), area.left(), area.right()),
+                            shiftInto(run.top(), run.bottom(), area.top(), area.bottom()));
+}
+
 ScoreGainBadge::ScoreGainBadge(int points, QPointF centre) : m_points(points), m_centre(centre) {}
 
 void ScoreGainBadge::start()
 {
+    if (layer() != nullptr && !layer()->rect().isEmpty())
+        m_centre = scoreBadgeCentreInside(m_centre, QRectF(layer()->rect()));
     Animation run;
     run.duration = AnimationDuration::gameSpeed(kScoreBadgeMs);
     run.onFrame = [this](double t) {
@@ -58,12 +99,7 @@ void ScoreGainBadge::start()
 
 QRectF ScoreGainBadge::bounds() const
 {
-    const ScoreBadgePose p = pose();
-    const QRectF box = scoreBadgeBox(m_centre, p.rise, textHeight());
-    const QPointF c = box.center();
-    const double w = (box.width() + 2 * kShadowPad) * p.scale;
-    const double h = (box.height() + 2 * kShadowPad) * p.scale;
-    return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
+    return poseBounds(m_centre, pose());
 }
 
 const QPixmap& ScoreGainBadge::sprite()

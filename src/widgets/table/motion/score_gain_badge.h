@@ -22,6 +22,10 @@ ScoreBadgePose scoreBadgePose(double t);
 // The box the text is centred in, before scaling: 88 wide, its left at centre.x - 44, its top
 // at centre.y - 22 + rise.
 QRectF scoreBadgeBox(QPointF centre, double rise, double textHeight);
+// The centre moved as little as needed for the badge's whole run (its largest pop and its
+// highest rise, shadows included) to stay inside `area`; a badge over a player at the
+// window's edge would be cut otherwise.
+QPointF scoreBadgeCentreInside(QPointF centre, const QRectF& area);
 
 class ScoreGainBadge final : public MotionItem {
 public:
