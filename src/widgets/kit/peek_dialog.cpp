@@ -480,7 +480,22 @@ void DraggablePeekDialog::relayout()
     scheduleRecordSize();
     if (crossed) {
         emit scaleChanged(m_scale, *crossed);
+        settleAfterRescale(3);
     }
+}
+
+void DraggablePeekDialog::settleAfterRescale(int turns)
+{
+    // The dialog rebuilt its body and buttons at the new scale; restyled buttons take
+    // their new size only when they are next polished, which no layout request of the
+    // panel reports. Measure again over the next few turns until the size holds.
+    QTimer::singleShot(0, this, [this, turns] {
+        const QSize before = size();
+        relayout();
+        if (turns > 1 && (size() != before || size() != sizeHint())) {
+            settleAfterRescale(turns - 1);
+        }
+    });
 }
 
 void DraggablePeekDialog::rescaleTitle(double factor)

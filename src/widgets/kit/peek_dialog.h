@@ -89,6 +89,7 @@ private:
     void applyScale();
     void relayout();
     void rescaleTitle(double factor);
+    void settleAfterRescale(int turns);
     void scheduleRecordSize();
     void recordSize();
     QSize windowSize() const;

@@ -1050,8 +1050,22 @@ void TestDialogs::dialogsFollowTheWindowAcrossTheScaleThreshold()
     QVERIFY(!small.isEmpty());
 
     window.resize(1500, 1000);
-    QTest::qWait(20);
-    QCOMPARE(dialog->scale(), 1.5);
+    QTRY_COMPARE(dialog->scale(), 1.5);
+    // The panel takes the size its rebuilt body and buttons need (it measures itself over
+    // the next few turns), and the buttons fit it.
+    QTest::qWait(100);
+    QCOMPARE(dialog->size(), dialog->sizeHint());
+    widgets_test::savePng(&window, QStringLiteral("dialogs"),
+                          QStringLiteral("rescaled_") +
+                              QString::fromUtf8(QTest::currentDataTag()).replace(' ', '_'));
+    for (QWidget* action : dialog->actionViews()) {
+        QCOMPARE(action->size(), action->sizeHint());
+        QVERIFY(QRect(action->mapTo(dialog, QPoint(0, 0)), action->size()).bottom() < dialog->height());
+    }
+    // A body that fits shows no scroll bar.
+    for (QScrollArea* area : dialog->findChildren<QScrollArea*>()) {
+        QVERIFY(!area->verticalScrollBar()->isVisible() || area->verticalScrollBar()->maximum() > 0);
+    }
     const QList<double> large = textSizes(dialog);
     QCOMPARE(large.size(), small.size());
     for (int i = 0; i < small.size(); ++i) {
@@ -1064,8 +1078,9 @@ void TestDialogs::dialogsFollowTheWindowAcrossTheScaleThreshold()
     QVERIFY(dialog->contentView()->geometry().right() < dialog->width());
 
     window.resize(1000, 700);
-    QTest::qWait(20);
+    QTest::qWait(100);
     QCOMPARE(dialog->scale(), 1.0);
+    QCOMPARE(dialog->size(), dialog->sizeHint());
     QCOMPARE(textSizes(dialog), small);
     QCOMPARE(dialog->width(), smallWidth);
     ModalRouteStack::of(&window)->dismissAll();
