@@ -12,6 +12,7 @@
 #include "widgets/cards/card_painters.h"
 #include "widgets/cards/pearl_tiles.h"
 #include "widgets/dialogs/dialog_buttons.h"
+#include "widgets/dialogs/dialog_rescale.h"
 #include "widgets/dialogs/dialog_scale.h"
 #include "widgets/dialogs/dialog_texts.h"
 #include "widgets/dialogs/fitted_scroll_area.h"
@@ -351,17 +352,52 @@ void DiamondDragSource::endDrag()
 ActivationDialogBody::ActivationDialogBody(CharacterPtr card, PlayerPtr player, RoomPtr room,
                                            std::optional<QString> hint, const QSize& window, QWidget* parent)
     : QWidget(parent), m_card(std::move(card)), m_player(std::move(player)), m_room(std::move(room)),
-      m_choices(std::make_unique<ActivationChoices>()), m_view(std::make_unique<ActivationView>())
+      m_hint(std::move(hint)), m_choices(std::make_unique<ActivationChoices>()),
+      m_view(std::make_unique<ActivationView>())
 {
     setObjectName(QStringLiteral("ActivationDialogBody"));
+    const double s = activationDialogMetrics(window).scale;
+    m_costLabel = costLabel(*m_card, AppLocalizations::of());
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_cancel = makeTextDialogButton(dialogText(DialogText::Cancel), 13 * s);
+    m_cancel->setObjectName(QStringLiteral("ActivationCancel"));
+    m_activate = makeFilledDialogButton(tr4(QStringLiteral("활성화"), QStringLiteral("Activate"),
+                                            QStringLiteral("発動"), QStringLiteral("激活")),
+                                        13 * s);
+    m_activate->setObjectName(QStringLiteral("ActivationActivate"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] { dismissModalRoute(this); });
+    connect(m_activate, &QPushButton::clicked, this, [this] {
+        if (!m_view->canActivate) {
+            return;
+        }
+        closeModalRoute(this,
+                        std::make_shared<const ActivationPayment>(activationPaymentOf(*m_view, *m_choices)));
+    });
+    setWindow(window);
+}
+
+void ActivationDialogBody::setWindow(const QSize& window)
+{
     const ActivationDialogMetrics metrics = activationDialogMetrics(window);
     m_s = metrics.scale;
     m_narrow = metrics.narrow;
     const double s = m_s;
     const AppLocalizations& l10n = AppLocalizations::of();
-    m_costLabel = costLabel(*m_card, l10n);
-
-    m_column = new QVBoxLayout(this);
+    if (m_content != nullptr) {
+        // The old tiles go after the event being handled (it may come from one of them).
+        m_content->hide();
+        layout()->removeWidget(m_content);
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    m_slots.clear();
+    m_reclaimTiles.clear();
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("ActivationContent"));
+    m_column = new QVBoxLayout(m_content);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
 
@@ -369,25 +405,25 @@ ActivationDialogBody::ActivationDialogBody(CharacterPtr card, PlayerPtr player, 
     auto* cardRow = new QHBoxLayout;
     cardRow->setSpacing(0);
     if (m_card->imageAsset && !m_card->imageAsset->isEmpty()) {
-        cardRow->addWidget(new CardPicture(m_card, metrics.pictureWidth, s, this), 0, Qt::AlignTop);
+        cardRow->addWidget(new CardPicture(m_card, metrics.pictureWidth, s, m_content), 0, Qt::AlignTop);
         cardRow->addSpacing(px(16 * s));
     }
     auto* info = new QVBoxLayout;
     info->setSpacing(0);
-    info->addWidget(textLine(m_card->name, 20 * s, 800, kInk, this, 2));
+    info->addWidget(textLine(m_card->name, 20 * s, 800, kInk, m_content, 2));
     info->addWidget(textLine(dialogText(DialogText::CostLabel) + QStringLiteral(": ") + m_costLabel, 14 * s,
-                             400, kInk, this));
-    info->addWidget(textLine(pointsLine(*m_card), 14 * s, 400, kInk, this));
+                             400, kInk, m_content));
+    info->addWidget(textLine(pointsLine(*m_card), 14 * s, 400, kInk, m_content));
     const QString ability = abilityLabel(*m_card, l10n);
     if (!ability.isEmpty()) {
-        info->addWidget(textLine(ability, 14 * s, 400, kInk, this));
+        info->addWidget(textLine(ability, 14 * s, 400, kInk, m_content));
     }
     info->addSpacing(px(12 * s));
-    m_diamondsLine = textLine(QString(), 14 * s, 700, kInk, this);
+    m_diamondsLine = textLine(QString(), 14 * s, 700, kInk, m_content);
     m_diamondsLine->setObjectName(QStringLiteral("ActivationDiamondsLine"));
     info->addWidget(m_diamondsLine);
     m_diamonds = new DiamondDragSource(
-        s, [this](ActivationPearlSlot* slot) { dropDiamondOn(slot->pearl()->id); }, this);
+        s, [this](ActivationPearlSlot* slot) { dropDiamondOn(slot->pearl()->id); }, m_content);
     info->addSpacing(px(4 * s));
     info->addWidget(m_diamonds, 0, Qt::AlignLeft);
     info->addStretch(1);
@@ -395,16 +431,16 @@ ActivationDialogBody::ActivationDialogBody(CharacterPtr card, PlayerPtr player, 
     m_column->addLayout(cardRow);
     m_column->addSpacing(px(12 * s));
 
-    if (hint && !hint->isEmpty()) {
-        m_column->addWidget(new HintBox(*hint, s, this));
+    if (m_hint && !m_hint->isEmpty()) {
+        m_column->addWidget(new HintBox(*m_hint, s, m_content));
         m_column->addSpacing(px(12 * s));
     }
 
     m_column->addWidget(textLine(tr4(QStringLiteral("손패 진주"), QStringLiteral("Hand Pearls"),
                                      QStringLiteral("手札の真珠"), QStringLiteral("手牌珍珠")),
-                                 14 * s, 700, kInk, this));
+                                 14 * s, 700, kInk, m_content));
     m_column->addSpacing(px(6 * s));
-    auto* hand = new QWidget(this);
+    auto* hand = new QWidget(m_content);
     auto* flow = new FlowLayout(hand, 2, 6);
     for (const PearlPtr& pearl : m_player->hand) {
         if (!pearl) {
@@ -422,7 +458,7 @@ ActivationDialogBody::ActivationDialogBody(CharacterPtr card, PlayerPtr player, 
     m_column->addWidget(hand);
 
     m_column->addSpacing(px(10 * s));
-    m_reclaim = new QWidget(this);
+    m_reclaim = new QWidget(m_content);
     m_reclaim->setObjectName(QStringLiteral("ReclaimPicker"));
     auto* reclaimColumn = new QVBoxLayout(m_reclaim);
     reclaimColumn->setContentsMargins(0, 0, 0, px(10 * s));
@@ -436,25 +472,13 @@ ActivationDialogBody::ActivationDialogBody(CharacterPtr card, PlayerPtr player, 
     reclaimColumn->addWidget(reclaimTiles);
     m_column->addWidget(m_reclaim);
 
-    m_status = textLine(QString(), 12 * s, 800, kNotOkRed, this, 3);
+    m_status = textLine(QString(), 12 * s, 800, kNotOkRed, m_content, 3);
     m_status->setObjectName(QStringLiteral("ActivationStatus"));
     m_status->setLineHeight(1.2);
     m_column->addWidget(m_status);
 
-    m_cancel = makeTextDialogButton(dialogText(DialogText::Cancel), 13 * s);
-    m_cancel->setObjectName(QStringLiteral("ActivationCancel"));
-    m_activate = makeFilledDialogButton(tr4(QStringLiteral("활성화"), QStringLiteral("Activate"),
-                                            QStringLiteral("発動"), QStringLiteral("激活")),
-                                        13 * s);
-    m_activate->setObjectName(QStringLiteral("ActivationActivate"));
-    connect(m_cancel, &QPushButton::clicked, this, [this] { dismissModalRoute(this); });
-    connect(m_activate, &QPushButton::clicked, this, [this] {
-        if (!m_view->canActivate) {
-            return;
-        }
-        closeModalRoute(this,
-                        std::make_shared<const ActivationPayment>(activationPaymentOf(*m_view, *m_choices)));
-    });
+    layout()->addWidget(m_content);
+    m_content->show();
     refresh();
 }
 
@@ -558,10 +582,15 @@ DraggablePeekDialog* buildActivationDialog(const CharacterPtr& card, const Playe
     auto* body = new ActivationDialogBody(card, player, room, hint, window);
     auto* scroll = new FittedScrollArea(body);
     scroll->setObjectName(QStringLiteral("ActivationScroll"));
+    // A drag on the body's texts and empty space moves the panel, as it does anywhere on
+    // it; the body scrolls with the wheel and its scroll bar.
+    DragScroller::keepOwnDrag(scroll);
     auto* dialog =
         new DraggablePeekDialog(DraggablePeekDialog::makeTitle(titleText(card->name), 15 * metrics.scale),
-                                scroll, {body->cancelButton(), body->activateButton()}, metrics.dialogWidth);
+                                scroll, {body->cancelButton(), body->activateButton()});
     dialog->setObjectName(QStringLiteral("ActivationDialog"));
+    dialog->setWidthRule([](const QSize& w) { return activationDialogMetrics(w).dialogWidth; });
+    followWindowScale(dialog, [body](const QSize& w) { body->setWindow(w); });
     return dialog;
 }
 

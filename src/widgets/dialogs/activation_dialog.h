@@ -50,6 +50,9 @@ public:
     void tapPearl(int pearlId);
     void dropDiamondOn(int pearlId);
     void pickReclaim(int pearlId);
+    // Rebuilds the body for a window of this size (its scale, a narrow layout), keeping
+    // the selection, the diamonds dropped and the reclaim pick.
+    void setWindow(const QSize& window);
 
 private:
     void refresh();
@@ -58,8 +61,9 @@ private:
     CharacterPtr m_card;
     PlayerPtr m_player;
     RoomPtr m_room;
-    double m_s;
-    bool m_narrow;
+    std::optional<QString> m_hint;
+    double m_s = 1.0;
+    bool m_narrow = false;
     // Kept behind pointers so that this header needs no payment types.
     std::unique_ptr<ActivationChoices> m_choices;
     std::unique_ptr<ActivationView> m_view;
@@ -73,6 +77,7 @@ private:
     QList<QWidget*> m_reclaimTiles;
     QPushButton* m_activate = nullptr;
     QPushButton* m_cancel = nullptr;
+    QWidget* m_content = nullptr;
     QVBoxLayout* m_column = nullptr;
 };
 

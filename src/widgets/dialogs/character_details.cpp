@@ -5,6 +5,7 @@
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/card_painters.h"
 #include "widgets/dialogs/dialog_buttons.h"
+#include "widgets/dialogs/dialog_rescale.h"
 #include "widgets/dialogs/dialog_scale.h"
 #include "widgets/dialogs/dialog_texts.h"
 #include "widgets/dialogs/peek_dialog_route.h"
@@ -154,14 +155,30 @@ CharacterDetailsLayout characterDetailsLayout(double windowWidth, double scale)
     };
 }
 
-DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const QSize& window)
+namespace {
+
+// Takes every item out of a part's layout; its widgets go after the event being handled.
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+}
+
+// The header (caption and name) and the body (picture, figures, ability) for a window:
+// filled at opening and anew when the window crosses the scale threshold.
+void fillCharacterDetails(QWidget* title, QWidget* content, const CharacterPtr& card, const QSize& window)
 {
     const double s = dialogScaleForWindow(window);
     const CharacterDetailsLayout layout = characterDetailsLayout(window.width(), s);
     const AppLocalizations& l10n = AppLocalizations::of();
 
-    auto* title = new QWidget;
-    auto* titleColumn = new QVBoxLayout(title);
+    auto* titleColumn = static_cast<QVBoxLayout*>(title->layout());
+    clearLayout(titleColumn);
     titleColumn->setContentsMargins(0, 0, 0, 0);
     titleColumn->setSpacing(0);
     auto* caption = new ElidedLabel(pickText(l10n, kCaption), title);
@@ -177,11 +194,19 @@ DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const
     titleColumn->addWidget(caption);
     titleColumn->addWidget(name);
 
-    auto* content = new QWidget;
-    auto* picture = new DetailsPicture(card, layout.pictureWidth, s, content);
+    // The body's direction depends on the window, so the whole body is a fresh child.
+    if (QLayout* old = content->layout()) {
+        clearLayout(old);
+        delete old;
+    }
+    auto* inner = new QWidget(content);
+    auto* holder = new QVBoxLayout(content);
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->addWidget(inner);
+    auto* picture = new DetailsPicture(card, layout.pictureWidth, s, inner);
     picture->setObjectName(QStringLiteral("CharacterDetailsPicture"));
 
-    auto* info = new QWidget(content);
+    auto* info = new QWidget(inner);
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->setContentsMargins(0, 0, 0, 0);
     infoColumn->setSpacing(0);
@@ -207,8 +232,8 @@ DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const
     }
     infoColumn->addStretch(1);
 
-    QBoxLayout* body = layout.compact ? static_cast<QBoxLayout*>(new QVBoxLayout(content))
-                                      : static_cast<QBoxLayout*>(new QHBoxLayout(content));
+    QBoxLayout* body = layout.compact ? static_cast<QBoxLayout*>(new QVBoxLayout(inner))
+                                      : static_cast<QBoxLayout*>(new QHBoxLayout(inner));
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     if (layout.compact) {
@@ -220,12 +245,27 @@ DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const
         body->addSpacing(std::max(0, int(std::lround(layout.gap - 12 * s))));
         body->addWidget(info, 1);
     }
+}
 
-    auto* close = makeFilledDialogButton(pickText(l10n, kClose), 13 * s);
+} // namespace
+
+DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const QSize& window)
+{
+    const double s = dialogScaleForWindow(window);
+    auto* title = new QWidget;
+    new QVBoxLayout(title);
+    auto* content = new QWidget;
+    fillCharacterDetails(title, content, card, window);
+
+    auto* close = makeFilledDialogButton(pickText(AppLocalizations::of(), kClose), 13 * s);
     close->setObjectName(QStringLiteral("CharacterDetailsClose"));
-    auto* dialog = new DraggablePeekDialog(title, content, {close}, layout.panelWidth);
+    auto* dialog = new DraggablePeekDialog(title, content, {close});
     dialog->setObjectName(QStringLiteral("CharacterDetailsDialog"));
+    dialog->setWidthRule(
+        [](const QSize& w) { return characterDetailsLayout(w.width(), dialogScaleForWindow(w)).panelWidth; });
     QObject::connect(close, &QPushButton::clicked, dialog, [dialog] { dismissModalRoute(dialog); });
+    followWindowScale(
+        dialog, [title, content, card](const QSize& w) { fillCharacterDetails(title, content, card, w); });
     return dialog;
 }
 

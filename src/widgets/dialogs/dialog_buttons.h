@@ -12,6 +12,10 @@ QPushButton* makeTextDialogButton(const QString& text, double pixelSize,
                                   const QColor& color = QColor::fromRgba(Palette::mutedBrown),
                                   QWidget* parent = nullptr);
 
+// Draws a filled or text button made above at `factor` times its size (the window
+// crossed the scale threshold). False for any other widget.
+bool rescaleDialogButton(QPushButton* button, double factor);
+
 // The muted brown of the decline buttons and the idle counter lines.
 inline constexpr QRgb kDialogMutedBrown = Palette::mutedBrown;
 

@@ -8,6 +8,7 @@ FittedScrollArea::FittedScrollArea(QWidget* body, QWidget* parent) : QScrollArea
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setWidget(body);
@@ -49,6 +50,28 @@ bool FittedScrollArea::eventFilter(QObject* watched, QEvent* event)
     // takes the body's new height.
     if (watched == widget() && event->type() == QEvent::LayoutRequest) {
         updateGeometry();
+        updateBarPolicy();
     }
     return QScrollArea::eventFilter(watched, event);
+}
+
+void FittedScrollArea::resizeEvent(QResizeEvent* event)
+{
+    updateBarPolicy();
+    QScrollArea::resizeEvent(event);
+}
+
+void FittedScrollArea::updateBarPolicy()
+{
+    // The bar shows only while the body is taller than the area at its full width. Left
+    // to itself, the area could keep a bar it showed while the body and the panel grew
+    // one after the other (a rebuild at another scale), over a range of zero.
+    const bool needed = heightForWidth(width()) > height();
+    const Qt::ScrollBarPolicy policy = needed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy || verticalScrollBar()->isVisibleTo(this) != needed) {
+        // Setting the policy lays the bar and the viewport out again, even when it is the
+        // same policy as before.
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(policy);
+    }
 }

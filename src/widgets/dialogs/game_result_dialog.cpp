@@ -38,6 +38,35 @@ ElidedLabel* text(const QString& value, double size, int weight, const QColor& c
     return label;
 }
 
+// The ranking column: 320 × s wide where the dialog has that room, narrower where the
+// window does not (the names give way first), never wider.
+class ResultColumn : public QWidget {
+public:
+    ResultColumn(int width, QWidget* parent) : QWidget(parent), m_width(width)
+    {
+        setMaximumWidth(width);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize natural = QWidget::sizeHint();
+        return QSize(m_width,
+                     layout() != nullptr ? layout()->totalHeightForWidth(m_width) : natural.height());
+    }
+
+private:
+    int m_width;
+};
+
+// A label that keeps its natural width in a row (rank, score): the name shrinks instead.
+ElidedLabel* fixedText(const QString& value, double size, int weight, const QColor& color, QWidget* parent)
+{
+    auto* label = text(value, size, weight, color, parent);
+    label->setWordWrap(false);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    return label;
+}
+
 // The Ven change in a small rounded chip.
 class VenChip : public QWidget {
 public:
@@ -108,9 +137,7 @@ GameResultDialog::GameResultDialog(RoomPtr room, VendralClient* client, std::fun
     column->addWidget(headline);
     column->addSpacing(px(16 * s));
 
-    // Content: a column 320 × s wide.
-    auto* content = new QWidget(this);
-    content->setFixedWidth(px(320 * s));
+    auto* content = new ResultColumn(px(320 * s), this);
     auto* rows = new QVBoxLayout(content);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
@@ -129,15 +156,21 @@ GameResultDialog::GameResultDialog(RoomPtr room, VendralClient* client, std::fun
         lineColumn->setSpacing(px(2 * s));
         auto* top = new QHBoxLayout;
         top->setSpacing(0);
-        top->addWidget(text(resultRankLabel(row.rank), 14 * s, 700, QColor::fromRgba(Palette::ink), line));
+        auto* rank = fixedText(resultRankLabel(row.rank), 14 * s, 700, QColor::fromRgba(Palette::ink), line);
+        rank->setObjectName(QStringLiteral("ResultRank"));
+        top->addWidget(rank);
         top->addSpacing(px(12 * s));
         auto* name = text(row.player->name + (row.isMe ? resultOwnSuffix() : QString()), 14 * s,
                           row.isMe ? 700 : 400, QColor::fromRgba(Palette::ink), line);
+        name->setObjectName(QStringLiteral("ResultName"));
         name->setMaxLines(1);
         name->setWordWrap(false);
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         top->addWidget(name, 1);
-        top->addWidget(
-            text(resultScoreText(row.player->score), 14 * s, 900, QColor::fromRgba(Palette::ink), line));
+        auto* score =
+            fixedText(resultScoreText(row.player->score), 14 * s, 900, QColor::fromRgba(Palette::ink), line);
+        score->setObjectName(QStringLiteral("ResultScore"));
+        top->addWidget(score);
         if (row.showsVen) {
             top->addSpacing(px(8 * s));
             top->addWidget(new VenChip(row.venChange, s, line));

@@ -4,6 +4,7 @@
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/pearl_tiles.h"
 #include "widgets/dialogs/dialog_buttons.h"
+#include "widgets/dialogs/dialog_rescale.h"
 #include "widgets/dialogs/dialog_scale.h"
 #include "widgets/dialogs/peek_dialog_route.h"
 #include "widgets/kit/elided_label.h"
@@ -65,6 +66,34 @@ QWidget* column(double s, QWidget* message, QWidget* grid, QWidget* counter)
         layout->addWidget(counter);
     }
     return body;
+}
+
+// Puts a freshly built content column in place of the one before it (a rebuild at a new
+// scale); the old one goes after the event being handled.
+void replaceBody(QWidget* owner, QWidget*& current, QWidget* fresh)
+{
+    auto* layout = static_cast<QVBoxLayout*>(owner->layout());
+    if (current != nullptr) {
+        current->hide();
+        layout->removeWidget(current);
+        current->deleteLater();
+    }
+    current = fresh;
+    layout->addWidget(fresh);
+    fresh->show();
+}
+
+QString handLimitMessageFor(const PlayerState& player)
+{
+    return handLimitMessage(int(player.hand.size()), player.handLimit);
+}
+
+QString redrawMessage()
+{
+    return tr4(QStringLiteral("교체할 진주 카드를 선택해 주세요."),
+               QStringLiteral("Please select pearl cards to replace."),
+               QStringLiteral("交換する真珠カードを選択してください。"),
+               QStringLiteral("请选择要替换的珍珠卡。"));
 }
 
 QString redrawTitle()
@@ -239,15 +268,8 @@ HandLimitDiscardDialog::HandLimitDiscardDialog(PlayerPtr player, const QSize& wi
 {
     setObjectName(QStringLiteral("HandLimitDiscardDialog"));
     const double s = dialogScaleForWindow(window);
-    m_grid = new SelectableHandPearlGrid(m_player->hand, s, [this](int id) { toggle(id); });
-    m_counter = wrappedLine(QString(), 12 * s, 700, kRed);
-    m_counter->setObjectName(QStringLiteral("HandLimitCounter"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(column(s,
-                             wrappedLine(handLimitMessage(int(m_player->hand.size()), m_player->handLimit),
-                                         12 * s, 400, QColor::fromRgba(Palette::strongText)),
-                             m_grid, m_counter));
     m_button = makeFilledDialogButton(
         tr4(QStringLiteral("선택 카드 버리고 턴 종료"), QStringLiteral("Discard & End Turn"),
             QStringLiteral("選択カードを捨ててターン終了"), QStringLiteral("弃掉所选卡并结束回合")),
@@ -258,6 +280,20 @@ HandLimitDiscardDialog::HandLimitDiscardDialog(PlayerPtr player, const QSize& wi
             closeModalRoute(this, m_selection);
         }
     });
+    setWindow(window);
+}
+
+void HandLimitDiscardDialog::setWindow(const QSize& window)
+{
+    const double s = dialogScaleForWindow(window);
+    m_grid = new SelectableHandPearlGrid(m_player->hand, s, [this](int id) { toggle(id); });
+    m_counter = wrappedLine(QString(), 12 * s, 700, kRed);
+    m_counter->setObjectName(QStringLiteral("HandLimitCounter"));
+    replaceBody(this, m_body,
+                column(s,
+                       wrappedLine(handLimitMessageFor(*m_player), 12 * s, 400,
+                                   QColor::fromRgba(Palette::strongText)),
+                       m_grid, m_counter));
     refresh();
 }
 
@@ -292,17 +328,8 @@ GrimReaperRedrawDialog::GrimReaperRedrawDialog(PlayerPtr player, const QSize& wi
 {
     setObjectName(QStringLiteral("GrimReaperRedrawDialog"));
     const double s = dialogScaleForWindow(window);
-    m_grid = new SelectableHandPearlGrid(m_player->hand, s, [this](int id) { toggle(id); });
-    m_counter = wrappedLine(QString(), 12 * s, 700, kMuted);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(column(s,
-                             wrappedLine(tr4(QStringLiteral("교체할 진주 카드를 선택해 주세요."),
-                                             QStringLiteral("Please select pearl cards to replace."),
-                                             QStringLiteral("交換する真珠カードを選択してください。"),
-                                             QStringLiteral("请选择要替换的珍珠卡。")),
-                                         12 * s, 400, QColor::fromRgba(Palette::strongText)),
-                             m_grid, m_counter));
     m_decline = makeTextDialogButton(declineText(), 13 * s, kMuted);
     m_decline->setObjectName(QStringLiteral("RedrawDecline"));
     m_replace =
@@ -316,6 +343,17 @@ GrimReaperRedrawDialog::GrimReaperRedrawDialog(PlayerPtr player, const QSize& wi
             closeModalRoute(this, m_selection);
         }
     });
+    setWindow(window);
+}
+
+void GrimReaperRedrawDialog::setWindow(const QSize& window)
+{
+    const double s = dialogScaleForWindow(window);
+    m_grid = new SelectableHandPearlGrid(m_player->hand, s, [this](int id) { toggle(id); });
+    m_counter = wrappedLine(QString(), 12 * s, 700, kMuted);
+    replaceBody(this, m_body,
+                column(s, wrappedLine(redrawMessage(), 12 * s, 400, QColor::fromRgba(Palette::strongText)),
+                       m_grid, m_counter));
     refresh();
 }
 
@@ -355,6 +393,7 @@ QCoro::Task<std::optional<QList<int>>> showHandLimitDiscardDialog(QWidget* conte
                 15 * s),
             body, {body->discardButton()});
         dialog->setObjectName(QStringLiteral("HandLimitDialog"));
+        followWindowScale(dialog, [body](const QSize& window) { body->setWindow(window); });
         return dialog;
     }();
     co_return co_await openPeekDialog<QList<int>>(context, panel);
@@ -372,6 +411,7 @@ QCoro::Task<std::optional<QList<int>>> showGrimReaperRedrawDialog(QWidget* conte
         auto* dialog = new DraggablePeekDialog(DraggablePeekDialog::makeTitle(redrawTitle(), 15 * s), body,
                                                {body->declineButton(), body->replaceButton()});
         dialog->setObjectName(QStringLiteral("RedrawDialog"));
+        followWindowScale(dialog, [body](const QSize& window) { body->setWindow(window); });
         return dialog;
     }();
     co_return co_await openPeekDialog<QList<int>>(context, panel);
@@ -396,6 +436,9 @@ QCoro::Task<std::optional<bool>> showRedrawAllConfirmDialog(QWidget* context)
         auto* dialog = new DraggablePeekDialog(DraggablePeekDialog::makeTitle(redrawTitle(), 15 * s), message,
                                                {decline, replace});
         dialog->setObjectName(QStringLiteral("RedrawAllConfirmDialog"));
+        followWindowScale(dialog, [message](const QSize& window) {
+            message->setTextFont(appFont(12 * dialogScaleForWindow(window), 400));
+        });
         QObject::connect(decline, &QPushButton::clicked, dialog,
                          [dialog] { closeModalRoute(dialog, false); });
         QObject::connect(replace, &QPushButton::clicked, dialog, [dialog] { closeModalRoute(dialog, true); });

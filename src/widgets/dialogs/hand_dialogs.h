@@ -67,14 +67,17 @@ public:
     QColor counterColor() const;
     void toggle(int pearlId);
     const QList<int>& selection() const { return m_selection; }
+    // Rebuilds the body for a window of this size (its scale), keeping the selection.
+    void setWindow(const QSize& window);
 
 private:
     void refresh();
     PlayerPtr m_player;
     QList<int> m_selection;
-    SelectableHandPearlGrid* m_grid;
-    ElidedLabel* m_counter;
-    QPushButton* m_button;
+    QWidget* m_body = nullptr;
+    SelectableHandPearlGrid* m_grid = nullptr;
+    ElidedLabel* m_counter = nullptr;
+    QPushButton* m_button = nullptr;
 };
 
 // Pick pearls to replace after the turn ("redrawAfterTurn"): the ids, or an empty list to
@@ -88,15 +91,18 @@ public:
     SelectableHandPearlGrid* grid() const { return m_grid; }
     QString counterText() const;
     void toggle(int pearlId);
+    // Rebuilds the body for a window of this size (its scale), keeping the selection.
+    void setWindow(const QSize& window);
 
 private:
     void refresh();
     PlayerPtr m_player;
     QList<int> m_selection;
-    SelectableHandPearlGrid* m_grid;
-    ElidedLabel* m_counter;
-    QPushButton* m_decline;
-    QPushButton* m_replace;
+    QWidget* m_body = nullptr;
+    SelectableHandPearlGrid* m_grid = nullptr;
+    ElidedLabel* m_counter = nullptr;
+    QPushButton* m_decline = nullptr;
+    QPushButton* m_replace = nullptr;
 };
 
 QCoro::Task<std::optional<QList<int>>> showHandLimitDiscardDialog(QWidget* context, PlayerPtr player);

@@ -3,6 +3,7 @@
 #include "l10n/app_localizations.h"
 #include "widgets/cards/card_painters.h"
 #include "widgets/dialogs/dialog_buttons.h"
+#include "widgets/dialogs/dialog_rescale.h"
 #include "widgets/dialogs/dialog_scale.h"
 #include "widgets/dialogs/dialog_texts.h"
 #include "widgets/dialogs/flow_layout.h"
@@ -137,12 +138,28 @@ void StealOpponentPearlDialog::fireClose()
 
 double StealOpponentPearlDialog::frameWidth() const
 {
-    return fitOpponentActionDialog(int(m_props.opponents.size()), m_safe, m_window).dialogWidth;
+    return frameWidthFor(m_window);
+}
+
+double StealOpponentPearlDialog::frameWidthFor(const QSize& window) const
+{
+    return fitOpponentActionDialog(int(m_props.opponents.size()), m_safe, window).dialogWidth;
+}
+
+void StealOpponentPearlDialog::setWindow(const QSize& window)
+{
+    m_window = window;
+    rebuild();
 }
 
 void StealOpponentPearlDialog::setProps(Props props)
 {
     m_props = std::move(props);
+    // The opener passes a room on every session notification; rebuilding the tiles for
+    // one that changes nothing on screen would drop a tap or a long press in progress.
+    if (m_shown && *m_shown == stealDialogShown(m_props.room.get(), m_props.opponents, m_opponent)) {
+        return;
+    }
     rebuild();
 }
 
@@ -181,6 +198,7 @@ void StealOpponentPearlDialog::choosePearl(int pearlId)
 
 void StealOpponentPearlDialog::rebuild()
 {
+    m_shown = stealDialogShown(m_props.room.get(), m_props.opponents, m_opponent);
     const PlayerPtr chosen = selectedOpponent();
     int visible = 0;
     if (chosen) {
@@ -276,8 +294,11 @@ showStealOpponentPearlDialog(QWidget* context, RoomPtr room, QList<PlayerPtr> op
                                                               QStringLiteral("상대 진주 가져오기"),
                                                               QStringLiteral("Take Opponent's Pearl")),
                                                      15 * s);
-        auto* dialog = new DraggablePeekDialog(title, body, {body->confirmButton()}, body->frameWidth());
+        auto* dialog = new DraggablePeekDialog(title, body, {body->confirmButton()});
         dialog->setObjectName(QStringLiteral("StealDialog"));
+        const QPointer<StealOpponentPearlDialog> guard = body;
+        dialog->setWidthRule([guard](const QSize& w) { return guard ? guard->frameWidthFor(w) : 0.0; });
+        followWindowScale(dialog, [body](const QSize& w) { body->setWindow(w); });
         if (onOpened) {
             onOpened(body);
         }
@@ -304,6 +325,12 @@ GivePortalPlacementDialog::GivePortalPlacementDialog(QList<PlayerPtr> opponents,
             closeModalRoute(this, *result);
         }
     });
+    rebuild();
+}
+
+void GivePortalPlacementDialog::setWindow(const QSize& window)
+{
+    m_s = dialogScaleForWindow(window);
     rebuild();
 }
 
@@ -420,9 +447,10 @@ QCoro::Task<std::optional<PortalPlacementChoice>> showGivePortalPlacementDialog(
                                                               QStringLiteral("상대 포털에 캐릭터 배치"),
                                                               QStringLiteral("Place Character on Opponent")),
                                                      15 * s);
-        auto* dialog =
-            new DraggablePeekDialog(title, body, {body->confirmButton()}, placementDialogWidth(window));
+        auto* dialog = new DraggablePeekDialog(title, body, {body->confirmButton()});
         dialog->setObjectName(QStringLiteral("PlacementDialog"));
+        dialog->setWidthRule([](const QSize& w) { return placementDialogWidth(w); });
+        followWindowScale(dialog, [body](const QSize& w) { body->setWindow(w); });
         return dialog;
     }();
     co_return co_await openPeekDialog<PortalPlacementChoice>(context, panel);
@@ -432,16 +460,29 @@ QCoro::Task<std::optional<PortalPlacementChoice>> showGivePortalPlacementDialog(
 
 DiscardPortalCharacterDialog::DiscardPortalCharacterDialog(QList<PlayerPtr> opponents, const QSize& window,
                                                            const QMargins& safe, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), m_opponents(std::move(opponents)), m_safe(safe)
 {
     setObjectName(QStringLiteral("DiscardPortalCharacterDialog"));
-    const FitDialogMetrics metrics = fitOpponentActionDialog(int(opponents.size()), safe, window);
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    setWindow(window);
+}
+
+double DiscardPortalCharacterDialog::frameWidthFor(const QSize& window) const
+{
+    return fitOpponentActionDialog(int(m_opponents.size()), m_safe, window).dialogWidth;
+}
+
+void DiscardPortalCharacterDialog::setWindow(const QSize& window)
+{
+    const FitDialogMetrics metrics = fitOpponentActionDialog(int(m_opponents.size()), m_safe, window);
     m_frameWidth = metrics.dialogWidth;
     const double s = metrics.scale;
-    auto* flow = new FlowLayout(this, px(8 * s), px(8 * s));
+    m_content = freshContent(this, m_column, m_content);
+    auto* flow = new FlowLayout(m_content, px(8 * s), px(8 * s));
     const double cardWidth =
-        opponentCardWidth(bodyWidthFor(metrics.dialogWidth, window, safe, s), metrics.columns, s);
-    for (const PlayerPtr& opponent : opponents) {
+        opponentCardWidth(bodyWidthFor(metrics.dialogWidth, window, m_safe, s), metrics.columns, s);
+    for (const PlayerPtr& opponent : m_opponents) {
         if (!opponent) {
             continue;
         }
@@ -454,8 +495,10 @@ DiscardPortalCharacterDialog::DiscardPortalCharacterDialog(QList<PlayerPtr> oppo
                  [this, id](int slot) {
                      closeModalRoute(this, PortalDiscardChoice{.playerId = id, .portalIndex = slot});
                  }},
-            cardWidth, this));
+            cardWidth, m_content));
     }
+    m_content->show();
+    updateGeometry();
 }
 
 QCoro::Task<std::optional<PortalDiscardChoice>> showDiscardPortalCharacterDialog(QWidget* context,
@@ -470,8 +513,11 @@ QCoro::Task<std::optional<PortalDiscardChoice>> showDiscardPortalCharacterDialog
             tr4(QStringLiteral("상대 캐릭터 버리기"), QStringLiteral("Discard Opponent's Character"),
                 QStringLiteral("相手キャラクターを捨てる"), QStringLiteral("弃掉对手角色")),
             15 * s);
-        auto* dialog = new DraggablePeekDialog(title, body, {}, body->frameWidth());
+        auto* dialog = new DraggablePeekDialog(title, body);
         dialog->setObjectName(QStringLiteral("DiscardDialog"));
+        const QPointer<DiscardPortalCharacterDialog> guard = body;
+        dialog->setWidthRule([guard](const QSize& w) { return guard ? guard->frameWidthFor(w) : 0.0; });
+        followWindowScale(dialog, [body](const QSize& w) { body->setWindow(w); });
         return dialog;
     }();
     co_return co_await openPeekDialog<PortalDiscardChoice>(context, panel);

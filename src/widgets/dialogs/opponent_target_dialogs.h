@@ -37,6 +37,9 @@ public:
     const std::optional<int>& chosenPearl() const { return m_pearl; }
     QPushButton* confirmButton() const { return m_confirm; }
     double frameWidth() const;
+    double frameWidthFor(const QSize& window) const;
+    // Rebuilds the body for a window of this size (its scale and width), keeping the choices.
+    void setWindow(const QSize& window);
 
     void chooseOpponent(const QString& id);
     void choosePearl(int pearlId);
@@ -56,6 +59,7 @@ private:
     QMargins m_safe;
     std::optional<QString> m_opponent;
     std::optional<int> m_pearl;
+    std::optional<StealDialogShown> m_shown; // what the tiles were last built from
     QPushButton* m_confirm = nullptr;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_column = nullptr;
@@ -85,6 +89,8 @@ public:
     void chooseMarket(int slot);
     void chooseDeck();
     void chooseOpponent(const QString& id);
+    // Rebuilds the body for a window of this size (its scale), keeping the choices.
+    void setWindow(const QSize& window);
 
 private:
     void rebuild();
@@ -110,9 +116,16 @@ public:
     DiscardPortalCharacterDialog(QList<PlayerPtr> opponents, const QSize& window, const QMargins& safeArea,
                                  QWidget* parent = nullptr);
     double frameWidth() const { return m_frameWidth; }
+    double frameWidthFor(const QSize& window) const;
+    // Rebuilds the cards for a window of this size (their scale and width).
+    void setWindow(const QSize& window);
 
 private:
-    double m_frameWidth;
+    QList<PlayerPtr> m_opponents;
+    QMargins m_safe;
+    double m_frameWidth = 0;
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_column = nullptr;
 };
 
 QCoro::Task<std::optional<PortalDiscardChoice>> showDiscardPortalCharacterDialog(QWidget* context,

@@ -37,6 +37,46 @@ double opponentCardWidth(double bodyWidth, int columns, double scale)
     return columns >= 2 ? (bodyWidth - 8 * scale) / 2 : bodyWidth;
 }
 
+StealDialogShown stealDialogShown(const RoomState* room, const QList<PlayerPtr>& opponents,
+                                  const std::optional<QString>& chosen)
+{
+    StealDialogShown shown;
+    for (const PlayerPtr& opponent : opponents) {
+        if (!opponent) {
+            continue;
+        }
+        StealDialogShown::Opponent card{
+            .id = opponent->id, .line = opponentCardLine(*opponent), .portal = {}};
+        for (const CharacterPtr& character : opponent->portal) {
+            if (character) {
+                card.portal << StealDialogShown::Character{.id = character->id,
+                                                           .imageAsset = character->imageAsset,
+                                                           .upsideDown = character->upsideDown};
+            } else {
+                card.portal << StealDialogShown::Character{.id = -1};
+            }
+        }
+        shown.opponents << card;
+    }
+    if (!chosen || room == nullptr) {
+        return shown;
+    }
+    for (const PlayerPtr& player : room->players) {
+        if (!player || player->id != *chosen) {
+            continue;
+        }
+        shown.handOwner = player->name;
+        for (const PearlPtr& pearl : player->hand) {
+            if (pearl) {
+                shown.hand << StealDialogShown::Pearl{
+                    .id = pearl->id, .value = pearl->value, .swap = pearl->swap};
+            }
+        }
+        break;
+    }
+    return shown;
+}
+
 bool placementCanConfirm(const PlacementChoices& c, bool hasPendingCard)
 {
     if (!c.playerId) {

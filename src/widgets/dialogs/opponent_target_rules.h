@@ -42,6 +42,38 @@ FitDialogMetrics fitOpponentActionDialog(int opponentCount, const QMargins& safe
 // The width of one opponent card in a body of `bodyWidth`.
 double opponentCardWidth(double bodyWidth, int columns, double scale);
 
+// What the steal dialog shows of a room: each opponent's card (its line and portal
+// pictures) and the chosen opponent's visible hand. The opener passes a new room on every
+// session change; the dialog rebuilds its tiles only when this changes, so a press in
+// progress on a tile survives a notification that changes nothing on screen.
+struct StealDialogShown {
+    struct Character {
+        int id = 0;
+        std::optional<QString> imageAsset = {};
+        bool upsideDown = false;
+        bool operator==(const Character&) const = default;
+    };
+    struct Opponent {
+        QString id;
+        QString line;
+        QList<Character> portal;
+        bool operator==(const Opponent&) const = default;
+    };
+    struct Pearl {
+        int id = 0;
+        int value = 0;
+        bool swap = false;
+        bool operator==(const Pearl&) const = default;
+    };
+    QList<Opponent> opponents;
+    // The chosen opponent as found in the room: the hand line's name and the visible pearls.
+    std::optional<QString> handOwner;
+    QList<Pearl> hand;
+    bool operator==(const StealDialogShown&) const = default;
+};
+StealDialogShown stealDialogShown(const RoomState* room, const QList<PlayerPtr>& opponents,
+                                  const std::optional<QString>& chosenOpponent);
+
 // The placement dialog's choices and what they make.
 struct PlacementChoices {
     std::optional<QString> playerId = {};

@@ -5,6 +5,7 @@
 #include "widgets/cards/stat_item.h"
 #include "widgets/dialogs/dialog_buttons.h"
 #include "widgets/dialogs/dialog_icons.h"
+#include "widgets/dialogs/dialog_rescale.h"
 #include "widgets/dialogs/dialog_scale.h"
 #include "widgets/dialogs/dialog_texts.h"
 #include "widgets/dialogs/flow_layout.h"
@@ -83,31 +84,49 @@ PlayerDetailsDialog::PlayerDetailsDialog(PlayerPtr player, const QSize& window, 
     : QWidget(parent), m_player(std::move(player))
 {
     setObjectName(QStringLiteral("PlayerDetailsDialog"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    setWindow(window);
+}
+
+void PlayerDetailsDialog::setWindow(const QSize& window)
+{
     const double s = dialogScaleForWindow(window);
-    auto* column = new QVBoxLayout(this);
+    if (m_content != nullptr) {
+        m_content->hide();
+        layout()->removeWidget(m_content);
+        m_content->deleteLater();
+    }
+    m_cards.clear();
+    m_content = new QWidget(this);
+    auto* column = new QVBoxLayout(m_content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new StatsBox(*m_player, s, this));
+    column->addWidget(new StatsBox(*m_player, s, m_content));
     column->addSpacing(px(20 * s));
     auto* heading =
         new ElidedLabel(tr4(QStringLiteral("활성화된 캐릭터"), QStringLiteral("Activated Characters"),
                             QStringLiteral("発動済みキャラクター"), QStringLiteral("已激活角色")),
-                        this);
+                        m_content);
     heading->setTextFont(appFont(16 * s, 700));
     heading->setColor(QColor::fromRgba(Palette::ink));
     column->addWidget(heading);
     column->addSpacing(px(12 * s));
     if (!m_player->activated.isEmpty()) {
         column->addSpacing(px(8 * s));
-        auto* wrap = new QWidget(this);
+        auto* wrap = new QWidget(m_content);
         auto* flow = new FlowLayout(wrap, px(2 * s), px(2 * s));
         for (const CharacterPtr& card : m_player->activated) {
             if (!card) {
                 continue;
             }
             const int id = card->id;
-            auto* view = new CharacterCardWithBubble(
-                {.card = card, .selected = false, .onTap = [this, id] { tapCard(id); }, .scale = s}, wrap);
+            auto* view = new CharacterCardWithBubble({.card = card,
+                                                      .selected = m_state.openBubbleCardId == id,
+                                                      .onTap = [this, id] { tapCard(id); },
+                                                      .scale = s},
+                                                     wrap);
             flow->addWidget(view);
             m_cards << view;
         }
@@ -117,13 +136,15 @@ PlayerDetailsDialog::PlayerDetailsDialog(PlayerPtr player, const QSize& window, 
         auto* none = new ElidedLabel(
             tr4(QStringLiteral("활성화된 캐릭터가 없습니다."), QStringLiteral("No activated characters."),
                 QStringLiteral("発動済みキャラクターはありません。"), QStringLiteral("没有已激活角色。")),
-            this);
+            m_content);
         none->setObjectName(QStringLiteral("NoActivatedCharacters"));
         none->setTextFont(appFont(14 * s));
         none->setColor(QColor::fromRgba(Palette::faintText));
         column->addWidget(none);
         column->addSpacing(px(8 * s));
     }
+    layout()->addWidget(m_content);
+    m_content->show();
 }
 
 void PlayerDetailsDialog::tapCard(int cardId)
@@ -138,25 +159,44 @@ void PlayerDetailsDialog::tapCard(int cardId)
     }
 }
 
-DraggablePeekDialog* buildPlayerDetailsDialog(const PlayerPtr& player, const QSize& window)
+namespace {
+
+// The header: the person icon and "<name>'s Info" at scale s, filled anew on a rescale.
+void fillPlayerTitle(QWidget* title, const QString& name, double s)
 {
-    const double s = dialogScaleForWindow(window);
-    auto* title = new QWidget;
-    auto* row = new QHBoxLayout(title);
+    auto* row = static_cast<QHBoxLayout*>(title->layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(px(8 * s));
     auto* icon = new QLabel(title);
     icon->setPixmap(materialIconPixmap(DialogIcon::person(), QColor::fromRgba(Palette::brown), 20 * s));
     row->addWidget(icon);
-    const QString name = player->name;
     auto* text = new ElidedLabel(tr4(name + QStringLiteral(" 정보"), name + QStringLiteral("'s Info"),
                                      name + QStringLiteral("の情報"), name + QStringLiteral("的信息")),
                                  title);
+    text->setObjectName(QStringLiteral("PlayerDetailsTitle"));
     text->setTextFont(appFont(15 * s, 800));
     text->setColor(QColor::fromRgba(Palette::ink));
     text->setMaxLines(1);
     text->setWordWrap(false);
     row->addWidget(text, 1);
+}
+
+} // namespace
+
+DraggablePeekDialog* buildPlayerDetailsDialog(const PlayerPtr& player, const QSize& window)
+{
+    const double s = dialogScaleForWindow(window);
+    auto* title = new QWidget;
+    new QHBoxLayout(title);
+    const QString name = player->name;
+    fillPlayerTitle(title, name, s);
     auto* body = new PlayerDetailsDialog(player, window);
     auto* ok =
         makeTextDialogButton(dialogText(DialogText::ConfirmOk), 13 * s, QColor::fromRgba(Palette::brown));
@@ -164,6 +204,10 @@ DraggablePeekDialog* buildPlayerDetailsDialog(const PlayerPtr& player, const QSi
     auto* dialog = new DraggablePeekDialog(title, body, {ok});
     dialog->setObjectName(QStringLiteral("PlayerDetailsPanel"));
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dismissModalRoute(dialog); });
+    followWindowScale(dialog, [title, name, body](const QSize& w) {
+        fillPlayerTitle(title, name, dialogScaleForWindow(w));
+        body->setWindow(w);
+    });
     return dialog;
 }
 

@@ -30,9 +30,12 @@ public:
     std::optional<int> openBubbleCardId() const { return m_state.openBubbleCardId; }
     QList<CharacterCardWithBubble*> cards() const { return m_cards; }
     void tapCard(int cardId);
+    // Rebuilds the body for a window of this size (its scale), keeping the open bubble.
+    void setWindow(const QSize& window);
 
 private:
     PlayerPtr m_player;
+    QWidget* m_content = nullptr;
     PlayerDetailsDialogState m_state;
     QList<CharacterCardWithBubble*> m_cards;
 };

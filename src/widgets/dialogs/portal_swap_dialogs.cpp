@@ -5,6 +5,7 @@
 #include "widgets/cards/card_geometry.h"
 #include "widgets/cards/card_painters.h"
 #include "widgets/dialogs/dialog_buttons.h"
+#include "widgets/dialogs/dialog_rescale.h"
 #include "widgets/dialogs/dialog_scale.h"
 #include "widgets/dialogs/dialog_texts.h"
 #include "widgets/dialogs/flow_layout.h"
@@ -60,6 +61,36 @@ private:
     double m_s;
 };
 
+// The peeked card: its picture, name and cost, centred, at scale s. Fills `body` anew
+// (the window crossed the scale threshold): what it held before goes.
+void fillPeekBody(QWidget* body, const CharacterPtr& card, double s)
+{
+    auto* column = static_cast<QVBoxLayout*>(body->layout());
+    while (QLayoutItem* item = column->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(px(4 * s));
+    const AppLocalizations& l10n = AppLocalizations::of();
+    if (card->imageAsset && !card->imageAsset->isEmpty()) {
+        auto* picture = new PeekPicture(card, 200 * s, s, body);
+        picture->setObjectName(QStringLiteral("PeekPicture"));
+        column->addWidget(picture, 0, Qt::AlignHCenter);
+    }
+    auto* name = textLine(card->name, 16 * s, 700, QColor::fromRgba(Palette::ink), body);
+    name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    column->addWidget(name);
+    auto* cost = textLine(dialogText(DialogText::CostLabel) + QStringLiteral(": ") + costLabel(*card, l10n),
+                          14 * s, 400, QColor::fromRgba(Palette::strongText), body);
+    cost->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    cost->setObjectName(QStringLiteral("PeekCostLine"));
+    column->addWidget(cost);
+}
+
 } // namespace
 
 SwapChoices tappedPortal(SwapChoices c, int index)
@@ -106,6 +137,12 @@ MadHatterSwapDialog::MadHatterSwapDialog(PlayerPtr player, QList<CharacterPtr> m
             closeModalRoute(this, *result);
         }
     });
+    rebuild();
+}
+
+void MadHatterSwapDialog::setWindow(const QSize& window)
+{
+    m_s = dialogScaleForWindow(window);
     rebuild();
 }
 
@@ -199,6 +236,7 @@ QCoro::Task<std::optional<PortalSwapChoice>> showMadHatterSwapDialog(QWidget* co
                                            15 * s),
             body, {body->declineButton(), body->swapButton()});
         dialog->setObjectName(QStringLiteral("SwapDialog"));
+        followWindowScale(dialog, [body](const QSize& window) { body->setWindow(window); });
         return dialog;
     }();
     co_return co_await openPeekDialog<PortalSwapChoice>(context, panel);
@@ -212,23 +250,9 @@ QCoro::Task<> showPeekCharacterDialog(QWidget* context, CharacterPtr card)
     const QSize window = dialogWindowSize(context);
     const double s = dialogScaleForWindow(window);
     QWidget* panel = [&]() -> QWidget* {
-        const AppLocalizations& l10n = AppLocalizations::of();
         auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(px(4 * s));
-        if (card->imageAsset && !card->imageAsset->isEmpty()) {
-            column->addWidget(new PeekPicture(card, 200 * s, s, body), 0, Qt::AlignHCenter);
-        }
-        auto* name = textLine(card->name, 16 * s, 700, QColor::fromRgba(Palette::ink), body);
-        name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        column->addWidget(name);
-        auto* cost =
-            textLine(dialogText(DialogText::CostLabel) + QStringLiteral(": ") + costLabel(*card, l10n),
-                     14 * s, 400, QColor::fromRgba(Palette::strongText), body);
-        cost->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        cost->setObjectName(QStringLiteral("PeekCostLine"));
-        column->addWidget(cost);
+        new QVBoxLayout(body);
+        fillPeekBody(body, card, s);
         auto* confirm = makeFilledDialogButton(tr4(QStringLiteral("확인"), QStringLiteral("Confirm"),
                                                    QStringLiteral("確認"), QStringLiteral("确认")),
                                                13 * s);
@@ -241,6 +265,9 @@ QCoro::Task<> showPeekCharacterDialog(QWidget* context, CharacterPtr card)
             body, {confirm});
         dialog->setObjectName(QStringLiteral("PeekCharacterDialog"));
         QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog] { dismissModalRoute(dialog); });
+        followWindowScale(dialog, [body, card](const QSize& window) {
+            fillPeekBody(body, card, dialogScaleForWindow(window));
+        });
         return dialog;
     }();
     co_await openPeekDialog<bool>(context, panel);

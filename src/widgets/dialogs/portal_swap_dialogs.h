@@ -35,6 +35,8 @@ public:
     const SwapChoices& choices() const { return m_choices; }
     void tapPortal(int index);
     void tapMarket(int index);
+    // Rebuilds the body for a window of this size (its scale), keeping the choices.
+    void setWindow(const QSize& window);
 
 private:
     void rebuild();

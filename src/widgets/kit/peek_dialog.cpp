@@ -45,6 +45,7 @@ const QColor kNoteColor = withOpacity(QColor::fromRgba(Palette::mutedBrown), 0.7
 const QColor kShadowColor = withOpacity(Qt::black, 0.38);
 
 const char* const kNoDragProperty = "vendralPeekNoDrag";
+const char* const kTitleSizeProperty = "vendralPeekTitleSize";
 
 const LocalizedText kDragNote{
     QStringLiteral("드래그로 움직일 수 있습니다"),
@@ -360,7 +361,15 @@ QWidget* DraggablePeekDialog::makeTitle(const QString& text, double pixelSize, i
     label->setTextFont(appFont(pixelSize, weight));
     label->setColor(color);
     label->setMaxLines(2);
+    label->setProperty(kTitleSizeProperty, pixelSize);
     return label;
+}
+
+void DraggablePeekDialog::setWidthRule(WidthRule rule)
+{
+    m_widthRule = std::move(rule);
+    updateGeometry();
+    relayout();
 }
 
 void DraggablePeekDialog::markTappable(QWidget* widget)
@@ -431,7 +440,7 @@ QSize DraggablePeekDialog::sizeHint() const
 {
     const QSize window = windowSize();
     const QMargins safe = safeArea();
-    const double preferred = m_width.value_or(kDefaultWidth * m_scale);
+    const double preferred = m_widthRule ? m_widthRule(window) : m_width.value_or(kDefaultWidth * m_scale);
     const int width =
         std::max(1, int(std::floor(std::min(preferred, double(window.width() - safe.left() - safe.right()) -
                                                            kWindowGap))));
@@ -451,6 +460,16 @@ void DraggablePeekDialog::relayout()
     if (!qFuzzyCompare(scale, m_scale)) {
         applyScale();
     }
+    std::optional<double> crossed;
+    if (parentWidget() != nullptr) {
+        if (!m_builtScale) {
+            m_builtScale = m_scale;
+        } else if (!qFuzzyCompare(*m_builtScale, m_scale)) {
+            crossed = *m_builtScale;
+            rescaleTitle(m_scale / *m_builtScale);
+            m_builtScale = m_scale;
+        }
+    }
     m_layout->activate();
     const QSize target = sizeHint();
     if (size() != target) {
@@ -459,6 +478,37 @@ void DraggablePeekDialog::relayout()
     moveToOffset();
     m_inRelayout = false;
     scheduleRecordSize();
+    if (crossed) {
+        emit scaleChanged(m_scale, *crossed);
+        settleAfterRescale(3);
+    }
+}
+
+void DraggablePeekDialog::settleAfterRescale(int turns)
+{
+    // The dialog rebuilt its body and buttons at the new scale; restyled buttons take
+    // their new size only when they are next polished, which no layout request of the
+    // panel reports. Measure again over the next few turns until the size holds.
+    QTimer::singleShot(0, this, [this, turns] {
+        const QSize before = size();
+        relayout();
+        if (turns > 1 && (size() != before || size() != sizeHint())) {
+            settleAfterRescale(turns - 1);
+        }
+    });
+}
+
+void DraggablePeekDialog::rescaleTitle(double factor)
+{
+    auto* label = qobject_cast<ElidedLabel*>(m_title);
+    if (label == nullptr || !label->property(kTitleSizeProperty).isValid()) {
+        return;
+    }
+    const double size = label->property(kTitleSizeProperty).toDouble() * factor;
+    QFont font = label->textFont();
+    setLogicalPixelSize(font, size);
+    label->setTextFont(font);
+    label->setProperty(kTitleSizeProperty, size);
 }
 
 void DraggablePeekDialog::moveToOffset()

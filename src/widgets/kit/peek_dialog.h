@@ -32,6 +32,11 @@ public:
     DraggablePeekDialog(QWidget* title, QWidget* content, QList<QWidget*> actions = {},
                         std::optional<double> width = std::nullopt, QWidget* parent = nullptr);
 
+    // The preferred panel width as a function of the window, for a dialog whose width
+    // follows the window (its scale, a narrow layout); it takes the place of `width`.
+    using WidthRule = std::function<double(const QSize& window)>;
+    void setWidthRule(WidthRule rule);
+
     QWidget* titleView() const { return m_title; }
     QWidget* contentView() const { return m_content; }
     const QList<QWidget*>& actionViews() const { return m_actions; }
@@ -65,6 +70,12 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    // The window crossed the scale threshold after the dialog was built: the frame has
+    // taken the new scale (and a title made by makeTitle its new size); the dialog redraws
+    // its body and buttons at `scale`, `previous` being the scale they were built at.
+    void scaleChanged(double scale, double previous);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -77,6 +88,8 @@ private:
     void attachToParent();
     void applyScale();
     void relayout();
+    void rescaleTitle(double factor);
+    void settleAfterRescale(int turns);
     void scheduleRecordSize();
     void recordSize();
     QSize windowSize() const;
@@ -87,6 +100,7 @@ private:
     QWidget* m_content;
     QList<QWidget*> m_actions;
     std::optional<double> m_width;
+    WidthRule m_widthRule;
 
     QWidget* m_header = nullptr;
     ElidedLabel* m_note = nullptr;
@@ -96,6 +110,8 @@ private:
     QPointer<QWidget> m_watchedParent;
 
     double m_scale = 1.0;
+    // The scale the parts were built at: the one of the first window the panel is shown in.
+    std::optional<double> m_builtScale;
     QPointF m_offset;
     QSize m_measured;
     bool m_placed = false;

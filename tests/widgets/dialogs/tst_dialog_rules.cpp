@@ -21,6 +21,7 @@ using namespace card_fixtures;
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(PortalPlacementChoice)
+Q_DECLARE_METATYPE(PlayerPtr)
 
 class TestDialogRules : public QObject {
     Q_OBJECT
@@ -38,6 +39,8 @@ private slots:
     void characterDetails();
     void placement_data();
     void placement();
+    void stealShownAcrossRooms_data();
+    void stealShownAcrossRooms();
     void swapChoices();
     void ranking();
     void rankingTieBreaks();
@@ -224,6 +227,70 @@ void TestDialogRules::placement()
     if (confirm) {
         QVERIFY(built.has_value());
     }
+}
+
+namespace {
+
+// A steal target as the server sends it in a room state: every record is new.
+PlayerPtr stealTarget(int score, QList<int> pearlValues, int portalArt = 21)
+{
+    QList<PearlPtr> hand;
+    for (int i = 0; i < pearlValues.size(); ++i) {
+        hand << pearl(30 + i, pearlValues[i]);
+    }
+    return seat({.id = "p2",
+                 .name = "Bo",
+                 .userId = QStringLiteral("u2"),
+                 .hand = hand,
+                 .portal = {character(portalArt, "unicorn_01")},
+                 .score = score});
+}
+
+PlayerPtr bystander(int handCount)
+{
+    return seat({.id = "p3", .name = "Cy", .userId = QStringLiteral("u3"), .handCount = handCount});
+}
+
+} // namespace
+
+void TestDialogRules::stealShownAcrossRooms_data()
+{
+    QTest::addColumn<PlayerPtr>("before");
+    QTest::addColumn<PlayerPtr>("after");
+    QTest::addColumn<PlayerPtr>("otherAfter");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("new records, same content")
+        << stealTarget(5, {6, 2}) << stealTarget(5, {6, 2}) << bystander(1) << true << true;
+    QTest::newRow("a seat outside the dialog changes")
+        << stealTarget(5, {6, 2}) << stealTarget(5, {6, 2}) << bystander(4) << true << true;
+    QTest::newRow("the hand is revealed")
+        << stealTarget(5, {}) << stealTarget(5, {6, 2}) << bystander(1) << true << false;
+    QTest::newRow("a pearl of the hand changes")
+        << stealTarget(5, {6, 2}) << stealTarget(5, {6, 3}) << bystander(1) << true << false;
+    QTest::newRow("hand of an opponent not yet chosen")
+        << stealTarget(5, {6, 2}) << stealTarget(5, {6, 3}) << bystander(1) << false << true;
+    QTest::newRow("the card line's score")
+        << stealTarget(5, {6}) << stealTarget(8, {6}) << bystander(1) << false << false;
+    QTest::newRow("a portal character")
+        << stealTarget(5, {6}) << stealTarget(5, {6}, 22) << bystander(1) << false << false;
+}
+
+void TestDialogRules::stealShownAcrossRooms()
+{
+    QFETCH(PlayerPtr, before);
+    QFETCH(PlayerPtr, after);
+    QFETCH(PlayerPtr, otherAfter);
+    QFETCH(bool, chosen);
+    QFETCH(bool, same);
+    const std::optional<QString> target =
+        chosen ? std::optional<QString>(QStringLiteral("p2")) : std::nullopt;
+    const RoomPtr first = room({seat({.id = "p1"}), before, bystander(1)});
+    const RoomPtr second = room({seat({.id = "p1"}), after, otherAfter});
+    const StealDialogShown a = stealDialogShown(first.get(), {before}, target);
+    const StealDialogShown b = stealDialogShown(second.get(), {after}, target);
+    QCOMPARE(a == b, same);
+    QCOMPARE(a.handOwner.has_value(), chosen);
 }
 
 void TestDialogRules::swapChoices()

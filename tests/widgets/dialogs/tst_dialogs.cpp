@@ -23,12 +23,15 @@
 #include "widgets/dialogs/player_details.h"
 #include "widgets/dialogs/portal_swap_dialogs.h"
 #include "widgets/dialogs/selectable_character_tile.h"
+#include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/peek_dialog.h"
 
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <cmath>
@@ -123,8 +126,12 @@ private slots:
     void activationPaysWithAnAutomaticStep();
     void activationDiamondDragOntoAPearl();
     void activationReclaimAndCancel();
+    void aDragOnAnOverflowingBodyMovesThePanel();
     void stealWithOneOpponent();
     void stealClosedByOtherMeansStillReportsTheClose();
+    void stealPressSurvivesANotification_data();
+    void stealPressSurvivesANotification();
+    void stealRebuildsForANewHand();
     void placementFromTheDeck();
     void discardByTappingAPortalCard();
     void longPressOnADialogsCardOpensItsDetails_data();
@@ -140,7 +147,12 @@ private slots:
     void resultTotalLineIsIndented_data();
     void resultTotalLineIsIndented();
     void resultTurnsToCloseWhenTheRoomMovesOn();
+    void resultRowsFitNarrowWindows_data();
+    void resultRowsFitNarrowWindows();
     void playerDetailsBubbleAndDismiss();
+    void dialogsFollowTheWindowAcrossTheScaleThreshold_data();
+    void dialogsFollowTheWindowAcrossTheScaleThreshold();
+    void aRescaleKeepsTheChoices();
     void gallery_data();
     void gallery();
 
@@ -265,6 +277,37 @@ void TestDialogs::activationReclaimAndCancel()
     QVERIFY(!cancelled->value.has_value());
 }
 
+// A short window: the payment's body scrolls inside the panel. A vertical drag on its
+// texts moves the panel, as anywhere else on it; the body scrolls with the wheel and its
+// scroll bar.
+void TestDialogs::aDragOnAnOverflowingBodyMovesThePanel()
+{
+    DragScroller::install();
+    widgets_test::HostWindow window(QSize(900, 360));
+    QList<PearlPtr> hand;
+    for (int i = 0; i < 12; ++i) {
+        hand << pearl(1 + i, 1 + i % 8);
+    }
+    const PlayerPtr player = me(hand, 2);
+    start(showActivationDialog(&window, runCard(), player, room({player})));
+    DraggablePeekDialog* dialog = placedDialog(&window);
+    QVERIFY(dialog != nullptr);
+    QTest::qWait(5);
+    auto* scroll = dialog->findChild<QScrollArea*>(QStringLiteral("ActivationScroll"));
+    QVERIFY(scroll != nullptr);
+    QVERIFY2(scroll->verticalScrollBar()->maximum() > 0, "the body should overflow in this window");
+    ElidedLabel* status = dialog->findChild<ElidedLabel*>(QStringLiteral("ActivationDiamondsLine"));
+    QVERIFY(status != nullptr && status->isVisible());
+    const QPoint from = status->mapTo(&window, QPoint(status->width() / 2, status->height() / 2));
+    const QPointF before = dialog->offset();
+    QVERIFY(before.y() > 0);
+    widgets_test::drag(&window, from, from + QPoint(30, -60));
+    QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+    QCOMPARE(dialog->offset().x(), before.x() + 30);
+    QVERIFY(dialog->offset().y() < before.y());
+    ModalRouteStack::of(&window)->dismissAll();
+}
+
 void TestDialogs::stealWithOneOpponent()
 {
     widgets_test::HostWindow window(QSize(1000, 700));
@@ -333,6 +376,127 @@ void TestDialogs::stealClosedByOtherMeansStillReportsTheClose()
     QVERIFY(!outcome->value.has_value());
     QTest::qWait(5);
     QCOMPARE(closes, 1);
+}
+
+namespace {
+
+// The steal target with its hand revealed: new records every time, as each room state
+// the server sends brings them.
+PlayerPtr revealedTarget(QList<int> values = {6, 2})
+{
+    QList<PearlPtr> hand;
+    for (int i = 0; i < values.size(); ++i) {
+        hand << pearl(31 + i, values[i]);
+    }
+    return seat({.id = "p2",
+                 .name = "Bo",
+                 .userId = QStringLiteral("u1"),
+                 .hand = hand,
+                 .portal = {character(21, "unicorn_01")}});
+}
+
+template <class T> T* visibleChild(QWidget* window, const QString& name)
+{
+    for (T* w : window->findChildren<T*>(name)) {
+        if (w->isVisible()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TestDialogs::stealPressSurvivesANotification_data()
+{
+    QTest::addColumn<QString>("tileName");
+    QTest::addColumn<bool>("longPress");
+    QTest::newRow("a tap on a pearl") << QStringLiteral("StealPearlTile") << false;
+    QTest::newRow("a long press on a portal card") << QStringLiteral("OpponentPortalTile") << true;
+}
+
+// The opener passes a room on every session notification; one that changes nothing the
+// dialog shows leaves its tiles, and the press in progress, alone.
+void TestDialogs::stealPressSurvivesANotification()
+{
+    QFETCH(QString, tileName);
+    QFETCH(bool, longPress);
+    useManualClock();
+    widgets_test::HostWindow window(QSize(1000, 700));
+    QPointer<StealOpponentPearlDialog> dialog;
+    const PlayerPtr target = revealedTarget();
+    auto outcome = start(showStealOpponentPearlDialog(&window, room({me({}), target}), {target}, {}, {},
+                                                      [&](StealOpponentPearlDialog* d) { dialog = d; }));
+    QVERIFY(placedDialog(&window) != nullptr);
+    QTRY_COMPARE(dialog->chosenOpponent(), std::optional<QString>(QStringLiteral("p2")));
+    QTest::qWait(1);
+    auto* tile = visibleChild<TappableCard>(&window, tileName);
+    QVERIFY(tile != nullptr);
+    QPointer<TappableCard> pressed = tile;
+    QTest::mousePress(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+    const PlayerPtr again = revealedTarget();
+    const PlayerPtr otherSeat = seat({.id = "p4", .name = "Di", .userId = QStringLiteral("u4"), .score = 3});
+    dialog->setProps({.room = room({me({}), again, otherSeat}), .opponents = {again}});
+    QTest::qWait(1);
+    QVERIFY(pressed);
+    QVERIFY(pressed->isVisible());
+    ModalRouteStack* stack = ModalRouteStack::of(&window);
+    if (longPress) {
+        m_clock->advance(TappableCard::kLongPressMs);
+        QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+        QCOMPARE(stack->depth(), 2);
+        QCOMPARE(stack->top()->content()->objectName(), QStringLiteral("CharacterDetailsDialog"));
+        stack->dismissAll();
+    } else {
+        QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+        QCOMPARE(dialog->chosenPearl(), std::optional<int>(31));
+        QVERIFY(dialog->confirmButton()->isEnabled());
+        click(dialog->confirmButton());
+    }
+    QTRY_VERIFY(outcome->done);
+}
+
+// A room that changes the hand on show does rebuild the tiles, and the new pearls can be
+// taken.
+void TestDialogs::stealRebuildsForANewHand()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    QPointer<StealOpponentPearlDialog> dialog;
+    const PlayerPtr target = revealedTarget();
+    auto outcome = start(showStealOpponentPearlDialog(&window, room({me({}), target}), {target}, {}, {},
+                                                      [&](StealOpponentPearlDialog* d) { dialog = d; }));
+    QVERIFY(placedDialog(&window) != nullptr);
+    QTRY_COMPARE(dialog->chosenOpponent(), std::optional<QString>(QStringLiteral("p2")));
+    dialog->choosePearl(32);
+    const auto shownPearls = [&] {
+        QList<int> ids;
+        for (HandPearlTile* tile : window.findChildren<HandPearlTile*>(QStringLiteral("StealPearlTile"))) {
+            if (tile->isVisible()) {
+                ids << tile->props().card->id;
+            }
+        }
+        return ids;
+    };
+    QTest::qWait(1);
+    QCOMPARE(shownPearls(), (QList<int>{31, 32}));
+    const PlayerPtr grown = revealedTarget({6, 2, 8});
+    dialog->setProps({.room = room({me({}), grown}), .opponents = {grown}});
+    QTest::qWait(1);
+    QCOMPARE(shownPearls(), (QList<int>{31, 32, 33}));
+    // The chosen pearl keeps its mark in the new tiles.
+    for (HandPearlTile* tile : window.findChildren<HandPearlTile*>(QStringLiteral("StealPearlTile"))) {
+        if (tile->isVisible()) {
+            QCOMPARE(tile->props().selected, tile->props().card->id == 32);
+        }
+    }
+    for (HandPearlTile* tile : window.findChildren<HandPearlTile*>(QStringLiteral("StealPearlTile"))) {
+        if (tile->isVisible() && tile->props().card->id == 33) {
+            click(tile);
+        }
+    }
+    click(dialog->confirmButton());
+    QTRY_VERIFY(outcome->done);
+    QCOMPARE(*outcome->value, (PearlStealChoice{.playerId = "p2", .pearlId = 33}));
 }
 
 void TestDialogs::placementFromTheDeck()
@@ -702,6 +866,75 @@ void TestDialogs::resultTurnsToCloseWhenTheRoomMovesOn()
     QCOMPARE(*outcome->value, false);
 }
 
+void TestDialogs::resultRowsFitNarrowWindows_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("width");
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ko")}) {
+        for (int width : {360, 420, 600}) {
+            QTest::newRow(qPrintable(language + QString::number(width))) << language << width;
+        }
+    }
+}
+
+// Every row keeps its score and its Ven chip whole inside the dialog; only the name gives
+// way, and the ranking column is never wider than 320 or than the room the window leaves.
+void TestDialogs::resultRowsFitNarrowWindows()
+{
+    QFETCH(QString, language);
+    QFETCH(int, width);
+    widgets_test::setLanguage(language);
+    useManualClock();
+    widgets_test::HostWindow host(QSize(width, 800));
+    VendralClient client(*m_clock);
+    const RoomPtr finished =
+        room({seat({.id = "p1",
+                    .name = "Anastasia Wilhelmina",
+                    .userId = QStringLiteral("u1"),
+                    .score = 12,
+                    .points = 140}),
+              seat({.id = "p2", .name = "Bo", .userId = "u2", .score = 6, .points = 20}),
+              seat({.id = "p3", .name = "Cyrano de Bergerac", .userId = "u3", .score = 9})},
+             QStringLiteral("finished"));
+    start(showGameResultDialog(&host, finished, &client, [] { return false; }));
+    auto* dialog = waitFor<GameResultDialog>(&host);
+    QVERIFY(dialog);
+    QTest::qWait(5);
+    widgets_test::savePng(&host, QStringLiteral("dialogs"),
+                          QStringLiteral("result_narrow_%1_%2").arg(language).arg(width));
+    QVERIFY(dialog->geometry().right() < width);
+    const QRect inside = QRect(dialog->mapTo(&host, QPoint(0, 0)), dialog->size());
+    const auto checkWhole = [&](const char* name, int expected) {
+        const QList<ElidedLabel*> labels = dialog->findChildren<ElidedLabel*>(QLatin1String(name));
+        QCOMPARE(labels.size(), expected);
+        for (ElidedLabel* label : labels) {
+            const QRect box(label->mapTo(&host, QPoint(0, 0)), label->size());
+            QVERIFY2(inside.contains(box), qPrintable(label->text() + QStringLiteral(" is cut off")));
+            QVERIFY2(!label->isElided(), qPrintable(label->text()));
+            QVERIFY(label->width() >= label->sizeHint().width() - 1);
+        }
+    };
+    checkWhole("ResultScore", 3);
+    checkWhole("ResultVenChip", 3);
+    checkWhole("ResultRank", 3);
+    const QList<QWidget*> rows = dialog->findChildren<QWidget*>(QStringLiteral("ResultRow"));
+    QCOMPARE(rows.size(), 3);
+    for (QWidget* row : rows) {
+        QVERIFY(row->width() <= 320);
+        QVERIFY(QRect(row->mapTo(&host, QPoint(0, 0)), row->size()).right() <= inside.right());
+    }
+    // The long names are cut with an ellipsis where the room runs out, not the numbers.
+    bool anyElided = false;
+    for (ElidedLabel* name : dialog->findChildren<ElidedLabel*>(QStringLiteral("ResultName"))) {
+        anyElided = anyElided || name->isElided();
+    }
+    if (width == 360) {
+        QVERIFY(anyElided);
+    }
+    ModalRouteStack::of(&host)->dismissAll();
+    widgets_test::setLanguage(QStringLiteral("en"));
+}
+
 void TestDialogs::playerDetailsBubbleAndDismiss()
 {
     widgets_test::HostWindow window(QSize(1000, 700));
@@ -726,6 +959,175 @@ void TestDialogs::playerDetailsBubbleAndDismiss()
     // A tap outside the panel closes the popup.
     widgets_test::clickAt(&window, QPoint(3, 3));
     QTRY_COMPARE(ModalRouteStack::of(&window)->depth(), 0);
+}
+
+namespace {
+
+// The pixel size a font is drawn at, whether it was set in pixels or in points.
+double drawnPixelSize(const QFont& font, const QWidget* widget)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * widget->logicalDpiY() / 72.0;
+}
+
+// The sizes of every text in the panel (labels and buttons shown in it), smallest first.
+QList<double> textSizes(QWidget* panel)
+{
+    QList<double> sizes;
+    for (ElidedLabel* label : panel->findChildren<ElidedLabel*>()) {
+        if (label->isVisibleTo(panel) && !label->text().isEmpty()) {
+            sizes << drawnPixelSize(label->textFont(), label);
+        }
+    }
+    for (QPushButton* button : panel->findChildren<QPushButton*>()) {
+        if (button->isVisibleTo(panel)) {
+            sizes << drawnPixelSize(button->font(), button);
+        }
+    }
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
+}
+
+using DialogOpener = std::function<void(QWidget* window)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(DialogOpener)
+
+void TestDialogs::dialogsFollowTheWindowAcrossTheScaleThreshold_data()
+{
+    QTest::addColumn<DialogOpener>("open");
+    QList<PearlPtr> hand;
+    for (int i = 0; i < 7; ++i) {
+        hand << pearl(10 + i, i + 1);
+    }
+    const PlayerPtr over = seat({.id = "p1", .userId = QStringLiteral("u1"), .handLimit = 5, .hand = hand});
+    const PlayerPtr payer = me({pearl(1, 3), pearl(2, 4), pearl(3, 5)}, 1);
+    const PlayerPtr revealed = revealedTarget();
+    QTest::newRow("activation") << DialogOpener(
+        [payer](QWidget* w) { start(showActivationDialog(w, runCard(), payer, room({payer}))); });
+    QTest::newRow("hand limit") << DialogOpener(
+        [over](QWidget* w) { start(showHandLimitDiscardDialog(w, over)); });
+    QTest::newRow("redraw") << DialogOpener(
+        [over](QWidget* w) { start(showGrimReaperRedrawDialog(w, over)); });
+    QTest::newRow("redraw all") << DialogOpener([](QWidget* w) { start(showRedrawAllConfirmDialog(w)); });
+    QTest::newRow("steal") << DialogOpener([revealed](QWidget* w) {
+        start(showStealOpponentPearlDialog(w, room({me({}), revealed}), {revealed}, {}, {}));
+    });
+    QTest::newRow("placement") << DialogOpener([](QWidget* w) {
+        start(showGivePortalPlacementDialog(w, opponents(), {character(41, "fire-goblin_01"), nullptr}));
+    });
+    QTest::newRow("discard") << DialogOpener(
+        [](QWidget* w) { start(showDiscardPortalCharacterDialog(w, opponents())); });
+    QTest::newRow("swap") << DialogOpener([](QWidget* w) {
+        start(showMadHatterSwapDialog(
+            w, seat({.id = "p1", .userId = QStringLiteral("u1"), .portal = {character(1, "unicorn_01")}}),
+            {character(3, "alchemist_01")}));
+    });
+    QTest::newRow("peek") << DialogOpener([](QWidget* w) {
+        QCoro::connect(showPeekCharacterDialog(w, character(7, "white-dragon_01")), w, [] {});
+    });
+    QTest::newRow("character details")
+        << DialogOpener([](QWidget* w) { showCharacterDetails(w, character(7)); });
+    QTest::newRow("player details") << DialogOpener([](QWidget* w) {
+        showPlayerDetails(w, seat({.id = "p2", .name = "Bo", .activated = {character(52, "alchemist_01")}}));
+    });
+}
+
+// A dialog opened on a window below the scale threshold that then grows past it: the
+// panel, its texts, its buttons and its body all take the new scale, and the panel its
+// new width; back below, they return.
+void TestDialogs::dialogsFollowTheWindowAcrossTheScaleThreshold()
+{
+    QFETCH(DialogOpener, open);
+    widgets_test::HostWindow window(QSize(1000, 700));
+    open(&window);
+    DraggablePeekDialog* dialog = placedDialog(&window);
+    QVERIFY(dialog != nullptr && dialog->isPlaced());
+    QCOMPARE(dialog->scale(), 1.0);
+    QTest::qWait(5);
+    const QList<double> small = textSizes(dialog);
+    const int smallWidth = dialog->width();
+    QVERIFY(!small.isEmpty());
+
+    window.resize(1500, 1000);
+    QTRY_COMPARE(dialog->scale(), 1.5);
+    // The panel takes the size its rebuilt body and buttons need (it measures itself over
+    // the next few turns), and the buttons fit it.
+    QTest::qWait(100);
+    QCOMPARE(dialog->size(), dialog->sizeHint());
+    widgets_test::savePng(&window, QStringLiteral("dialogs"),
+                          QStringLiteral("rescaled_") +
+                              QString::fromUtf8(QTest::currentDataTag()).replace(' ', '_'));
+    for (QWidget* action : dialog->actionViews()) {
+        QCOMPARE(action->size(), action->sizeHint());
+        QVERIFY(QRect(action->mapTo(dialog, QPoint(0, 0)), action->size()).bottom() < dialog->height());
+    }
+    // A body that fits shows no scroll bar.
+    for (QScrollArea* area : dialog->findChildren<QScrollArea*>()) {
+        QVERIFY(!area->verticalScrollBar()->isVisible() || area->verticalScrollBar()->maximum() > 0);
+    }
+    const QList<double> large = textSizes(dialog);
+    QCOMPARE(large.size(), small.size());
+    for (int i = 0; i < small.size(); ++i) {
+        QVERIFY2(std::abs(large[i] - small[i] * 1.5) < 0.6,
+                 qPrintable(QStringLiteral("text of %1 px became %2 px").arg(small[i]).arg(large[i])));
+    }
+    QVERIFY2(std::abs(dialog->width() - smallWidth * 1.5) <= 2,
+             qPrintable(QStringLiteral("%1 wide became %2").arg(smallWidth).arg(dialog->width())));
+    // The body fits the panel it is in.
+    QVERIFY(dialog->contentView()->geometry().right() < dialog->width());
+
+    window.resize(1000, 700);
+    QTest::qWait(100);
+    QCOMPARE(dialog->scale(), 1.0);
+    QCOMPARE(dialog->size(), dialog->sizeHint());
+    QCOMPARE(textSizes(dialog), small);
+    QCOMPARE(dialog->width(), smallWidth);
+    ModalRouteStack::of(&window)->dismissAll();
+}
+
+// What the user chose before the window crossed the threshold is still chosen after.
+void TestDialogs::aRescaleKeepsTheChoices()
+{
+    widgets_test::HostWindow window(QSize(1000, 700));
+    QList<PearlPtr> hand;
+    for (int i = 0; i < 7; ++i) {
+        hand << pearl(10 + i, i + 1);
+    }
+    auto outcome = start(showHandLimitDiscardDialog(
+        &window, seat({.id = "p1", .userId = QStringLiteral("u1"), .handLimit = 5, .hand = hand})));
+    QVERIFY(placedDialog(&window) != nullptr);
+    auto* body = waitFor<HandLimitDiscardDialog>(&window);
+    body->toggle(12);
+    body->toggle(15);
+    const double smallTile = body->grid()->tileWidth();
+    window.resize(1500, 1000);
+    QTest::qWait(20);
+    QCOMPARE(body->counterText(), QStringLiteral("Selected 2/2"));
+    QVERIFY(body->grid()->tileWidth() >= smallTile * 1.4);
+    QVERIFY(body->grid()->tile(12)->props().selected);
+    QVERIFY(!body->grid()->tile(13)->props().selected);
+    click(body->discardButton());
+    QTRY_VERIFY(outcome->done);
+    QCOMPARE(*outcome->value, (QList<int>{12, 15}));
+
+    // The payment keeps its pearls and the step a dropped diamond gave.
+    const PlayerPtr payer = me({pearl(1, 3), pearl(2, 4), pearl(3, 4)}, 1);
+    auto payment = start(showActivationDialog(&window, runCard(), payer, room({payer})));
+    QVERIFY(placedDialog(&window) != nullptr);
+    auto* activation = waitFor<ActivationDialogBody>(&window);
+    activation->tapPearl(1);
+    activation->tapPearl(2);
+    activation->dropDiamondOn(3);
+    const QString status = activation->statusText();
+    window.resize(1000, 700);
+    QTest::qWait(20);
+    QCOMPARE(activation->statusText(), status);
+    QCOMPARE(activation->pearlSlot(3)->step(), 1);
+    QVERIFY(activation->activateButton()->isEnabled());
+    click(activation->activateButton());
+    QTRY_VERIFY(payment->done);
+    QVERIFY(payment->value.has_value());
 }
 
 void TestDialogs::gallery_data()
