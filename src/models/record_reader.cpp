@@ -120,7 +120,11 @@ QString RecordReader::text(const char* key, const QString& fallback) const
 QString RecordReader::name(const char* key, const QString& fallback) const
 {
     const QString read = boundedText(key, kServerNameMaxChars, fallback);
-    // A name that would show nothing reads as a missing one.
+    // A name of invisible characters only reads as a missing one. An empty name stays empty:
+    // the views show it as such (an avatar's "?").
+    const QJsonValue given = at(key);
+    if (given.isString() && given.toString().isEmpty())
+        return read;
     return hasVisibleCharacter(read) ? read : fallback;
 }
 

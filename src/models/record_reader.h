@@ -70,9 +70,9 @@ public:
 
     QString text(const char* key, const QString& fallback = {}) const;
     // A text read as `text` and made fit to show as a name (serverName): on one line,
-    // without direction controls, at most 64 characters. A name that would show nothing (empty,
-    // or blanks and invisible characters only: hasVisibleCharacter) gives `fallback`, as a
-    // missing one does.
+    // without direction controls, at most 64 characters. A name of blanks and invisible
+    // characters only (hasVisibleCharacter) gives `fallback`, as a missing one does; an empty
+    // name stays empty, which the views show as such (an avatar's "?").
     QString name(const char* key, const QString& fallback = {}) const;
     std::optional<QString> optionalText(const char* key) const;
     // A text read as `text` and bounded as boundedServerText does (on one line, without

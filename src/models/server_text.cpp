@@ -135,6 +135,8 @@ bool hasVisibleCharacter(QStringView text)
 
 QString serverNameOr(const QString& text, const QString& placeholder)
 {
+    if (text.isEmpty())
+        return text;
     QString shown = serverName(text);
     return hasVisibleCharacter(shown) ? shown : placeholder;
 }

@@ -41,9 +41,9 @@ QString serverName(const QString& text);
 // blank letters (the Hangul fillers, the blank Braille pattern) draw nothing on their own.
 bool hasVisibleCharacter(QStringView text);
 
-// A name as shown (serverName), or `placeholder` when it would show nothing at all: a name
-// of blanks and invisible characters only is as good as no name. A name with one visible
-// character among invisible ones is kept as it is.
+// A name as shown (serverName), or `placeholder` when it is made of blanks and invisible
+// characters only, which would show nothing at all. An empty name stays empty, and a name
+// with one visible character among invisible ones is kept as it is.
 QString serverNameOr(const QString& text, const QString& placeholder);
 
 // `text` as an isolated run (FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE), for a

@@ -33,7 +33,8 @@ private slots:
         auto row = [](const char* label, const QString& name, const QString& shown) {
             QTest::newRow(label) << name << shown;
         };
-        row("empty", QString(), player);
+        // An empty name is no name to hide: the views show it as empty (an avatar's "?").
+        row("empty stays empty", QString(), QString());
         row("blanks", QStringLiteral("   "), player);
         row("no-break and wide blanks", QStringLiteral("\u00A0\u2003\u3000\u205F"), player);
         row("line breaks and tabs", QStringLiteral("\n\t\r"), player);

@@ -21,7 +21,7 @@ namespace models_test {
 
 enum class Rule {
     Text,                // text with a default
-    Name,                // as Text, and a name that shows nothing reads as the default
+    Name,                // as Text, and a name of invisible characters only reads as the default
     OptionalText,        // text or none
     Whole,               // any number, truncated toward zero, with a default
     OptionalWhole,       // as Whole, or none
@@ -112,8 +112,11 @@ inline void addRows(const QList<Field>& fields)
             ok(QStringLiteral("absent"), k, absent, f.fallback);
             ok(QStringLiteral("null"), k, null, f.fallback);
             ok(QStringLiteral("text"), k, QStringLiteral("Mira 7"), QStringLiteral("Mira 7"));
-            ok(QStringLiteral("empty text"), k, QString(), f.fallback);
+            // An empty name stays empty (an avatar shows "?" for it); one that is there but
+            // shows nothing reads as missing.
+            ok(QStringLiteral("empty text"), k, QString(), QString());
             ok(QStringLiteral("blanks only"), k, QStringLiteral("   "), f.fallback);
+            ok(QStringLiteral("direction controls only"), k, QStringLiteral("‮⁦"), f.fallback);
             const QString zeroWidth = QStringLiteral("\u200B\u200D\u2060\uFEFF");
             ok(QStringLiteral("zero-width only"), k, zeroWidth, f.fallback);
             // A visible character among invisible ones keeps the name as it came.
