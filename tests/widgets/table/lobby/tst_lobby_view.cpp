@@ -583,6 +583,9 @@ void TestLobbyView::kickAndFriendAndNote()
     LobbyFriendButton* friendButton = cards[1]->friendButton();
     QVERIFY(friendButton->isVisible());
     QCOMPARE(friendButton->relation(), FriendRelation::None);
+    // The icon is the whole button: 24 square, without room around it.
+    QCOMPARE(friendButton->size(), QSize(24, 24));
+    QCOMPARE(LobbyFriendButton(1.35, FriendRelation::None, {}).sizeHint(), QSize(33, 33));
     relation = FriendRelation::Incoming;
     QTest::mouseClick(friendButton, Qt::LeftButton, Qt::NoModifier, friendButton->rect().center());
 
@@ -898,9 +901,10 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd_data()
     QTest::addColumn<int>("roomCount");
     QTest::addColumn<int>("seatCount");
     QTest::addColumn<QSize>("shownAt"); // the window's size before it takes `size`; empty: none
-    for (const QSize size : {QSize(1024, 600), QSize(1280, 720), QSize(1000, 700), QSize(500, 900)}) {
+    for (const QSize size : {QSize(1024, 600), QSize(1280, 720), QSize(1000, 700), QSize(500, 900),
+                             QSize(600, 1000), QSize(1366, 768)}) {
         for (const QString& language : {QStringLiteral("en"), QStringLiteral("ja")}) {
-            for (const int rooms : {0, 3}) {
+            for (const int rooms : {0, 1, 3}) {
                 const QString name = QStringLiteral("%1x%2 %3 %4 rooms")
                                          .arg(size.width())
                                          .arg(size.height())
@@ -915,6 +919,7 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd_data()
         << QSize(1024, 600) << "en" << 3 << 2 << QSize(1920, 1080);
     QTest::newRow("1024x600 made 1280x720, 3 rooms")
         << QSize(1280, 720) << "ja" << 3 << 3 << QSize(1024, 600);
+    QTest::newRow("600x1000 en 4 seats 2 rooms") << QSize(600, 1000) << "en" << 2 << 4 << QSize();
 }
 
 void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
@@ -940,8 +945,11 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
     auto* section = new PublicRoomsSection({});
     LobbyViewProps props = lobbyProps(room(seats(seatCount)));
     props.publicRoomsSection = section;
-    // The table's back button over the side column's corner, as the table places it.
-    props.topClearance = 54;
+    // The session's status line, as a fresh room shows it.
+    props.infoMessage = QStringLiteral("Room created. Share the code with your friends to play together.");
+    // The table's back button over the side column's corner, as the table places it on a
+    // landscape window.
+    props.topClearance = size.width() > size.height() ? 54 : 0;
     LobbyView view(props, &window);
     view.resize(window.size());
     view.show();
@@ -954,19 +962,42 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
         QTest::qWait(20);
     }
     QScrollArea* side = view.sideColumn();
+    // The column scrolls over its content rather than squeezing it.
+    QVERIFY2(side->widget()->height() >= side->widget()->sizeHint().height(),
+             qPrintable(QStringLiteral("the column's content is squeezed to %1 of %2")
+                            .arg(side->widget()->height())
+                            .arg(side->widget()->sizeHint().height())));
+    // The column follows its content once the rooms arrived: as tall as the rule gives for
+    // what it holds now (a stacked column grows to show the rooms' rows).
+    const QRect expected = lobby_rules::lobbyColumns(QSizeF(view.size()), side->widget()->sizeHint().height(),
+                                                     props.topClearance)
+                               .side.toAlignedRect();
+    QCOMPARE(side->geometry(), expected);
     side->verticalScrollBar()->setValue(side->verticalScrollBar()->maximum());
     QTest::qWait(0);
     widgets_test::savePng(&window, QStringLiteral("table-lobby-rooms"),
                           QString::fromLatin1(QTest::currentDataTag()));
     // At the column's end the section lies whole inside the column's visible part, at the
-    // height it asks for.
+    // height it asks for (its header, its rows or its empty line, and its foot).
     QVERIFY(section->isVisible());
-    QVERIFY2(section->height() >= section->minimumSizeHint().height(),
-             qPrintable(QStringLiteral("squeezed to %1 of %2")
-                            .arg(section->height())
-                            .arg(section->minimumSizeHint().height())));
-    if (roomCount > 0)
-        QVERIFY(section->rect().contains(section->listView()->geometry()));
+    QVERIFY2(
+        section->height() >= section->sizeHint().height(),
+        qPrintable(
+            QStringLiteral("squeezed to %1 of %2").arg(section->height()).arg(section->sizeHint().height())));
+    // The rows' list is as tall as its rows; the empty line as tall as its text.
+    QWidget* line = roomCount > 0 ? static_cast<QWidget*>(section->listView()) : nullptr;
+    int lineHeight = roomCount > 0 ? section->listView()->minimumHeight() : 0;
+    if (!line) {
+        for (ElidedLabel* label : section->findChildren<ElidedLabel*>()) {
+            if (label != section->titleLabel()) {
+                line = label;
+                lineHeight = label->sizeHint().height();
+            }
+        }
+    }
+    QVERIFY(line && line->isVisible() && lineHeight > 0);
+    QVERIFY2(line->height() >= lineHeight,
+             qPrintable(QStringLiteral("its line is %1 of %2 high").arg(line->height()).arg(lineHeight)));
     const QRect shown(section->mapTo(side->viewport(), QPoint(0, 0)), section->size());
     QVERIFY2(side->viewport()->rect().contains(shown),
              qPrintable(QStringLiteral("the section at %1,%2 %3x%4 in a %5x%6 column")
