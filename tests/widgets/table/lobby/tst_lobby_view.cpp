@@ -969,10 +969,12 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
                             .arg(side->widget()->sizeHint().height())));
     // The column follows its content once the rooms arrived: as tall as the rule gives for
     // what it holds now (a stacked column grows to show the rooms' rows).
-    const QRect expected = lobby_rules::lobbyColumns(QSizeF(view.size()), side->widget()->sizeHint().height(),
-                                                     props.topClearance)
-                               .side.toAlignedRect();
-    QCOMPARE(side->geometry(), expected);
+    const auto expected = [&] {
+        return lobby_rules::lobbyColumns(QSizeF(view.size()), side->widget()->sizeHint().height(),
+                                         props.topClearance)
+            .side.toAlignedRect();
+    };
+    QTRY_COMPARE(side->geometry(), expected());
     side->verticalScrollBar()->setValue(side->verticalScrollBar()->maximum());
     QTest::qWait(0);
     widgets_test::savePng(&window, QStringLiteral("table-lobby-rooms"),
