@@ -7,6 +7,7 @@
 #include "widgets/kit/palette.h"
 #include "widgets/kit/scroll_bar_style.h"
 #include "widgets/kit/section_panel.h"
+#include "widgets/social/public_rooms_section.h"
 #include "widgets/table/lobby/lobby_panel.h"
 #include "widgets/table/lobby/lobby_rules.h"
 #include "widgets/table/lobby/lobby_texts.h"
@@ -218,11 +219,18 @@ int LobbyView::sideContentHeight(int width) const
 
 void LobbyView::layoutColumns()
 {
+    // The column is as wide as its texts need, where the catalogue can spare it.
+    double widest = m_panel->widestLine() + 2 * SectionPanel::kPadding;
+    if (auto* rooms = qobject_cast<PublicRoomsSection*>(m_publicRooms.data()))
+        widest = std::max(widest, rooms->widestLine());
+    // The scroll bar, when it shows, takes its width from the content.
+    widest += m_side->verticalScrollBar()->sizeHint().width();
+    const double sideWidth = lobby_rules::fittedSideColumnWidth(width(), widest);
     // The content's height follows the width it gets (texts that wrap): ask at that width.
-    lobby_rules::LobbyColumns c =
-        lobby_rules::lobbyColumns(QSizeF(size()), m_sideContent->sizeHint().height(), m_props.topClearance);
+    lobby_rules::LobbyColumns c = lobby_rules::lobbyColumns(
+        QSizeF(size()), m_sideContent->sizeHint().height(), m_props.topClearance, sideWidth);
     const int content = sideContentHeight(c.side.toAlignedRect().width());
-    c = lobby_rules::lobbyColumns(QSizeF(size()), content, m_props.topClearance);
+    c = lobby_rules::lobbyColumns(QSizeF(size()), content, m_props.topClearance, sideWidth);
     // The column scrolls over its content rather than squeezing it: a squeezed column cuts
     // the public rooms down to their header.
     m_sideContent->setMinimumHeight(content);

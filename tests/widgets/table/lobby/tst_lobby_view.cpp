@@ -91,6 +91,8 @@ private slots:
     void messageLine();
     void sideColumnWidth_data();
     void sideColumnWidth();
+    void fittedSideColumn_data();
+    void fittedSideColumn();
     void columnsByWindow_data();
     void columnsByWindow();
     void sideColumnClearsAControlAtItsCorner_data();
@@ -432,6 +434,33 @@ void TestLobbyView::sideColumnWidth()
     QFETCH(double, width);
     QFETCH(double, column);
     QCOMPARE(lobby_rules::sideColumnWidth(width), column);
+}
+
+void TestLobbyView::fittedSideColumn_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("widest");
+    QTest::addColumn<double>("column");
+    QTest::newRow("fits the plain width") << 1920.0 << 300.0 << 380.0;
+    QTest::newRow("1024 at the large scale") << 1024.0 << 352.3 << 353.0;
+    QTest::newRow("past 380 on a wide window") << 3840.0 << 420.0 << 420.0;
+    // 960 spares 512 beside two catalogue columns of 200 and the gaps.
+    QTest::newRow("no wider than the catalogue spares") << 960.0 << 700.0 << 512.0;
+    QTest::newRow("stacked: the plain width") << 600.0 << 400.0 << 280.0;
+}
+
+void TestLobbyView::fittedSideColumn()
+{
+    QFETCH(double, width);
+    QFETCH(double, widest);
+    QFETCH(double, column);
+    QCOMPARE(lobby_rules::fittedSideColumnWidth(width, widest), column);
+    const lobby_rules::LobbyColumns c = lobby_rules::lobbyColumns(QSizeF(width, 900), 500, 0, column);
+    if (!c.stacked) {
+        QCOMPARE(c.side.width(), column);
+        QVERIFY(c.ability.width() >= lobby_rules::kMinCatalogueColumnWidth);
+        QVERIFY(c.score.width() >= lobby_rules::kMinCatalogueColumnWidth);
+    }
 }
 
 void TestLobbyView::columnsByWindow_data()
@@ -971,7 +1000,7 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
     // what it holds now (a stacked column grows to show the rooms' rows).
     const auto expected = [&] {
         return lobby_rules::lobbyColumns(QSizeF(view.size()), side->widget()->sizeHint().height(),
-                                         props.topClearance)
+                                         props.topClearance, side->width())
             .side.toAlignedRect();
     };
     QTRY_COMPARE(side->geometry(), expected());
@@ -1028,6 +1057,12 @@ void TestLobbyView::gallery_data()
     QTest::newRow("ja-1920x1080-guest-5") << "ja" << QSize(1920, 1080) << 5 << 2 << true;
     QTest::newRow("zh-700x1000-spectator-3") << "zh" << QSize(700, 1000) << 3 << -1 << true;
     QTest::newRow("ko-500x900-host-5") << "ko" << QSize(500, 900) << 5 << 0 << false;
+    // The large scale on windows whose 0.28 is narrow for the scaled texts.
+    QTest::newRow("en-1024x900-host-2") << "en" << QSize(1024, 900) << 2 << 0 << true;
+    QTest::newRow("ja-1024x900-host-2") << "ja" << QSize(1024, 900) << 2 << 0 << true;
+    QTest::newRow("en-960x900-host-3") << "en" << QSize(960, 900) << 3 << 0 << false;
+    QTest::newRow("ja-1024x1024-host-3") << "ja" << QSize(1024, 1024) << 3 << 0 << true;
+    QTest::newRow("zh-3840x2160-host-2") << "zh" << QSize(3840, 2160) << 2 << 0 << true;
 }
 
 void TestLobbyView::gallery()
@@ -1094,6 +1129,15 @@ void TestLobbyView::gallery()
                                                     picture_checks::outsideTheWindow(&window, exempt) +
                                                         picture_checks::cutTexts(&window, exempt));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    // The lobby's painted buttons keep their labels whole too.
+    for (LobbyButton* button : view->findChildren<LobbyButton*>()) {
+        if (button->isVisible() && !button->label().isEmpty())
+            QVERIFY2(button->width() + 1 >= button->sizeHint().width(),
+                     qPrintable(QStringLiteral("'%1' is %2 wide, its label needs %3")
+                                    .arg(button->label())
+                                    .arg(button->width())
+                                    .arg(button->sizeHint().width())));
+    }
     delete view; // the views it shows go with it
 }
 
