@@ -6,11 +6,11 @@
 
 // A transparent vertical scroll area with the kit's thin bar. It scrolls by the mouse
 // wheel and, like every area of the program, by dragging its content (DragScroller); a
-// press that moves less than the slop is left as it was.
+// press that moves less than the platform's drag distance is left as it was: a click.
 class DragScrollArea : public QScrollArea {
     Q_OBJECT
 public:
-    static constexpr int kDragSlop = DragScroller::kSlop;
+    static int dragDistance() { return DragScroller::dragDistance(); }
 
     explicit DragScrollArea(QWidget* parent = nullptr);
 

@@ -49,6 +49,7 @@ constexpr double kSignInText = 14;
 constexpr double kSignInPadding = 12;
 constexpr double kGoogleFallbackIcon = 24;
 constexpr double kAppleIcon = 20;
+constexpr double kSeatsGap = 8;
 
 int px(double value)
 {
@@ -334,6 +335,20 @@ void HomeControlsPanel::placeRoomCodeRow()
         m_enterRoom->setFixedWidth(px(row.buttonWidth));
     }
     m_codeRow->invalidate();
+}
+
+double HomeControlsPanel::widestLine() const
+{
+    const auto hint = [](const QWidget* widget) { return double(widget->sizeHint().width()); };
+    double widest = hint(m_title) + hint(m_rankings) + hint(m_settings);
+    if (!m_google->isHidden())
+        widest = std::max({widest, hint(m_google), hint(m_apple)});
+    if (!m_profile->isHidden())
+        widest = std::max(widest, m_profile->widestLine());
+    // Enter Room keeps its text whole at the width it gets under the field.
+    widest = std::max({widest, m_roomCode->labelRoom(), hint(m_enterRoom), hint(m_public), hint(m_create)});
+    // The seats label and the drop-down keep a gap between them.
+    return std::max(widest, hint(m_seatsLabel) + kSeatsGap * m_scale + hint(m_seats));
 }
 
 void HomeControlsPanel::resizeEvent(QResizeEvent* event)

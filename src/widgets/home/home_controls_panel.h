@@ -44,6 +44,9 @@ public:
     // Whether Enter Room stands under the room-code field (a field beside it would cut its
     // label).
     bool roomCodeStacked() const { return m_roomCodeStacked; }
+    // The width the panel needs to show every text it holds now whole: its widest line,
+    // with Enter Room under the field where beside it would not fit.
+    double widestLine() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -6,6 +6,7 @@
 #include "widgets/kit/section_panel.h"
 #include "widgets/kit/styled_text_field.h"
 #include "widgets/kit/table_background.h"
+#include "widgets/social/public_rooms_section.h"
 
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -17,6 +18,7 @@
 namespace {
 constexpr int kOuterPadding = 12;
 constexpr int kColumnGap = 12;
+constexpr double kScaleSettle = 0.02;
 
 QWidget* makeHolder(const QString& objectName)
 {
@@ -168,16 +170,30 @@ bool HomeScreen::stacked() const
     return m_stacked;
 }
 
+double HomeScreen::widestColumnLine() const
+{
+    double widest = m_controls->widestLine() + 2 * SectionPanel::kPadding;
+    if (auto* rooms = qobject_cast<PublicRoomsSection*>(m_publicRooms.data());
+        rooms && m_publicRoomsHolder->isVisibleTo(this) && rooms->scale() > 0) {
+        // The page gives the section its scale: measured at the screen's.
+        widest = std::max(widest, rooms->widestLine() * m_scale / rooms->scale());
+    }
+    return widest;
+}
+
 void HomeScreen::relayout()
 {
-    const double scale = homeScaleFor(QSizeF(size()));
-    if (!qFuzzyCompare(scale, m_scale)) {
-        m_scale = scale;
+    const HomeColumnFit fit = homeColumnFit(QSizeF(size()), widestColumnLine(), m_scale);
+    // Measures in whole pixels do not grow exactly with the scale: a scale that differs only
+    // by that stays, so one change of size settles at once.
+    if (std::abs(fit.scale - m_scale) > kScaleSettle) {
+        m_scale = fit.scale;
         if (auto* panel = qobject_cast<SectionPanel*>(m_controls->parentWidget())) {
             panel->setScale(m_scale);
         }
         m_controls->setProps(m_props, m_scale);
     }
+    m_columnWidth = homeColumnFit(QSizeF(size()), widestColumnLine(), m_scale).width;
     placeColumns();
 }
 
@@ -186,13 +202,13 @@ void HomeScreen::placeColumns()
     const QSizeF area(m_content->size());
     // The content's height at the width it would get: its height follows the width (texts
     // that wrap), so a stacked column asks at the full width.
-    HomeColumns c = homeColumns(area, 0);
+    HomeColumns c = homeColumns(area, 0, m_columnWidth);
     QWidget* column = m_columnScroll->widget();
     const int columnWidth = int(std::lround(c.control.width()));
     const double contentHeight = column->layout()->hasHeightForWidth()
                                      ? column->layout()->totalHeightForWidth(columnWidth)
                                      : column->sizeHint().height();
-    c = homeColumns(area, contentHeight);
+    c = homeColumns(area, contentHeight, m_columnWidth);
     m_stacked = c.stacked;
     const auto snapped = [](const QRectF& r) {
         return QRect(int(std::lround(r.x())), int(std::lround(r.y())), int(std::lround(r.width())),
@@ -207,10 +223,16 @@ bool HomeScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_content && event->type() == QEvent::Resize) {
         placeColumns();
-    } else if (watched == m_columnScroll->widget() && event->type() == QEvent::LayoutRequest && m_stacked) {
-        // The stacked column is as tall as its content: a new sign-in state or error line
-        // changes it.
-        QTimer::singleShot(0, this, [this] { placeColumns(); });
+    } else if (watched == m_columnScroll->widget() && event->type() == QEvent::LayoutRequest) {
+        // A new language or sign-in state changes how wide the column's texts are, and the
+        // stacked column is as tall as its content.
+        if (!m_relayoutQueued) {
+            m_relayoutQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_relayoutQueued = false;
+                relayout();
+            });
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -93,11 +93,15 @@ private:
     void placeColumns();
     QWidget* swapSlot(QPointer<QWidget>& held, QWidget* holder, QWidget* incoming);
     void relayout();
+    // The widest line of the control column, at the screen's scale.
+    double widestColumnLine() const;
 
     HomeScreenProps m_props;
     HomeScreenCallbacks m_callbacks;
     double m_scale = 1.0;
+    double m_columnWidth = 0; // 0: the plain width
     bool m_stacked = false;
+    bool m_relayoutQueued = false;
     QWidget* m_content;
     TableBackground* m_background;
     DragScrollArea* m_columnScroll;

@@ -18,12 +18,41 @@ double homeControlColumnWidth(double bodyWidth)
     return std::clamp(bodyWidth * kHomeColumnShare, kHomeColumnMin, kHomeColumnMax);
 }
 
-HomeColumns homeColumns(QSizeF area, double controlContentHeight)
+namespace {
+// The widest the control column may grow beside the catalogue.
+double homeWidestSideColumn(double innerWidth)
+{
+    return innerWidth - 2 * kHomeGap - 2 * kHomeMinCatalogueColumnWidth;
+}
+} // namespace
+
+HomeColumnFit homeColumnFit(QSizeF area, double widestAtScale, double measuredScale)
+{
+    const double plainScale = homeScaleFor(area);
+    const double plainWidth = homeControlColumnWidth(area.width());
+    const double innerW = std::max(0.0, area.width() - 2 * kHomePadding);
+    const bool stacked = homeWidestSideColumn(innerW) < plainWidth;
+    // What the lines take at the plain scale: they grow with it.
+    const double need = measuredScale > 0 ? std::max(0.0, widestAtScale) * plainScale / measuredScale : 0;
+    if (stacked) {
+        // The column spans the body: only the scale can make room.
+        const double scale = need > innerW ? std::max(1.0, plainScale * innerW / need) : plainScale;
+        return {plainWidth, scale};
+    }
+    if (need <= plainWidth)
+        return {plainWidth, plainScale};
+    const double widest = std::max(plainWidth, std::floor(homeWidestSideColumn(innerW)));
+    if (need <= widest)
+        return {std::ceil(need), plainScale};
+    return {widest, std::max(1.0, plainScale * widest / need)};
+}
+
+HomeColumns homeColumns(QSizeF area, double controlContentHeight, double controlWidth)
 {
     const double w = area.width();
     const double innerW = std::max(0.0, w - 2 * kHomePadding);
     const double innerH = std::max(0.0, area.height() - 2 * kHomePadding);
-    const double column = homeControlColumnWidth(w);
+    const double column = controlWidth > 0 ? controlWidth : homeControlColumnWidth(w);
     const double rest = std::max(0.0, innerW - column - 2 * kHomeGap);
     HomeColumns c;
     if (rest / 2 >= kHomeMinCatalogueColumnWidth) {

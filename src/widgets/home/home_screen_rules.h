@@ -31,13 +31,27 @@ inline constexpr double kHomeMinStackedCatalogueHeight = 320;
 // Side by side while each catalogue column keeps kHomeMinCatalogueColumnWidth; below that
 // width the control column spans the width on top, as tall as its content within the cap
 // above, and the two catalogue columns share the rest below it, as the lobby does.
+// `controlWidth` is the control column's width beside the catalogue (homeColumnFit's); none
+// takes the plain width of homeControlColumnWidth.
 struct HomeColumns {
     QRectF control;
     QRectF ability;
     QRectF score;
     bool stacked = false;
 };
-HomeColumns homeColumns(QSizeF area, double controlContentHeight);
+HomeColumns homeColumns(QSizeF area, double controlContentHeight, double controlWidth = 0);
+
+// The control column's width and the screen's scale once the column's texts are measured.
+// `widestAtScale` is the widest line of the column (a whole text with the room it needs
+// around it) measured at the screen's scale `measuredScale`, so the lines grow with the
+// scale. Where they fit, the plain width and scale stand. Else the column widens as far as
+// they need, while each catalogue column keeps kHomeMinCatalogueColumnWidth; where that is
+// still too narrow, the scale comes down (never below 1) until they fit.
+struct HomeColumnFit {
+    double width = 0;
+    double scale = 1;
+};
+HomeColumnFit homeColumnFit(QSizeF area, double widestAtScale, double measuredScale);
 
 // The room-code row: the field, a gap of 8 s and Enter Room 140 s wide, side by side while
 // the field left beside the button still shows its label whole (`labelRoom`: the label's

@@ -17,6 +17,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -33,6 +34,9 @@ constexpr double kChipText = 10;
 constexpr double kChipPadH = 6;
 constexpr double kChipPadV = 1;
 constexpr double kChipRadius = 8;
+// The most of the column a name may claim to stay whole; a longer name is cut, not given
+// the whole screen.
+constexpr double kNameRoom = 72;
 constexpr double kLogoutText = 14;
 
 int px(double value)
@@ -189,6 +193,16 @@ void ProfileCard::placeDetails()
     m_detailsStacked = stacked;
     m_detailRow->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_detailRow->setSpacing(stacked ? 0 : px(kDetailGap * s));
+}
+
+double ProfileCard::widestLine() const
+{
+    const double s = m_props.scale;
+    const double name = std::min(double(m_name->sizeHint().width()), kNameRoom * s);
+    const double details =
+        std::max({name, double(m_provider->sizeHint().width()), double(m_points->sizeHint().width())});
+    return 2 * px(kPadding * s) + m_avatar->sizeHint().width() + m_avatarGap->sizeHint().width() + details +
+           m_logout->sizeHint().width();
 }
 
 void ProfileCard::resizeEvent(QResizeEvent* event)

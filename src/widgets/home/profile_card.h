@@ -41,6 +41,9 @@ public:
 
     // Whether the points chip stands under the provider (beside it, one would be cut).
     bool detailsStacked() const { return m_detailsStacked; }
+    // The least width that keeps Logout, the provider and the points chip whole (the chip
+    // under the provider), and the name while it is not long; a longer name is cut.
+    double widestLine() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

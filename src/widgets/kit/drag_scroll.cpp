@@ -12,6 +12,8 @@
 #include <QTextEdit>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -80,6 +82,18 @@ void installOnStart()
 Q_COREAPP_STARTUP_FUNCTION(installOnStart)
 
 DragScroller::DragScroller() = default;
+
+int DragScroller::dragDistance()
+{
+    return std::max(1, QApplication::startDragDistance());
+}
+
+bool DragScroller::movedIntoDrag(QPoint delta, int distance)
+{
+    // Measured straight: a hand that shakes a few pixels both ways while it clicks must not
+    // add up to a drag.
+    return std::hypot(double(delta.x()), double(delta.y())) >= distance;
+}
 
 DragScroller* DragScroller::install()
 {
@@ -212,7 +226,7 @@ bool DragScroller::onPress(QWidget* target, QMouseEvent* event)
 
 bool DragScroller::startDrag(QPoint delta, QMouseEvent* event)
 {
-    if (delta.manhattanLength() < kSlop)
+    if (!movedIntoDrag(delta))
         return false;
     const bool vertical = std::abs(delta.y()) >= std::abs(delta.x());
     for (int i = 0; i < m_candidates.size(); ++i) {

@@ -16,9 +16,9 @@ class QWidget;
 // drags it on a touch screen: one filter on the application serves every
 // QAbstractScrollArea there is, now and later, with nothing to wire per area.
 //
-// - A press that moves less than the slop stays a plain click, and a press held still
-//   stays a long press. Once a drag starts, the widget that took the press is told the
-//   button went up outside it, so nothing under the pointer is clicked by the drag; the
+// - A press that moves less than the platform's drag distance (as the crow flies) stays a
+//   plain click, and a press held still stays a long press. Once a drag starts, the widget that took the
+//   press is told the button went up outside it, so nothing under the pointer is clicked by the drag; the
 //   rest of the drag and its release are kept from it.
 // - Areas inside areas: the drag goes to the innermost one that can scroll the way the
 //   pointer first moved (a sideways row inside a vertical list scrolls sideways, the list
@@ -29,7 +29,11 @@ class QWidget;
 class DragScroller : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kSlop = 6;
+    // How far the pointer moves from its press before the press becomes a drag: the
+    // platform's drag distance, the one its own drags start at.
+    static int dragDistance();
+    // Whether a press that has moved by `delta` is a drag.
+    static bool movedIntoDrag(QPoint delta, int distance = dragDistance());
     // A sideways drag at least this long over a pager turns its page.
     static constexpr int kSwipeDistance = 48;
 

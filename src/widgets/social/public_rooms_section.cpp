@@ -400,6 +400,14 @@ QString PublicRoomsSection::emptyText() const
     return m_emptyText->text();
 }
 
+double PublicRoomsSection::widestLine() const
+{
+    const QMargins margins = m_layout->contentsMargins();
+    const QFontMetricsF title(appFont(kHeaderSize * m_props.scale, 800));
+    return margins.left() + margins.right() + std::ceil(title.horizontalAdvance(m_title->text())) +
+           std::max(0, m_layout->spacing()) + m_refresh->width();
+}
+
 void PublicRoomsSection::updateRows()
 {
     m_model->setRooms(visiblePublicRooms(m_props.rooms, m_props.excludeRoomCode, m_props.joinableOnly));

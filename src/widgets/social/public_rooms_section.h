@@ -166,6 +166,9 @@ public:
     double scale() const { return m_props.scale; }
     // The header's title and its font, as shown.
     ElidedLabel* titleLabel() const { return m_title; }
+    // The width the header needs to show its title whole beside Refresh, at the section's
+    // scale.
+    double widestLine() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

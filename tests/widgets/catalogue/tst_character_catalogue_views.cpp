@@ -274,7 +274,7 @@ void TestCharacterCatalogueViews::scrollsByWheelAndDrag()
     widgets_test::drag(window, start - QPoint(0, 200), start + QPoint(0, 200), 6);
     QCOMPARE(bar->value(), 0);
     // A press that moves less than the slop scrolls nothing.
-    widgets_test::drag(window, start, start - QPoint(0, DragScrollArea::kDragSlop - 1), 2);
+    widgets_test::drag(window, start, start - QPoint(0, DragScrollArea::dragDistance() - 1), 2);
     QCOMPARE(bar->value(), 0);
     // A drag far past the end stops at the end.
     widgets_test::drag(window, start, start - QPoint(0, 100000), 3);

@@ -89,6 +89,53 @@ private slots:
         QCOMPARE(c.score, score);
     }
 
+    // The control column against the texts it holds: the plain width and scale where they
+    // fit, a wider column where the catalogue can spare it, a smaller scale where not.
+    void columnFit_data()
+    {
+        QTest::addColumn<QSizeF>("area");
+        QTest::addColumn<double>("widest");
+        QTest::addColumn<double>("measuredScale");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1920x1080: fits in 380") << QSizeF(1920, 1080) << 370.0 << 1.35 << 380.0 << 1.35;
+        QTest::newRow("1024x600: fits in 0.28") << QSizeF(1024, 600) << 250.0 << 1.0 << 286.72 << 1.0;
+        QTest::newRow("1024x900: wider than 0.28, widened")
+            << QSizeF(1024, 900) << 330.4 << 1.35 << 331.0 << 1.35;
+        QTest::newRow("960x900: widened from 280") << QSizeF(960, 900) << 300.0 << 1.35 << 300.0 << 1.35;
+        QTest::newRow("3840x2160: past 380 too") << QSizeF(3840, 2160) << 402.0 << 1.35 << 402.0 << 1.35;
+        // Measured before the scale took effect: the lines grow with it.
+        QTest::newRow("1024x900 measured at 1") << QSizeF(1024, 900) << 250.0 << 1.0 << 338.0 << 1.35;
+        QTest::newRow("1024x600 measured at 1.35") << QSizeF(1024, 600) << 337.5 << 1.35 << 286.72 << 1.0;
+        // 960 leaves 512 beside two catalogue columns of 200: the scale makes up the rest.
+        QTest::newRow("960x900: wider than the catalogue spares")
+            << QSizeF(960, 900) << 640.0 << 1.35 << 512.0 << 1.08;
+        QTest::newRow("never below 1") << QSizeF(960, 900) << 2000.0 << 1.35 << 512.0 << 1.0;
+        // Stacked, the column spans the body already.
+        QTest::newRow("360x640 stacked, fits") << QSizeF(360, 640) << 300.0 << 1.0 << 280.0 << 1.0;
+        QTest::newRow("360x640 stacked, too wide") << QSizeF(360, 640) << 400.0 << 1.0 << 280.0 << 1.0;
+        QTest::newRow("nothing measured") << QSizeF(1024, 900) << 0.0 << 0.0 << 286.72 << 1.35;
+    }
+    void columnFit()
+    {
+        QFETCH(QSizeF, area);
+        QFETCH(double, widest);
+        QFETCH(double, measuredScale);
+        QFETCH(double, width);
+        QFETCH(double, scale);
+        const HomeColumnFit fit = homeColumnFit(area, widest, measuredScale);
+        QVERIFY2(qAbs(fit.width - width) < 1e-6, qPrintable(QString::number(fit.width)));
+        QVERIFY2(qAbs(fit.scale - scale) < 1e-6, qPrintable(QString::number(fit.scale)));
+        // The catalogue keeps its two columns beside a widened column.
+        const HomeColumns c = homeColumns(area, 100, fit.width);
+        if (!c.stacked) {
+            QCOMPARE(c.control.width(), fit.width);
+            QVERIFY(c.ability.width() >= kHomeMinCatalogueColumnWidth);
+            QVERIFY(c.score.width() >= kHomeMinCatalogueColumnWidth);
+            QVERIFY(c.score.right() <= area.width() - kHomePadding + 1e-6);
+        }
+    }
+
     void signInButtons_data()
     {
         QTest::addColumn<bool>("checking");

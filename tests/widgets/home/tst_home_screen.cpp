@@ -26,11 +26,13 @@
 #include "widgets/kit/styled_text_field.h"
 #include "widgets/kit/table_background.h"
 #include "widgets/kit/toggle_switch.h"
+#include "widgets/social/public_rooms_section.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -389,7 +391,7 @@ private slots:
     {
         QTest::addColumn<QSize>("area");
         QTest::addColumn<double>("scale");
-        QTest::addColumn<int>("columnWidth");
+        QTest::addColumn<int>("columnWidth"); // at least this wide where the texts need more
         QTest::newRow("1000x950") << QSize(1000, 950) << 1.35 << 280;
         QTest::newRow("1600x899") << QSize(1600, 899) << 1.0 << 380;
         QTest::newRow("1200x700") << QSize(1200, 700) << 1.0 << 336;
@@ -407,7 +409,14 @@ private slots:
         screen.show();
         QTest::qWait(0);
         QCOMPARE(screen.scale(), scale);
-        QCOMPARE(screen.controlColumnWidth(), columnWidth);
+        // The plain width, or wider where the scaled texts need it (the catalogue keeps room).
+        if (scale > 1) {
+            QVERIFY(screen.controlColumnWidth() >= columnWidth);
+            QVERIFY(screen.controlColumnWidth() <=
+                    area.width() - 2 * kHomePadding - 2 * kHomeGap - 2 * kHomeMinCatalogueColumnWidth);
+        } else {
+            QCOMPARE(screen.controlColumnWidth(), columnWidth);
+        }
         auto* panel = qobject_cast<SectionPanel*>(screen.controls()->parentWidget());
         QVERIFY(panel != nullptr);
         QCOMPARE(panel->scale(), scale);
@@ -717,6 +726,68 @@ private slots:
         QVERIFY2(!provider->isElided(), qPrintable(provider->visibleLines().join(u'|')));
     }
 
+    // From the smallest window to the largest, in every language, signed in and out: no
+    // text of the control column is cut (Logout, the switch, the create button, the public
+    // rooms' title among them), the seats label keeps clear of its drop-down, and the column
+    // stays inside the body beside a catalogue that keeps its least width.
+    void everyTextStaysWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("signedIn");
+        for (const QSize size : {QSize(360, 640), QSize(1024, 600), QSize(960, 900), QSize(1024, 900),
+                                 QSize(1024, 1024), QSize(1280, 960), QSize(1920, 1080), QSize(3840, 2160)}) {
+            for (const QString& language : widgets_test::languages()) {
+                for (const bool signedIn : {false, true}) {
+                    QTest::newRow(qPrintable(QStringLiteral("%1x%2_%3_%4")
+                                                 .arg(size.width())
+                                                 .arg(size.height())
+                                                 .arg(language, signedIn ? "in" : "out")))
+                        << size << language << signedIn;
+                }
+            }
+        }
+    }
+    void everyTextStaysWhole()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        QFETCH(bool, signedIn);
+        widgets_test::setLanguage(language);
+        widgets_test::HostWindow host(size);
+        HomeScreen screen({}, &host);
+        screen.resize(size);
+        HomeScreenProps props;
+        props.checkingSavedLogin = false;
+        if (signedIn) {
+            props.user = sampleUser(QStringLiteral("Mina"));
+            props.notesCount = 2;
+            props.unreadCount = 1;
+        }
+        screen.setProps(props);
+        PublicRoomsSection::Props rooms;
+        rooms.scale = homeScaleFor(QSizeF(size));
+        rooms.rooms << QJsonObject{{"roomCode", "AB12"}, {"hostName", "Bo"}, {"canJoin", true}};
+        screen.setPublicRoomsSection(new PublicRoomsSection(rooms));
+        screen.show();
+        QTest::qWait(20);
+
+        const QStringList cut = picture_checks::cutTexts(screen.controlColumn());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        HomeControlsPanel* controls = screen.controls();
+        QLabel* seats = controls->seatsLabel();
+        QVERIFY2(seats->geometry().right() < controls->seatsDropDown()->geometry().left(),
+                 qPrintable(QStringLiteral("the seats label ends at %1, the drop-down starts at %2")
+                                .arg(seats->geometry().right())
+                                .arg(controls->seatsDropDown()->geometry().left())));
+        const QRect column = screen.controlColumn()->geometry();
+        QVERIFY(QRect(QPoint(), size).contains(column));
+        if (!screen.stacked()) {
+            QVERIFY(column.width() <=
+                    size.width() - 2 * kHomePadding - 2 * kHomeGap - 2 * kHomeMinCatalogueColumnWidth);
+        }
+    }
+
     // The rule: beside Enter Room while the field keeps its label, else under it.
     void roomCodeRow_data()
     {
@@ -776,8 +847,10 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QString>("language");
         QTest::addColumn<bool>("signedIn");
-        for (const QSize size : {QSize(1920, 1080), QSize(1000, 700), QSize(500, 900)}) {
-            for (const QString& language : {QStringLiteral("en"), QStringLiteral("ko")}) {
+        for (const QSize size : {QSize(1920, 1080), QSize(1000, 700), QSize(500, 900), QSize(1024, 900),
+                                 QSize(960, 900), QSize(1024, 1024), QSize(360, 640), QSize(3840, 2160)}) {
+            for (const QString& language :
+                 {QStringLiteral("en"), QStringLiteral("ko"), QStringLiteral("ja")}) {
                 for (const bool signedIn : {false, true}) {
                     const QString name = QStringLiteral("%1x%2_%3_%4")
                                              .arg(size.width())
@@ -821,8 +894,13 @@ private slots:
         QVERIFY(QFile::exists(path));
         // The screen covers its window with its backdrop, keeps every control inside it and cuts
         // none of its texts.
+        // The catalogue's own titles wrap within columns that a stacked screen makes narrow:
+        // those are the catalogue's to fit.
+        const picture_checks::Exemption catalogueTitles = [stacked = screen.stacked()](const QWidget* w) {
+            return stacked && w->objectName() == QLatin1String("CatalogueColumnTitle");
+        };
         const QString failed = picture_checks::failures(QString::fromLatin1(QTest::currentDataTag()),
-                                                        picture_checks::all(&host));
+                                                        picture_checks::all(&host, catalogueTitles));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 

@@ -212,6 +212,55 @@ private slots:
         QVERIFY(!card->isPressed());
     }
 
+    // A button in a list that scrolls: a hand that moves a few pixels while it clicks (a
+    // mouse pushed on press, a touchpad's tap) still clicks, both ways at once too; past the
+    // platform's drag distance the press scrolls the list and clicks nothing.
+    void aShakyClickStaysAClick_data()
+    {
+        const int distance = DragScroller::dragDistance();
+        QTest::addColumn<QPoint>("move");
+        QTest::addColumn<bool>("clicked");
+        QTest::addColumn<int>("scrolled");
+        QTest::newRow("still") << QPoint(0, 0) << true << 0;
+        QTest::newRow("3 px down") << QPoint(0, 3) << true << 0;
+        QTest::newRow("3 px both ways") << QPoint(3, 3) << true << 0;
+        QTest::newRow("4 px both ways") << QPoint(-4, -4) << true << 0;
+        QTest::newRow("just short of the distance") << QPoint(0, -(distance - 1)) << true << 0;
+        QTest::newRow("past the distance") << QPoint(0, -(distance + 5)) << false << distance + 5;
+        QTest::newRow("a long drag") << QPoint(2, -80) << false << 80;
+    }
+    void aShakyClickStaysAClick()
+    {
+        QFETCH(QPoint, move);
+        QFETCH(bool, clicked);
+        QFETCH(int, scrolled);
+        HostWindow window(QSize(300, 300));
+        auto* button = new QPushButton(QStringLiteral("vs Computer"));
+        button->setFixedHeight(60);
+        QScrollArea* list = verticalList(60, {button}, &window);
+        list->setGeometry(0, 0, 300, 300);
+        list->show();
+        QTest::qWait(20);
+        QVERIFY(list->verticalScrollBar()->maximum() > 100);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+        // The pointer moves over the screen; the button moves under it once the list scrolls.
+        const QPoint from = button->mapToGlobal(button->rect().center());
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->mapFromGlobal(from));
+        for (int i = 1; i <= 3; ++i) {
+            const QPoint global = from + move * i / 3;
+            const QPoint p = button->mapFromGlobal(global);
+            QMouseEvent step(QEvent::MouseMove, QPointF(p), QPointF(global), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(button, &step);
+        }
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, button->mapFromGlobal(from + move));
+        QCOMPARE(clicks, clicked ? 1 : 0);
+        QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+        QVERIFY(!button->isDown());
+        QVERIFY(!DragScroller::install()->isDragging());
+    }
+
     // Text fields select by dragging, and a widget marked to keep its drag keeps it.
     void ownDragsAreKept_data()
     {

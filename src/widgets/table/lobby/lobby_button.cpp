@@ -68,7 +68,7 @@ QSize LobbyButton::sizeHint() const
         const QFontMetricsF fm(appFont(m_style.fontSize, m_style.weight));
         w += fm.horizontalAdvance(m_label) + (m_icon != 0 ? 8 : 0);
     }
-    const double h = std::max(m_style.minHeight, m_style.iconSize + 8);
+    const double h = std::max(m_style.minHeight, m_style.iconSize + m_style.iconRoom);
     if (m_style.round)
         return QSize(int(std::ceil(h)), int(std::ceil(h)));
     return QSize(int(std::ceil(w)), int(std::ceil(h)));

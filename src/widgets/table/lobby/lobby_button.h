@@ -20,6 +20,7 @@ struct LobbyButtonStyle {
     int weight = 700;
     double minHeight = 40;
     double padding = 12;      // left and right
+    double iconRoom = 8;      // the least room above and below the icon, both together
     QColor disabledFill = {}; // invalid: the fill at 35 %
     QColor disabledText = {}; // invalid: the text at 40 %
     bool round = false;       // a circle (icon buttons)

@@ -165,7 +165,9 @@ void LobbyFriendButton::apply(double scale, FriendRelation relation, std::functi
     style.disabledText = look.color; // the friend state keeps its own greyed colour
     style.iconSize = 24 * scale;
     style.minHeight = 24 * scale;
+    // The icon is the whole button: no room around it.
     style.padding = 0;
+    style.iconRoom = 0;
     style.round = true;
     setStyle(style);
     setIcon(look.icon);

@@ -17,7 +17,12 @@
 #include <QFontMetricsF>
 #include <QSpacerItem>
 
+#include <algorithm>
+
 namespace {
+
+// The title shrinks down to this share of its size before it is cut.
+constexpr double kTitleLeastFactor = 0.6;
 
 const QColor kInk = argb(Palette::ink);
 
@@ -224,6 +229,28 @@ void LobbyPanel::setProps(const LobbyViewProps& props, const std::optional<QStri
     m_column->invalidate();
 }
 
+double LobbyPanel::widestLine() const
+{
+    const auto hint = [](const QWidget* w) { return double(w->sizeHint().width()); };
+    // The title may shrink to its least size before it is cut (fitTitle).
+    double header =
+        QFontMetricsF(appFont(20 * m_scale * kTitleLeastFactor, 700)).horizontalAdvance(m_title->text()) + 2;
+    for (const QWidget* w :
+         {static_cast<const QWidget*>(m_voiceHost), static_cast<const QWidget*>(m_rankings),
+          static_cast<const QWidget*>(m_settings)}) {
+        if (w->isVisibleTo(this))
+            header += hint(w) + 4;
+    }
+    double widest = std::max({header, hint(m_start), hint(m_leave)});
+    if (m_share->isVisibleTo(this))
+        widest = std::max(widest, hint(m_share));
+    // The two bot buttons share the row equally.
+    if (m_botRow->isVisibleTo(this))
+        widest = std::max(widest, 2 * std::max(hint(m_botNormal), hint(m_botAdvanced)) +
+                                      m_botRow->layout()->spacing());
+    return widest;
+}
+
 void LobbyPanel::resizeEvent(QResizeEvent*)
 {
     fitTitle();
@@ -241,7 +268,7 @@ void LobbyPanel::fitTitle()
         if (w->isVisibleTo(this))
             room -= w->sizeHint().width() + 4;
     }
-    const double factor = room > 0 && natural > room ? std::max(0.6, room / natural) : 1.0;
+    const double factor = room > 0 && natural > room ? std::max(kTitleLeastFactor, room / natural) : 1.0;
     m_title->setTextFont(appFont(size * factor, 700));
 }
 

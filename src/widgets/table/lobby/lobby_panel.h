@@ -33,6 +33,9 @@ public:
     LobbyButton* botAdvancedButton() const { return m_botAdvanced; }
     StartGameButton* startButton() const { return m_start; }
     LobbyButton* leaveButton() const { return m_leave; }
+    // The width the panel needs to show its header and its buttons whole (the title at its
+    // full size); seat names may still be cut.
+    double widestLine() const;
     LobbyButton* rankingsButton() const { return m_rankings; }
     LobbyButton* settingsButton() const { return m_settings; }
     ElidedLabel* messageLabel() const { return m_message; }

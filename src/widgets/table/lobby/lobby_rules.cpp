@@ -131,7 +131,18 @@ double sideColumnWidth(double width)
     return std::clamp(0.28 * width, 280.0, 380.0);
 }
 
-LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight, double clearTop)
+double fittedSideColumnWidth(double width, double widestLine)
+{
+    constexpr double pad = 12;
+    constexpr double gap = 12;
+    const double plain = sideColumnWidth(width);
+    const double widest = std::floor(width - 2 * pad - 2 * gap - 2 * kMinCatalogueColumnWidth);
+    if (widestLine <= plain || widest < plain)
+        return plain;
+    return std::min(std::ceil(widestLine), widest);
+}
+
+LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight, double clearTop, double sideWidth)
 {
     constexpr double pad = 12;
     constexpr double gap = 12;
@@ -140,7 +151,7 @@ LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight, double clearTop
     const double innerW = std::max(0.0, w - 2 * pad);
     const double innerH = std::max(0.0, h - 2 * pad);
     LobbyColumns c;
-    const double side = sideColumnWidth(w);
+    const double side = sideWidth > 0 ? sideWidth : sideColumnWidth(w);
     const double rest = std::max(0.0, w - 2 * pad - side - 2 * gap);
     const double sideTop = clearTop > 0 ? std::max(pad, clearTop + gap) : pad;
     if (rest / 2 >= kMinCatalogueColumnWidth) {

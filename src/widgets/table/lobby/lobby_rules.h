@@ -84,6 +84,11 @@ QList<SeatCard> seatCards(const RoomState& room, const SeatViewer& viewer);
 // Width of the side column for a lobby of `width`.
 double sideColumnWidth(double width);
 
+// The side column's width once its texts are measured (`widestLine`: its widest line whole):
+// the plain width where they fit, else as wide as they need while each catalogue column
+// keeps kMinCatalogueColumnWidth beside it. A stacked lobby spans the width anyway.
+double fittedSideColumnWidth(double width, double widestLine);
+
 // A catalogue column narrower than this shows only slivers of its cards.
 inline constexpr double kMinCatalogueColumnWidth = 200;
 
@@ -103,6 +108,8 @@ struct LobbyColumns {
     QRectF score;
     bool stacked = false;
 };
-LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight, double clearTop = 0);
+// `sideWidth` is the side column's width beside the catalogue (fittedSideColumnWidth's); none
+// takes the plain width.
+LobbyColumns lobbyColumns(QSizeF area, double sideContentHeight, double clearTop = 0, double sideWidth = 0);
 
 } // namespace lobby_rules

@@ -3,9 +3,11 @@
 #include "services/session/endpoints.h"
 #include "services/voice/voice_controller.h"
 #include "widgets/kit/app_snackbar.h"
+#include "widgets/kit/drag_scroll.h"
 #include "widgets/kit/palette.h"
 #include "widgets/kit/scroll_bar_style.h"
 #include "widgets/kit/section_panel.h"
+#include "widgets/social/public_rooms_section.h"
 #include "widgets/table/lobby/lobby_panel.h"
 #include "widgets/table/lobby/lobby_rules.h"
 #include "widgets/table/lobby/lobby_texts.h"
@@ -16,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScroller>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -23,7 +26,6 @@
 namespace {
 
 constexpr int kGap = 12;
-constexpr double kDragThreshold = 6;
 // The share badge's icon (share).
 constexpr char16_t kShareIcon = 0xe80d;
 
@@ -52,6 +54,9 @@ LobbyView::LobbyView(LobbyViewProps props, QWidget* parent) : QWidget(parent)
     column->addWidget(section);
     column->addStretch(1);
     m_side->setWidget(m_sideContent);
+    // Rooms that arrive, a seat that joins or a new language change how tall the column's
+    // content is.
+    m_sideContent->installEventFilter(this);
     // setWidget() turns the filled background on: it would paint the page's colour under the
     // column wherever its panels leave a gap.
     m_sideContent->setAutoFillBackground(false);
@@ -154,6 +159,13 @@ bool LobbyView::shareInvite()
 
 bool LobbyView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_sideContent && event->type() == QEvent::LayoutRequest && !m_layoutQueued) {
+        m_layoutQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_layoutQueued = false;
+            layoutColumns();
+        });
+    }
     if (watched != m_side->viewport())
         return QWidget::eventFilter(watched, event);
     QScrollBar* bar = m_side->verticalScrollBar();
@@ -172,7 +184,7 @@ bool LobbyView::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (m_dragStart && (mouse->buttons() & Qt::LeftButton)) {
             const double dy = mouse->globalPosition().y() - m_dragStart->y();
-            if (m_dragging || std::abs(dy) >= kDragThreshold) {
+            if (m_dragging || DragScroller::movedIntoDrag(QPoint(0, int(std::lround(dy))))) {
                 m_dragging = true;
                 bar->setValue(m_dragStartValue - int(std::lround(dy)));
             }
@@ -198,10 +210,30 @@ void LobbyView::resizeEvent(QResizeEvent*)
     layoutColumns();
 }
 
+int LobbyView::sideContentHeight(int width) const
+{
+    const QLayout* column = m_sideContent->layout();
+    return column->hasHeightForWidth() ? column->totalHeightForWidth(width)
+                                       : column->totalSizeHint().height();
+}
+
 void LobbyView::layoutColumns()
 {
-    const lobby_rules::LobbyColumns c =
-        lobby_rules::lobbyColumns(QSizeF(size()), m_sideContent->sizeHint().height(), m_props.topClearance);
+    // The column is as wide as its texts need, where the catalogue can spare it.
+    double widest = m_panel->widestLine() + 2 * SectionPanel::kPadding;
+    if (auto* rooms = qobject_cast<PublicRoomsSection*>(m_publicRooms.data()))
+        widest = std::max(widest, rooms->widestLine());
+    // The scroll bar, when it shows, takes its width from the content.
+    widest += m_side->verticalScrollBar()->sizeHint().width();
+    const double sideWidth = lobby_rules::fittedSideColumnWidth(width(), widest);
+    // The content's height follows the width it gets (texts that wrap): ask at that width.
+    lobby_rules::LobbyColumns c = lobby_rules::lobbyColumns(
+        QSizeF(size()), m_sideContent->sizeHint().height(), m_props.topClearance, sideWidth);
+    const int content = sideContentHeight(c.side.toAlignedRect().width());
+    c = lobby_rules::lobbyColumns(QSizeF(size()), content, m_props.topClearance, sideWidth);
+    // The column scrolls over its content rather than squeezing it: a squeezed column cuts
+    // the public rooms down to their header.
+    m_sideContent->setMinimumHeight(content);
     m_side->setGeometry(c.side.toAlignedRect());
     m_abilityHost->setGeometry(c.ability.toAlignedRect());
     m_scoreHost->setGeometry(c.score.toAlignedRect());

@@ -82,10 +82,13 @@ protected:
 private:
     void placeSlot(QPointer<QWidget>& held, QWidget* given, QWidget* host);
     void layoutColumns();
+    // How tall the side column's content is at `width`.
+    int sideContentHeight(int width) const;
 
     LobbyViewProps m_props;
     QScrollArea* m_side = nullptr;
     QWidget* m_sideContent = nullptr;
+    bool m_layoutQueued = false;
     LobbyPanel* m_panel = nullptr;
     QWidget* m_abilityHost = nullptr;
     QWidget* m_scoreHost = nullptr;

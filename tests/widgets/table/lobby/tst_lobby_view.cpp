@@ -91,6 +91,8 @@ private slots:
     void messageLine();
     void sideColumnWidth_data();
     void sideColumnWidth();
+    void fittedSideColumn_data();
+    void fittedSideColumn();
     void columnsByWindow_data();
     void columnsByWindow();
     void sideColumnClearsAControlAtItsCorner_data();
@@ -434,6 +436,33 @@ void TestLobbyView::sideColumnWidth()
     QCOMPARE(lobby_rules::sideColumnWidth(width), column);
 }
 
+void TestLobbyView::fittedSideColumn_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("widest");
+    QTest::addColumn<double>("column");
+    QTest::newRow("fits the plain width") << 1920.0 << 300.0 << 380.0;
+    QTest::newRow("1024 at the large scale") << 1024.0 << 352.3 << 353.0;
+    QTest::newRow("past 380 on a wide window") << 3840.0 << 420.0 << 420.0;
+    // 960 spares 512 beside two catalogue columns of 200 and the gaps.
+    QTest::newRow("no wider than the catalogue spares") << 960.0 << 700.0 << 512.0;
+    QTest::newRow("stacked: the plain width") << 600.0 << 400.0 << 280.0;
+}
+
+void TestLobbyView::fittedSideColumn()
+{
+    QFETCH(double, width);
+    QFETCH(double, widest);
+    QFETCH(double, column);
+    QCOMPARE(lobby_rules::fittedSideColumnWidth(width, widest), column);
+    const lobby_rules::LobbyColumns c = lobby_rules::lobbyColumns(QSizeF(width, 900), 500, 0, column);
+    if (!c.stacked) {
+        QCOMPARE(c.side.width(), column);
+        QVERIFY(c.ability.width() >= lobby_rules::kMinCatalogueColumnWidth);
+        QVERIFY(c.score.width() >= lobby_rules::kMinCatalogueColumnWidth);
+    }
+}
+
 void TestLobbyView::columnsByWindow_data()
 {
     QTest::addColumn<QSizeF>("area");
@@ -583,6 +612,9 @@ void TestLobbyView::kickAndFriendAndNote()
     LobbyFriendButton* friendButton = cards[1]->friendButton();
     QVERIFY(friendButton->isVisible());
     QCOMPARE(friendButton->relation(), FriendRelation::None);
+    // The icon is the whole button: 24 square, without room around it.
+    QCOMPARE(friendButton->size(), QSize(24, 24));
+    QCOMPARE(LobbyFriendButton(1.35, FriendRelation::None, {}).sizeHint(), QSize(33, 33));
     relation = FriendRelation::Incoming;
     QTest::mouseClick(friendButton, Qt::LeftButton, Qt::NoModifier, friendButton->rect().center());
 
@@ -898,9 +930,10 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd_data()
     QTest::addColumn<int>("roomCount");
     QTest::addColumn<int>("seatCount");
     QTest::addColumn<QSize>("shownAt"); // the window's size before it takes `size`; empty: none
-    for (const QSize size : {QSize(1024, 600), QSize(1280, 720), QSize(1000, 700), QSize(500, 900)}) {
+    for (const QSize size : {QSize(1024, 600), QSize(1280, 720), QSize(1000, 700), QSize(500, 900),
+                             QSize(600, 1000), QSize(1366, 768)}) {
         for (const QString& language : {QStringLiteral("en"), QStringLiteral("ja")}) {
-            for (const int rooms : {0, 3}) {
+            for (const int rooms : {0, 1, 3}) {
                 const QString name = QStringLiteral("%1x%2 %3 %4 rooms")
                                          .arg(size.width())
                                          .arg(size.height())
@@ -915,6 +948,7 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd_data()
         << QSize(1024, 600) << "en" << 3 << 2 << QSize(1920, 1080);
     QTest::newRow("1024x600 made 1280x720, 3 rooms")
         << QSize(1280, 720) << "ja" << 3 << 3 << QSize(1024, 600);
+    QTest::newRow("600x1000 en 4 seats 2 rooms") << QSize(600, 1000) << "en" << 2 << 4 << QSize();
 }
 
 void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
@@ -940,8 +974,11 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
     auto* section = new PublicRoomsSection({});
     LobbyViewProps props = lobbyProps(room(seats(seatCount)));
     props.publicRoomsSection = section;
-    // The table's back button over the side column's corner, as the table places it.
-    props.topClearance = 54;
+    // The session's status line, as a fresh room shows it.
+    props.infoMessage = QStringLiteral("Room created. Share the code with your friends to play together.");
+    // The table's back button over the side column's corner, as the table places it on a
+    // landscape window.
+    props.topClearance = size.width() > size.height() ? 54 : 0;
     LobbyView view(props, &window);
     view.resize(window.size());
     view.show();
@@ -954,19 +991,44 @@ void TestLobbyView::publicRoomsAreWholeAtTheColumnsEnd()
         QTest::qWait(20);
     }
     QScrollArea* side = view.sideColumn();
+    // The column scrolls over its content rather than squeezing it.
+    QVERIFY2(side->widget()->height() >= side->widget()->sizeHint().height(),
+             qPrintable(QStringLiteral("the column's content is squeezed to %1 of %2")
+                            .arg(side->widget()->height())
+                            .arg(side->widget()->sizeHint().height())));
+    // The column follows its content once the rooms arrived: as tall as the rule gives for
+    // what it holds now (a stacked column grows to show the rooms' rows).
+    const auto expected = [&] {
+        return lobby_rules::lobbyColumns(QSizeF(view.size()), side->widget()->sizeHint().height(),
+                                         props.topClearance, side->width())
+            .side.toAlignedRect();
+    };
+    QTRY_COMPARE(side->geometry(), expected());
     side->verticalScrollBar()->setValue(side->verticalScrollBar()->maximum());
     QTest::qWait(0);
     widgets_test::savePng(&window, QStringLiteral("table-lobby-rooms"),
                           QString::fromLatin1(QTest::currentDataTag()));
     // At the column's end the section lies whole inside the column's visible part, at the
-    // height it asks for.
+    // height it asks for (its header, its rows or its empty line, and its foot).
     QVERIFY(section->isVisible());
-    QVERIFY2(section->height() >= section->minimumSizeHint().height(),
-             qPrintable(QStringLiteral("squeezed to %1 of %2")
-                            .arg(section->height())
-                            .arg(section->minimumSizeHint().height())));
-    if (roomCount > 0)
-        QVERIFY(section->rect().contains(section->listView()->geometry()));
+    QVERIFY2(
+        section->height() >= section->sizeHint().height(),
+        qPrintable(
+            QStringLiteral("squeezed to %1 of %2").arg(section->height()).arg(section->sizeHint().height())));
+    // The rows' list is as tall as its rows; the empty line as tall as its text.
+    QWidget* line = roomCount > 0 ? static_cast<QWidget*>(section->listView()) : nullptr;
+    int lineHeight = roomCount > 0 ? section->listView()->minimumHeight() : 0;
+    if (!line) {
+        for (ElidedLabel* label : section->findChildren<ElidedLabel*>()) {
+            if (label != section->titleLabel()) {
+                line = label;
+                lineHeight = label->sizeHint().height();
+            }
+        }
+    }
+    QVERIFY(line && line->isVisible() && lineHeight > 0);
+    QVERIFY2(line->height() >= lineHeight,
+             qPrintable(QStringLiteral("its line is %1 of %2 high").arg(line->height()).arg(lineHeight)));
     const QRect shown(section->mapTo(side->viewport(), QPoint(0, 0)), section->size());
     QVERIFY2(side->viewport()->rect().contains(shown),
              qPrintable(QStringLiteral("the section at %1,%2 %3x%4 in a %5x%6 column")
@@ -995,6 +1057,12 @@ void TestLobbyView::gallery_data()
     QTest::newRow("ja-1920x1080-guest-5") << "ja" << QSize(1920, 1080) << 5 << 2 << true;
     QTest::newRow("zh-700x1000-spectator-3") << "zh" << QSize(700, 1000) << 3 << -1 << true;
     QTest::newRow("ko-500x900-host-5") << "ko" << QSize(500, 900) << 5 << 0 << false;
+    // The large scale on windows whose 0.28 is narrow for the scaled texts.
+    QTest::newRow("en-1024x900-host-2") << "en" << QSize(1024, 900) << 2 << 0 << true;
+    QTest::newRow("ja-1024x900-host-2") << "ja" << QSize(1024, 900) << 2 << 0 << true;
+    QTest::newRow("en-960x900-host-3") << "en" << QSize(960, 900) << 3 << 0 << false;
+    QTest::newRow("ja-1024x1024-host-3") << "ja" << QSize(1024, 1024) << 3 << 0 << true;
+    QTest::newRow("zh-3840x2160-host-2") << "zh" << QSize(3840, 2160) << 2 << 0 << true;
 }
 
 void TestLobbyView::gallery()
@@ -1061,6 +1129,15 @@ void TestLobbyView::gallery()
                                                     picture_checks::outsideTheWindow(&window, exempt) +
                                                         picture_checks::cutTexts(&window, exempt));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    // The lobby's painted buttons keep their labels whole too.
+    for (LobbyButton* button : view->findChildren<LobbyButton*>()) {
+        if (button->isVisible() && !button->label().isEmpty())
+            QVERIFY2(button->width() + 1 >= button->sizeHint().width(),
+                     qPrintable(QStringLiteral("'%1' is %2 wide, its label needs %3")
+                                    .arg(button->label())
+                                    .arg(button->width())
+                                    .arg(button->sizeHint().width())));
+    }
     delete view; // the views it shows go with it
 }
 
