@@ -24,9 +24,9 @@
 // dealt shuffled, from the seed when one is given, with a pearl deck of every value; an
 // activation uses an action and pays the diamonds of its steps, the market can be refreshed, a
 // hand over its limit discards, up to maxPlayers - 1 bots join and each plays its cards, and
-// "/version" is answered so that the client's update check finds nothing to do. The cards'
-// abilities are not played. The stdin command "arrange" sets a seat's hand, portal, diamonds
-// and actions for a test).
+// "/version" is answered so that the client's update check finds nothing to do, and "/rooms"
+// with an empty list. The cards' abilities are not played. The stdin command "arrange" sets a
+// seat's hand, portal, diamonds and actions for a test).
 
 const http = require("http");
 const { report, serveCommands } = require("./peer_control");
@@ -60,6 +60,12 @@ httpServer.on("request", (req, res) => {
     // Every version is the latest: the local game never asks for an update.
     res.writeHead(200, { "Content-Type": "application/json" });
     res.end(JSON.stringify({ min_version: "0.0.0", latest_version: "0.0.0", android_url: "" }));
+    return;
+  }
+  if (LOCAL && url.pathname === "/rooms") {
+    // The local game has no other rooms: its list is empty, not unreadable.
+    res.writeHead(200, { "Content-Type": "application/json" });
+    res.end(JSON.stringify({ rooms: [] }));
     return;
   }
   const port = Number(url.searchParams.get("port"));
