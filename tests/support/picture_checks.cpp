@@ -11,6 +11,7 @@
 #include <QPixmap>
 
 #include <algorithm>
+#include <functional>
 
 namespace picture_checks {
 
@@ -106,25 +107,37 @@ QStringList cutTextsUnder(QWidget* root, const Exemption& exempt)
     return problems;
 }
 
-QStringList outsideTheWindowOf(QWidget* window, const Exemption& exempt)
+namespace {
+
+// The widgets under `root` that reach past its edges; `where` names the edges in the text
+// ("the 800x600 window").
+QStringList reachingOutside(QWidget* root, const Exemption& exempt, const std::function<QString()>& where)
 {
     QStringList problems;
-    const QRect bounds = window->rect();
-    for (QWidget* w : showingWidgets(window, exempt)) {
-        if (insideAScrollViewport(w, window))
+    const QRect bounds = root->rect();
+    for (QWidget* w : showingWidgets(root, exempt)) {
+        if (insideAScrollViewport(w, root))
             continue;
-        const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+        const QRect at(w->mapTo(root, QPoint(0, 0)), w->size());
         if (!bounds.contains(at))
-            problems << QStringLiteral("%1 at %2,%3 %4x%5 reaches outside the %6x%7 window")
+            problems << QStringLiteral("%1 at %2,%3 %4x%5 reaches outside %6")
                             .arg(describe(w))
                             .arg(at.x())
                             .arg(at.y())
                             .arg(at.width())
                             .arg(at.height())
-                            .arg(bounds.width())
-                            .arg(bounds.height());
+                            .arg(where());
     }
     return problems;
+}
+
+} // namespace
+
+QStringList outsideTheWindowOf(QWidget* window, const Exemption& exempt)
+{
+    return reachingOutside(window, exempt, [window] {
+        return QStringLiteral("the %1x%2 window").arg(window->width()).arg(window->height());
+    });
 }
 
 // The picture of `window`, and the rectangle of `widget` in it in the picture's own pixels.
@@ -284,24 +297,12 @@ QStringList blankWidgets(QWidget* window, const QList<QWidget*>& widgets, double
 
 QStringList outsideThePanel(QWidget* panel, const Exemption& exempt)
 {
-    QStringList problems;
-    const QRect bounds = panel->rect();
-    for (QWidget* w : showingWidgets(panel, exempt)) {
-        if (insideAScrollViewport(w, panel))
-            continue;
-        const QRect at(w->mapTo(panel, QPoint(0, 0)), w->size());
-        if (!bounds.contains(at))
-            problems << QStringLiteral("%1 at %2,%3 %4x%5 reaches outside its %6x%7 panel %8")
-                            .arg(describe(w))
-                            .arg(at.x())
-                            .arg(at.y())
-                            .arg(at.width())
-                            .arg(at.height())
-                            .arg(bounds.width())
-                            .arg(bounds.height())
-                            .arg(describe(panel));
-    }
-    return problems;
+    return reachingOutside(panel, exempt, [panel] {
+        return QStringLiteral("its %1x%2 panel %3")
+            .arg(panel->width())
+            .arg(panel->height())
+            .arg(describe(panel));
+    });
 }
 
 QStringList missingTexts(QWidget* root, const QStringList& texts)

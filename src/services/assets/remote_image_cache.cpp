@@ -1,6 +1,7 @@
 #include "services/assets/remote_image_cache.h"
 
 #include "platform/settings_folder.h"
+#include "platform/whole_write.h"
 #include "services/assets/decoded_picture_store.h"
 #include "services/assets/host_transfer_slots.h"
 #include "services/assets/picture_decode_queue.h"
@@ -96,22 +97,6 @@ QPointer<QCoreApplication>& endingApplication()
 {
     static QPointer<QCoreApplication> app;
     return app;
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        left -= n;
-    }
-    return true;
 }
 
 } // namespace
@@ -414,7 +399,7 @@ bool RemoteImageCache::writeCacheFile(const QString& folder, const QString& name
         ::close(dir);
         return false;
     }
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes);
+    bool ok = ::fchmod(fd, 0600) == 0 && writeWhole(fd, bytes);
     ok = ::close(fd) == 0 && ok;
     // rename replaces a link planted at the final name; it never follows it.
     ok = ok && ::renameat(dir, partName.constData(), dir, finalName.constData()) == 0;

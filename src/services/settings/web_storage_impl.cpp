@@ -1,6 +1,7 @@
 #include "services/settings/web_storage_impl.h"
 
 #include "platform/settings_folder.h"
+#include "platform/whole_write.h"
 #include "services/settings/settings_file_read.h"
 
 #include <QDateTime>
@@ -104,22 +105,6 @@ const QJsonObject& values()
     return s.values;
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        left -= n;
-    }
-    return true;
-}
-
 // Writes `bytes` through a new temporary file beside `path`, renamed into its place: the
 // rename replaces whatever is at the place, a link included, and never writes through it.
 // The file stays readable by its owner only since it holds the saved sign-in.
@@ -138,7 +123,7 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString& error)
         error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = writeWhole(fd, bytes) && ::fsync(fd) == 0;
     if (!ok)
         error = QString::fromLocal8Bit(std::strerror(errno));
     ok = ::close(fd) == 0 && ok;
