@@ -12,6 +12,8 @@
 
 #include "page_latency_rig.h"
 
+#include "widgets/table/motion/motion_layer.h"
+
 #include <QSocketNotifier>
 
 #include <sys/resource.h>
@@ -61,12 +63,14 @@ public:
         --m_depth;
         totals[kind] += ms;
         ++counts[kind];
+        longest[kind] = std::max(longest[kind], ms);
         return handled;
     }
 
     bool measuring = false;
     std::map<std::string, double> totals;
     std::map<std::string, int> counts;
+    std::map<std::string, double> longest;
 
 private:
     int m_depth = 0;
@@ -119,12 +123,17 @@ int main(int argc, char** argv)
     qint64 lastBeat = 0;
     qint64 streamStart = 0;
     double longestWait = 0;
+    int waitsOver100 = 0;
+    int mostInFlight = 0;
     std::map<qint64, double> stallPerSecond;
     QObject::connect(&heartbeat, &QTimer::timeout, &app, [&] {
         const qint64 now = monotonicNs();
         if (lastBeat != 0 && app.measuring) {
             const double gap = double(now - lastBeat) / 1e6 - kHeartbeatMs;
             longestWait = std::max(longestWait, gap);
+            waitsOver100 += gap > 100 ? 1 : 0;
+            if (GamePanel* table = rig.table(); table && table->motionLayer())
+                mostInFlight = std::max(mostInFlight, table->motionLayer()->itemCount());
             if (gap > kStallMs)
                 stallPerSecond[(now - streamStart) / 1'000'000'000] += gap;
         }
@@ -148,6 +157,7 @@ int main(int argc, char** argv)
     const int queuedAtEnd = client.queuedRoomCount();
     const std::map<std::string, double> totals = app.totals;
     const std::map<std::string, int> counts = app.counts;
+    const std::map<std::string, double> longest = app.longest;
     const double streamRefreshMs = refreshMs;
     const int streamRefreshes = refreshes;
 
@@ -159,8 +169,8 @@ int main(int argc, char** argv)
     std::printf("states sent: %d in %.1f s\n", states, streamWall);
     std::printf("states the page refreshed with during the stream: %d\n", streamRefreshes);
     for (const auto& [kind, ms] : totals)
-        std::printf("time in %s: %.0f ms (%d events, %.2f ms each)\n", kind.c_str(), ms, counts.at(kind),
-                    ms / std::max(1, counts.at(kind)));
+        std::printf("time in %s: %.0f ms (%d events, %.2f ms each, longest %.1f ms)\n", kind.c_str(), ms,
+                    counts.at(kind), ms / std::max(1, counts.at(kind)), longest.at(kind));
     std::printf("time in the page's refreshes: %.0f ms (%.2f ms each)\n", streamRefreshMs,
                 streamRefreshMs / std::max(1, streamRefreshes));
     std::printf("CPU of the client during the stream: %.0f %% of a core\n", 100.0 * streamCpu / streamWall);
@@ -169,6 +179,8 @@ int main(int argc, char** argv)
         worstSecond = std::max(worstSecond, ms);
     std::printf("stalls over %.1f ms: in %zu of %.0f seconds, at most %.0f ms in one second\n", kStallMs,
                 stallPerSecond.size(), std::ceil(streamWall), worstSecond);
+    std::printf("event-loop waits over 100 ms: %d\n", waitsOver100);
+    std::printf("most things in motion on the table at once: %d\n", mostInFlight);
     std::printf("states queued at the stream's end: %d\n", queuedAtEnd);
     std::printf("the stream's end to the paint of its last state: %.0f ms%s\n", backlogMs,
                 shown ? "" : " (never shown)");

@@ -200,6 +200,7 @@ void TestVendralClientQueue::stateComingWhileBehindGoesToNewest()
     // The wait under way ends at its next step and the newest state is the next one shown.
     m_s->clock.advance(150);
     QCOMPARE(codes().last(), QString("NEW"));
+    QVERIFY(m_s->client->roomJumpedTo()); // the table goes to it without motion
     QCOMPARE(m_applied.size(), 7);
     QCOMPARE(m_s->client->queuedRoomCount(), 0);
     drain();
@@ -209,6 +210,7 @@ void TestVendralClientQueue::stateComingWhileBehindGoesToNewest()
     QVERIFY(arrived(9));
     drain();
     QCOMPARE(codes().mid(7), (QStringList{"A", "B"}));
+    QVERIFY(!m_s->client->roomJumpedTo());
 }
 
 void TestVendralClientQueue::skippedGameEndIsToldOnce_data()

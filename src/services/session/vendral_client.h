@@ -55,6 +55,9 @@ public:
     // The log entries the current room brought over the room applied before it, found once
     // as it was applied; none before the first room.
     const RoomLogDifferencePtr& logDifference() const { return m_logDifference; }
+    // The current room was applied in place of states skipped because the queue was behind
+    // (the cap, or a state that came while behind): what it differs by spans several states.
+    bool roomJumpedTo() const { return m_roomJumpedTo; }
     const std::optional<QString>& myPlayerId() const { return m_myPlayerId; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     // How many refusals ("game:error") the server has sent on this client: a listener that
@@ -298,6 +301,7 @@ private:
     // The queue reached the backlog and has not run dry since; a state came while it was.
     bool m_behind = false;
     bool m_newerWhileBehind = false;
+    bool m_roomJumpedTo = false;
     // The last state skipped before the waiting state m_skippedFor (the game's end of the
     // waiting state is told against it).
     RoomPtr m_skippedBefore;

@@ -98,10 +98,12 @@ QCoro::Task<> VendralClient::processQueue()
     m_processingQueue = true;
     QPointer<VendralClient> self(this);
     while (!m_roomQueue.isEmpty()) {
-        if (std::exchange(m_newerWhileBehind, false))
+        const bool jumped = std::exchange(m_newerWhileBehind, false);
+        if (jumped)
             skipToNewestState();
         const RoomPtr next = m_roomQueue.takeFirst();
         const RoomPtr prev = m_room;
+        m_roomJumpedTo = jumped || next == m_skippedFor;
         // The state the game's end is told against: the last one skipped before this one.
         const RoomPtr edgeFrom = next == m_skippedFor ? m_skippedBefore : prev;
         m_skippedFor.reset();
