@@ -123,6 +123,8 @@ int main(int argc, char** argv)
     qint64 lastBeat = 0;
     qint64 streamStart = 0;
     double longestWait = 0;
+    double longestWaitAt = 0;
+    double longestStreamWait = 0;
     int waitsOver100 = 0;
     int mostInFlight = 0;
     std::map<qint64, double> stallPerSecond;
@@ -130,7 +132,12 @@ int main(int argc, char** argv)
         const qint64 now = monotonicNs();
         if (lastBeat != 0 && app.measuring) {
             const double gap = double(now - lastBeat) / 1e6 - kHeartbeatMs;
+            if (gap > longestWait)
+                longestWaitAt = double(now - streamStart) / 1e9;
             longestWait = std::max(longestWait, gap);
+            // The first state builds the whole table once; what follows is the stream's own.
+            if (now - streamStart > 1'000'000'000)
+                longestStreamWait = std::max(longestStreamWait, gap);
             waitsOver100 += gap > 100 ? 1 : 0;
             if (GamePanel* table = rig.table(); table && table->motionLayer())
                 mostInFlight = std::max(mostInFlight, table->motionLayer()->itemCount());
@@ -184,6 +191,9 @@ int main(int argc, char** argv)
     std::printf("states queued at the stream's end: %d\n", queuedAtEnd);
     std::printf("the stream's end to the paint of its last state: %.0f ms%s\n", backlogMs,
                 shown ? "" : " (never shown)");
-    std::printf("longest_wait_ms: %.1f\n", longestWait);
+    std::printf("the longest wait ended %.2f s into the stream (the first state shown: %s)\n", longestWaitAt,
+                longestWaitAt < 0.5 ? "yes" : "no");
+    std::printf("longest wait of all: %.1f ms\n", longestWait);
+    std::printf("longest_wait_ms (after the first second): %.1f\n", longestStreamWait);
     return shown ? 0 : 1;
 }
