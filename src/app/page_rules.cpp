@@ -4,6 +4,7 @@
 #include "logic/turn_obligations.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 bool isHumanConnected(const PlayerPtr& seat)
@@ -189,4 +190,13 @@ bool roomsPollShouldFetch(bool signedIn, const RoomState* room)
     if (!room)
         return true;
     return room->inLobby() && !room->isSpectator;
+}
+
+SpectatorNotice gatherSpectatorNotice(const std::optional<SpectatorNotice>& shown, const QString& name,
+                                      qint64 nowMs)
+{
+    if (!shown || nowMs - shown->lastAtMs >= kSpectatorNoticeReadMs || nowMs < shown->lastAtMs)
+        return SpectatorNotice{name, 1, nowMs};
+    return SpectatorNotice{
+        name, shown->count < std::numeric_limits<int>::max() ? shown->count + 1 : shown->count, nowMs};
 }

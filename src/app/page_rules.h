@@ -71,3 +71,18 @@ bool tableNoTurnTimer(const RoomState& room);
 // --- Public rooms poll --------------------------------------------------------------
 // Signed in, and either outside any room or in a room's lobby as a player.
 bool roomsPollShouldFetch(bool signedIn, const RoomState* room);
+
+// --- Spectator-joined notices -------------------------------------------------------
+// The notice the toast shows: the newest spectator's name and how many joined in one run.
+struct SpectatorNotice {
+    QString name;
+    int count = 1;
+    qint64 lastAtMs = 0;
+};
+// A notice that comes sooner than this after the one before it is gathered into it: one
+// could not be read before the next replaced it.
+inline constexpr qint64 kSpectatorNoticeReadMs = 1500;
+// The notice to show after `name` joined at `nowMs`, with the one shown now (none when
+// the toast is down).
+SpectatorNotice gatherSpectatorNotice(const std::optional<SpectatorNotice>& shown, const QString& name,
+                                      qint64 nowMs);

@@ -243,7 +243,9 @@ private:
     // The phase of the previous refresh's room; none outside rooms.
     std::optional<QString> m_lastPhase;
     // The spectator who just joined, while the toast shows the name.
-    std::optional<QString> m_spectatorToastName;
+    std::optional<SpectatorNotice> m_spectatorNotice;
+    // A rebuild for the notice is due at the next turn of the event loop.
+    bool m_spectatorNoticeRebuildDue = false;
 
     // Frame layers, bottom to top
     QWidget* m_scaffold = nullptr;

@@ -154,9 +154,9 @@ void VendralPage::updateFrame()
     m_spectatorBanner->setVisible(banner);
 
     // 6. Spectator-joined toast.
-    if (m_spectatorToastName)
-        m_toast->setName(*m_spectatorToastName);
-    m_toast->setVisible(m_spectatorToastName.has_value());
+    if (m_spectatorNotice)
+        m_toast->setNotice(m_spectatorNotice->name, m_spectatorNotice->count);
+    m_toast->setVisible(m_spectatorNotice.has_value());
 
     // 7. The host's challenge banner.
     m_challenge->setVisible(room && showChallengeBanner(*room));

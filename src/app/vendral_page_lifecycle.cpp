@@ -274,14 +274,21 @@ void VendralPage::onSpectatorJoined(const QString& name)
         m_toastTimer = new ClockTimer(this);
         m_toastTimer->setSingleShot(true);
         connect(m_toastTimer, &ClockTimer::timeout, this, [this] {
-            m_spectatorToastName.reset();
+            m_spectatorNotice.reset();
             rebuild();
         });
     }
     m_toastTimer->stop();
-    m_spectatorToastName = name;
-    rebuild();
+    m_spectatorNotice = gatherSpectatorNotice(m_spectatorNotice, name, Clock::instance().nowMs());
     m_toastTimer->start(kToastMs);
+    // A flood of notices is read in one turn of the event loop; the page is built once for
+    // all of them.
+    if (std::exchange(m_spectatorNoticeRebuildDue, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_spectatorNoticeRebuildDue = false;
+        rebuild();
+    });
 }
 
 void VendralPage::keyPressEvent(QKeyEvent* event)

@@ -20,6 +20,13 @@
 //   emit {name, args?, id?}          one event to every client (or to `id`)
 //   burst {name, items, id?}         the event once per item of `items` (each
 //                                    an argument list), back to back
+//   streamRooms {count, gapMs?, finishedAt?, id?}
+//                                    `count` fullest rooms (fullest_room.js), its two
+//                                    variants in turn, one every gapMs [min, max] ms (a
+//                                    fixed pseudo-random sequence; [50, 100] by default);
+//                                    state n carries the mark n, and state `finishedAt` is
+//                                    in phase "finished". Then reports streamEnded {sent,
+//                                    endNs} (endNs: the monotonic clock in ns, a decimal text)
 //   reply {on, emits}                from now on, answer the client event `on`
 //                                    with each {name, args} of `emits`
 //   clearReplies {}
@@ -40,6 +47,7 @@
 const http = require("http");
 const { report, serveCommands } = require("./peer_control");
 const { Server } = require("socket.io");
+const { fullestRoom } = require("./fullest_room");
 
 const config = JSON.parse(process.argv[2] || "{}");
 
@@ -157,6 +165,26 @@ const commands = {
   },
   burst(cmd) {
     for (const s of targets(cmd)) for (const args of cmd.items) s.emit(cmd.name, ...args);
+  },
+  streamRooms(cmd) {
+    const [minGap, maxGap] = cmd.gapMs || [50, 100];
+    let seed = 12345;
+    let sent = 0;
+    const next = () => {
+      sent++;
+      for (const s of targets(cmd)) {
+        const room = fullestRoom((sent - 1) % 2, s.id, sent);
+        if (sent === cmd.finishedAt) room.phase = "finished";
+        s.emit("room:update", room);
+      }
+      if (sent >= cmd.count) {
+        report({ event: "streamEnded", sent, endNs: String(process.hrtime.bigint()) });
+        return;
+      }
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      setTimeout(next, minGap + (seed % (maxGap - minGap + 1)));
+    };
+    next();
   },
   reply(cmd) {
     state.replies.set(cmd.on, cmd.emits || []);

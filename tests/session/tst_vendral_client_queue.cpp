@@ -29,6 +29,10 @@ private slots:
     void twentyFourWaitingAppliedInOrder();
     void twentyFifthLeavesOnlyItself();
     void backlogDropsEveryWait();
+    void stateComingWhileBehindGoesToNewest();
+    void skippedGameEndIsToldOnce_data();
+    void skippedGameEndIsToldOnce();
+    void fullestRoomsStreamedKeepOnlyTheNewest();
     void pacing_data();
     void pacing();
     void backlogPacingRule_data();
@@ -177,6 +181,132 @@ void TestVendralClientQueue::backlogDropsEveryWait()
     drain();
     QCOMPARE(m_applied.size(), 21);
     QCOMPARE(m_applied.at(6).at - m_applied.at(5).at, 250);
+}
+
+// After the backlog the waiting states are still shown one by one, as long as the server
+// stops; a state that comes while they wait makes the queue skip to it.
+void TestVendralClientQueue::stateComingWhileBehindGoesToNewest()
+{
+    QList<QJsonObject> rooms{lobby("S00")};
+    for (int i = 1; i <= 20; ++i)
+        rooms << lobby(QString("S%1").arg(i, 2, 10, QChar('0')));
+    burst(rooms);
+    QVERIFY(arrived(21));
+    m_s->clock.advance(50);
+    QCOMPARE(m_applied.size(), 6);
+    QCOMPARE(m_s->client->queuedRoomCount(), 15);
+    burst({lobby("NEW")});
+    QVERIFY(arrived(22));
+    // The wait under way ends at its next step and the newest state is the next one shown.
+    m_s->clock.advance(150);
+    QCOMPARE(codes().last(), QString("NEW"));
+    QVERIFY(m_s->client->roomJumpedTo()); // the table goes to it without motion
+    QCOMPARE(m_applied.size(), 7);
+    QCOMPARE(m_s->client->queuedRoomCount(), 0);
+    drain();
+    QCOMPARE(m_applied.size(), 7);
+    // Caught up: a later state waits its turn again.
+    burst({lobby("A"), lobby("B")});
+    QVERIFY(arrived(9));
+    drain();
+    QCOMPARE(codes().mid(7), (QStringList{"A", "B"}));
+    QVERIFY(!m_s->client->roomJumpedTo());
+}
+
+void TestVendralClientQueue::skippedGameEndIsToldOnce_data()
+{
+    QTest::addColumn<QStringList>("phases"); // of the states skipped, then the one shown
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("skipped end, playing again")
+        << QStringList{"playing", "finished", "playing"} << QStringList{"X1"};
+    QTest::newRow("skipped end, shown finished")
+        << QStringList{"finished", "finished", "finished"} << QStringList{"X0"};
+    QTest::newRow("two games ended among the skipped")
+        << QStringList{"finished", "lobby", "playing", "finished", "lobby"} << QStringList{"X0", "X3"};
+    QTest::newRow("no end") << QStringList{"playing", "lobby", "playing"} << QStringList{};
+}
+
+// The cap and the skip to the newest leave states undrawn; the end of a game one of them
+// reached is told all the same, once.
+void TestVendralClientQueue::skippedGameEndIsToldOnce()
+{
+    QFETCH(QStringList, phases);
+    QFETCH(QStringList, told);
+    QStringList finished;
+    m_s->client->gameFinishedStream().listen(this, [&](const RoomPtr& r) { finished << r->roomCode; });
+    const Seat me{.id = "me", .current = true};
+    QList<QJsonObject> rooms;
+    for (int i = 0; i <= 20; ++i)
+        rooms << room({.code = QString("S%1").arg(i, 2, 10, QChar('0')), .phase = "playing", .seats = {me}});
+    burst(rooms);
+    QVERIFY(arrived(21));
+    m_s->clock.advance(50);
+    QCOMPARE(m_s->client->queuedRoomCount(), 15);
+    QList<QJsonObject> late;
+    for (int i = 0; i < phases.size(); ++i)
+        late << room({.code = QString("X%1").arg(i), .phase = phases[i], .seats = {me}});
+    burst(late);
+    QVERIFY(arrived(21 + int(phases.size())));
+    drain();
+    QCoreApplication::processEvents();
+    QCOMPARE(codes().last(), QString("X%1").arg(phases.size() - 1));
+    QVERIFY(m_applied.size() < 21 + phases.size());
+    QCOMPARE(finished, told);
+
+    // The same through the cap: 26 waiting states leave only the newest.
+    finished.clear();
+    rooms.clear();
+    for (int i = 0; i < 26; ++i)
+        rooms << room(
+            {.code = QString("C%1").arg(i), .phase = i == 10 ? "finished" : "lobby", .seats = {me}});
+    burst(rooms);
+    m_s->peer.send({{"cmd", "emit"}, {"name", "game:message"}, {"args", QJsonArray{"marker"}}});
+    QVERIFY(QTest::qWaitFor([&] { return m_s->client->infoMessage() == std::optional<QString>("marker"); },
+                            5000));
+    QCOMPARE(m_s->client->queuedRoomCount(), 1);
+    drain();
+    QCoreApplication::processEvents();
+    QCOMPARE(codes().last(), QString("C25"));
+    QCOMPARE(finished, QStringList{"C10"});
+}
+
+// The fullest rooms the caps allow, two in turn every 50-100 ms (real time, mirrored on the
+// session's clock): the session shows far fewer states than were sent, never falls behind by
+// more than a moment, and tells the end of the game that one of the skipped states reached.
+void TestVendralClientQueue::fullestRoomsStreamedKeepOnlyTheNewest()
+{
+    constexpr int kSent = 40;
+    constexpr int kFinishedAt = 30;
+    QSet<int> shown;
+    QObject::connect(m_s->client.get(), &VendralClient::changed, m_s->client.get(), [&] {
+        if (const RoomPtr& r = m_s->client->room())
+            shown.insert(r->turn->round);
+    });
+    QList<int> finished;
+    m_s->client->gameFinishedStream().listen(this, [&](const RoomPtr& r) { finished << r->turn->round; });
+    m_s->peer.send({{"cmd", "streamRooms"}, {"count", kSent}, {"finishedAt", kFinishedAt}});
+    QElapsedTimer real;
+    real.start();
+    qint64 mirrored = 0;
+    const auto turn = [&] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const qint64 now = real.elapsed();
+        m_s->clock.advance(now - mirrored);
+        mirrored = now;
+    };
+    while (!m_s->peer.has("streamEnded") && real.elapsed() < 60000)
+        turn();
+    QVERIFY(m_s->peer.has("streamEnded"));
+    const qint64 endedAt = m_s->clock.nowMs();
+    while (!shown.contains(kSent) && real.elapsed() < 90000)
+        turn();
+    QVERIFY(shown.contains(kSent));
+    // Loose on purpose: the last state comes within a settle wait and a wait step of the end.
+    QVERIFY2(m_s->clock.nowMs() - endedAt < 1000, qPrintable(QString::number(m_s->clock.nowMs() - endedAt)));
+    QCOMPARE(m_s->client->queuedRoomCount(), 0);
+    QVERIFY2(shown.size() <= kSent / 2, qPrintable(QString::number(shown.size())));
+    QCoreApplication::processEvents();
+    QCOMPARE(finished, QList<int>{kFinishedAt});
 }
 
 // The delays are written out as the milliseconds the table's motion needs, not read from the

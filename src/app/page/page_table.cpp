@@ -35,6 +35,7 @@ GamePanelConfig PageTable::config(const RoomPtr& room)
     GamePanelConfig config;
     config.room = room;
     config.logDifference = c->logDifference();
+    config.jumpedTo = c->roomJumpedTo();
     config.me = room ? tableLocalSeat(*room) : nullptr;
     config.isSpectator = room && room->isSpectator;
     config.onToggleReady = [c](bool ready) { c->toggleReady(ready); };

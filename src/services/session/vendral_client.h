@@ -55,6 +55,9 @@ public:
     // The log entries the current room brought over the room applied before it, found once
     // as it was applied; none before the first room.
     const RoomLogDifferencePtr& logDifference() const { return m_logDifference; }
+    // The current room was applied in place of states skipped because the queue was behind
+    // (the cap, or a state that came while behind): what it differs by spans several states.
+    bool roomJumpedTo() const { return m_roomJumpedTo; }
     const std::optional<QString>& myPlayerId() const { return m_myPlayerId; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     // How many refusals ("game:error") the server has sent on this client: a listener that
@@ -230,7 +233,11 @@ private:
     // Queue and grace (vendral_client_queue.cpp)
     void handleRoomUpdate(const QJsonObject& payload);
     QCoro::Task<> processQueue();
-    QCoro::Task<> waitForAnimationOrBacklog(qint64 durationMs);
+    // Ends early at the backlog, and with `endForNewer` also when a state came while behind.
+    QCoro::Task<> waitForAnimationOrBacklog(qint64 durationMs, bool endForNewer = false);
+    // Leaves only the newest waiting state; tells the end of a game a skipped one reached.
+    void skipToNewestState();
+    static bool entersFinished(const RoomPtr& before, const RoomPtr& after);
     void handleRoomClosed();
     void startReconnectCountdown();
     bool updateReconnectSeconds();
@@ -291,6 +298,14 @@ private:
     std::optional<int> m_expectedBotCount;
     QList<RoomPtr> m_roomQueue;
     bool m_processingQueue = false;
+    // The queue reached the backlog and has not run dry since; a state came while it was.
+    bool m_behind = false;
+    bool m_newerWhileBehind = false;
+    bool m_roomJumpedTo = false;
+    // The last state skipped before the waiting state m_skippedFor (the game's end of the
+    // waiting state is told against it).
+    RoomPtr m_skippedBefore;
+    RoomPtr m_skippedFor;
     QString m_locale = QStringLiteral("ko");
 
     bool m_disposed = false;

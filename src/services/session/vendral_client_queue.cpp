@@ -59,11 +59,36 @@ void VendralClient::handleRoomUpdate(const QJsonObject& payload)
     // A map that cannot be read throws here: nothing is queued, the room stays.
     RoomPtr next = RoomState::fromMap(payload, m_myPlayerId);
     m_roomQueue.append(next);
-    if (m_roomQueue.size() > kQueueCap) {
-        m_roomQueue.clear();
-        m_roomQueue.append(next);
-    }
+    if (m_roomQueue.size() > kQueueCap)
+        skipToNewestState();
+    // Behind, and the server goes on: the states waiting now can never all be shown in time.
+    else if (m_behind)
+        m_newerWhileBehind = true;
     processQueue();
+}
+
+bool VendralClient::entersFinished(const RoomPtr& before, const RoomPtr& after)
+{
+    const QString finished = QStringLiteral("finished");
+    return (!before || before->phase != finished) && after->phase == finished;
+}
+
+void VendralClient::skipToNewestState()
+{
+    if (m_roomQueue.size() < 2)
+        return;
+    // A skipped state is never drawn, but the end of a game it reached is still told.
+    RoomPtr last = m_roomQueue.first() == m_skippedFor ? m_skippedBefore : m_room;
+    for (qsizetype i = 0; i + 1 < m_roomQueue.size(); ++i) {
+        const RoomPtr& skipped = m_roomQueue.at(i);
+        if (entersFinished(last, skipped))
+            m_gameFinished.add(skipped);
+        last = skipped;
+    }
+    const RoomPtr newest = m_roomQueue.last();
+    m_roomQueue = {newest};
+    m_skippedBefore = last;
+    m_skippedFor = newest;
 }
 
 QCoro::Task<> VendralClient::processQueue()
@@ -73,8 +98,16 @@ QCoro::Task<> VendralClient::processQueue()
     m_processingQueue = true;
     QPointer<VendralClient> self(this);
     while (!m_roomQueue.isEmpty()) {
+        const bool jumped = std::exchange(m_newerWhileBehind, false);
+        if (jumped)
+            skipToNewestState();
         const RoomPtr next = m_roomQueue.takeFirst();
         const RoomPtr prev = m_room;
+        m_roomJumpedTo = jumped || next == m_skippedFor;
+        // The state the game's end is told against: the last one skipped before this one.
+        const RoomPtr edgeFrom = next == m_skippedFor ? m_skippedBefore : prev;
+        m_skippedFor.reset();
+        m_skippedBefore.reset();
         m_room = next;
         m_logDifference = roomLogDifference(prev, next);
         const RoomLogDifferencePtr difference = m_logDifference;
@@ -83,8 +116,7 @@ QCoro::Task<> VendralClient::processQueue()
         if (!prev || prev->roomCode != next->roomCode)
             m_peekPending = false;
 
-        const QString finished = QStringLiteral("finished");
-        if ((!prev || prev->phase != finished) && next->phase == finished)
+        if (entersFinished(edgeFrom, next))
             m_gameFinished.add(next);
 
         GameSpeed::setRoomSpeedActive(true);
@@ -106,19 +138,26 @@ QCoro::Task<> VendralClient::processQueue()
         if (!self)
             co_return;
         const bool backlog = m_roomQueue.size() >= kBacklog;
-        co_await waitForAnimationOrBacklog(pacingDelayMs(prev, next, difference->entries, backlog));
+        // Once the backlog is reached the queue is behind until it has run dry: the states
+        // waiting then are still shown one by one, but one that comes while it is behind
+        // makes it go to the newest (see waitForAnimationOrBacklog).
+        m_behind = m_behind || backlog;
+        co_await waitForAnimationOrBacklog(pacingDelayMs(prev, next, difference->entries, backlog),
+                                           /*endForNewer=*/true);
         if (!self)
             co_return;
     }
+    m_behind = false;
+    m_newerWhileBehind = false;
     m_processingQueue = false;
 }
 
-QCoro::Task<> VendralClient::waitForAnimationOrBacklog(qint64 durationMs)
+QCoro::Task<> VendralClient::waitForAnimationOrBacklog(qint64 durationMs, bool endForNewer)
 {
     QPointer<VendralClient> self(this);
     Clock* clock = m_clock;
     qint64 remaining = GameSpeed::scaledMs(durationMs);
-    while (remaining > 0 && m_roomQueue.size() < kBacklog) {
+    while (remaining > 0 && m_roomQueue.size() < kBacklog && !(endForNewer && m_newerWhileBehind)) {
         const qint64 step = remaining < kWaitStepMs ? remaining : kWaitStepMs;
         co_await clock->sleep(step, this);
         if (!self)

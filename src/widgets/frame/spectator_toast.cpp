@@ -38,9 +38,19 @@ SpectatorJoinedToast::SpectatorJoinedToast(const QString& name, QWidget* parent)
 
 void SpectatorJoinedToast::setName(const QString& name)
 {
+    setNotice(name, 1);
+}
+
+void SpectatorJoinedToast::setNotice(const QString& name, int count)
+{
     // The name comes from another client as it was typed: of any length, and in any
     // direction.
-    m_name = serverName(name);
+    const QString shown = serverName(name);
+    const int kept = std::max(1, count);
+    if (shown == m_name && kept == m_count)
+        return;
+    m_name = shown;
+    m_count = kept;
     updateGeometry();
     update();
 }
@@ -49,6 +59,16 @@ QString SpectatorJoinedToast::lineText() const
 {
     // An isolated run, so that a right-to-left name cannot turn the sentence around it.
     const QString name = isolatedRun(m_name);
+    if (m_count > 1) {
+        const QString others = QString::number(m_count - 1);
+        return pickText(AppLocalizations::of(),
+                        name + QStringLiteral(" 님 외 ") + others + QStringLiteral("명이 구경 중"),
+                        name + QStringLiteral(" and ") + others +
+                            (m_count == 2 ? QStringLiteral(" other are watching")
+                                          : QStringLiteral(" others are watching")),
+                        name + QStringLiteral("ほか") + others + QStringLiteral("人が観戦中"),
+                        name + QStringLiteral("和另外") + others + QStringLiteral("人正在观战"));
+    }
     return pickText(AppLocalizations::of(), name + QStringLiteral(" 님이 구경 중"),
                     name + QStringLiteral(" is watching"), name + QStringLiteral("が観戦中"),
                     name + QStringLiteral("正在观战"));

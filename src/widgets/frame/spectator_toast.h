@@ -5,8 +5,9 @@
 
 class EntryAnimation;
 
-// "<name> is watching": a small toast for a new spectator. It ignores the pointer, so
-// taps reach what lies under it; it fades in while sliding down into place.
+// "<name> is watching": a small toast for a new spectator; for several who joined one
+// after another too fast to be read one by one, the newest name and how many others. It ignores the pointer,
+// so taps reach what lies under it; it fades in while sliding down into place.
 class SpectatorJoinedToast : public QWidget {
     Q_OBJECT
 public:
@@ -15,7 +16,10 @@ public:
     explicit SpectatorJoinedToast(const QString& name = {}, QWidget* parent = nullptr);
     // The name is kept as shown: bounded and without direction controls (serverName).
     void setName(const QString& name);
+    // The newest of `count` spectators who joined in one run (1: that one alone).
+    void setNotice(const QString& name, int count);
     const QString& name() const { return m_name; }
+    int count() const { return m_count; }
     QString lineText() const;
     EntryAnimation* entry() const { return m_entry; }
 
@@ -26,5 +30,6 @@ protected:
 
 private:
     QString m_name;
+    int m_count = 1;
     EntryAnimation* m_entry;
 };

@@ -135,7 +135,7 @@ void GamePanel::setConfig(GamePanelConfig config)
     // The motion's marks, its banner and the turn timer each ask for a rebuild; one layout
     // after all of them shows the new room.
     ++m_deferRebuilds;
-    if (m_config.room && m_config.room != previous) {
+    if (m_config.room && m_config.room != previous && !m_config.jumpedTo) {
         const std::optional<QString> myId =
             m_config.me ? std::optional<QString>(m_config.me->id) : std::optional<QString>();
         m_motion->roomChanged(previous, m_config.room, myId, m_config.isSpectator, m_diceValue.has_value(),

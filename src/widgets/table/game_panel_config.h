@@ -36,6 +36,9 @@ struct GamePanelConfig {
     // The log entries `room` brought over the room before it, as the session found them;
     // the motion planner reads them when they were found between the rooms it plans for.
     RoomLogDifferencePtr logDifference = {};
+    // The session skipped states the table could not show in time before `room`: the
+    // table goes to it without playing the difference (it spans several states).
+    bool jumpedTo = false;
     // The local seat; a live host hands a spectator the host's seat (see isSpectator).
     PlayerPtr me = {};
     bool isSpectator = false;

@@ -1,0 +1,199 @@
+// The fullest room the client's caps allow, streamed: the scripted server sends two variants
+// of a five-seat room with 2,000 log entries, 1,000 chat lines of 200 characters and 100
+// spectators in turn, one every 50-100 ms, to the real main page at 1600x900. While the
+// stream runs the bench notes how long the event loop could not turn (a 2 ms heartbeat that
+// comes late), this process's CPU time, and where the time went: the socket's reads (the
+// frame's decoding and the room's reading, with whatever the session starts from there),
+// the page's refreshes, and the paints. After the stream's end it notes how long the window
+// took to show the last state. Prints figures and asserts nothing; the last line is the
+// longest wait of the event loop in milliseconds.
+//
+//   bench_room_stream [states (default 120)]
+
+#include "page_latency_rig.h"
+
+#include "widgets/table/motion/motion_layer.h"
+
+#include <QSocketNotifier>
+
+#include <sys/resource.h>
+
+#include <map>
+
+using namespace page_latency;
+
+namespace {
+
+constexpr int kHeartbeatMs = 2;
+// A wait longer than a frame at 60 Hz is one the window shows as a stall.
+constexpr double kStallMs = 16.7;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The mark the server put into a state of the stream (its round), 0 without a room.
+int markOf(const RoomPtr& room)
+{
+    return room && room->turn ? room->turn->round : 0;
+}
+
+// Times the events the application hands out, by what they are: socket reads, paints, the rest.
+class TimingApplication : public PaintWatchApplication {
+public:
+    using PaintWatchApplication::PaintWatchApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_depth > 0 || !measuring)
+            return PaintWatchApplication::notify(receiver, event);
+        // Told before the event is handled: it may delete its receiver.
+        const char* kind = qobject_cast<QSocketNotifier*>(receiver) ? "socket reads"
+                           : event->type() == QEvent::UpdateRequest ? "paints"
+                           : event->type() == QEvent::Timer         ? "timers"
+                                                                    : "other events";
+        ++m_depth;
+        const qint64 start = monotonicNs();
+        const bool handled = PaintWatchApplication::notify(receiver, event);
+        const double ms = double(monotonicNs() - start) / 1e6;
+        --m_depth;
+        totals[kind] += ms;
+        ++counts[kind];
+        longest[kind] = std::max(longest[kind], ms);
+        return handled;
+    }
+
+    bool measuring = false;
+    std::map<std::string, double> totals;
+    std::map<std::string, int> counts;
+    std::map<std::string, double> longest;
+
+private:
+    int m_depth = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    prepareEnvironment();
+    TimingApplication app(argc, argv);
+    const int states = argc > 1 ? std::max(2, std::atoi(argv[1])) : 120;
+    Rig rig;
+    if (!rig.start(QSize(1600, 900)))
+        return 1;
+    VendralClient& client = rig.page->client();
+
+    // The page's refreshes, timed and counted by the state they show.
+    double refreshMs = 0;
+    int refreshes = 0;
+    int lastRefreshedMark = 0;
+    qint64 lastMarkRefreshedNs = 0;
+    int wantedMark = -1;
+    qint64 refreshStart = 0;
+    QObject::disconnect(&client, &VendralClient::changed, rig.page.get(), &VendralPage::refresh);
+    QObject::connect(&client, &VendralClient::changed, &app, [&] { refreshStart = monotonicNs(); });
+    QObject::connect(&client, &VendralClient::changed, rig.page.get(), &VendralPage::refresh);
+    QObject::connect(&client, &VendralClient::changed, &app, [&] {
+        const int mark = markOf(client.room());
+        if (app.measuring && mark != lastRefreshedMark) {
+            refreshMs += double(monotonicNs() - refreshStart) / 1e6;
+            ++refreshes;
+        }
+        lastRefreshedMark = mark;
+        if (mark == wantedMark && lastMarkRefreshedNs == 0)
+            lastMarkRefreshedNs = monotonicNs();
+    });
+    // The paint that shows the last state.
+    qint64 lastMarkPaintedNs = 0;
+    app.window = rig.page.get();
+    app.after = [&] {
+        if (lastMarkPaintedNs == 0 && lastMarkRefreshedNs != 0)
+            lastMarkPaintedNs = monotonicNs();
+    };
+
+    // The heartbeat: every gap beyond its interval is time the loop could not turn.
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(kHeartbeatMs);
+    qint64 lastBeat = 0;
+    qint64 streamStart = 0;
+    double longestWait = 0;
+    double longestWaitAt = 0;
+    double longestStreamWait = 0;
+    int waitsOver100 = 0;
+    int mostInFlight = 0;
+    std::map<qint64, double> stallPerSecond;
+    QObject::connect(&heartbeat, &QTimer::timeout, &app, [&] {
+        const qint64 now = monotonicNs();
+        if (lastBeat != 0 && app.measuring) {
+            const double gap = double(now - lastBeat) / 1e6 - kHeartbeatMs;
+            if (gap > longestWait)
+                longestWaitAt = double(now - streamStart) / 1e9;
+            longestWait = std::max(longestWait, gap);
+            // The first state builds the whole table once; what follows is the stream's own.
+            if (now - streamStart > 1'000'000'000)
+                longestStreamWait = std::max(longestStreamWait, gap);
+            waitsOver100 += gap > 100 ? 1 : 0;
+            if (GamePanel* table = rig.table(); table && table->motionLayer())
+                mostInFlight = std::max(mostInFlight, table->motionLayer()->itemCount());
+            if (gap > kStallMs)
+                stallPerSecond[(now - streamStart) / 1'000'000'000] += gap;
+        }
+        lastBeat = now;
+    });
+    heartbeat.start();
+
+    const double cpuBefore = cpuSeconds();
+    streamStart = monotonicNs();
+    app.measuring = true;
+    rig.peer.send(QJsonObject{{"cmd", "streamRooms"}, {"count", states}});
+    wantedMark = states;
+    if (!waitUntil([&] { return rig.peer.has(QStringLiteral("streamEnded")); }, states * 200 + 20000)) {
+        std::printf("the stream did not end\n");
+        return 1;
+    }
+    const auto ended = rig.peer.waitFor(QStringLiteral("streamEnded"), 0);
+    const qint64 endNs = ended ? ended->value("endNs").toString().toLongLong() : monotonicNs();
+    const double streamCpu = cpuSeconds() - cpuBefore;
+    const double streamWall = double(endNs - streamStart) / 1e9;
+    const int queuedAtEnd = client.queuedRoomCount();
+    const std::map<std::string, double> totals = app.totals;
+    const std::map<std::string, int> counts = app.counts;
+    const std::map<std::string, double> longest = app.longest;
+    const double streamRefreshMs = refreshMs;
+    const int streamRefreshes = refreshes;
+
+    const bool shown =
+        waitUntil([&] { return lastMarkPaintedNs != 0 && client.queuedRoomCount() == 0; }, 60000);
+    app.measuring = false;
+    const double backlogMs = shown ? double(lastMarkPaintedNs - endNs) / 1e6 : -1;
+
+    std::printf("states sent: %d in %.1f s\n", states, streamWall);
+    std::printf("states the page refreshed with during the stream: %d\n", streamRefreshes);
+    for (const auto& [kind, ms] : totals)
+        std::printf("time in %s: %.0f ms (%d events, %.2f ms each, longest %.1f ms)\n", kind.c_str(), ms,
+                    counts.at(kind), ms / std::max(1, counts.at(kind)), longest.at(kind));
+    std::printf("time in the page's refreshes: %.0f ms (%.2f ms each)\n", streamRefreshMs,
+                streamRefreshMs / std::max(1, streamRefreshes));
+    std::printf("CPU of the client during the stream: %.0f %% of a core\n", 100.0 * streamCpu / streamWall);
+    double worstSecond = 0;
+    for (const auto& [second, ms] : stallPerSecond)
+        worstSecond = std::max(worstSecond, ms);
+    std::printf("stalls over %.1f ms: in %zu of %.0f seconds, at most %.0f ms in one second\n", kStallMs,
+                stallPerSecond.size(), std::ceil(streamWall), worstSecond);
+    std::printf("event-loop waits over 100 ms: %d\n", waitsOver100);
+    std::printf("most things in motion on the table at once: %d\n", mostInFlight);
+    std::printf("states queued at the stream's end: %d\n", queuedAtEnd);
+    std::printf("the stream's end to the paint of its last state: %.0f ms%s\n", backlogMs,
+                shown ? "" : " (never shown)");
+    std::printf("the longest wait ended %.2f s into the stream (the first state shown: %s)\n", longestWaitAt,
+                longestWaitAt < 0.5 ? "yes" : "no");
+    std::printf("longest wait of all: %.1f ms\n", longestWait);
+    std::printf("longest_wait_ms (after the first second): %.1f\n", longestStreamWait);
+    return shown ? 0 : 1;
+}
