@@ -22,11 +22,28 @@ inline constexpr int kServerIdMaxChars = 128;
 // served by any browser either.
 inline constexpr int kServerAddressMaxChars = 2048;
 
+// The most combining marks (accents, vowel signs, variation selectors, enclosing circles)
+// one character keeps. Written languages stack two or three on a letter (Vietnamese tones on
+// circumflexes, Thai vowels under tone marks, pointed Hebrew), an emoji keycap two; a letter
+// under dozens is drawn as a tower over the lines around it and costs the layout per mark.
+inline constexpr int kMaxMarksPerCharacter = 4;
+
+// The text a bounded server text shows, and whether anything was cut from it.
+struct BoundedText {
+    QString text;
+    // Characters past the limit (then the text ends in an ellipsis) or combining marks past
+    // kMaxMarksPerCharacter were dropped; controls turned to blanks are no cut.
+    bool cut = false;
+};
+
 // `text` on one line (line breaks, tabs and other controls become blanks), without the
 // controls that override or embed a direction (U+202A to U+202E) or isolate it (U+2066 to
-// U+2069), and at most `maxChars` characters (code points; a pair of surrogates is never
-// split), the last one an ellipsis when something was cut. Cheap on any length: only the
-// head of the text is looked at.
+// U+2069), each character with at most kMaxMarksPerCharacter combining marks (those past it
+// are dropped, the first ones kept), and at most `maxChars` characters (code points; a pair
+// of surrogates is never split), the last one an ellipsis when something was cut. Cheap on
+// any length: only the head of the text is looked at.
+BoundedText boundServerText(const QString& text, int maxChars);
+// The text of boundServerText.
 QString boundedServerText(const QString& text, int maxChars);
 
 // An error or status line as shown: bounded to kServerLineMaxChars.
