@@ -5,6 +5,7 @@ namespace {
 constexpr char16_t kFirstStrongIsolate = 0x2068;
 constexpr char16_t kPopDirectionalIsolate = 0x2069;
 constexpr char16_t kEllipsis = 0x2026;
+constexpr char32_t kZeroWidthJoiner = 0x200D;
 
 bool isDirectionControl(char16_t c)
 {
@@ -35,24 +36,43 @@ bool isCombiningMark(char32_t c)
 // marks of the character they are part of.
 bool isJoinerOrTag(char32_t c)
 {
-    return c == 0x200C || c == 0x200D || (c >= 0xE0020 && c <= 0xE007F);
+    return c == 0x200C || c == kZeroWidthJoiner || (c >= 0xE0020 && c <= 0xE007F);
 }
 
-// Counts the combining marks on the current character; past kMaxMarksPerCharacter a mark is
-// not kept.
+bool isSkinTone(char32_t c)
+{
+    return c >= 0x1F3FB && c <= 0x1F3FF;
+}
+
+// Counts the combining marks on the current character and the joiners in its run; past
+// kMaxMarksPerCharacter a mark is not kept, past kMaxJoinersPerRun a joiner is not.
 class MarkCount {
 public:
     bool keeps(char32_t c)
     {
         if (isCombiningMark(c))
             return ++m_marks <= kMaxMarksPerCharacter;
-        if (!isJoinerOrTag(c))
-            m_marks = 0;
+        if (c == kZeroWidthJoiner) {
+            if (m_joiners == kMaxJoinersPerRun)
+                return false;
+            ++m_joiners;
+            m_afterJoiner = true;
+            return true;
+        }
+        if (isJoinerOrTag(c))
+            return true;
+        m_marks = 0;
+        // A character a joiner joined, or a skin tone, goes on the run it is part of.
+        if (!m_afterJoiner && !isSkinTone(c))
+            m_joiners = 0;
+        m_afterJoiner = false;
         return true;
     }
 
 private:
     int m_marks = 0;
+    int m_joiners = 0;
+    bool m_afterJoiner = false;
 };
 
 // The head of `text` that can hold `maxChars` code points once the dropped controls are

@@ -155,6 +155,17 @@ private slots:
         QTest::newRow("enclosing and spacing marks count")
             << QStringLiteral("a\u20DD\u20DE\u0903\u0903\u20DD")
             << QStringLiteral("a\u20DD\u20DE\u0903\u0903") << true;
+        same("kiss with skin tones", QString::fromUcs4(U"\U0001F9D1\U0001F3FB\u200D\u2764\uFE0F\u200D"
+                                                       U"\U0001F48B\u200D\U0001F9D1\U0001F3FC"));
+        same("two families side by side",
+             QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"
+                               U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"));
+        QTest::newRow("a fourth joiner goes, the emoji stay")
+            << QString::fromUcs4(U"\U0001F468\U0001F3FB\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466\u200D"
+                                 U"\U0001F468\u200D\U0001F469")
+            << QString::fromUcs4(U"\U0001F468\U0001F3FB\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"
+                                 U"\U0001F468\u200D\U0001F469")
+            << true;
         QTest::newRow("marks beyond the first plane count")
             << QString::fromUcs4(U"a\U0001D165\U0001D166\U0001D167\U0001D168\U0001D169")
             << QString::fromUcs4(U"a\U0001D165\U0001D166\U0001D167\U0001D168") << true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFontMetricsF>
 #include <QList>
+#include <QStringView>
 #include <QTextLayout>
 
 // Makes the lines of a text layout as QTextOption::WrapAtWordBoundaryOrAnywhere does: at a
@@ -35,3 +37,11 @@ private:
     qsizetype m_lineStart = 0;
     bool m_anywhere = false;
 };
+
+// How many lines `text` takes wrapped at `width` in the font of `metrics`, guessed from its
+// characters without laying it out: shaping a line of colour emoji decodes a picture per
+// glyph, so a list sizes the rows it has not shown yet by this guess and lays out only the
+// rows it shows. Letters count the font's average width, wide characters (CJK, Hangul, emoji)
+// a full em, marks, joiners and skin tones nothing; a few percent are added for the room
+// word breaks leave at line ends. At least 1.
+int estimatedLineCount(QStringView text, const QFontMetricsF& metrics, double width);
