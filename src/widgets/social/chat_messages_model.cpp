@@ -169,7 +169,9 @@ int ChatBubbleDelegate::estimatedRowHeight(const Line& line) const
 {
     const QFontMetricsF text(appFont(kTextSize));
     const double nameHeight = line.own ? 0 : QFontMetricsF(appFont(kNameSize, 700)).height() + 2;
-    const int lines = estimatedLineCount(line.text, text, line.textWidth);
+    if (!m_guess)
+        m_guess.emplace(appFont(kTextSize));
+    const int lines = m_guess->lines(line.text, line.textWidth);
     return int(std::ceil(nameHeight + lines * text.height() + 2 * kPadV + kRowGap));
 }
 
@@ -179,6 +181,7 @@ QSize ChatBubbleDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     if (font != m_font || m_heights.size() > kHeightsKept) {
         m_heights.clear();
         m_bubbles.clear();
+        m_guess.reset();
         m_font = font;
     }
     const Line line = lineFor(option, index);

@@ -2,6 +2,7 @@
 
 #include "logic/chat_lines.h"
 #include "models/game_models.h"
+#include "widgets/kit/wrapped_lines.h"
 
 #include <QAbstractListModel>
 #include <QCache>
@@ -46,7 +47,7 @@ bool isOwnChatLine(const ChatMessage& line, const std::optional<QString>& myPlay
 //
 // A line is laid out once and kept while its text and width stay: the list asks the size of
 // every row whenever rows come or go, so a row not yet painted gets a size guessed from its
-// characters (estimatedLineCount), and only rows painted are laid out. A painted row whose
+// characters (LineCountGuess), and only rows painted are laid out. A painted row whose
 // laid-out height differs from the guess asks the list, once per turn of the event loop, to
 // place its rows again.
 class ChatBubbleDelegate : public QStyledItemDelegate {
@@ -108,6 +109,7 @@ private:
     // thousand lines, the table is emptied well beyond.
     mutable QHash<Line, int> m_heights;
     mutable QFont m_font;
+    mutable std::optional<LineCountGuess> m_guess;
     mutable int m_linesMeasured = 0;
     mutable bool m_relayoutAsked = false;
 };
