@@ -476,13 +476,16 @@ private slots:
         }
         const qint64 ms = timer.elapsed();
         QVERIFY2(ms < 30000, qPrintable(QString::number(ms)));
+        // Once painted, the row is as tall as its wrapped lines.
+        const QSize painted = delegate.sizeHint(option, model.index(0));
+        QVERIFY(painted.height() > hint.height() / 2);
         // Wrapped, not run off: every line holds what the bubble's width takes.
         const double textWidth = 600 * ChatBubbleDelegate::kMaxWidthShare - 2 * 12;
         const QFontMetricsF metrics(appFont(14));
         const double lines =
             std::ceil(metrics.horizontalAdvance(word.left(2000)) * (length / 2000.0) / textWidth);
-        QVERIFY2(hint.height() >= lines * metrics.height() * 0.9,
-                 qPrintable(QStringLiteral("%1 for %2 lines").arg(hint.height()).arg(lines)));
+        QVERIFY2(painted.height() >= lines * metrics.height() * 0.9,
+                 qPrintable(QStringLiteral("%1 for %2 lines").arg(painted.height()).arg(lines)));
         // Nothing is painted beyond the bubble's side (55 % of the window plus its margin).
         const int bubbleRight = own ? 360 : int(std::ceil(10 + 600 * ChatBubbleDelegate::kMaxWidthShare)) + 1;
         const int bubbleLeft = own ? 360 - bubbleRight : 0;
