@@ -374,6 +374,41 @@ private slots:
         QVERIFY(last.bottom() < log->viewport()->height());
     }
 
+    // A log of 2,000 entries that each cost milliseconds to lay out: the open drawer lays
+    // out the rows it shows, and a room state with one more entry only that entry's row.
+    void hostileLogLaysOutOnlyWhatItShows()
+    {
+        QStringList entries;
+        for (int i = 0; i < 2000; ++i)
+            entries << QString::number(i) + joinedFamilies(150) + QStringLiteral(" took a Pearl 5.");
+        HostWindow window(QSize(1280, 800));
+        auto* drawer = new EndDrawer(&window);
+        const RoomPtr room = playingRoomWithLog(entries);
+        drawer->setContentBuilder([room] {
+            return new GameLogChatDrawerContent({room, QStringLiteral("p1"), {}, 1, {}});
+        });
+        drawer->open();
+        auto* content = qobject_cast<GameLogChatDrawerContent*>(drawer->content());
+        QVERIFY(content);
+        QTest::qWait(200);
+        QCOMPARE(content->logLines().size(), 2000);
+        const int opened = content->logRowsLaidOut();
+        QVERIFY2(opened > 0 && opened <= 40, qPrintable(QStringLiteral("%1 rows laid out").arg(opened)));
+        // The first rows are as tall as their text: nothing of them is cut.
+        QListView* log = content->logList();
+        const QRect first = log->visualRect(log->model()->index(0, 0));
+        QCOMPARE(first.height(),
+                 ::gameLogRowHeight(content->logLines().first(), log->font(), log->viewport()->width()));
+        entries.prepend(QStringLiteral("Game over."));
+        entries.removeLast();
+        content->setProps({playingRoomWithLog(entries), QStringLiteral("p1"), {}, 1, {}});
+        QTest::qWait(100);
+        QCOMPARE(content->logLines().first(), QStringLiteral("Game over."));
+        const int more = content->logRowsLaidOut() - opened;
+        QVERIFY2(more <= 3, qPrintable(QStringLiteral("%1 rows laid out").arg(more)));
+        savePng(&window, "social", "game_log_hostile");
+    }
+
     void quickPhraseKeepsTheInput()
     {
         PanelFixture f(makeRoom(0));
