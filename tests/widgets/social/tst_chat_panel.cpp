@@ -817,6 +817,26 @@ private slots:
         QCOMPARE(watchers[0]->shownOpacity(), 1.0);
     }
 
+    // A name under a tower of marks (more than the reader keeps) is drawn inside its pill:
+    // the chip's edges look as they do with a plain name.
+    void towerNameStaysInItsChip()
+    {
+        auto picture = [](const QString& name) {
+            ChatParticipantChip chip(
+                {.name = name, .photoUrl = QString("x"), .isHost = true, .hostLabel = "Host"});
+            chip.resize(160, chip.sizeHint().height());
+            return chip.grab().toImage();
+        };
+        const QImage plain = picture(QStringLiteral("aaa"));
+        const QImage towers = picture(tower(16).repeated(3));
+        QCOMPARE(towers.size(), plain.size());
+        towers.save(QDir::tempPath() + "/chat_chip_towers.png");
+        for (const int y : {0, 1, towers.height() - 2, towers.height() - 1})
+            for (int x = 0; x < towers.width(); ++x)
+                QVERIFY2(towers.pixel(x, y) == plain.pixel(x, y),
+                         qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
+    }
+
     void spectatorOnlyRoom()
     {
         PanelFixture f(makeRoom(0, {}, {{.id = "s1", .name = "Watcher"}}));
