@@ -691,6 +691,11 @@ private slots:
         option.rect = panel->list()->visualRect(last);
         QCOMPARE(option.rect.height(), bubbles->sizeHint(option, last).height());
         QVERIFY(option.rect.bottom() < panel->list()->viewport()->height() + 1);
+        // Settled: no row asks for the list to be placed again.
+        QSignalSpy relayouts(bubbles, &QAbstractItemDelegate::sizeHintChanged);
+        panel->list()->viewport()->update();
+        QTest::qWait(100);
+        QCOMPARE(relayouts.size(), 0);
         content->setRoom(hostileChat(text), QStringLiteral("p1"));
         QTest::qWait(50);
         QCOMPARE(bubbles->linesMeasured(), opened);
