@@ -7,12 +7,18 @@
 // through the socket's steps one at a time, in this thread, to show where the time goes.
 // Shapes: one huge string, huge lists of small maps, of empty lists and of numbers, a map of
 // many keys, nesting 30 and 1,000 deep, a room with a huge log: each near 1 MB and 10 MB, and each
-// as large as the socket's bounds accept; then the largest room a real game sends.
+// as large as the socket's bounds accept; then the largest room a real game sends, and rooms of
+// 1,000 chat lines that cost the most to lay out (joined emoji, stacked combining marks). Those
+// chats are then shown in the real chat drawer (offscreen): the longest hold of opening it, of
+// the same lines pushed again and of one line added.
 //
 //   bench_socket_message [repeats [message KB ...]]   (1024 and 10240 KB unless given)
+//   bench_socket_message chat [repeats]               (the chat drawer only)
 //
-// Last line: "worst hold: <ms> ms (<shape>)" over the messages the client accepts.
+// Last line: "worst hold: <ms> ms (<shape>)" over the messages the client accepts and the drawer's
+// steps.
 
+#include "bench_socket_message_chat.h"
 #include "client_event_access.h"
 #include "models/game_models.h"
 #include "platform/clock.h"
@@ -21,8 +27,9 @@
 #include "platform/socket/event_socket_packet.h"
 #include "services/session/vendral_client.h"
 #include "socketio/bench_full_room.h"
+#include "widgets/kit/fonts.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -276,6 +283,10 @@ std::vector<Shape> shapes(const std::vector<qint64>& sizes)
     addShapes(out, QStringLiteral(" at the bounds"),
               Budget{kEngineIoMaxMessageBytes - 64, kEventPayloadShape.maxValues - 4});
     out.push_back({"largest room", "room:update", frameOf("room:update", largestRoom())});
+    out.push_back({"joined emoji chat", "room:update",
+                   frameOf("room:update", benchchat::chatRoomJson(benchchat::joinedFamilies))});
+    out.push_back({"marks chat", "room:update",
+                   frameOf("room:update", benchchat::chatRoomJson(benchchat::markedLetter))});
     return out;
 }
 
@@ -320,8 +331,16 @@ void printSteps(const Shape& shape, VendralClient& client)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
+    installAppFonts();
+    if (argc > 1 && QByteArray(argv[1]) == "chat") {
+        double worst = 0;
+        QString worstShape;
+        benchchat::printDrawerFigures(argc > 2 ? std::max(1, atoi(argv[2])) : 3, worst, worstShape);
+        std::printf("worst hold: %.1f ms CPU (%s)\n", worst, qPrintable(worstShape));
+        return 0;
+    }
     const int repeats = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
     std::vector<qint64> sizes;
     for (int i = 2; i < argc; ++i)
@@ -440,6 +459,8 @@ int main(int argc, char** argv)
     socket.disconnect();
     serverThread.quit();
     serverThread.wait();
+
+    benchchat::printDrawerFigures(repeats, worst, worstShape);
     std::printf("worst hold: %.1f ms CPU (%s)\n", worst, qPrintable(worstShape));
     return 0;
 }

@@ -16,18 +16,10 @@ namespace {
 // or a short value), a list or map as its bounded text form, which compares the same.
 QJsonValue keptParam(const QJsonValue& value)
 {
-    if (value.isString()) {
-        const QString text = value.toString();
-        if (text.size() > kServerNameMaxChars)
-            ReadingCuts::note("log params", text.size(), kServerNameMaxChars);
-        return serverName(text);
-    }
-    if (value.isArray() || value.isObject()) {
-        const QString form = LogEntry::textForm(value);
-        if (form.size() > kServerNameMaxChars)
-            ReadingCuts::note("log params", form.size(), kServerNameMaxChars);
-        return serverName(form);
-    }
+    if (value.isString())
+        return RecordReader::boundedNoted("log params", value.toString(), kServerNameMaxChars);
+    if (value.isArray() || value.isObject())
+        return RecordReader::boundedNoted("log params", LogEntry::textForm(value), kServerNameMaxChars);
     return value;
 }
 
@@ -53,11 +45,10 @@ QJsonObject keptParams(const QJsonObject& params)
 LogEntryPtr LogEntry::fromMixed(const QJsonValue& item)
 {
     if (item.isString()) {
-        const QString text = item.toString();
-        if (text.size() > kServerLineMaxChars)
-            ReadingCuts::note("log text", text.size(), kServerLineMaxChars);
         return std::make_shared<const LogEntry>(
-            LogEntry{.key = QStringLiteral("raw"), .params = {}, .text = serverLine(text)});
+            LogEntry{.key = QStringLiteral("raw"),
+                     .params = {},
+                     .text = RecordReader::boundedNoted("log text", item.toString(), kServerLineMaxChars)});
     }
     if (item.isObject())
         return fromMap(item.toObject());

@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QStringList>
 
+#include <utility>
+
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -138,18 +140,14 @@ std::optional<QString> RecordReader::optionalText(const char* key) const
     return v.toString();
 }
 
-namespace {
-
-QString boundedNoted(const char* key, const QString& text, int maxChars)
+QString RecordReader::boundedNoted(const char* key, const QString& text, int maxChars)
 {
-    QString out = boundedServerText(text, maxChars);
-    // Controls turned to blanks are no cut; a text that lost characters is.
-    if (text.size() > qsizetype(maxChars) && out.size() < text.size())
-        ReadingCuts::note(key, text.size(), out.size());
-    return out;
+    BoundedText out = boundServerText(text, maxChars);
+    // Controls turned to blanks are no cut; a text that lost characters or marks is.
+    if (out.cut)
+        ReadingCuts::note(key, text.size(), out.text.size());
+    return std::move(out.text);
 }
-
-} // namespace
 
 QString RecordReader::boundedText(const char* key, int maxChars, const QString& fallback) const
 {

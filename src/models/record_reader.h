@@ -181,6 +181,8 @@ public:
 
     // Reading rules on single values, for callers that hold a value rather than a map.
     static int toWholeNumber(const QJsonValue& value, const QString& key);
+    // `text` bounded as boundedText bounds a read one, a cut noted under `key`.
+    static QString boundedNoted(const char* key, const QString& text, int maxChars);
 
 private:
     QJsonValue at(const char* key) const;

@@ -5,6 +5,7 @@ namespace {
 constexpr char16_t kFirstStrongIsolate = 0x2068;
 constexpr char16_t kPopDirectionalIsolate = 0x2069;
 constexpr char16_t kEllipsis = 0x2026;
+constexpr char32_t kZeroWidthJoiner = 0x200D;
 
 bool isDirectionControl(char16_t c)
 {
@@ -18,6 +19,62 @@ bool isLineControl(char16_t c)
     return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029;
 }
 
+bool isCombiningMark(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Joiners and tag characters go on the character before them without being marks of their
+// own: an emoji and its skin tone, a flag's tags, a letter and its joiner keep counting the
+// marks of the character they are part of.
+bool isJoinerOrTag(char32_t c)
+{
+    return c == 0x200C || c == kZeroWidthJoiner || (c >= 0xE0020 && c <= 0xE007F);
+}
+
+bool isSkinTone(char32_t c)
+{
+    return c >= 0x1F3FB && c <= 0x1F3FF;
+}
+
+// Counts the combining marks on the current character and the joiners in its run; past
+// kMaxMarksPerCharacter a mark is not kept, past kMaxJoinersPerRun a joiner is not.
+class MarkCount {
+public:
+    bool keeps(char32_t c)
+    {
+        if (isCombiningMark(c))
+            return ++m_marks <= kMaxMarksPerCharacter;
+        if (c == kZeroWidthJoiner) {
+            if (m_joiners == kMaxJoinersPerRun)
+                return false;
+            ++m_joiners;
+            m_afterJoiner = true;
+            return true;
+        }
+        if (isJoinerOrTag(c))
+            return true;
+        m_marks = 0;
+        // A character a joiner joined, or a skin tone, goes on the run it is part of.
+        if (!m_afterJoiner && !isSkinTone(c))
+            m_joiners = 0;
+        m_afterJoiner = false;
+        return true;
+    }
+
+private:
+    int m_marks = 0;
+    int m_joiners = 0;
+    bool m_afterJoiner = false;
+};
+
 // The head of `text` that can hold `maxChars` code points once the dropped controls are
 // gone: each code point is at most two code units. A text of megabytes is cut here, before
 // anything walks over it.
@@ -26,10 +83,13 @@ QStringView headFor(const QString& text, int maxChars)
     return QStringView(text).left(qsizetype(maxChars) * 2 + 2);
 }
 
-// One pass over the head: controls to blanks, direction controls dropped, then cut.
-QString shown(const QString& text, int maxChars, bool& cutOut)
+// One pass over the head: controls to blanks, direction controls and marks past the bound
+// dropped, then cut. `cutOut`: characters past `maxChars` are left out; `marksCut`: marks were.
+QString shown(const QString& text, int maxChars, bool& cutOut, bool& marksCut)
 {
     cutOut = false;
+    marksCut = false;
+    MarkCount marks;
     // Dropped direction controls may make room for more, so a text longer than the head is
     // still cut when it holds many of them: the result stays bounded either way.
     const QStringView head = headFor(text, maxChars * 2);
@@ -43,13 +103,18 @@ QString shown(const QString& text, int maxChars, bool& cutOut)
         if (isLineControl(c))
             c = u' ';
         const bool pair = QChar::isHighSurrogate(c) && i + 1 < head.size() && head[i + 1].isLowSurrogate();
-        if (chars == maxChars) {
-            cutOut = true;
-            return out;
-        }
         if (QChar::isSurrogate(c) && !pair) {
             // A lone half of a pair is not a character; it would draw as a box.
             continue;
+        }
+        if (!marks.keeps(pair ? QChar::surrogateToUcs4(c, head[i + 1].unicode()) : char32_t(c))) {
+            marksCut = true;
+            i += pair ? 1 : 0;
+            continue;
+        }
+        if (chars == maxChars) {
+            cutOut = true;
+            return out;
         }
         out.append(QChar(c));
         if (pair)
@@ -75,17 +140,18 @@ QString withEllipsis(QString kept, int maxChars)
     return kept;
 }
 
-QString bounded(const QString& text, int maxChars)
+BoundedText bounded(const QString& text, int maxChars)
 {
     if (maxChars <= 0)
-        return QString();
+        return {QString(), !text.isEmpty()};
     bool cutOut = false;
-    QString out = shown(text, maxChars, cutOut);
+    bool marksCut = false;
+    QString out = shown(text, maxChars, cutOut, marksCut);
     if (cutOut) {
         // The head ran out before the text did: the rest may hold more characters than fit.
-        return withEllipsis(std::move(out), maxChars);
+        return {withEllipsis(std::move(out), maxChars), true};
     }
-    return out;
+    return {std::move(out), marksCut};
 }
 
 // Characters that draw nothing on their own, beyond the spaces and the controls and format
@@ -141,9 +207,14 @@ QString serverNameOr(const QString& text, const QString& placeholder)
     return hasVisibleCharacter(shown) ? shown : placeholder;
 }
 
-QString boundedServerText(const QString& text, int maxChars)
+BoundedText boundServerText(const QString& text, int maxChars)
 {
     return bounded(text, maxChars);
+}
+
+QString boundedServerText(const QString& text, int maxChars)
+{
+    return bounded(text, maxChars).text;
 }
 
 QString serverLine(const QString& text)

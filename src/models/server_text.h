@@ -22,11 +22,34 @@ inline constexpr int kServerIdMaxChars = 128;
 // served by any browser either.
 inline constexpr int kServerAddressMaxChars = 2048;
 
+// The most combining marks (accents, vowel signs, variation selectors, enclosing circles)
+// one character keeps. Written languages stack two or three on a letter (Vietnamese tones on
+// circumflexes, Thai vowels under tone marks, pointed Hebrew), an emoji keycap two; a letter
+// under dozens is drawn as a tower over the lines around it and costs the layout per mark.
+inline constexpr int kMaxMarksPerCharacter = 4;
+// The most zero-width joiners one run of emoji keeps: the longest emoji joins four people
+// with three. A longer run shows each emoji on its own all the same, but the joiners forbid
+// a line break anywhere in it, so it would run out of any line; past the third, a joiner
+// is dropped and the run goes on as emoji that wrap.
+inline constexpr int kMaxJoinersPerRun = 3;
+
+// The text a bounded server text shows, and whether anything was cut from it.
+struct BoundedText {
+    QString text;
+    // Characters past the limit (then the text ends in an ellipsis), or marks or joiners past
+    // theirs, were dropped; controls turned to blanks are no cut.
+    bool cut = false;
+};
+
 // `text` on one line (line breaks, tabs and other controls become blanks), without the
 // controls that override or embed a direction (U+202A to U+202E) or isolate it (U+2066 to
-// U+2069), and at most `maxChars` characters (code points; a pair of surrogates is never
-// split), the last one an ellipsis when something was cut. Cheap on any length: only the
-// head of the text is looked at.
+// U+2069), each character with at most kMaxMarksPerCharacter combining marks and each run
+// of emoji with at most kMaxJoinersPerRun joiners (those past it are dropped, the first ones
+// kept), and at most `maxChars` characters (code points; a pair
+// of surrogates is never split), the last one an ellipsis when something was cut. Cheap on
+// any length: only the head of the text is looked at.
+BoundedText boundServerText(const QString& text, int maxChars);
+// The text of boundServerText.
 QString boundedServerText(const QString& text, int maxChars);
 
 // An error or status line as shown: bounded to kServerLineMaxChars.

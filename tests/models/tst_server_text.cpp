@@ -1,7 +1,11 @@
 // Server texts made fit to show: cut to a bounded length on one line, without direction
 // controls, and wrapped as isolated runs inside the application's own sentences.
 
+#include "models/game_models.h"
 #include "models/server_text.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -11,6 +15,14 @@ namespace {
 const QChar kEllipsis(0x2026);
 const QString kFsi(QChar(0x2068));
 const QString kPdi(QChar(0x2069));
+
+QStringList g_warnings;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg)
+        g_warnings << message;
+}
 
 QString repeated(const QString& piece, int times)
 {
@@ -99,6 +111,126 @@ private slots:
         QFETCH(int, maxChars);
         QFETCH(QString, shown);
         QCOMPARE(boundedServerText(text, maxChars), shown);
+    }
+
+    // A character keeps its first few combining marks; written languages and emoji never
+    // carry more and are kept exactly, a letter under a tower of them loses the rest.
+    void combiningMarks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("cut");
+        auto same = [](const char* label, const QString& text) {
+            QTest::newRow(label) << text << text << false;
+        };
+        same("Vietnamese tones on circumflexes", QStringLiteral("Tie\u0302\u0301ng Vie\u0323\u0302t"));
+        same("precomposed Vietnamese", QStringLiteral("Ti\u1EBFng Vi\u1EC7t"));
+        same("Thai vowel and tone marks", QStringLiteral("\u0E1B\u0E31\u0E49\u0E19 \u0E19\u0E49\u0E33"));
+        same("Korean conjoining jamo", QStringLiteral("\u1112\u1161\u11AB\u1100\u1173\u11AF"));
+        same("Korean syllables", QStringLiteral("\uD55C\uAD6D\uC5B4"));
+        same("Japanese combining voiced marks", QStringLiteral("\u304B\u3099\u306F\u309A"));
+        same("pointed Hebrew with a cantillation mark", QStringLiteral("\u05E9\u05BC\u05C1\u05B8\u0591"));
+        same("Devanagari conjunct", QStringLiteral("\u0915\u094D\u0937\u093F"));
+        same("four marks on one letter", QStringLiteral("a\u0300\u0301\u0302\u0303b"));
+        same("keycap", QStringLiteral("1\uFE0F\u20E3"));
+        same("family of four with skin tones",
+             QString::fromUcs4(
+                 U"\U0001F468\U0001F3FB\u200D\U0001F469\U0001F3FD\u200D\U0001F467\U0001F3FE\u200D"
+                 U"\U0001F466\U0001F3FF"));
+        same("heart on fire", QString::fromUcs4(U"\u2764\uFE0F\u200D\U0001F525"));
+        same("flag of England", QString::fromUcs4(U"\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E"
+                                                  U"\U000E0067\U000E007F"));
+        QTest::newRow("the fifth mark goes") << QStringLiteral("a\u0300\u0301\u0302\u0303\u0304b")
+                                             << QStringLiteral("a\u0300\u0301\u0302\u0303b") << true;
+        QTest::newRow("a tower keeps its first four")
+            << QStringLiteral("a") + repeated(QStringLiteral("\u0301\u0316"), 99) + QStringLiteral("b")
+            << QStringLiteral("a\u0301\u0316\u0301\u0316b") << true;
+        QTest::newRow("each letter counts its own")
+            << repeated(QStringLiteral("e\u0301\u0302\u0303\u0304\u0305\u0306"), 3)
+            << repeated(QStringLiteral("e\u0301\u0302\u0303\u0304"), 3) << true;
+        QTest::newRow("joiners do not start a new count")
+            << QStringLiteral("a\u0301\u0302\u200D\u0303\u0304\u200D\u0305\u0306")
+            << QStringLiteral("a\u0301\u0302\u200D\u0303\u0304\u200D") << true;
+        QTest::newRow("marks on nothing")
+            << repeated(QStringLiteral("\u0301"), 10) << repeated(QStringLiteral("\u0301"), 4) << true;
+        QTest::newRow("enclosing and spacing marks count")
+            << QStringLiteral("a\u20DD\u20DE\u0903\u0903\u20DD")
+            << QStringLiteral("a\u20DD\u20DE\u0903\u0903") << true;
+        same("kiss with skin tones", QString::fromUcs4(U"\U0001F9D1\U0001F3FB\u200D\u2764\uFE0F\u200D"
+                                                       U"\U0001F48B\u200D\U0001F9D1\U0001F3FC"));
+        same("two families side by side",
+             QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"
+                               U"\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"));
+        QTest::newRow("a fourth joiner goes, the emoji stay")
+            << QString::fromUcs4(U"\U0001F468\U0001F3FB\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466\u200D"
+                                 U"\U0001F468\u200D\U0001F469")
+            << QString::fromUcs4(U"\U0001F468\U0001F3FB\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"
+                                 U"\U0001F468\u200D\U0001F469")
+            << true;
+        QTest::newRow("marks beyond the first plane count")
+            << QString::fromUcs4(U"a\U0001D165\U0001D166\U0001D167\U0001D168\U0001D169")
+            << QString::fromUcs4(U"a\U0001D165\U0001D166\U0001D167\U0001D168") << true;
+    }
+    void combiningMarks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(bool, cut);
+        const BoundedText bounded = boundServerText(text, kChatLineMaxChars);
+        QCOMPARE(bounded.text, shown);
+        QCOMPARE(bounded.cut, cut);
+        QCOMPARE(boundedServerText(text, kChatLineMaxChars), shown);
+    }
+
+    // Dropped marks take no room: a name of letters under towers keeps as many letters as
+    // its head holds, and is still bounded.
+    void droppedMarksMakeRoom()
+    {
+        const QString tower = QStringLiteral("x") + repeated(QStringLiteral("\u0301"), 63);
+        const QString name = serverName(repeated(tower, 40));
+        QVERIFY2(name.count(QLatin1Char('x')) >= 4, qPrintable(name));
+        QVERIFY(name.size() <= kServerNameMaxChars);
+        QVERIFY(name.endsWith(kEllipsis));
+        QCOMPARE(serverName(tower), QStringLiteral("x\u0301\u0301\u0301\u0301"));
+        QCOMPARE(boundServerText(QStringLiteral("Mia"), 64).cut, false);
+        QCOMPARE(boundServerText(QString(65, 'a'), 64).cut, true);
+        QCOMPARE(boundServerText(QStringLiteral("a\nb"), 64).cut, false);
+    }
+
+    // Towers are cut where the room is read, in names, chat lines and log entries alike,
+    // and a room cut in thousands of places says so in one line.
+    void aRoomOfTowersIsCutInOneLine()
+    {
+        const QString tower = QStringLiteral("x") + repeated(QStringLiteral("\u0301"), 199);
+        QJsonArray chat;
+        for (int i = 0; i < 1000; ++i)
+            chat.append(QJsonObject{{"playerId", "p1"}, {"name", tower.left(64)}, {"text", tower}});
+        const QJsonObject map{
+            {"roomCode", "R1"},
+            {"players", QJsonArray{QJsonObject{{"id", "p1"}, {"name", tower.left(64)}}}},
+            {"chat", chat},
+            {"log", QJsonArray{tower, QJsonObject{{"key", "logTakePearl"},
+                                                  {"params", QJsonObject{{"name", tower.left(64)}}}}}}};
+        g_warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+        const RoomPtr room = RoomState::fromMap(map);
+        qInstallMessageHandler(previous);
+        const QString cut = QStringLiteral("x\u0301\u0301\u0301\u0301");
+        QCOMPARE(room->players.first()->name, cut);
+        QCOMPARE(room->chat.size(), 1000);
+        QCOMPARE(room->chat.last()->name, cut);
+        QCOMPARE(room->chat.last()->text, cut);
+        QCOMPARE(room->log.first()->text, cut);
+        QCOMPARE(room->log.last()->params.value("name").toString(), cut);
+        QCOMPARE(g_warnings.size(), 1);
+        QVERIFY2(g_warnings.first().contains(QLatin1String("text")), qPrintable(g_warnings.first()));
+        // What a real server sends is read without a word.
+        g_warnings.clear();
+        qInstallMessageHandler(keepWarning);
+        RoomState::fromMap(QJsonObject{{"roomCode", "R1"},
+                                       {"chat", QJsonArray{QJsonObject{{"name", "Mia"}, {"text", "hi"}}}}});
+        qInstallMessageHandler(previous);
+        QCOMPARE(g_warnings.size(), 0);
     }
 
     void linesAndNamesHaveTheirLimits()

@@ -22,6 +22,7 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent)
 
 void ElidedLabel::changed()
 {
+    m_layouts.clear();
     updateGeometry();
     update();
 }
@@ -95,7 +96,18 @@ double ElidedLabel::lineSpacing() const
     return metrics.lineSpacing();
 }
 
-ElidedLabel::Layout ElidedLabel::layoutFor(double width) const
+const ElidedLabel::Layout& ElidedLabel::layoutFor(double width) const
+{
+    for (const auto& [kept, layout] : m_layouts)
+        if (kept == width)
+            return layout;
+    if (m_layouts.size() == 2)
+        m_layouts.removeFirst();
+    m_layouts.append({width, laidOut(width)});
+    return m_layouts.last().second;
+}
+
+ElidedLabel::Layout ElidedLabel::laidOut(double width) const
 {
     Layout result;
     if (m_text.isEmpty()) {
@@ -109,6 +121,7 @@ ElidedLabel::Layout ElidedLabel::layoutFor(double width) const
         const QString first = text.section(QChar::LineSeparator, 0, 0);
         const QString elided = width > 0 ? metrics.elidedText(first, Qt::ElideRight, width) : first;
         result.lines << elided;
+        result.widths << metrics.horizontalAdvance(elided);
         result.elided = elided != text;
         return result;
     }
@@ -134,6 +147,8 @@ ElidedLabel::Layout ElidedLabel::layoutFor(double width) const
         result.lines << piece;
     }
     layout.endLayout();
+    for (const QString& line : result.lines)
+        result.widths << metrics.horizontalAdvance(line);
     return result;
 }
 
@@ -177,7 +192,7 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(m_font);
     painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
-    const Layout layout = layoutFor(width());
+    const Layout& layout = layoutFor(width());
     const double spacing = lineSpacing();
     const QFontMetricsF metrics(m_font);
     const double total = layout.lines.size() * spacing;
@@ -189,8 +204,9 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     }
     // Each line's glyphs sit centred in their line box, as with a CSS line height.
     const double inset = (spacing - metrics.height()) / 2.0;
-    for (const QString& line : layout.lines) {
-        const double lineWidth = metrics.horizontalAdvance(line);
+    for (qsizetype i = 0; i < layout.lines.size(); ++i) {
+        const QString& line = layout.lines.at(i);
+        const double lineWidth = layout.widths.at(i);
         double x = 0;
         if (m_alignment & Qt::AlignHCenter) {
             x = (width() - lineWidth) / 2.0;

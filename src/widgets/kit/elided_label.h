@@ -52,9 +52,13 @@ protected:
 private:
     struct Layout {
         QStringList lines;
+        QList<double> widths; // of each line as drawn
         bool elided = false;
     };
-    Layout layoutFor(double width) const;
+    // The lines at `width`: laid out once and kept while the text, its looks and the width
+    // stay, as layouts, size hints and paints ask for them again and again.
+    const Layout& layoutFor(double width) const;
+    Layout laidOut(double width) const;
     double lineSpacing() const;
     void changed();
 
@@ -65,6 +69,9 @@ private:
     double m_lineHeight = 0;
     bool m_wordWrap = true;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
+    // The last two widths asked for (a layout asks the height for one width while the
+    // label is painted at another).
+    mutable QList<QPair<double, Layout>> m_layouts;
 };
 
 // A label in the program's font: `maxLines` lines (0: as many as it needs), the last one

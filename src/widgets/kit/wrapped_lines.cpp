@@ -1,5 +1,6 @@
 #include "widgets/kit/wrapped_lines.h"
 
+#include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 #include <QTextOption>
 
@@ -43,4 +44,74 @@ QTextLine WrappedLines::next(double width)
     line.setLineWidth(width);
     m_lineStart = line.textStart() + line.textLength();
     return line;
+}
+
+namespace {
+
+bool isWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+bool isEmoji(char32_t c)
+{
+    return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2600 && c <= 0x27BF);
+}
+
+bool takesNoRoom(char32_t c)
+{
+    if (c >= 0x1F3FB && c <= 0x1F3FF) // skin tones join the emoji before them
+        return true;
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+LineCountGuess::LineCountGuess(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const QString letters = QStringLiteral("the quick brown fox jumps over a lazy dog");
+    m_letter = metrics.horizontalAdvance(letters) / letters.size();
+    m_wide = metrics.horizontalAdvance(QString(QChar(0x4E2D)));
+    m_emoji = metrics.horizontalAdvance(QString::fromUcs4(U"\U0001F602"));
+}
+
+int LineCountGuess::lines(QStringView text, double width) const
+{
+    if (width <= 0)
+        return 1;
+    double advance = 0;
+    int lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (c == u'\n' || c == QChar::LineSeparator) {
+            ++lines;
+            advance = 0;
+            continue;
+        }
+        if (takesNoRoom(c))
+            continue;
+        const double step = isEmoji(c) ? m_emoji : isWide(c) ? m_wide : m_letter;
+        advance += step;
+        // The room word breaks leave at line ends.
+        if (advance * 1.08 > width) {
+            ++lines;
+            advance = step;
+        }
+    }
+    return lines;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
+#include <QStringView>
 #include <QTextLayout>
 
 // Makes the lines of a text layout as QTextOption::WrapAtWordBoundaryOrAnywhere does: at a
@@ -34,4 +36,22 @@ private:
     qsizetype m_nextBreak = 0; // index of the first break past the current line's start
     qsizetype m_lineStart = 0;
     bool m_anywhere = false;
+};
+
+// How many lines a text takes wrapped at a width in one font, guessed from its characters
+// without laying it out: shaping a line of colour emoji decodes a picture per glyph, so a
+// list sizes the rows it has not shown yet by this guess and lays out only the rows it
+// shows. Letters count the font's mean width of lower-case letters and blanks, wide
+// characters (CJK, Hangul) that of a CJK ideograph, emoji that of an emoji, marks, joiners and skin tones
+// nothing; a few percent are added for the room word breaks leave at line ends.
+class LineCountGuess {
+public:
+    explicit LineCountGuess(const QFont& font);
+    // At least 1; a line break in the text starts a line.
+    int lines(QStringView text, double width) const;
+
+private:
+    double m_letter = 0;
+    double m_wide = 0;
+    double m_emoji = 0;
 };

@@ -8,8 +8,11 @@
 #include "widgets/kit/icons.h"
 #include "widgets/kit/palette.h"
 #include "widgets/kit/scroll_bar_style.h"
+#include "widgets/kit/wrapped_lines.h"
 #include "widgets/social/social_icons.h"
 
+#include <QCache>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPainter>
@@ -21,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -56,31 +60,94 @@ double layOutLogText(QTextLayout& layout, double width)
 }
 
 // One log line: its whole text wrapped inside the padding, a thin divider under it. The
-// row height is measured with the same padding the paint uses, so nothing is cut.
+// row height is measured with the same padding the paint uses, so nothing is cut. A log of
+// thousands of entries is placed again whenever one comes, so rows not yet painted are
+// sized by a guess from their characters and only the rows painted are laid out, once
+// each while their text and width stay; a painted row whose height differs from the guess
+// asks the list to place its rows again, once per turn of the event loop.
 class GameLogDelegate : public QStyledItemDelegate {
 public:
-    GameLogDelegate(QListView* view, QObject* parent) : QStyledItemDelegate(parent), m_view(view) {}
+    GameLogDelegate(QListView* view, QObject* parent)
+        : QStyledItemDelegate(parent), m_view(view), m_layouts(kLayoutsKept)
+    {
+    }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        const int width = m_view->viewport()->width();
-        return {width, gameLogRowHeight(index.data().toString(), m_view->font(), width)};
+        const Row row{index.data().toString(), m_view->viewport()->width()};
+        if (m_view->font() != m_font || m_heights.size() > kHeightsKept) {
+            m_heights.clear();
+            m_layouts.clear();
+            m_font = m_view->font();
+            m_guess.emplace(m_font);
+        }
+        if (const auto found = m_heights.constFind(row); found != m_heights.constEnd())
+            return {row.width, *found};
+        const int lines = m_guess->lines(row.text, row.width - 2 * kGameLogPaddingH);
+        return {row.width, int(std::ceil(lines * QFontMetricsF(m_font).height())) + 2 * kGameLogPaddingV + 1};
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QRect row = option.rect;
+        const QRect rect = option.rect;
+        const Row row{index.data().toString(), m_view->viewport()->width()};
+        QTextLayout* layout = m_layouts.object(row);
+        if (!layout) {
+            ++m_laidOut;
+            layout = new QTextLayout(row.text, m_view->font());
+            const double textHeight = layOutLogText(*layout, row.width - 2 * kGameLogPaddingH);
+            m_layouts.insert(row, layout);
+            const int height = int(std::ceil(textHeight)) + 2 * kGameLogPaddingV + 1;
+            if (m_heights.value(row, -1) != height) {
+                m_heights.insert(row, height);
+                if (height != rect.height())
+                    askForRelayout();
+            }
+        }
         painter->save();
-        QTextLayout layout(index.data().toString(), m_view->font());
-        layOutLogText(layout, row.width() - 2 * kGameLogPaddingH);
+        // Marks stacked on a letter stay in their row.
+        painter->setClipRect(rect);
         painter->setPen(kLogText);
-        layout.draw(painter, QPointF(row.left() + kGameLogPaddingH, row.top() + kGameLogPaddingV));
-        painter->fillRect(QRect(row.left(), row.bottom(), row.width(), 1), kLogDivider);
+        layout->draw(painter, QPointF(rect.left() + kGameLogPaddingH, rect.top() + kGameLogPaddingV));
+        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), kLogDivider);
         painter->restore();
     }
 
+    // How many rows were laid out.
+    int laidOut() const { return m_laidOut; }
+
 private:
+    struct Row {
+        QString text;
+        int width = 0;
+        bool operator==(const Row&) const = default;
+        friend size_t qHash(const Row& row, size_t seed = 0) { return qHashMulti(seed, row.text, row.width); }
+    };
+    static constexpr int kLayoutsKept = 150;
+    static constexpr qsizetype kHeightsKept = 8000;
+
+    void askForRelayout() const
+    {
+        if (m_relayoutAsked)
+            return;
+        m_relayoutAsked = true;
+        auto* self = const_cast<GameLogDelegate*>(this);
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                self->m_relayoutAsked = false;
+                emit self->sizeHintChanged(QModelIndex());
+            },
+            Qt::QueuedConnection);
+    }
+
     QListView* m_view;
+    mutable QCache<Row, QTextLayout> m_layouts;
+    mutable QHash<Row, int> m_heights;
+    mutable QFont m_font;
+    mutable std::optional<LineCountGuess> m_guess;
+    mutable int m_laidOut = 0;
+    mutable bool m_relayoutAsked = false;
 };
 
 class DrawerGlyph : public QWidget {
@@ -229,6 +296,11 @@ void GameLogChatDrawerContent::fillLog()
     }
     if (lines != m_logModel->stringList())
         m_logModel->setStringList(lines);
+}
+
+int GameLogChatDrawerContent::logRowsLaidOut() const
+{
+    return static_cast<GameLogDelegate*>(m_log->itemDelegate())->laidOut();
 }
 
 QStringList GameLogChatDrawerContent::logLines() const

@@ -55,6 +55,8 @@ public:
     ChatPanel* panel() const { return m_panel; }
     QStringList logLines() const;
     QListView* logList() const { return m_log; }
+    // How many log rows were laid out: only rows painted are, once each.
+    int logRowsLaidOut() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

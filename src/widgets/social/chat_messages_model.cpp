@@ -20,35 +20,13 @@ constexpr double kSide = 10;
 constexpr double kRadius = 14;
 constexpr double kNameSize = 11;
 constexpr double kTextSize = 14;
-// Measured rows kept: a full chat at a few widths.
-constexpr qsizetype kSizesKept = 4000;
+// Row heights kept: a full chat at a few widths.
+constexpr qsizetype kHeightsKept = 4000;
+// Laid-out lines kept: the rows of a few screens.
+constexpr int kBubblesKept = 150;
 const QColor kOwnFill = QColor::fromRgba(Palette::chatOwnBubble);
 const QColor kOtherFill = QColor(Qt::white);
 const QColor kDark = QColor::fromRgba(Palette::ink);
-
-// `text` wrapped at `width` (plain text, never markup), a long word broken anywhere; the
-// lines are placed one under the other from the top.
-struct Wrapped {
-    std::unique_ptr<QTextLayout> layout;
-    QSizeF size; // widest line, total height
-};
-
-Wrapped wrapped(const QString& text, const QFont& font, double width)
-{
-    Wrapped out{std::make_unique<QTextLayout>(text, font), {}};
-    WrappedLines lines(*out.layout);
-    out.layout->beginLayout();
-    double height = 0;
-    double widest = 0;
-    for (QTextLine line = lines.next(width); line.isValid(); line = lines.next(width)) {
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        widest = qMax(widest, line.naturalTextWidth());
-    }
-    out.layout->endLayout();
-    out.size = QSizeF(widest, height);
-    return out;
-}
 
 } // namespace
 
@@ -116,82 +94,149 @@ QVariant ChatMessagesModel::data(const QModelIndex& index, int role) const
     }
 }
 
-ChatBubbleDelegate::ChatBubbleDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
-
-ChatBubbleDelegate::Layout ChatBubbleDelegate::layoutFor(const QRect& row, const QString& name,
-                                                         const QString& text, bool own) const
+ChatBubbleDelegate::ChatBubbleDelegate(QObject* parent) : QStyledItemDelegate(parent), m_bubbles(kBubblesKept)
 {
-    const double maxBubble = qMax(60.0, qMin(m_windowWidth * kMaxWidthShare, row.width() - 2 * kSide));
-    const double maxText = maxBubble - 2 * kPadH;
-    const QFont textFont = appFont(kTextSize);
-    const QFont nameFont = appFont(kNameSize, 700);
-    const QSizeF textSize = wrapped(text, textFont, maxText).size;
-    double contentWidth = textSize.width();
-    double nameHeight = 0;
-    if (!own) {
-        const QFontMetricsF metrics(nameFont);
-        contentWidth = qMax(contentWidth, qMin(maxText, metrics.horizontalAdvance(name)));
-        nameHeight = metrics.height() + 2;
-    }
-    contentWidth = qMax(contentWidth, 8.0);
-    const double bubbleWidth = contentWidth + 2 * kPadH;
-    const double bubbleHeight = nameHeight + textSize.height() + 2 * kPadV;
-    const double x = own ? row.right() + 1 - kSide - bubbleWidth : row.left() + kSide;
-    Layout out;
-    out.bubble = QRectF(x, row.top() + kRowGap / 2, bubbleWidth, bubbleHeight);
-    out.name = QRectF(x + kPadH, out.bubble.top() + kPadV, contentWidth, nameHeight);
-    out.text = QRectF(x + kPadH, out.bubble.top() + kPadV + nameHeight, contentWidth, textSize.height());
-    return out;
 }
 
 void ChatBubbleDelegate::setWindowWidth(int width)
 {
-    if (width == m_windowWidth)
-        return;
     m_windowWidth = width;
-    m_sizes.clear();
+}
+
+ChatBubbleDelegate::Line ChatBubbleDelegate::lineFor(const QStyleOptionViewItem& option,
+                                                     const QModelIndex& index) const
+{
+    const int windowWidth = option.widget ? option.widget->window()->width() : m_windowWidth;
+    const int rowWidth = option.rect.width() > 0 ? option.rect.width() : windowWidth;
+    const double maxBubble = qMax(60.0, qMin(windowWidth * kMaxWidthShare, rowWidth - 2 * kSide));
+    return Line{index.data(ChatMessagesModel::NameRole).toString(), index.data(Qt::DisplayRole).toString(),
+                index.data(ChatMessagesModel::OwnRole).toBool(), int(maxBubble - 2 * kPadH)};
+}
+
+const ChatBubbleDelegate::Bubble& ChatBubbleDelegate::bubbleFor(const Line& line) const
+{
+    if (const Bubble* kept = m_bubbles.object(line))
+        return *kept;
+    ++m_linesMeasured;
+    auto* bubble = new Bubble;
+    bubble->text.setText(line.text);
+    bubble->text.setFont(appFont(kTextSize));
+    bubble->text.setCacheEnabled(true);
+    WrappedLines lines(bubble->text);
+    bubble->text.beginLayout();
+    double height = 0;
+    double widest = 0;
+    for (QTextLine l = lines.next(line.textWidth); l.isValid(); l = lines.next(line.textWidth)) {
+        l.setPosition(QPointF(0, height));
+        height += l.height();
+        widest = qMax(widest, l.naturalTextWidth());
+    }
+    bubble->text.endLayout();
+    // A run that cannot be broken (one cluster of joined emoji) is wider than the line; the
+    // bubble stays its width and the text is cut at its side.
+    bubble->textSize = QSizeF(qMin(widest, double(line.textWidth)), height);
+    if (!line.own) {
+        const QFontMetricsF metrics(appFont(kNameSize, 700));
+        bubble->name = metrics.elidedText(line.name, Qt::ElideRight, line.textWidth);
+        bubble->nameWidth = qMin(double(line.textWidth), metrics.horizontalAdvance(bubble->name));
+    }
+    m_bubbles.insert(line, bubble);
+    return *bubble;
+}
+
+ChatBubbleDelegate::Layout ChatBubbleDelegate::placed(const Bubble& bubble, const QRect& row, bool own) const
+{
+    const double nameHeight = own ? 0 : QFontMetricsF(appFont(kNameSize, 700)).height() + 2;
+    const double contentWidth = qMax(8.0, qMax(bubble.textSize.width(), bubble.nameWidth));
+    const double bubbleWidth = contentWidth + 2 * kPadH;
+    const double bubbleHeight = nameHeight + bubble.textSize.height() + 2 * kPadV;
+    const double x = own ? row.right() + 1 - kSide - bubbleWidth : row.left() + kSide;
+    Layout out;
+    out.bubble = QRectF(x, row.top() + kRowGap / 2, bubbleWidth, bubbleHeight);
+    out.name = QRectF(x + kPadH, out.bubble.top() + kPadV, contentWidth, nameHeight);
+    out.text =
+        QRectF(x + kPadH, out.bubble.top() + kPadV + nameHeight, contentWidth, bubble.textSize.height());
+    return out;
+}
+
+int ChatBubbleDelegate::rowHeight(const Bubble& bubble)
+{
+    const double nameHeight = bubble.name.isNull() ? 0 : QFontMetricsF(appFont(kNameSize, 700)).height() + 2;
+    return int(std::ceil(nameHeight + bubble.textSize.height() + 2 * kPadV + kRowGap));
+}
+
+int ChatBubbleDelegate::estimatedRowHeight(const Line& line) const
+{
+    const QFontMetricsF text(appFont(kTextSize));
+    const double nameHeight = line.own ? 0 : QFontMetricsF(appFont(kNameSize, 700)).height() + 2;
+    if (!m_guess)
+        m_guess.emplace(appFont(kTextSize));
+    const int lines = m_guess->lines(line.text, line.textWidth);
+    return int(std::ceil(nameHeight + lines * text.height() + 2 * kPadV + kRowGap));
 }
 
 QSize ChatBubbleDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const QRect row(0, 0, option.rect.width() > 0 ? option.rect.width() : m_windowWidth, 0);
-    SizeKey key{index.data(ChatMessagesModel::NameRole).toString(), index.data(Qt::DisplayRole).toString(),
-                index.data(ChatMessagesModel::OwnRole).toBool(), row.width()};
     const QFont font = appFont(kTextSize);
-    if (font != m_sizesFont || m_sizes.size() > kSizesKept) {
-        m_sizes.clear();
-        m_sizesFont = font;
+    if (font != m_font || m_heights.size() > kHeightsKept) {
+        m_heights.clear();
+        m_bubbles.clear();
+        m_guess.reset();
+        m_font = font;
     }
-    if (const auto found = m_sizes.constFind(key); found != m_sizes.constEnd())
-        return *found;
-    ++m_linesMeasured;
-    const Layout l = layoutFor(row, key.name, key.text, key.own);
-    const QSize size(row.width(), int(std::ceil(l.bubble.height() + kRowGap)));
-    m_sizes.insert(std::move(key), size);
-    return size;
+    const Line line = lineFor(option, index);
+    const int width = option.rect.width() > 0 ? option.rect.width() : m_windowWidth;
+    if (const auto found = m_heights.constFind(line); found != m_heights.constEnd())
+        return QSize(width, *found);
+    return QSize(width, estimatedRowHeight(line));
+}
+
+void ChatBubbleDelegate::askForRelayout() const
+{
+    if (m_relayoutAsked)
+        return;
+    m_relayoutAsked = true;
+    // Not from inside the paint: the view places its rows again once this paint is done.
+    auto* self = const_cast<ChatBubbleDelegate*>(this);
+    QMetaObject::invokeMethod(
+        self,
+        [self] {
+            self->m_relayoutAsked = false;
+            emit self->sizeHintChanged(QModelIndex());
+        },
+        Qt::QueuedConnection);
 }
 
 void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const
 {
-    const bool own = index.data(ChatMessagesModel::OwnRole).toBool();
-    const QString name = index.data(ChatMessagesModel::NameRole).toString();
-    const QString text = index.data(Qt::DisplayRole).toString();
-    const Layout l = layoutFor(option.rect, name, text, own);
+    const Line line = lineFor(option, index);
+    const Bubble& bubble = bubbleFor(line);
+    const int height = rowHeight(bubble);
+    if (m_heights.value(line, -1) != height) {
+        m_heights.insert(line, height);
+        if (height != option.rect.height())
+            askForRelayout();
+    }
+    const Layout l = placed(bubble, option.rect, line.own);
     painter->save();
+    // Until the rows are placed again this row may be shorter than its bubble.
+    painter->setClipRect(option.rect);
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(own ? Qt::NoPen : QPen(QColor::fromRgba(Palette::withAlpha(Palette::tan, 160)), 1));
-    painter->setBrush(own ? kOwnFill : kOtherFill);
+    painter->setPen(line.own ? Qt::NoPen : QPen(QColor::fromRgba(Palette::withAlpha(Palette::tan, 160)), 1));
+    painter->setBrush(line.own ? kOwnFill : kOtherFill);
     painter->drawRoundedRect(l.bubble, kRadius, kRadius);
-    if (!own) {
+    if (!line.own) {
         painter->setPen(kDark);
         painter->setFont(appFont(kNameSize, 700));
-        const QFontMetricsF metrics(painter->font());
-        painter->drawText(l.name, Qt::AlignLeft | Qt::AlignTop,
-                          metrics.elidedText(name, Qt::ElideRight, l.name.width() + 1));
+        painter->save();
+        painter->setClipRect(l.name, Qt::IntersectClip);
+        painter->drawText(l.name, Qt::AlignLeft | Qt::AlignTop, bubble.name);
+        painter->restore();
     }
-    painter->setPen(own ? QColor(Qt::white) : kDark);
-    // A pixel of slack: the measured width is the widest line's, which must not wrap again.
-    wrapped(text, appFont(kTextSize), l.text.width() + 1).layout->draw(painter, l.text.topLeft());
+    painter->setPen(line.own ? QColor(Qt::white) : kDark);
+    // Marks stacked on a letter and runs that cannot wrap stay inside the bubble.
+    painter->setClipRect(l.text.adjusted(0, -kPadV / 2, 0, kPadV / 2), Qt::IntersectClip);
+    bubble.text.draw(painter, l.text.topLeft());
     painter->restore();
 }

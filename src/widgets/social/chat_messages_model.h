@@ -2,11 +2,14 @@
 
 #include "logic/chat_lines.h"
 #include "models/game_models.h"
+#include "widgets/kit/wrapped_lines.h"
 
 #include <QAbstractListModel>
+#include <QCache>
 #include <QFont>
 #include <QHash>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 #include <optional>
 
@@ -40,18 +43,24 @@ bool isOwnChatLine(const ChatMessage& line, const std::optional<QString>& myPlay
 
 // Paints one line as a bubble: own lines at the right in dark green with white text and
 // no name, others at the left in white with the sender's name above. A bubble is at most
-// 55 % of the window's width. Text is drawn as plain text.
+// 55 % of the window's width. Text is drawn as plain text, inside its bubble.
+//
+// A line is laid out once and kept while its text and width stay: the list asks the size of
+// every row whenever rows come or go, so a row not yet painted gets a size guessed from its
+// characters (LineCountGuess), and only rows painted are laid out. A painted row whose
+// laid-out height differs from the guess asks the list, once per turn of the event loop, to
+// place its rows again.
 class ChatBubbleDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr double kMaxWidthShare = 0.55;
     explicit ChatBubbleDelegate(QObject* parent = nullptr);
 
-    // The width the bubbles may take (55 % of the window's width).
+    // The window's width, for a row painted or measured outside any view; in a view the
+    // view's window gives it.
     void setWindowWidth(int width);
-    // How many lines were laid out to be measured: the work the list's layout costs. A
-    // line is measured once for each width; a view that lays out its rows again (after a
-    // row came or went) finds the rest measured.
+    // How many lines were laid out: the work the list's layout and painting cost. A line is
+    // laid out once for each width, and only when it is painted.
     int linesMeasured() const { return m_linesMeasured; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -59,27 +68,48 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    struct Line {
+        QString name;
+        QString text;
+        bool own = false;
+        int textWidth = 0; // the most the text may take, in whole pixels
+        bool operator==(const Line&) const = default;
+        friend size_t qHash(const Line& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.name, key.text, key.own, key.textWidth);
+        }
+    };
+    // A line laid out: its text wrapped at the line's width (plain text, never markup, a
+    // long word broken anywhere, the lines one under the other from the top) and its name
+    // as shown.
+    struct Bubble {
+        QTextLayout text;
+        QSizeF textSize; // widest line (at most the width), total height
+        QString name;    // elided to the width; null for an own line
+        double nameWidth = 0;
+    };
     struct Layout {
         QRectF bubble;
         QRectF name;
         QRectF text;
     };
-    Layout layoutFor(const QRect& row, const QString& name, const QString& text, bool own) const;
-    struct SizeKey {
-        QString name;
-        QString text;
-        bool own = false;
-        int rowWidth = 0;
-        bool operator==(const SizeKey&) const = default;
-        friend size_t qHash(const SizeKey& key, size_t seed = 0)
-        {
-            return qHashMulti(seed, key.name, key.text, key.own, key.rowWidth);
-        }
-    };
+    Line lineFor(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // The bubble of `line`, laid out now unless it is kept.
+    const Bubble& bubbleFor(const Line& line) const;
+    // The row's height once laid out.
+    static int rowHeight(const Bubble& bubble);
+    int estimatedRowHeight(const Line& line) const;
+    Layout placed(const Bubble& bubble, const QRect& row, bool own) const;
+    void askForRelayout() const;
+
     int m_windowWidth = 800;
-    // Measured rows, for the fonts of one language at one window width; a chat holds at
-    // most a thousand lines, the cache is emptied well beyond.
-    mutable QHash<SizeKey, QSize> m_sizes;
-    mutable QFont m_sizesFont;
+    // Laid-out lines, the rows painted lately (a few screens of them).
+    mutable QCache<Line, Bubble> m_bubbles;
+    // Heights of rows laid out, for the fonts of one language; a chat holds at most a
+    // thousand lines, the table is emptied well beyond.
+    mutable QHash<Line, int> m_heights;
+    mutable QFont m_font;
+    mutable std::optional<LineCountGuess> m_guess;
     mutable int m_linesMeasured = 0;
+    mutable bool m_relayoutAsked = false;
 };

@@ -109,6 +109,15 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
     m_list->viewport()->setAutoFillBackground(false);
     applyThinScrollBar(m_list->verticalScrollBar(), QColor::fromRgba(Palette::scrollThumbOnDark));
     layout->addWidget(m_list, 1);
+    // Rows are sized by a guess until they are painted, so the list grows or shrinks a
+    // little as lines come into view: a list that showed its end keeps showing it.
+    QScrollBar* bar = m_list->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { m_atEnd = value >= bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_atEnd && !AnimationDriver::instance().isRunning(m_scroll))
+            bar->setValue(maximum);
+    });
 
     m_empty = new ElidedLabel(emptyText());
     m_empty->setTextFont(appFont(14, 500));
@@ -292,14 +301,18 @@ void ChatPanel::scrollToBottom()
     // Rows that came or went are laid out when the view next paints; the list's own jump
     // to its end runs that layout first, so the end is where the new rows put it.
     m_list->scrollToBottom();
-    const int target = bar->maximum();
     bar->setValue(from);
     Animation scroll;
     scroll.duration = AnimationDuration::plain(kScrollMs);
     scroll.easing = QEasingCurve(QEasingCurve::OutCubic);
-    scroll.onFrame = [this, from, target](double v) {
-        m_list->verticalScrollBar()->setValue(int(from + (target - from) * v));
+    // The end moves while the rows it passes are laid out: each frame aims at where it is.
+    scroll.onFrame = [this, from](double v) {
+        QScrollBar* bar = m_list->verticalScrollBar();
+        bar->setValue(int(from + (bar->maximum() - from) * v));
     };
-    scroll.onEnd = [this] { m_scroll = 0; };
+    scroll.onEnd = [this] {
+        m_scroll = 0;
+        m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->maximum());
+    };
     m_scroll = driver.start(this, std::move(scroll));
 }

@@ -88,4 +88,6 @@ private:
     QList<QWidget*> m_phraseChips;
     QList<QWidget*> m_emojiButtons;
     AnimationDriver::Id m_scroll = 0;
+    // The list shows its last row.
+    bool m_atEnd = true;
 };

@@ -93,7 +93,11 @@ void ChatParticipantChip::paintEvent(QPaintEvent*)
     const QString name = metrics.elidedText(m_props.name, Qt::ElideRight, qMax(10.0, right - x));
     painter.setFont(nameFont);
     painter.setPen(kDark);
+    // Marks stacked on a letter stay inside the pill.
+    painter.save();
+    painter.setClipRect(QRectF(x, 2, right - x + 1, height() - 4));
     painter.drawText(QRectF(x, 0, right - x + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, name);
+    painter.restore();
     x += metrics.horizontalAdvance(name) + 4;
     if (!shownTag.isEmpty()) {
         const QRectF pill(x, height() / 2.0 - 8, tagMetrics.horizontalAdvance(shownTag) + 12, 16);

@@ -86,6 +86,41 @@ private slots:
         QCOMPARE(wrappedLines(text, width), toolkitLines(text, width));
     }
 
+    // A list sizes rows it has not shown by the guess and corrects them once shown: the guess
+    // is near the laid-out count for what people write, so a row moves by a line at most.
+    void estimatedLinesAreNearTheLaidOutOnes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::newRow("empty") << QString() << 300.0;
+        QTest::newRow("short") << QStringLiteral("Hello!") << 300.0;
+        QTest::newRow("sentence") << words(30) << 300.0;
+        QTest::newRow("chat line at the input's limit")
+            << QStringLiteral(
+                   "Did you see that? I had the pearls for the fox and the owl, and then the market "
+                   "turned and all I could take was a single five. One more round and I win, promise!")
+            << 316.0;
+        QTest::newRow("one long word")
+            << QStringLiteral("pneumonoultramicroscopicsilicovolcanoconiosis").repeated(4) << 316.0;
+        QTest::newRow("Korean")
+            << QString::fromUtf16(u"안녕하세요 반갑습니다 오늘도 한 판 더 해요 ").repeated(5) << 316.0;
+        QTest::newRow("Chinese") << QString(150, QChar(0x4E2D)) << 316.0;
+        QTest::newRow("emoji") << QStringLiteral("😂🎉🔥👍 ").repeated(30) << 316.0;
+        QTest::newRow("marked letters") << QStringLiteral("a\u0301\u0302\u0303\u0304 ").repeated(40) << 316.0;
+        QTest::newRow("line breaks") << QStringLiteral("one\ntwo\nthree") << 316.0;
+    }
+    void estimatedLinesAreNearTheLaidOutOnes()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QString laidOut = text;
+        laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        const int lines = std::max<int>(1, int(wrappedLines(laidOut, width).size()));
+        const int guess = LineCountGuess(appFont(14)).lines(text, width);
+        QVERIFY2(std::abs(guess - lines) <= std::max(1, lines / 5),
+                 qPrintable(QStringLiteral("guessed %1 for %2 lines").arg(guess).arg(lines)));
+    }
+
     // The toolkit alone takes over five minutes on this (about 1.5 s at 100,000); this takes
     // half a second alone, a few on a busy machine, and the bound leaves four times that.
     void megabyteInOneWordCostsItsLength()

@@ -16,6 +16,7 @@
 #include "widgets/social/chat_panel.h"
 #include "widgets/social/chat_participants.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -152,6 +153,50 @@ const QStringList kLongLog{
     QStringLiteral("Cy refreshed all 4 Pearls in the market."),
     QStringLiteral("Ana placed Mistral Archivist from the deck into their portal, then ended the turn."),
     QStringLiteral("Game started.")};
+
+// Chat lines any player can type that cost the most to lay out, each at the input's limit:
+// families with skin tones joined into one run by zero-width joiners, and one letter under
+// every combining mark that fits (the reader keeps a few of them).
+QString joinedFamilies(int codePoints = ChatPanel::kMaxInput)
+{
+    static const char32_t people[] = {0x1F468, 0x1F469, 0x1F467, 0x1F466};
+    QList<char32_t> points;
+    for (int i = 0; points.size() < codePoints; ++i) {
+        if (!points.isEmpty())
+            points.append(0x200D);
+        points.append(people[i % 4]);
+        points.append(char32_t(0x1F3FB + i % 5));
+    }
+    points.resize(codePoints);
+    return QString::fromUcs4(points.constData(), points.size());
+}
+
+QString tower(int codePoints = ChatPanel::kMaxInput)
+{
+    QList<char32_t> points{U'a'};
+    for (int m = 1; m < codePoints; ++m)
+        points.append(char32_t(0x0300 + (m * 7) % 0x70));
+    return QString::fromUcs4(points.constData(), points.size());
+}
+
+// A lobby whose 1,000 lines (the `first`th on) are `text` after the line's number, every
+// other one the local player's; the players' names are made of the same characters.
+RoomPtr hostileChat(const QString& text, int first = 0)
+{
+    QJsonArray chat;
+    for (int i = first; i < first + 1000; ++i)
+        chat.append(QJsonObject{{"playerId", i % 2 ? "p1" : "p2"},
+                                {"name", i % 2 ? "Ana" : "bob"},
+                                {"text", QString::number(i) + text}});
+    const QString name = text.left(60);
+    return RoomState::fromMap(
+        QJsonObject{{"roomCode", "ROOM1"},
+                    {"phase", "lobby"},
+                    {"hostId", "p1"},
+                    {"players", QJsonArray{room_maps::seat({.id = "p1", .name = name}),
+                                           room_maps::seat({.id = "p2", .name = name})}},
+                    {"chat", chat}});
+}
 
 } // namespace
 
@@ -329,6 +374,41 @@ private slots:
         QVERIFY(last.bottom() < log->viewport()->height());
     }
 
+    // A log of 2,000 entries that each cost milliseconds to lay out: the open drawer lays
+    // out the rows it shows, and a room state with one more entry only that entry's row.
+    void hostileLogLaysOutOnlyWhatItShows()
+    {
+        QStringList entries;
+        for (int i = 0; i < 2000; ++i)
+            entries << QString::number(i) + joinedFamilies(150) + QStringLiteral(" took a Pearl 5.");
+        HostWindow window(QSize(1280, 800));
+        auto* drawer = new EndDrawer(&window);
+        const RoomPtr room = playingRoomWithLog(entries);
+        drawer->setContentBuilder([room] {
+            return new GameLogChatDrawerContent({room, QStringLiteral("p1"), {}, 1, {}});
+        });
+        drawer->open();
+        auto* content = qobject_cast<GameLogChatDrawerContent*>(drawer->content());
+        QVERIFY(content);
+        QTest::qWait(200);
+        QCOMPARE(content->logLines().size(), 2000);
+        const int opened = content->logRowsLaidOut();
+        QVERIFY2(opened > 0 && opened <= 40, qPrintable(QStringLiteral("%1 rows laid out").arg(opened)));
+        // The first rows are as tall as their text: nothing of them is cut.
+        QListView* log = content->logList();
+        const QRect first = log->visualRect(log->model()->index(0, 0));
+        QCOMPARE(first.height(),
+                 ::gameLogRowHeight(content->logLines().first(), log->font(), log->viewport()->width()));
+        entries.prepend(QStringLiteral("Game over."));
+        entries.removeLast();
+        content->setProps({playingRoomWithLog(entries), QStringLiteral("p1"), {}, 1, {}});
+        QTest::qWait(100);
+        QCOMPARE(content->logLines().first(), QStringLiteral("Game over."));
+        const int more = content->logRowsLaidOut() - opened;
+        QVERIFY2(more <= 3, qPrintable(QStringLiteral("%1 rows laid out").arg(more)));
+        savePng(&window, "social", "game_log_hostile");
+    }
+
     void quickPhraseKeepsTheInput()
     {
         PanelFixture f(makeRoom(0));
@@ -431,13 +511,16 @@ private slots:
         }
         const qint64 ms = timer.elapsed();
         QVERIFY2(ms < 30000, qPrintable(QString::number(ms)));
+        // Once painted, the row is as tall as its wrapped lines.
+        const QSize painted = delegate.sizeHint(option, model.index(0));
+        QVERIFY(painted.height() > hint.height() / 2);
         // Wrapped, not run off: every line holds what the bubble's width takes.
         const double textWidth = 600 * ChatBubbleDelegate::kMaxWidthShare - 2 * 12;
         const QFontMetricsF metrics(appFont(14));
         const double lines =
             std::ceil(metrics.horizontalAdvance(word.left(2000)) * (length / 2000.0) / textWidth);
-        QVERIFY2(hint.height() >= lines * metrics.height() * 0.9,
-                 qPrintable(QStringLiteral("%1 for %2 lines").arg(hint.height()).arg(lines)));
+        QVERIFY2(painted.height() >= lines * metrics.height() * 0.9,
+                 qPrintable(QStringLiteral("%1 for %2 lines").arg(painted.height()).arg(lines)));
         // Nothing is painted beyond the bubble's side (55 % of the window plus its margin).
         const int bubbleRight = own ? 360 : int(std::ceil(10 + 600 * ChatBubbleDelegate::kMaxWidthShare)) + 1;
         const int bubbleLeft = own ? 360 - bubbleRight : 0;
@@ -571,6 +654,114 @@ private slots:
         QVERIFY2(measured <= inserted + 2, qPrintable(QStringLiteral("%1 rows measured").arg(measured)));
     }
 
+    // A thousand lines that each cost milliseconds to lay out: opening the drawer lays out
+    // the lines it shows, not the thousand; the same lines again lay out nothing, one more
+    // line only the rows it brings into view; the list still ends at the newest line.
+    void hostileChatLaysOutOnlyWhatItShows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("joined emoji") << joinedFamilies(196);
+        QTest::newRow("combining marks") << tower(196);
+        QTest::newRow("long words") << QString(196, QChar('w'));
+    }
+    void hostileChatLaysOutOnlyWhatItShows()
+    {
+        QFETCH(QString, text);
+        HostWindow window(QSize(1280, 800));
+        auto* drawer = new EndDrawer(&window);
+        const RoomPtr room = hostileChat(text);
+        drawer->setContentBuilder([room] { return new ChatDrawerContent(room, QStringLiteral("p1"), {}); });
+        drawer->open();
+        auto* content = qobject_cast<ChatDrawerContent*>(drawer->content());
+        QVERIFY(content);
+        ChatPanel* panel = content->panel();
+        auto* bubbles = qobject_cast<ChatBubbleDelegate*>(panel->list()->itemDelegate());
+        QScrollBar* bar = panel->list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTest::qWait(ChatPanel::kScrollMs + 100);
+        QCOMPARE(bar->value(), bar->maximum());
+        // The rows of a screen, with those the first layout saw at another width.
+        const int opened = bubbles->linesMeasured();
+        QVERIFY2(opened <= 60, qPrintable(QStringLiteral("%1 lines laid out").arg(opened)));
+        // The rows at the end are as tall as their bubbles: the newest line is whole.
+        const QModelIndex last = panel->model()->index(999);
+        QStyleOptionViewItem option;
+        option.initFrom(panel->list());
+        option.widget = panel->list();
+        option.rect = panel->list()->visualRect(last);
+        QCOMPARE(option.rect.height(), bubbles->sizeHint(option, last).height());
+        QVERIFY(option.rect.bottom() < panel->list()->viewport()->height() + 1);
+        // Settled: no row asks for the list to be placed again.
+        QSignalSpy relayouts(bubbles, &QAbstractItemDelegate::sizeHintChanged);
+        panel->list()->viewport()->update();
+        QTest::qWait(100);
+        QCOMPARE(relayouts.size(), 0);
+        content->setRoom(hostileChat(text), QStringLiteral("p1"));
+        QTest::qWait(50);
+        QCOMPARE(bubbles->linesMeasured(), opened);
+        content->setRoom(hostileChat(text, 1), QStringLiteral("p1"));
+        QTest::qWait(ChatPanel::kScrollMs + 100);
+        const int more = bubbles->linesMeasured() - opened;
+        QVERIFY2(more <= 3, qPrintable(QStringLiteral("%1 lines laid out").arg(more)));
+        QCOMPARE(bar->value(), bar->maximum());
+        savePng(&window, "social", "chat_hostile_" + QString(QTest::currentDataTag()).replace(' ', '_'));
+    }
+
+    // A text never runs out of its bubble: not a run of joined emoji that cannot wrap, not
+    // marks stacked on a letter (even more than the reader keeps), not a name.
+    void textStaysInItsBubble_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("own");
+        for (const bool own : {false, true}) {
+            const char* side = own ? ", own" : ", other";
+            QTest::newRow(qPrintable(QStringLiteral("joined emoji") + side)) << joinedFamilies() << own;
+            QTest::newRow(qPrintable(QStringLiteral("a tower") + side)) << tower() << own;
+            QTest::newRow(qPrintable(QStringLiteral("towers") + side))
+                << QString(tower(20) + ' ').repeated(10) << own;
+        }
+    }
+    void textStaysInItsBubble()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, own);
+        ChatMessagesModel model;
+        model.setMessages(
+            {std::make_shared<const ChatMessage>(ChatMessage{own ? "p1" : "p2", tower(64), text})},
+            QStringLiteral("p1"));
+        ChatBubbleDelegate delegate;
+        delegate.setWindowWidth(600);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 360, 0);
+        QImage picture(360, 400, QImage::Format_ARGB32_Premultiplied);
+        // Painted once to be laid out, then in a row of its laid-out height, 100 down.
+        for (int pass = 0; pass < 2; ++pass) {
+            option.rect = QRect(QPoint(0, 100), delegate.sizeHint(option, model.index(0)));
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            delegate.paint(&painter, option, model.index(0));
+        }
+        // Nothing above or below the row, nor beyond the bubble's side.
+        const int bubbleRight = own ? 360 : int(std::ceil(10 + 600 * ChatBubbleDelegate::kMaxWidthShare)) + 1;
+        const int bubbleLeft = own ? 360 - bubbleRight : 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < 360; ++x) {
+                const bool inRow = y >= option.rect.top() && y <= option.rect.bottom() && x >= bubbleLeft &&
+                                   x <= bubbleRight;
+                if (!inRow && qAlpha(picture.pixel(x, y)) != 0)
+                    QFAIL(qPrintable(QStringLiteral("painted at %1, %2 outside %3..%4 x %5..%6")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(bubbleLeft)
+                                         .arg(bubbleRight)
+                                         .arg(option.rect.top())
+                                         .arg(option.rect.bottom())));
+            }
+        picture.save(
+            QStringLiteral("%1/chat_bubble_%2.png")
+                .arg(QDir::tempPath(), QString(QTest::currentDataTag()).replace(' ', '_').remove(',')));
+    }
+
     void longChat()
     {
         PanelFixture f(makeRoom(1000));
@@ -629,6 +820,26 @@ private slots:
         QCOMPARE(watchers.size(), 1);
         QCOMPARE(watchers[0]->tag(), QStringLiteral("Watch"));
         QCOMPARE(watchers[0]->shownOpacity(), 1.0);
+    }
+
+    // A name under a tower of marks (more than the reader keeps) is drawn inside its pill:
+    // the chip's edges look as they do with a plain name.
+    void towerNameStaysInItsChip()
+    {
+        auto picture = [](const QString& name) {
+            ChatParticipantChip chip(
+                {.name = name, .photoUrl = QString("x"), .isHost = true, .hostLabel = "Host"});
+            chip.resize(160, chip.sizeHint().height());
+            return chip.grab().toImage();
+        };
+        const QImage plain = picture(QStringLiteral("aaa"));
+        const QImage towers = picture(tower(16).repeated(3));
+        QCOMPARE(towers.size(), plain.size());
+        towers.save(QDir::tempPath() + "/chat_chip_towers.png");
+        for (const int y : {0, 1, towers.height() - 2, towers.height() - 1})
+            for (int x = 0; x < towers.width(); ++x)
+                QVERIFY2(towers.pixel(x, y) == plain.pixel(x, y),
+                         qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
     }
 
     void spectatorOnlyRoom()
