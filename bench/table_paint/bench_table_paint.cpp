@@ -4,6 +4,7 @@
 // (`--dpr N` runs one). Prints figures; asserts nothing about time. The last line is the
 // headline: the paint p99 at ratio 2 in milliseconds.
 
+#include "pixel_pass_counter.h"
 #include "platform/asset_files.h"
 #include "ratio_passes.h"
 #include "support/assets_fixture.h"
@@ -76,6 +77,47 @@ double paintOnce(GamePanel& panel, QImage& image)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// How many times one repaint of the whole window writes its device pixels, with the widgets
+// whose own paint writes the most (each without its children or its background fill).
+double printPixelPasses(GamePanel& panel, double ratio)
+{
+    pixel_passes::CountingDevice device(panel.size(), ratio);
+    pixel_passes::CountingEngine& engine = device.engine();
+    {
+        QPainter painter(&device);
+        panel.render(&painter);
+    }
+    const double pixels = engine.devicePixels();
+    const double passes = (engine.fills() + engine.pictures()) / pixels;
+    std::printf(
+        "dpr %g full repaint: %.2f passes over the window's device pixels (fills %.2f, pictures %.2f, of "
+        "which resampled %.2f)\n",
+        ratio, passes, engine.fills() / pixels, engine.pictures() / pixels, engine.scaled() / pixels);
+    struct Share {
+        QWidget* widget;
+        double passes;
+    };
+    std::vector<Share> shares;
+    QList<QWidget*> widgets = panel.findChildren<QWidget*>();
+    widgets.prepend(&panel);
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(&panel))
+            continue;
+        engine.reset();
+        {
+            QPainter painter(&device);
+            w->render(&painter, w->mapTo(&panel, QPoint()), QRegion(), QWidget::RenderFlags());
+        }
+        shares.push_back({w, (engine.fills() + engine.pictures()) / pixels});
+    }
+    std::sort(shares.begin(), shares.end(),
+              [](const Share& a, const Share& b) { return a.passes > b.passes; });
+    for (size_t i = 0; i < std::min<size_t>(8, shares.size()); ++i)
+        std::printf("  %.2f passes: %s %s\n", shares[i].passes, shares[i].widget->metaObject()->className(),
+                    qPrintable(shares[i].widget->objectName()));
+    return passes;
+}
+
 // The backing store's picture of `widget`: its device size, at its ratio.
 QImage deviceImage(const QWidget& widget)
 {
@@ -145,6 +187,7 @@ int main(int argc, char** argv)
         std::printf("market self %.2f\n", timeOf(panel.wideBoard()->market(), QWidget::DrawWindowBackground));
         return 0;
     }
+    const double passes = printPixelPasses(panel, ratio);
     double p99 = 0;
     {
         QImage image = deviceImage(panel);
@@ -155,8 +198,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < kFrames; ++i)
             frames.push_back(paintOnce(panel, image));
         p99 = percentile(frames, 0.99);
-        std::printf("paint dpr %g: %d frames, p50 %.3f ms, p99 %.3f ms\n", ratio, kFrames,
-                    percentile(frames, 0.5), p99);
+        std::printf("paint dpr %g: %d frames, p50 %.3f ms, p99 %.3f ms, %.2f passes\n", ratio, kFrames,
+                    percentile(frames, 0.5), p99, passes);
     }
 
     // One new room state: the update of the panel with a changed room, then a repaint.
