@@ -93,9 +93,11 @@ double printPixelPasses(GamePanel& panel, double ratio)
         "dpr %g full repaint: %.2f passes over the window's device pixels (fills %.2f, pictures %.2f, of "
         "which resampled %.2f)\n",
         ratio, passes, engine.fills() / pixels, engine.pictures() / pixels, engine.scaled() / pixels);
+    // Summed by kind of widget: five portals write as much as one large widget.
     struct Share {
-        QWidget* widget;
-        double passes;
+        QString kind;
+        int count = 0;
+        double passes = 0;
     };
     std::vector<Share> shares;
     QList<QWidget*> widgets = panel.findChildren<QWidget*>();
@@ -108,13 +110,21 @@ double printPixelPasses(GamePanel& panel, double ratio)
             QPainter painter(&device);
             w->render(&painter, w->mapTo(&panel, QPoint()), QRegion(), QWidget::RenderFlags());
         }
-        shares.push_back({w, (engine.fills() + engine.pictures()) / pixels});
+        const double own = (engine.fills() + engine.pictures()) / pixels;
+        if (own <= 0)
+            continue;
+        const QString kind = QString::fromLatin1(w->metaObject()->className());
+        auto it = std::find_if(shares.begin(), shares.end(), [&](const Share& s) { return s.kind == kind; });
+        if (it == shares.end())
+            it = shares.insert(shares.end(), Share{kind});
+        ++it->count;
+        it->passes += own;
     }
     std::sort(shares.begin(), shares.end(),
               [](const Share& a, const Share& b) { return a.passes > b.passes; });
     for (size_t i = 0; i < std::min<size_t>(8, shares.size()); ++i)
-        std::printf("  %.2f passes: %s %s\n", shares[i].passes, shares[i].widget->metaObject()->className(),
-                    qPrintable(shares[i].widget->objectName()));
+        std::printf("  %.3f passes: %d x %s\n", shares[i].passes, shares[i].count,
+                    qPrintable(shares[i].kind));
     return passes;
 }
 
