@@ -1,8 +1,9 @@
 // The home screen with many public rooms, on the real main page against a local web
-// service that answers "/rooms": the CPU the page takes while nothing changes (the page
-// fetches the list every 5 s), the longest block of the UI thread while 30,000 rooms
-// arrive and are shown, and while an 8 MB error line is shown. Prints figures; asserts
-// nothing about time. The last line is the headline.
+// service that answers "/rooms": the CPU the page takes while nothing changes with the
+// largest list it keeps (the page fetches the list every 5 s), the longest block of the UI
+// thread while the server lists 30,000 rooms (an answer of every key, past the body cap, and
+// a lean one under it, of which the page keeps the first ones), and while an 8 MB error line
+// is shown. Prints figures; asserts nothing about time. The last line is the headline.
 
 #include "app/page/page_public_rooms.h"
 #include "app/page/page_session.h"
@@ -29,7 +30,8 @@
 
 namespace {
 
-constexpr int kIdleRooms = 2000;
+// The page keeps no more than this, so a longer list idles the same.
+constexpr int kIdleRooms = PublicRooms::kMaxRooms;
 constexpr int kManyRooms = 30000;
 constexpr int kIdleSeconds = 20;
 constexpr int kTickMs = 2;
@@ -46,6 +48,16 @@ QByteArray roomsBody(int count)
                                  {"canSpectate", true},
                                  {"spectatorCount", i % 5}});
     }
+    return QJsonDocument(QJsonObject{{"rooms", rooms}}).toJson(QJsonDocument::Compact);
+}
+
+// Only the keys that make a room listable, so that 30,000 of them fit under the body cap.
+QByteArray leanRoomsBody(int count)
+{
+    QJsonArray rooms;
+    for (int i = 0; i < count; ++i)
+        rooms.append(QJsonObject{{"roomCode", QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'))},
+                                 {"canJoin", true}});
     return QJsonDocument(QJsonObject{{"rooms", rooms}}).toJson(QJsonDocument::Compact);
 }
 
@@ -138,16 +150,20 @@ int main(int argc, char** argv)
     waitFor([&] { return !page.session().checkingSavedLogin(); }, 5000);
     page.session().setUser(std::make_shared<SignedInUser>(QStringLiteral("Google"), QStringLiteral("u-1"),
                                                           QStringLiteral("Ana"), std::nullopt, std::nullopt));
-    const auto fetched = [&](int count) {
+    // One fetch of what the server serves now, to its end: a poll already under way is let
+    // finish first, so that the answer waited for is the new body's.
+    const auto fetchNow = [&] {
+        waitFor([&] { return !page.publicRooms().loading(); }, 60000);
+        const int before = served;
         page.refreshPublicRooms();
-        return waitFor(
-            [&] {
-                return !page.publicRooms().loading() && page.publicRooms().rooms().size() == qsizetype(count);
-            },
-            60000);
+        return waitFor([&] { return served > before && !page.publicRooms().loading(); }, 60000);
+    };
+    const auto fetched = [&](int count) {
+        return fetchNow() && !page.publicRooms().lastFetchFailed() &&
+               page.publicRooms().rooms().size() == qsizetype(std::min(count, PublicRooms::kMaxRooms));
     };
 
-    // 1. 2,000 rooms, then nothing changes for a while: the page's own poll keeps fetching
+    // 1. The largest list kept, then nothing changes for a while: the page's own poll keeps fetching
     //    the same list.
     if (!fetched(kIdleRooms)) {
         std::fprintf(stderr, "the rooms never arrived\n");
@@ -191,31 +207,40 @@ int main(int argc, char** argv)
                 "error line %.1f ms\n",
                 kIdleRooms, fewResizeBlock, shortErrorBlock, fewErrorBlock);
 
-    // 2. 30,000 rooms arrive: the longest block of the UI thread while they are fetched,
-    //    read and shown, then again when the same list comes back.
-    body = roomsBody(kManyRooms);
+    // 2. The server lists 30,000 rooms: the longest block of the UI thread while they are
+    //    fetched, read and shown, then again when the same list comes back. With every key the
+    //    answer is past the body cap and dropped (the page keeps what it showed); the lean
+    //    answer is read, and its first rooms are kept.
+    const auto serveMany = [&](const QByteArray& next, const char* what) {
+        body = next;
+        watch.start();
+        QElapsedTimer arrival;
+        arrival.start();
+        const bool done = fetchNow();
+        const qint64 arrivalMs = arrival.elapsed();
+        runFor(500);
+        const double block = watch.stopMs();
+        std::printf("%d rooms listed, %s (%lld bytes): %s in %lld ms, %lld rooms shown%s, longest UI block "
+                    "%.1f ms\n",
+                    kManyRooms, what, static_cast<long long>(body.size()), done ? "answered" : "NOT answered",
+                    arrivalMs, static_cast<long long>(page.publicRooms().rooms().size()),
+                    page.publicRooms().lastFetchFailed() ? " (the answer was dropped)" : "", block);
+        return block;
+    };
+    const double fullBlock = serveMany(roomsBody(kManyRooms), "every key");
+    const double manyBlock = serveMany(leanRoomsBody(kManyRooms), "lean");
     watch.start();
-    QElapsedTimer arrival;
-    arrival.start();
-    const bool many = fetched(kManyRooms);
-    runFor(500);
-    const double manyBlock = watch.stopMs();
-    std::printf("%d rooms arrive (%lld bytes): %s in %lld ms, longest UI block %.1f ms\n", kManyRooms,
-                static_cast<long long>(body.size()), many ? "shown" : "NOT shown", arrival.elapsed(),
-                manyBlock);
-    watch.start();
-    page.refreshPublicRooms();
-    waitFor([&] { return !page.publicRooms().loading(); }, 60000);
+    fetchNow();
     runFor(500);
     const double sameBlock = watch.stopMs();
-    std::printf("the same %d rooms again: longest UI block %.1f ms\n", kManyRooms, sameBlock);
+    std::printf("the same %d lean rooms again: longest UI block %.1f ms\n", kManyRooms, sameBlock);
     // A resize to a large window rescales the list.
     watch.start();
     page.resize(1600, 1000);
     runFor(500);
     const double resizeBlock = watch.stopMs();
-    std::printf("%d rooms rescaled by a resize to 1600x1000: longest UI block %.1f ms\n", kManyRooms,
-                resizeBlock);
+    std::printf("%lld rooms shown rescaled by a resize to 1600x1000: longest UI block %.1f ms\n",
+                static_cast<long long>(page.publicRooms().rooms().size()), resizeBlock);
 
     // Where the time of one arrival goes: reading the answer, and the section's rows.
     {
@@ -237,10 +262,10 @@ int main(int argc, char** argv)
         t.restart();
         section.setProps(again);
         const qint64 scaleMs = t.elapsed();
-        std::printf(
-            "parts with %d rooms: reading the answer %lld ms, first rows %lld ms, the same rows again %lld "
-            "ms, rescaled %lld ms\n",
-            kManyRooms, readMs, firstMs, sameMs, scaleMs);
+        std::printf("parts with %d lean rooms listed: reading the answer %lld ms, first rows %lld ms, the "
+                    "same rows again %lld "
+                    "ms, rescaled %lld ms\n",
+                    kManyRooms, readMs, firstMs, sameMs, scaleMs);
     }
 
     // 3. An 8 MB error line.
@@ -252,10 +277,10 @@ int main(int argc, char** argv)
 
     // A resize lays the whole home screen out again (backdrop, catalogue, controls) whatever
     // the rooms: it is printed above beside its cost with few rooms, and left out here.
-    const double worst = std::max({manyBlock, sameBlock, errorBlock});
+    const double worst = std::max({fullBlock, manyBlock, sameBlock, errorBlock});
     std::printf(
         "headline: idle with %d rooms %.2f %% of a core (goal < 1 %%); longest UI block while %d rooms "
-        "arrive, arrive again and an 8 MB line is shown %.1f ms (goal < 100 ms)\n",
+        "are listed, listed again and an 8 MB line is shown %.1f ms (goal < 100 ms)\n",
         kIdleRooms, idleShare, kManyRooms, worst);
     return 0;
 }

@@ -4,6 +4,7 @@
 // (`--dpr N` runs one). Prints figures; asserts nothing about time. The last line is the
 // headline: the paint p99 at ratio 2 in milliseconds.
 
+#include "pixel_pass_counter.h"
 #include "platform/asset_files.h"
 #include "ratio_passes.h"
 #include "support/assets_fixture.h"
@@ -76,6 +77,57 @@ double paintOnce(GamePanel& panel, QImage& image)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// How many times one repaint of the whole window writes its device pixels, with the widgets
+// whose own paint writes the most (each without its children or its background fill).
+double printPixelPasses(GamePanel& panel, double ratio)
+{
+    pixel_passes::CountingDevice device(panel.size(), ratio);
+    pixel_passes::CountingEngine& engine = device.engine();
+    {
+        QPainter painter(&device);
+        panel.render(&painter);
+    }
+    const double pixels = engine.devicePixels();
+    const double passes = (engine.fills() + engine.pictures()) / pixels;
+    std::printf(
+        "dpr %g full repaint: %.2f passes over the window's device pixels (fills %.2f, pictures %.2f, of "
+        "which resampled %.2f)\n",
+        ratio, passes, engine.fills() / pixels, engine.pictures() / pixels, engine.scaled() / pixels);
+    // Summed by kind of widget: five portals write as much as one large widget.
+    struct Share {
+        QString kind;
+        int count = 0;
+        double passes = 0;
+    };
+    std::vector<Share> shares;
+    QList<QWidget*> widgets = panel.findChildren<QWidget*>();
+    widgets.prepend(&panel);
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(&panel))
+            continue;
+        engine.reset();
+        {
+            QPainter painter(&device);
+            w->render(&painter, w->mapTo(&panel, QPoint()), QRegion(), QWidget::RenderFlags());
+        }
+        const double own = (engine.fills() + engine.pictures()) / pixels;
+        if (own <= 0)
+            continue;
+        const QString kind = QString::fromLatin1(w->metaObject()->className());
+        auto it = std::find_if(shares.begin(), shares.end(), [&](const Share& s) { return s.kind == kind; });
+        if (it == shares.end())
+            it = shares.insert(shares.end(), Share{kind});
+        ++it->count;
+        it->passes += own;
+    }
+    std::sort(shares.begin(), shares.end(),
+              [](const Share& a, const Share& b) { return a.passes > b.passes; });
+    for (size_t i = 0; i < std::min<size_t>(8, shares.size()); ++i)
+        std::printf("  %.3f passes: %d x %s\n", shares[i].passes, shares[i].count,
+                    qPrintable(shares[i].kind));
+    return passes;
+}
+
 // The backing store's picture of `widget`: its device size, at its ratio.
 QImage deviceImage(const QWidget& widget)
 {
@@ -145,6 +197,7 @@ int main(int argc, char** argv)
         std::printf("market self %.2f\n", timeOf(panel.wideBoard()->market(), QWidget::DrawWindowBackground));
         return 0;
     }
+    const double passes = printPixelPasses(panel, ratio);
     double p99 = 0;
     {
         QImage image = deviceImage(panel);
@@ -155,8 +208,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < kFrames; ++i)
             frames.push_back(paintOnce(panel, image));
         p99 = percentile(frames, 0.99);
-        std::printf("paint dpr %g: %d frames, p50 %.3f ms, p99 %.3f ms\n", ratio, kFrames,
-                    percentile(frames, 0.5), p99);
+        std::printf("paint dpr %g: %d frames, p50 %.3f ms, p99 %.3f ms, %.2f passes\n", ratio, kFrames,
+                    percentile(frames, 0.5), p99, passes);
     }
 
     // One new room state: the update of the panel with a changed room, then a repaint.
