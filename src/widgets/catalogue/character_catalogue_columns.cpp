@@ -11,24 +11,15 @@
 #include "widgets/kit/scale.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
 const QColor kInk = QColor::fromRgba(Palette::ink);
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
-        if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
 
 // The list's content: as wide as the viewport, whatever its cards would like, so a card
 // in a narrow column wraps its text instead of running past the column's edge.
@@ -37,18 +28,125 @@ public:
     QSize minimumSizeHint() const override { return QSize(0, QWidget::minimumSizeHint().height()); }
 };
 
-ElidedLabel* headerTitle(const QString& text, QWidget* parent)
+ElidedLabel* titleLabel(const QString& text, QWidget* parent)
 {
     auto* title = new ElidedLabel(text, parent);
     title->setObjectName(QStringLiteral("CatalogueColumnTitle"));
     title->setTextFont(appFont(15, 700));
     title->setColor(kInk);
-    title->setMaxLines(2);
-    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The header gives the title the lines it needs: two beside the badges, more under them.
+    title->setMaxLines(0);
     return title;
 }
 
+// The least width at which `title` shows on two lines.
+double twoLineWidth(const ElidedLabel& title)
+{
+    const int natural = title.sizeHint().width();
+    const int oneLine = title.heightForWidth(natural);
+    int low = 1;
+    int high = natural;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (title.heightForWidth(mid) < 2.5 * oneLine)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return high;
+}
+
 } // namespace
+
+// The badges and the title of a column, placed by catalogueHeaderLayout for the header's
+// width; its height follows.
+class CatalogueColumnHeader : public QWidget {
+public:
+    explicit CatalogueColumnHeader(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("CatalogueColumnHeader"));
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    void fill(const QList<AbilityType>& types, const QString& text)
+    {
+        qDeleteAll(m_badges);
+        m_badges.clear();
+        delete m_title;
+        const AppLocalizations& l10n = AppLocalizations::of();
+        for (AbilityType type : types) {
+            auto* badge = new ColumnTypeBadge(typeBadgeLabel(type, l10n), abilityTypeColor(type), this);
+            badge->show();
+            m_badges.append(badge);
+        }
+        m_title = titleLabel(text, this);
+        m_title->show();
+        m_titleTwoLineWidth = twoLineWidth(*m_title);
+        updateGeometry();
+        arrange(width(), true);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(width, false); }
+    QSize sizeHint() const override
+    {
+        double width = m_title ? m_title->sizeHint().width() : 0;
+        for (auto* badge : m_badges)
+            width += badge->sizeHint().width() + kCatalogueHeaderBadgeGap;
+        if (!m_badges.isEmpty())
+            width += kCatalogueHeaderTitleGap - kCatalogueHeaderBadgeGap;
+        const int w = int(std::ceil(width));
+        return QSize(w, heightForWidth(w));
+    }
+    QSize minimumSizeHint() const override
+    {
+        int widest = 0;
+        for (auto* badge : m_badges)
+            widest = std::max(widest, badge->sizeHint().width());
+        return QSize(widest, heightForWidth(widest));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { arrange(width(), true); }
+
+private:
+    // The header's height at `width`; places the badges and the title when `place`.
+    int arrange(int width, bool place) const
+    {
+        if (!m_title)
+            return 0;
+        QList<QSizeF> sizes;
+        for (auto* badge : m_badges)
+            sizes.append(badge->sizeHint());
+        const CatalogueHeaderLayout layout = catalogueHeaderLayout(width, sizes, m_titleTwoLineWidth);
+        const int titleWidth = std::max(1, int(std::floor(layout.titleWidth)));
+        const int titleHeight = m_title->heightForWidth(titleWidth);
+        double height = layout.badgesHeight;
+        double titleTop = layout.titleTopLeft.y();
+        double badgesTop = 0;
+        if (layout.titleBeside) {
+            height = std::max<double>(height, titleHeight);
+            titleTop = (height - titleHeight) / 2;
+            badgesTop = (height - layout.badgesHeight) / 2;
+        } else {
+            height = titleTop + titleHeight;
+        }
+        if (place) {
+            for (int i = 0; i < m_badges.size(); ++i)
+                m_badges[i]->setGeometry(
+                    QRect((layout.badges[i] + QPointF(0, badgesTop)).toPoint(), m_badges[i]->sizeHint()));
+            m_title->setGeometry(int(std::round(layout.titleTopLeft.x())), int(std::round(titleTop)),
+                                 titleWidth, titleHeight);
+        }
+        return int(std::ceil(height));
+    }
+
+    QList<ColumnTypeBadge*> m_badges;
+    ElidedLabel* m_title = nullptr;
+    double m_titleTwoLineWidth = 0;
+};
 
 CatalogueColumn::CatalogueColumn(QList<AbilityCardData> rows, QWidget* parent)
     : SectionPanel(nullptr, SectionPanel::kPadding, 1.0, parent), m_rows(std::move(rows))
@@ -58,11 +156,7 @@ CatalogueColumn::CatalogueColumn(QList<AbilityCardData> rows, QWidget* parent)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header = new QWidget(body);
-    m_header->setObjectName(QStringLiteral("CatalogueColumnHeader"));
-    auto* headerRow = new QHBoxLayout(m_header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(0);
+    m_header = new CatalogueColumnHeader(body);
     column->addWidget(m_header);
     column->addSpacing(kHeaderGap);
     m_list = new DragScrollArea(body);
@@ -88,8 +182,7 @@ QList<AbilityCardPanel*> CatalogueColumn::panels() const
 
 void CatalogueColumn::rebuild()
 {
-    clearLayout(m_header->layout());
-    fillHeader(m_header);
+    m_header->fill(headerBadges(), headerTitle());
 
     m_cardScale = windowScaleFactor(this, ScaleGroup::Dialog);
     const int scroll = m_list->verticalScrollBar()->value();
@@ -145,17 +238,14 @@ CharacterAbilityColumn::CharacterAbilityColumn(QWidget* parent) : CatalogueColum
     rebuild();
 }
 
-void CharacterAbilityColumn::fillHeader(QWidget* header)
+QList<AbilityType> CharacterAbilityColumn::headerBadges() const
 {
-    auto* row = static_cast<QHBoxLayout*>(header->layout());
-    const AppLocalizations& l10n = AppLocalizations::of();
-    row->addWidget(new ColumnTypeBadge(typeBadgeLabel(AbilityType::Blue, l10n),
-                                       abilityTypeColor(AbilityType::Blue), header));
-    row->addSpacing(6);
-    row->addWidget(new ColumnTypeBadge(typeBadgeLabel(AbilityType::Red, l10n),
-                                       abilityTypeColor(AbilityType::Red), header));
-    row->addSpacing(8);
-    row->addWidget(headerTitle(abilityColumnTitle(l10n), header), 1, Qt::AlignVCenter);
+    return {AbilityType::Blue, AbilityType::Red};
+}
+
+QString CharacterAbilityColumn::headerTitle() const
+{
+    return abilityColumnTitle(AppLocalizations::of());
 }
 
 CharacterScoreColumn::CharacterScoreColumn(QWidget* parent) : CatalogueColumn(scoreColumnRows(), parent)
@@ -164,12 +254,12 @@ CharacterScoreColumn::CharacterScoreColumn(QWidget* parent) : CatalogueColumn(sc
     rebuild();
 }
 
-void CharacterScoreColumn::fillHeader(QWidget* header)
+QList<AbilityType> CharacterScoreColumn::headerBadges() const
 {
-    auto* row = static_cast<QHBoxLayout*>(header->layout());
-    const AppLocalizations& l10n = AppLocalizations::of();
-    row->addWidget(new ColumnTypeBadge(typeBadgeLabel(AbilityType::Score, l10n),
-                                       abilityTypeColor(AbilityType::Score), header));
-    row->addSpacing(8);
-    row->addWidget(headerTitle(scoreColumnTitle(l10n), header), 1, Qt::AlignVCenter);
+    return {AbilityType::Score};
+}
+
+QString CharacterScoreColumn::headerTitle() const
+{
+    return scoreColumnTitle(AppLocalizations::of());
 }

@@ -6,6 +6,7 @@
 #include <QList>
 
 class AbilityCardPanel;
+class CatalogueColumnHeader;
 class DragScrollArea;
 class QVBoxLayout;
 
@@ -26,8 +27,9 @@ public:
 
 protected:
     CatalogueColumn(QList<AbilityCardData> rows, QWidget* parent);
-    // The header's badges and title; called whenever the language changes.
-    virtual void fillHeader(QWidget* header) = 0;
+    // The header's badges and title in the active language.
+    virtual QList<AbilityType> headerBadges() const = 0;
+    virtual QString headerTitle() const = 0;
 
     // Builds the header and the cards anew; the derived constructors call it once.
     void rebuild();
@@ -40,7 +42,7 @@ private:
     void rebuildIfScaleChanged();
 
     QList<AbilityCardData> m_rows;
-    QWidget* m_header = nullptr;
+    CatalogueColumnHeader* m_header = nullptr;
     DragScrollArea* m_list = nullptr;
     double m_cardScale = 0;
 };
@@ -52,7 +54,8 @@ public:
     explicit CharacterAbilityColumn(QWidget* parent = nullptr);
 
 protected:
-    void fillHeader(QWidget* header) override;
+    QList<AbilityType> headerBadges() const override;
+    QString headerTitle() const override;
 };
 
 // The score-only characters, under the score badge.
@@ -62,5 +65,6 @@ public:
     explicit CharacterScoreColumn(QWidget* parent = nullptr);
 
 protected:
-    void fillHeader(QWidget* header) override;
+    QList<AbilityType> headerBadges() const override;
+    QString headerTitle() const override;
 };

@@ -143,6 +143,54 @@ CataloguePictureLayout cataloguePictureLayout(double cardWidth)
     return {true, std::clamp(inner, 0.0, kCataloguePictureWidth)};
 }
 
+CatalogueHeaderLayout catalogueHeaderLayout(double width, const QList<QSizeF>& badges,
+                                            double titleTwoLineWidth)
+{
+    CatalogueHeaderLayout layout;
+    double rowWidth = 0;
+    double rowHeight = 0;
+    for (const QSizeF& badge : badges) {
+        rowWidth += (rowWidth > 0 ? kCatalogueHeaderBadgeGap : 0) + badge.width();
+        rowHeight = std::max(rowHeight, badge.height());
+    }
+    const double besideLeft = rowWidth + (rowWidth > 0 ? kCatalogueHeaderTitleGap : 0);
+    if (besideLeft + titleTwoLineWidth <= width) {
+        double x = 0;
+        for (const QSizeF& badge : badges) {
+            layout.badges.append(QPointF(x, (rowHeight - badge.height()) / 2));
+            x += badge.width() + kCatalogueHeaderBadgeGap;
+        }
+        layout.badgesHeight = rowHeight;
+        layout.titleTopLeft = QPointF(besideLeft, 0);
+        layout.titleWidth = width - besideLeft;
+        return layout;
+    }
+
+    // Under the badges, which flow onto as many lines as the width needs (a badge wider
+    // than the header keeps a line of its own).
+    layout.titleBeside = false;
+    double x = 0;
+    double lineTop = 0;
+    double lineHeight = 0;
+    for (const QSizeF& badge : badges) {
+        if (x > 0 && x + kCatalogueHeaderBadgeGap + badge.width() > width) {
+            lineTop += lineHeight + kCatalogueHeaderLineGap;
+            x = 0;
+            lineHeight = 0;
+        }
+        if (x > 0)
+            x += kCatalogueHeaderBadgeGap;
+        layout.badges.append(QPointF(x, lineTop));
+        x += badge.width();
+        lineHeight = std::max(lineHeight, badge.height());
+    }
+    layout.badgesHeight = lineTop + lineHeight;
+    layout.titleTopLeft =
+        QPointF(0, layout.badges.isEmpty() ? 0 : layout.badgesHeight + kCatalogueHeaderLineGap);
+    layout.titleWidth = std::max(0.0, width);
+    return layout;
+}
+
 DwarfGalleryLayout dwarfGalleryLayout(double width)
 {
     const double w = std::max(0.0, width);

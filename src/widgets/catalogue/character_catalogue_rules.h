@@ -3,6 +3,7 @@
 #include "widgets/catalogue/character_catalogue_data.h"
 
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -40,6 +41,25 @@ QString copiesLine(int copies, const AppLocalizations& l10n);
 
 QString abilityColumnTitle(const AppLocalizations& l10n);
 QString scoreColumnTitle(const AppLocalizations& l10n);
+
+// Where a column header's badges and title go in a header of a width. Where everything fits,
+// one row: the badges 6 apart, then 8 further the title on at most two lines. In a narrower
+// header the title moves under the badges, as wide as the header, on as many lines as it
+// needs; in one too narrow for the badges side by side, they wrap onto further lines too.
+// Nothing is squeezed below its own size, so no text is cut.
+inline constexpr double kCatalogueHeaderBadgeGap = 6;
+inline constexpr double kCatalogueHeaderTitleGap = 8;
+inline constexpr double kCatalogueHeaderLineGap = 6; // between the lines of a wrapped header
+struct CatalogueHeaderLayout {
+    QList<QPointF> badges;   // the top left of each badge
+    double badgesHeight = 0; // the badges' lines, gaps included
+    bool titleBeside = true; // beside the badges (centred on their line), else under them
+    QPointF titleTopLeft;    // under the badges: their height and a line gap down
+    double titleWidth = 0;
+};
+// `titleTwoLineWidth`: the least width at which the title shows whole on two lines.
+CatalogueHeaderLayout catalogueHeaderLayout(double width, const QList<QSizeF>& badges,
+                                            double titleTwoLineWidth);
 
 // Where a catalogue card's picture goes in a card of a width: beside the text, 180 wide
 // wherever the text keeps at least 150, narrower (down to 100) in a narrow column; in a

@@ -65,6 +65,8 @@ private slots:
     void pointsDiamondsAndCopies();
     void pictureWidth_data();
     void pictureWidth();
+    void headerLayout_data();
+    void headerLayout();
     void dwarfGalleryLayout_data();
     void dwarfGalleryLayout();
 };
@@ -321,6 +323,64 @@ void TestCharacterCatalogueRules::pictureWidth()
     const CataloguePictureLayout layout = cataloguePictureLayout(cardWidth);
     QCOMPARE(layout.stacked, stacked);
     QCOMPARE(layout.width, picture);
+}
+
+void TestCharacterCatalogueRules::headerLayout_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QList<QSizeF>>("badges");
+    QTest::addColumn<double>("titleTwoLineWidth");
+    QTest::addColumn<bool>("titleBeside");
+    QTest::addColumn<QList<QPointF>>("badgeAt");
+    QTest::addColumn<double>("badgesHeight");
+    QTest::addColumn<QPointF>("titleAt");
+    QTest::addColumn<double>("titleWidth");
+
+    const QList<QSizeF> two{QSizeF(58, 30), QSizeF(50, 30)};
+    const QList<QPointF> oneRow{QPointF(0, 0), QPointF(64, 0)};
+    // 58 + 6 + 50 + 8 = 122 before the title.
+    QTest::newRow("wide: one row") << 400.0 << two << 100.0 << true << oneRow << 30.0 << QPointF(122, 0)
+                                   << 278.0;
+    QTest::newRow("the title just fits beside")
+        << 222.0 << two << 100.0 << true << oneRow << 30.0 << QPointF(122, 0) << 100.0;
+    QTest::newRow("a pixel less: the title under the badges")
+        << 221.0 << two << 100.0 << false << oneRow << 30.0 << QPointF(0, 36) << 221.0;
+    QTest::newRow("the badges just fit side by side")
+        << 114.0 << two << 100.0 << false << oneRow << 30.0 << QPointF(0, 36) << 114.0;
+    QTest::newRow("too narrow for both badges: one a line")
+        << 113.0 << two << 100.0 << false << QList<QPointF>{QPointF(0, 0), QPointF(0, 36)} << 66.0
+        << QPointF(0, 72) << 113.0;
+    QTest::newRow("a badge wider than the header keeps its own line")
+        << 40.0 << QList<QSizeF>{QSizeF(58, 30)} << 60.0 << false << QList<QPointF>{QPointF(0, 0)} << 30.0
+        << QPointF(0, 36) << 40.0;
+    QTest::newRow("badges of two heights are centred on their line")
+        << 400.0 << QList<QSizeF>{QSizeF(58, 30), QSizeF(50, 20)} << 100.0 << true
+        << QList<QPointF>{QPointF(0, 0), QPointF(64, 5)} << 30.0 << QPointF(122, 0) << 278.0;
+    QTest::newRow("score column: one badge, then 8")
+        << 300.0 << QList<QSizeF>{QSizeF(60, 30)} << 120.0 << true << QList<QPointF>{QPointF(0, 0)} << 30.0
+        << QPointF(68, 0) << 232.0;
+    QTest::newRow("no badges: the title alone")
+        << 100.0 << QList<QSizeF>{} << 120.0 << false << QList<QPointF>{} << 0.0 << QPointF(0, 0) << 100.0;
+    QTest::newRow("no width") << 0.0 << two << 100.0 << false << QList<QPointF>{QPointF(0, 0), QPointF(0, 36)}
+                              << 66.0 << QPointF(0, 72) << 0.0;
+}
+
+void TestCharacterCatalogueRules::headerLayout()
+{
+    QFETCH(double, width);
+    QFETCH(QList<QSizeF>, badges);
+    QFETCH(double, titleTwoLineWidth);
+    QFETCH(bool, titleBeside);
+    QFETCH(QList<QPointF>, badgeAt);
+    QFETCH(double, badgesHeight);
+    QFETCH(QPointF, titleAt);
+    QFETCH(double, titleWidth);
+    const CatalogueHeaderLayout layout = catalogueHeaderLayout(width, badges, titleTwoLineWidth);
+    QCOMPARE(layout.titleBeside, titleBeside);
+    QCOMPARE(layout.badges, badgeAt);
+    QCOMPARE(layout.badgesHeight, badgesHeight);
+    QCOMPARE(layout.titleTopLeft, titleAt);
+    QCOMPARE(layout.titleWidth, titleWidth);
 }
 
 void TestCharacterCatalogueRules::dwarfGalleryLayout_data()

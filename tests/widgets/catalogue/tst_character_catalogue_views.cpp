@@ -5,6 +5,7 @@
 
 #include "platform/asset_files.h"
 #include "support/assets_fixture.h"
+#include "support/picture_checks.h"
 #include "support/room_fixtures.h"
 #include "support/widgets_test_support.h"
 #include "widgets/catalogue/ability_card_panel.h"
@@ -98,6 +99,8 @@ private slots:
     void pictures();
     void cardTextsAreWholeInTheirHosts_data();
     void cardTextsAreWholeInTheirHosts();
+    void headersStayWholeInNarrowColumns_data();
+    void headersStayWholeInNarrowColumns();
 };
 
 void TestCharacterCatalogueViews::initTestCase()
@@ -394,6 +397,10 @@ void TestCharacterCatalogueViews::cardTextsAreWholeInTheirHosts()
         }
     }
     QVERIFY(checked >= 36 * 4);
+    // And so are the headers' titles over the cards.
+    const QStringList cutTitles = picture_checks::cutTexts(ability) + picture_checks::cutTexts(score);
+    for (const QString& cut : cutTitles)
+        QVERIFY2(!cut.contains(u"CatalogueColumnTitle"_s), qPrintable(cut));
     // A picture at the Dwarf, the longest name, and the score column's riding hood.
     for (CatalogueColumn* column :
          {static_cast<CatalogueColumn*>(ability), static_cast<CatalogueColumn*>(score)}) {
@@ -405,6 +412,73 @@ void TestCharacterCatalogueViews::cardTextsAreWholeInTheirHosts()
     QTest::qWait(0);
     QVERIFY(!widgets_test::savePng(&frame, u"catalogue-hosts"_s, QString::fromLatin1(QTest::currentDataTag()))
                  .isEmpty());
+}
+
+void TestCharacterCatalogueViews::headersStayWholeInNarrowColumns_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("columnWidth");
+    for (const QString& language : widgets_test::languages()) {
+        for (const int width : {140, 150, 160, 180, 200, 230, 260, 300, 350, 400})
+            QTest::addRow("%s %d", qPrintable(language), width) << language << width;
+    }
+}
+
+// From the narrowest column a small window leaves to a wide one, each header shows its badges
+// at their own size and its title whole, inside the header and clear of each other.
+void TestCharacterCatalogueViews::headersStayWholeInNarrowColumns()
+{
+    QFETCH(QString, language);
+    QFETCH(int, columnWidth);
+    widgets_test::setLanguage(language);
+    widgets_test::HostWindow window(QSize(2 * columnWidth + 36, 640));
+    auto* row = new QHBoxLayout(&window);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    auto* ability = new CharacterAbilityColumn(&window);
+    auto* score = new CharacterScoreColumn(&window);
+    for (CatalogueColumn* column :
+         {static_cast<CatalogueColumn*>(ability), static_cast<CatalogueColumn*>(score)}) {
+        column->setFixedWidth(columnWidth);
+        row->addWidget(column);
+    }
+    window.show();
+    for (int i = 0; i < 3; ++i)
+        QTest::qWait(0);
+
+    for (CatalogueColumn* column :
+         {static_cast<CatalogueColumn*>(ability), static_cast<CatalogueColumn*>(score)}) {
+        QCOMPARE(column->width(), columnWidth);
+        auto* header = column->findChild<QWidget*>(u"CatalogueColumnHeader"_s);
+        QVERIFY(header);
+        const QString what = u"%1 at %2: header %3x%4"_s.arg(column->objectName())
+                                 .arg(columnWidth)
+                                 .arg(header->width())
+                                 .arg(header->height());
+        QVERIFY2(header->height() >= header->heightForWidth(header->width()), qPrintable(what));
+        QVERIFY2(column->rect().contains(QRect(header->mapTo(column, QPoint()), header->size())),
+                 qPrintable(what));
+        const QStringList cut = picture_checks::cutTexts(header);
+        QVERIFY2(cut.isEmpty(), qPrintable(what + u"\n"_s + cut.join(u'\n')));
+        auto* title = header->findChild<ElidedLabel*>(u"CatalogueColumnTitle"_s);
+        QVERIFY(title);
+        QVERIFY2(title->height() >= title->heightForWidth(title->width()), qPrintable(what));
+        QList<QRect> placed{title->geometry()};
+        for (auto* badge : header->findChildren<ColumnTypeBadge*>()) {
+            QVERIFY2(badge->size() == badge->sizeHint(), qPrintable(what + u" badge "_s + badge->text()));
+            for (const QRect& other : placed)
+                QVERIFY2(!badge->geometry().intersects(other),
+                         qPrintable(what + u" badge "_s + badge->text()));
+            placed.append(badge->geometry());
+        }
+        for (const QRect& box : placed)
+            QVERIFY2(header->rect().contains(box), qPrintable(what));
+    }
+    if (columnWidth == 160 || columnWidth == 400) {
+        QVERIFY(!widgets_test::savePng(&window, u"catalogue-headers"_s,
+                                       QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'))
+                     .isEmpty());
+    }
 }
 
 QTEST_MAIN(TestCharacterCatalogueViews)

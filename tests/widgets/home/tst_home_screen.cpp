@@ -894,13 +894,8 @@ private slots:
         QVERIFY(QFile::exists(path));
         // The screen covers its window with its backdrop, keeps every control inside it and cuts
         // none of its texts.
-        // The catalogue's own titles wrap within columns that a stacked screen makes narrow:
-        // those are the catalogue's to fit.
-        const picture_checks::Exemption catalogueTitles = [stacked = screen.stacked()](const QWidget* w) {
-            return stacked && w->objectName() == QLatin1String("CatalogueColumnTitle");
-        };
         const QString failed = picture_checks::failures(QString::fromLatin1(QTest::currentDataTag()),
-                                                        picture_checks::all(&host, catalogueTitles));
+                                                        picture_checks::all(&host));
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
