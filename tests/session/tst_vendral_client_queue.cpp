@@ -301,8 +301,11 @@ void TestVendralClientQueue::fullestRoomsStreamedKeepOnlyTheNewest()
     while (!shown.contains(kSent) && real.elapsed() < 90000)
         turn();
     QVERIFY(shown.contains(kSent));
-    // Loose on purpose: the last state comes within a settle wait and a wait step of the end.
-    QVERIFY2(m_s->clock.nowMs() - endedAt < 1000, qPrintable(QString::number(m_s->clock.nowMs() - endedAt)));
+    // On a quiet machine the last state comes within a settle wait and a wait step of the end
+    // (0.1-0.2 s); the paced tail this guards against took about 30 s. The bound is that far
+    // from both because the frames are read in real time, and a machine busy with other tests
+    // reads 40 rooms of this size seconds late.
+    QVERIFY2(m_s->clock.nowMs() - endedAt < 10000, qPrintable(QString::number(m_s->clock.nowMs() - endedAt)));
     QCOMPARE(m_s->client->queuedRoomCount(), 0);
     QVERIFY2(shown.size() <= kSent / 2, qPrintable(QString::number(shown.size())));
     QCoreApplication::processEvents();
