@@ -10,6 +10,27 @@ function(vendral_warnings target)
   target_compile_options(${target} PRIVATE ${VENDRAL_WARNINGS})
 endfunction()
 
+# Every file parses the same Qt and standard headers first, which is about half of what compiling
+# it costs: each layer builds them once into a precompiled header. A layer's set holds only
+# headers of the modules it links (models and l10n see QtCore alone).
+set(VENDRAL_PCH_CORE <algorithm> <cmath> <functional> <memory> <optional> <utility> <QByteArray>
+    <QDebug> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject> <QList> <QObject> <QPointer>
+    <QString> <QStringList> <QTimer>)
+set(VENDRAL_PCH_GUI <QCoroTask> <QColor> <QImage> <QMouseEvent> <QPainter> <QPainterPath> <QPixmap>)
+set(VENDRAL_PCH_WIDGETS <QApplication> <QHBoxLayout> <QLabel> <QPushButton> <QScrollArea> <QScrollBar>
+    <QVBoxLayout> <QWidget>)
+set(VENDRAL_PCH_TESTS <QSignalSpy> <QTest> <QtTest>)
+
+# vendral_precompile(<target> <sets...>): the target's precompiled header, of the sets named
+# (CORE, GUI, WIDGETS, TESTS).
+function(vendral_precompile target)
+  set(headers "")
+  foreach(set IN LISTS ARGN)
+    list(APPEND headers ${VENDRAL_PCH_${set}})
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 # vendral_layer(<name> DEPS <targets...>)
 function(vendral_layer name)
   cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
@@ -29,6 +50,13 @@ function(vendral_layer name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${L_DEPS})
     vendral_warnings(${name})
+    if(name MATCHES "^vendral_(models|l10n|logic)$")
+      vendral_precompile(${name} CORE)
+    elseif(name MATCHES "^vendral_(platform|services)$")
+      vendral_precompile(${name} CORE GUI)
+    else()
+      vendral_precompile(${name} CORE GUI WIDGETS)
+    endif()
   else()
     # A layer with nothing compiled yet still carries its dependencies.
     add_library(${name} INTERFACE)
