@@ -2,11 +2,13 @@
 // RoomState::fromMap (what the session does with every pushed room). The room is a full table
 // late in a five-player game, built as JSON bytes by socketio/bench_full_room.h (the Socket.IO
 // bench pushes the same room). Prints the median cost per read of
-// several timed runs and, last, the ratio of the two.
+// several timed runs, the cost of the shape check the socket runs before parsing and, last, the
+// ratio of the two reads.
 //
 //   bench_room_read [runs] [min-ms-per-run]
 
 #include "models/game_models.h"
+#include "platform/socket/event_socket_packet.h"
 #include "socketio/bench_full_room.h"
 
 #include <QByteArray>
@@ -104,6 +106,20 @@ int main(int argc, char** argv)
         },
         runs, minMs);
 
+    // The shape check the socket runs over every payload before parsing it, on the text as it
+    // arrives; shown apart (and not in the ratio) since the parse above starts from bytes.
+    const QString text = QString::fromUtf8(bytes);
+    if (jsonShapeRefusal(text, kEventPayloadShape)) {
+        std::fprintf(stderr, "bench_room_read: the bench room is refused by the shape check\n");
+        return 1;
+    }
+    const Figures shape = measure(
+        [&] {
+            const auto refusal = jsonShapeRefusal(text, kEventPayloadShape);
+            g_sink = g_sink + (refusal ? 1 : 0);
+        },
+        runs, minMs);
+
     auto line = [](const char* what, const Figures& f) {
         std::printf("%-26s median %8.2f us/read  (best %8.2f us, %ld reads per run)\n", what,
                     f.medianNs / 1000.0, f.minNs / 1000.0, f.iterations);
@@ -112,6 +128,8 @@ int main(int argc, char** argv)
     line("parse (fromJson)", parse);
     line("records (parse + fromMap)", records);
     line("fromMap alone", fromMapOnly);
+    line("shape check", shape);
+    std::printf("shape check against parse: %.3f\n", shape.medianNs / parse.medianNs);
     std::printf("ratio: %.2f\n", records.medianNs / parse.medianNs);
     return 0;
 }

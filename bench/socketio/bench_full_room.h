@@ -3,6 +3,8 @@
 // hands, portals, activated characters, 40 log entries, chat and spectators. Shared by the
 // room-reading and the Socket.IO benchmarks so both time the same room.
 
+#include "models/room_limits.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -52,8 +54,10 @@ inline QJsonObject player(int seat, int& nextId)
     QJsonArray hand;
     for (int i = 0; i < 5; ++i)
         hand.append(pearl(nextId++, seat == 0 ? 1 + (i * 3 + seat) % 8 : 0));
+    // As many as the game holds: a room past the slots is read with a warning per read, which
+    // would time the log instead of the read.
     QJsonArray portal;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < RoomLimits::kPortalSlots; ++i)
         portal.append(character(nextId++, seat * 3 + i));
     QJsonArray activated;
     for (int i = 0; i < 4; ++i)
@@ -130,7 +134,8 @@ inline QByteArray fullRoomJson()
                                       {"photoUrl", QJsonValue(QJsonValue::Null)}});
 
     QJsonArray marketPearls{pearl(900, 3), pearl(901, 8, true), QJsonValue(QJsonValue::Null), pearl(902, 5)};
-    QJsonArray marketCharacters{character(910, 1), character(911, 2), character(912, 3), character(913, 4)};
+    static_assert(RoomLimits::kMarketCharacterSlots == 2);
+    QJsonArray marketCharacters{character(910, 1), character(911, 2)};
 
     const QJsonObject room{
         {"roomCode", "QX7M2"},

@@ -300,6 +300,14 @@ QString eventNested(int depth)
            QLatin1Char(']');
 }
 
+// An EVENT packet whose arguments are a text holding `inside` (as written in JSON) and lists
+// `depth` deep; the deepest list opens at payload character 8 + inside.size() + depth.
+QString eventTextThenNested(const QString& inside, int depth)
+{
+    return QStringLiteral("2[\"n\",\"") + inside + QStringLiteral("\",") + QString(depth, QLatin1Char('[')) +
+           QString(depth, QLatin1Char(']')) + QLatin1Char(']');
+}
+
 void TestEventSocketCodec::payloadShapeIsBoundedBeforeParsing_data()
 {
     const int depth = kEventPayloadShape.maxDepth;
@@ -326,6 +334,31 @@ void TestEventSocketCodec::payloadShapeIsBoundedBeforeParsing_data()
     QTest::newRow("commas inside a text")
         << QStringLiteral("2[\"n\",\"") + QString(2 * values, QLatin1Char(',')) + QStringLiteral("\"]")
         << qint64(0) << "";
+    // Where a text ends is read from the backslashes before each quote, at every position
+    // within a run of characters read at once.
+    const QString deep = QStringLiteral("nested deeper than 32");
+    const QString brackets(40, QLatin1Char('['));
+    for (int pad = 0; pad <= 8; ++pad) {
+        const QString lead(pad, QLatin1Char('a'));
+        const QString escapedBackslash = lead + QStringLiteral("\\\\");
+        QTest::addRow("text ending in an escaped backslash, %d in", pad)
+            << eventTextThenNested(escapedBackslash, depth) << qint64(8 + escapedBackslash.size() + depth)
+            << deep;
+        const QString escapedQuote = lead + QStringLiteral("\\\\\\\"") + brackets;
+        QTest::addRow("escaped quote after an escaped backslash, %d in", pad)
+            << eventTextThenNested(escapedQuote, depth - 1) << qint64(0) << "";
+        const QString escapedOther = lead + QStringLiteral("\\n\\u005b") + brackets;
+        QTest::addRow("other escapes, %d in", pad)
+            << eventTextThenNested(escapedOther, depth - 1) << qint64(0) << "";
+    }
+    // Positions count UTF-16 characters; a character whose low byte is a quote or a backslash is
+    // neither.
+    const QString wide = QString::fromUtf8("\u00e9\u20ac\U0001F600");
+    QTest::newRow("text beyond ASCII") << eventTextThenNested(wide, depth) << qint64(8 + 4 + depth) << deep;
+    QTest::newRow("low byte of a quote")
+        << eventTextThenNested(QString(QChar(0x0122)) + brackets, depth - 1) << qint64(0) << "";
+    QTest::newRow("low byte of a backslash")
+        << eventTextThenNested(QString(QChar(0x015C)), depth) << qint64(8 + 1 + depth) << deep;
 }
 
 // A payload past the depth or the count of values is refused from the first bracket or comma
