@@ -22,6 +22,7 @@
 #include <QHttpServerResponse>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QTimer>
 
 #include <algorithm>
@@ -36,17 +37,39 @@ constexpr int kManyRooms = 30000;
 constexpr int kIdleSeconds = 20;
 constexpr int kTickMs = 2;
 
-QByteArray roomsBody(int count)
+// A host name at the name cap that is as costly to lay out as text gets: emoji joined by
+// zero-width joiners for odd rooms, letters each carrying dozens of combining marks for even
+// ones (what the client keeps of them is bounded when read, the rest still reaches the rows).
+QString hostileHostName(int i)
+{
+    QString name;
+    if (i % 2 != 0) {
+        const QString family =
+            QStringLiteral("\U0001F469\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466\u200D");
+        while (name.size() < 400)
+            name += family;
+    } else {
+        for (int letter = 0; letter < 8; ++letter) {
+            name += QChar(u'a' + (i + letter) % 26);
+            for (int mark = 0; mark < 40; ++mark)
+                name += QChar(char16_t(0x0300 + mark % 0x70));
+        }
+    }
+    return name;
+}
+
+QByteArray roomsBody(int count, bool hostileNames = false)
 {
     QJsonArray rooms;
     for (int i = 0; i < count; ++i) {
-        rooms.append(QJsonObject{{"roomCode", QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'))},
-                                 {"hostName", QStringLiteral("Host number %1").arg(i)},
-                                 {"playerCount", 1 + i % 4},
-                                 {"maxPlayers", 5},
-                                 {"canJoin", i % 3 != 0},
-                                 {"canSpectate", true},
-                                 {"spectatorCount", i % 5}});
+        rooms.append(QJsonObject{
+            {"roomCode", QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'))},
+            {"hostName", hostileNames ? hostileHostName(i) : QStringLiteral("Host number %1").arg(i)},
+            {"playerCount", 1 + i % 4},
+            {"maxPlayers", 5},
+            {"canJoin", i % 3 != 0},
+            {"canSpectate", true},
+            {"spectatorCount", i % 5}});
     }
     return QJsonDocument(QJsonObject{{"rooms", rooms}}).toJson(QJsonDocument::Compact);
 }
@@ -120,6 +143,51 @@ private:
     qint64 m_longest = 0;
 };
 
+// How often widgets were painted, laid out and resized while it watched, by class: what
+// works while nothing changes.
+class WorkCounter : public QObject {
+public:
+    void start()
+    {
+        m_counts.clear();
+        qApp->installEventFilter(this);
+    }
+    QString stop()
+    {
+        qApp->removeEventFilter(this);
+        QStringList out;
+        for (auto it = m_counts.cbegin(); it != m_counts.cend(); ++it)
+            out << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        return out.isEmpty() ? QStringLiteral("none") : out.join(QStringLiteral(", "));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const char* kind = nullptr;
+        switch (event->type()) {
+        case QEvent::Paint:
+            kind = "paint";
+            break;
+        case QEvent::LayoutRequest:
+            kind = "layout";
+            break;
+        case QEvent::Resize:
+            kind = "resize";
+            break;
+        default:
+            break;
+        }
+        if (kind && watched->isWidgetType())
+            ++m_counts[QStringLiteral("%1 %2").arg(QLatin1String(kind),
+                                                   QLatin1String(watched->metaObject()->className()))];
+        return false;
+    }
+
+private:
+    QMap<QString, int> m_counts;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -169,19 +237,34 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the rooms never arrived\n");
         return 1;
     }
-    runFor(1000);
-    const int servedBefore = served;
-    const double cpu0 = processCpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    runFor(kIdleSeconds * 1000);
-    const double idleCpu = processCpuSeconds() - cpu0;
-    const double idleShare = 100.0 * idleCpu / (double(wall.elapsed()) / 1000.0);
-    std::printf(
-        "idle, %d rooms on the home screen: %.3f s CPU over %.1f s (%d fetches of %lld bytes): %.2f %% of "
-        "a core\n",
-        kIdleRooms, idleCpu, double(wall.elapsed()) / 1000.0, served - servedBefore,
-        static_cast<long long>(body.size()), idleShare);
+    // The CPU share of the idle home over kIdleSeconds, with the list `what` shown.
+    const auto idleShareOf = [&](const char* what) {
+        runFor(1000);
+        WorkCounter work;
+        work.start();
+        const int servedBefore = served;
+        const double cpu0 = processCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        runFor(kIdleSeconds * 1000);
+        const double idleCpu = processCpuSeconds() - cpu0;
+        const double share = 100.0 * idleCpu / (double(wall.elapsed()) / 1000.0);
+        std::printf("idle, %d rooms with %s on the home screen: %.3f s CPU over %.1f s (%d fetches of %lld "
+                    "bytes): %.2f %% of a core\n",
+                    kIdleRooms, what, idleCpu, double(wall.elapsed()) / 1000.0, served - servedBefore,
+                    static_cast<long long>(body.size()), share);
+        std::printf("  what worked meanwhile: %s\n", qPrintable(work.stop()));
+        return share;
+    };
+    const double idleShare = idleShareOf("plain host names");
+    body = roomsBody(kIdleRooms, true);
+    if (!fetched(kIdleRooms)) {
+        std::fprintf(stderr, "the hostile rooms never arrived\n");
+        return 1;
+    }
+    const double hostileIdleShare = idleShareOf("hostile host names");
+    body = roomsBody(kIdleRooms);
+    fetched(kIdleRooms);
 
     // What a resize and a long error line cost with few rooms, to compare with below.
     BlockWatch watch;
@@ -197,10 +280,13 @@ int main(int argc, char** argv)
     const double shortErrorBlock = watch.stopMs();
     page.client().clearLocalError();
     runFor(300);
+    WorkCounter errorWork;
+    errorWork.start();
     watch.start();
     page.client().setLocalError(QString(8 * 1024 * 1024, QLatin1Char('x')));
     runFor(500);
     const double fewErrorBlock = watch.stopMs();
+    std::printf("  what an 8 MB error line made work: %s\n", qPrintable(errorWork.stop()));
     page.client().clearLocalError();
     runFor(300);
     std::printf("with %d rooms: a resize to 1600x1000 blocks %.1f ms, a short error line %.1f ms, an 8 MB "
@@ -278,9 +364,9 @@ int main(int argc, char** argv)
     // A resize lays the whole home screen out again (backdrop, catalogue, controls) whatever
     // the rooms: it is printed above beside its cost with few rooms, and left out here.
     const double worst = std::max({fullBlock, manyBlock, sameBlock, errorBlock});
-    std::printf(
-        "headline: idle with %d rooms %.2f %% of a core (goal < 1 %%); longest UI block while %d rooms "
-        "are listed, listed again and an 8 MB line is shown %.1f ms (goal < 100 ms)\n",
-        kIdleRooms, idleShare, kManyRooms, worst);
+    std::printf("headline: idle with %d rooms %.2f %% of a core, with hostile host names %.2f %% (goal < 1 "
+                "%%); longest UI block while %d rooms "
+                "are listed, listed again and an 8 MB line is shown %.1f ms (goal < 100 ms)\n",
+                kIdleRooms, idleShare, hostileIdleShare, kManyRooms, worst);
     return 0;
 }

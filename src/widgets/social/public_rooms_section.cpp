@@ -387,6 +387,7 @@ void PublicRoomsSection::applyLanguageAndScale()
     m_emptyText->setTextFont(appFont(kEmptySize * s, 400));
     m_emptyText->setText(publicRoomsEmptyText(m_props.listUnreadable));
     m_delegate->setScale(s);
+    m_fittedFor.reset();
     m_delegate->setEnabledButtons(!m_props.connecting);
     // The rows' texts change with the language, their heights with the scale.
     m_model->retranslate();
@@ -421,6 +422,13 @@ void PublicRoomsSection::fitSubtitles()
 {
     // The list's rows all have one height: two subtitle lines where any row needs them.
     const int listWidth = width() - m_layout->contentsMargins().left() - m_layout->contentsMargins().right();
+    // Each row's texts are made and measured: with a thousand rooms that is tens of
+    // milliseconds, too much for every layout pass of the screen around.
+    const std::pair<int, int> fitFor{listWidth, m_model->resetCount()};
+    if (m_fittedFor == fitFor)
+        return;
+    m_fittedFor = fitFor;
+    ++m_subtitleFits;
     const QRect row(0, 0, std::max(0, listWidth), m_delegate->metrics().rowHeight);
     const QFontMetricsF subtitle(appFont(PublicRoomRowMetrics::kSubtitleSize * m_props.scale, 500));
     int lines = 1;

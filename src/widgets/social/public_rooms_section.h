@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ElidedLabel;
 class QVBoxLayout;
@@ -169,6 +170,9 @@ public:
     // The width the header needs to show its title whole beside Refresh, at the section's
     // scale.
     double widestLine() const;
+    // How often the rows' subtitles were measured against the list's width, for the tests
+    // that check nothing is redone.
+    int subtitleFits() const { return m_subtitleFits; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -190,4 +194,9 @@ private:
     PublicRoomDelegate* m_delegate = nullptr;
     bool m_empty = false;
     int m_pressedRow = -1;
+    // What the last measure of the subtitles was made for (the list's width, the model's
+    // rows): a move or a height change of the section, or the same rooms again, measure
+    // nothing. Reset where the language or the scale changes.
+    std::optional<std::pair<int, int>> m_fittedFor;
+    int m_subtitleFits = 0;
 };

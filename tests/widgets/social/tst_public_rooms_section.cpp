@@ -46,6 +46,41 @@ QString isolated(const QString& name)
     return isolatedRun(name);
 }
 
+// A host name at the name cap that costs the most to lay out: a letter under marks and
+// emoji joined into one run.
+QString hostileName(int i)
+{
+    QString name = QString(QChar(u'a' + i % 26));
+    for (int mark = 0; mark < 40; ++mark)
+        name += QChar(char16_t(0x0300 + mark));
+    for (int emoji = 0; emoji < 20; ++emoji)
+        name += QStringLiteral("\U0001F469\u200D");
+    return name;
+}
+
+QList<QJsonObject> hostileRooms(int count)
+{
+    QList<QJsonObject> rooms = manyRooms(count);
+    for (int i = 0; i < count; ++i)
+        rooms[i].insert(QStringLiteral("hostName"), hostileName(i));
+    return rooms;
+}
+
+// Counts the layout requests a widget receives.
+class LayoutCounter : public QObject {
+public:
+    explicit LayoutCounter(QObject* watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
+
 void clickButton(PublicRoomsSection* section, int row)
 {
     QTest::mouseClick(section->listView()->viewport(), Qt::LeftButton, {}, section->buttonRect(row).center());
@@ -434,6 +469,48 @@ private slots:
 
     // Thousands of rooms are one list: no widget per room, and a change of one room is
     // one reset of the model.
+    // The poll brings the same rooms every few seconds, and the screen around the section
+    // lays itself out for its own reasons (an error line, a moved column): the rows are then
+    // neither measured nor laid out again, and show what they showed.
+    void samePollMeasuresAndLaysOutNothing()
+    {
+        HostWindow window(QSize(700, 900));
+        PublicRoomsSection::Props props;
+        props.rooms = hostileRooms(1000);
+        auto* section = new PublicRoomsSection(props, &window);
+        section->setGeometry(20, 20, 420, 600);
+        section->show();
+        QTRY_VERIFY(section->listView()->height() > 0);
+        QTest::qWait(50);
+        const QStringList titles = section->rowTitles();
+        const QStringList subtitles = section->rowSubtitles();
+        const int listHeight = section->listView()->height();
+        const int fits = section->subtitleFits();
+        const int resets = section->model()->resetCount();
+        LayoutCounter sectionLayouts(section);
+        LayoutCounter listLayouts(section->listView());
+
+        PublicRoomsSection::Props polled = props;
+        polled.rooms = hostileRooms(1000); // read again from an equal answer
+        section->setProps(polled);
+        section->setGeometry(20, 60, 420, 640); // moved and taller, as wide
+        QTest::qWait(50);
+        QCOMPARE(section->subtitleFits(), fits);
+        QCOMPARE(section->model()->resetCount(), resets);
+        QCOMPARE(sectionLayouts.count, 0);
+        QCOMPARE(listLayouts.count, 0);
+        QCOMPARE(section->listView()->height(), listHeight);
+        QCOMPARE(section->rowTitles(), titles);
+        QCOMPARE(section->rowSubtitles(), subtitles);
+
+        // A narrower list does measure again, and so does another language.
+        section->setGeometry(20, 60, 300, 640);
+        QCOMPARE(section->subtitleFits(), fits + 1);
+        setLanguage("ko");
+        QCOMPARE(section->subtitleFits(), fits + 2);
+        QVERIFY(section->rowSubtitles() != subtitles);
+    }
+
     void thousandsOfRoomsAreOneList()
     {
         HostWindow window(QSize(700, 600));
