@@ -334,7 +334,8 @@ void TestCharacterCatalogueViews::cardTextsAreWholeInTheirHosts_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QSize>("window");
     for (const QString host : {u"home"_s, u"lobby"_s}) {
-        for (const QSize window : {QSize(1000, 700), QSize(700, 1000), QSize(500, 900), QSize(1024, 600)}) {
+        for (const QSize window :
+             {QSize(1000, 700), QSize(700, 1000), QSize(500, 900), QSize(1024, 600), QSize(360, 640)}) {
             for (const QString& language : widgets_test::languages())
                 QTest::addRow("%s %s %dx%d", qPrintable(host), qPrintable(language), window.width(),
                               window.height())
