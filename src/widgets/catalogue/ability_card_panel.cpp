@@ -129,11 +129,17 @@ AbilityCardPanel::AbilityCardPanel(AbilityCardData data, double scale, QWidget* 
     column->addWidget(title);
 }
 
-void AbilityCardPanel::setCardWidth(double width)
+void AbilityCardPanel::setCardWidth(double width, bool provisional)
 {
     const CataloguePictureLayout layout = cataloguePictureLayout(width);
     m_row->setDirection(layout.stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_stacked = layout.stacked;
+    // A chip wider than the text beside it (the two-line cost of a narrow card) would widen
+    // the card past its list and leave its texts less height than they need there.
+    if (provisional)
+        return;
+    for (auto* box : findChildren<CatalogueTextBox*>())
+        box->setWidthLimit(layout.textWidth);
     if (auto* gallery = qobject_cast<DwarfBonusPearlGallery*>(m_picture))
         gallery->setGalleryWidth(layout.width);
     else

@@ -19,8 +19,10 @@ public:
 
     AbilityCardPanel(AbilityCardData data, double scale, QWidget* parent = nullptr);
 
-    // The width the list gives the card; the picture narrows in a narrow list.
-    void setCardWidth(double width);
+    // The width the list gives the card; the picture narrows in a narrow list and the chips
+    // wrap their lines to the text's width. A provisional width (a list not laid out yet)
+    // leaves the chips at their own size, so a wide list lays them out once.
+    void setCardWidth(double width, bool provisional = false);
 
     const AbilityCardData& data() const { return m_data; }
     // The picture: a DwarfBonusPearlGallery for the Dwarf row, else the card's image.

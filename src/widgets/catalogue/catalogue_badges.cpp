@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -13,9 +14,23 @@ namespace {
 
 const QColor kInk = QColor::fromRgba(Palette::ink);
 
-QStringList linesOf(const QString& text)
+// `line` broken into lines no wider than `width`, at word boundaries where there are any.
+QStringList wrapped(const QString& line, const QFont& font, double width)
 {
-    return text.split(QLatin1Char('\n'));
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+        part.setLineWidth(width);
+        lines << line.mid(part.textStart(), part.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
 }
 
 } // namespace
@@ -25,16 +40,46 @@ CatalogueTextBox::CatalogueTextBox(const QString& text, Style style, QWidget* pa
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_lines = wrappedLines();
+}
+
+void CatalogueTextBox::setWidthLimit(double width)
+{
+    if (width == m_widthLimit)
+        return;
+    m_widthLimit = width;
+    const QStringList lines = wrappedLines();
+    if (lines == m_lines)
+        return;
+    m_lines = lines;
+    updateGeometry();
+    update();
+}
+
+QStringList CatalogueTextBox::wrappedLines() const
+{
+    const QStringList given = m_text.split(QLatin1Char('\n'));
+    if (m_widthLimit <= 0)
+        return given;
+    const QFontMetricsF metrics(m_style.font);
+    const double room = std::max(1.0, m_widthLimit - m_style.padding.left() - m_style.padding.right());
+    QStringList lines;
+    for (const QString& line : given) {
+        if (metrics.horizontalAdvance(line) <= room)
+            lines << line;
+        else
+            lines << wrapped(line, m_style.font, room);
+    }
+    return lines;
 }
 
 QSize CatalogueTextBox::sizeHint() const
 {
     const QFontMetricsF metrics(m_style.font);
     double width = 0;
-    const QStringList lines = linesOf(m_text);
-    for (const QString& line : lines)
+    for (const QString& line : m_lines)
         width = std::max(width, metrics.horizontalAdvance(line));
-    const double height = metrics.height() * lines.size();
+    const double height = metrics.height() * m_lines.size();
     const QMarginsF& pad = m_style.padding;
     return QSize(int(std::ceil(width + pad.left() + pad.right())),
                  int(std::ceil(height + pad.top() + pad.bottom())));
@@ -57,7 +102,7 @@ void CatalogueTextBox::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(m_style.font);
     const QRectF inner = QRectF(rect()).marginsRemoved(m_style.padding);
     double y = inner.top();
-    for (const QString& line : linesOf(m_text)) {
+    for (const QString& line : m_lines) {
         painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, line);
         y += metrics.height();

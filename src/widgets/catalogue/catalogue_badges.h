@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QMarginsF>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 // The small text boxes of the catalogue: the type badge of a card, the larger badge of a
@@ -13,6 +14,11 @@ class CatalogueTextBox : public QWidget {
     Q_OBJECT
 public:
     const QString& text() const { return m_text; }
+    // The widest the box may be: a line wider than that wraps (at a word where it can), so the
+    // box never needs more width than its host gives. Without a limit each line stays whole.
+    void setWidthLimit(double width);
+    // The lines as drawn.
+    const QStringList& lines() const { return m_lines; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -29,8 +35,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QStringList wrappedLines() const;
+
     QString m_text;
     Style m_style;
+    double m_widthLimit = 0; // 0: none
+    QStringList m_lines;
 };
 
 // A card's type: a pill in the type colour at 12 % fill and 32 % border, its label at

@@ -193,9 +193,10 @@ void CatalogueColumn::rebuild()
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(kPanelGap);
     cards->setSizeConstraint(QLayout::SetNoConstraint);
+    const bool listLaidOut = m_list->viewport()->testAttribute(Qt::WA_Resized);
     for (const AbilityCardData& row : m_rows) {
         auto* panel = new AbilityCardPanel(row, m_cardScale, content);
-        panel->setCardWidth(m_list->viewport()->width());
+        panel->setCardWidth(m_list->viewport()->width(), !listLaidOut);
         cards->addWidget(panel);
     }
     cards->addStretch(1);

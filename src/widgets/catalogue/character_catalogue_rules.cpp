@@ -138,9 +138,12 @@ CataloguePictureLayout cataloguePictureLayout(double cardWidth)
     // The card's inner space of 12 on each side and the gap of 12 beside the picture.
     const double inner = cardWidth - 2 * 12;
     const double room = inner - 12 - kCatalogueMinTextWidth;
-    if (room >= kCatalogueMinPictureWidth)
-        return {false, std::min(room, kCataloguePictureWidth)};
-    return {true, std::clamp(inner, 0.0, kCataloguePictureWidth)};
+    if (room >= kCatalogueMinPictureWidth) {
+        const double picture = std::min(room, kCataloguePictureWidth);
+        return {false, picture, inner - 12 - picture};
+    }
+    const double text = std::max(inner, 0.0);
+    return {true, std::min(text, kCataloguePictureWidth), text};
 }
 
 CatalogueHeaderLayout catalogueHeaderLayout(double width, const QList<QSizeF>& badges,

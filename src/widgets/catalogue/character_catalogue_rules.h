@@ -64,13 +64,15 @@ CatalogueHeaderLayout catalogueHeaderLayout(double width, const QList<QSizeF>& b
 // Where a catalogue card's picture goes in a card of a width: beside the text, 180 wide
 // wherever the text keeps at least 150, narrower (down to 100) in a narrow column; in a
 // column too narrow even for that (the lobby of a small window), above the text, as wide as
-// the card allows up to 180. The text then always wraps inside the card.
+// the card allows up to 180. The text then always wraps inside the card, and `textWidth` is
+// the width its chips and lines get.
 inline constexpr double kCataloguePictureWidth = 180;
 inline constexpr double kCatalogueMinPictureWidth = 100;
 inline constexpr double kCatalogueMinTextWidth = 150;
 struct CataloguePictureLayout {
     bool stacked = false; // above the text instead of beside it
     double width = kCataloguePictureWidth;
+    double textWidth = 0;
 };
 CataloguePictureLayout cataloguePictureLayout(double cardWidth);
 

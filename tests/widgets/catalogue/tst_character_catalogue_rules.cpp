@@ -306,13 +306,15 @@ void TestCharacterCatalogueRules::pictureWidth_data()
     QTest::addColumn<double>("cardWidth");
     QTest::addColumn<bool>("stacked");
     QTest::addColumn<double>("picture");
-    QTest::newRow("wide list") << 700.0 << false << 180.0;
-    QTest::newRow("just wide enough") << 366.0 << false << 180.0;
-    QTest::newRow("narrower") << 300.0 << false << 114.0;
-    QTest::newRow("narrowest beside the text") << 286.0 << false << 100.0;
-    QTest::newRow("too narrow: above the text") << 285.0 << true << 180.0;
-    QTest::newRow("lobby of a small window") << 135.0 << true << 111.0;
-    QTest::newRow("zero") << 0.0 << true << 0.0;
+    QTest::addColumn<double>("text");
+    QTest::newRow("wide list") << 700.0 << false << 180.0 << 484.0;
+    QTest::newRow("just wide enough") << 366.0 << false << 180.0 << 150.0;
+    QTest::newRow("narrower") << 300.0 << false << 114.0 << 150.0;
+    QTest::newRow("narrowest beside the text") << 286.0 << false << 100.0 << 150.0;
+    QTest::newRow("too narrow: above the text") << 285.0 << true << 180.0 << 261.0;
+    QTest::newRow("lobby of a small window") << 135.0 << true << 111.0 << 111.0;
+    QTest::newRow("home of a phone-sized window") << 120.0 << true << 96.0 << 96.0;
+    QTest::newRow("zero") << 0.0 << true << 0.0 << 0.0;
 }
 
 void TestCharacterCatalogueRules::pictureWidth()
@@ -320,9 +322,11 @@ void TestCharacterCatalogueRules::pictureWidth()
     QFETCH(double, cardWidth);
     QFETCH(bool, stacked);
     QFETCH(double, picture);
+    QFETCH(double, text);
     const CataloguePictureLayout layout = cataloguePictureLayout(cardWidth);
     QCOMPARE(layout.stacked, stacked);
     QCOMPARE(layout.width, picture);
+    QCOMPARE(layout.textWidth, text);
 }
 
 void TestCharacterCatalogueRules::headerLayout_data()

@@ -334,7 +334,8 @@ void TestCharacterCatalogueViews::cardTextsAreWholeInTheirHosts_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QSize>("window");
     for (const QString host : {u"home"_s, u"lobby"_s}) {
-        for (const QSize window : {QSize(1000, 700), QSize(700, 1000), QSize(500, 900), QSize(1024, 600)}) {
+        for (const QSize window :
+             {QSize(1000, 700), QSize(700, 1000), QSize(500, 900), QSize(1024, 600), QSize(360, 640)}) {
             for (const QString& language : widgets_test::languages())
                 QTest::addRow("%s %s %dx%d", qPrintable(host), qPrintable(language), window.width(),
                               window.height())
@@ -397,6 +398,13 @@ void TestCharacterCatalogueViews::cardTextsAreWholeInTheirHosts()
         }
     }
     QVERIFY(checked >= 36 * 4);
+    // The first card of each column whole, chips and all, for a look at the narrowest cards.
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY(!widgets_test::savePng(ability->panels().first(), u"catalogue-hosts"_s,
+                                   tag + u" first ability card"_s)
+                 .isEmpty());
+    QVERIFY(!widgets_test::savePng(score->panels().last(), u"catalogue-hosts"_s, tag + u" last score card"_s)
+                 .isEmpty());
     // And so are the headers' titles over the cards.
     const QStringList cutTitles = picture_checks::cutTexts(ability) + picture_checks::cutTexts(score);
     for (const QString& cut : cutTitles)
