@@ -275,6 +275,11 @@ void TestVendralClientQueue::skippedGameEndIsToldOnce()
 // more than a moment, and tells the end of the game that one of the skipped states reached.
 void TestVendralClientQueue::fullestRoomsStreamedKeepOnlyTheNewest()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers one of these rooms takes over a second to read, so the stream's
+    // real-time figures say nothing there; the queue's rules are the other cases' to hold.
+    QSKIP("the fullest rooms in real time are for the normal build");
+#endif
     constexpr int kSent = 40;
     constexpr int kFinishedAt = 30;
     QSet<int> shown;

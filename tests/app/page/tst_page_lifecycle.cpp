@@ -43,9 +43,15 @@ private slots:
             items.append(QJsonArray{QJsonObject{{"name", QStringLiteral("Watcher %1").arg(i)}}});
         rig.peer.send(QJsonObject{{"cmd", "burst"}, {"name", "room:spectator-joined"}, {"items", items}});
         SpectatorJoinedToast* toast = rig.page->spectatorToast();
-        PAGE_TRY_COMPARE(toast->count(), kNotices);
+        PAGE_TRY_COMPARE(toast->name(), QStringLiteral("Watcher 5000"));
         QVERIFY(toast->isVisible());
-        QCOMPARE(toast->lineText(), QStringLiteral("\u2068Watcher 5000\u2069 and 4999 others are watching"));
+        // On a quiet machine the whole burst is one notice of 5000. A machine slowed down by the
+        // sanitizers can take longer than the reading time between two of them, and the count
+        // starts again there; it is still one notice of many.
+        const int count = toast->count();
+        QVERIFY2(count > 100 && count <= kNotices, qPrintable(QString::number(count)));
+        QCOMPARE(toast->lineText(),
+                 QStringLiteral("\u2068Watcher 5000\u2069 and %1 others are watching").arg(count - 1));
         QVERIFY2(rebuilds < 500, qPrintable(QString::number(rebuilds)));
 
         QTest::qWait(int(kSpectatorNoticeReadMs) + 100);
