@@ -239,6 +239,8 @@ private:
     void skipToNewestState();
     static bool entersFinished(const RoomPtr& before, const RoomPtr& after);
     void handleRoomClosed();
+    // The room and everything that follows it go: its queue, its grace, its room speed.
+    void dropRoom();
     void startReconnectCountdown();
     bool updateReconnectSeconds();
     void stopReconnectCountdown();

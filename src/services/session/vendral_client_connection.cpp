@@ -398,12 +398,7 @@ void VendralClient::giveUpBarrenConnections()
                          << cause;
     m_barrenConnections = 0;
     m_isConnecting = false;
-    m_isReconnecting = false;
-    stopReconnectCountdown();
-    m_roomQueue.clear();
-    m_room.reset();
-    m_peekPending = false;
-    GameSpeed::setRoomSpeedActive(false);
+    dropRoom();
     m_myPlayerId.reset();
     m_infoMessage = text(QStringLiteral("disconnected"));
     m_errorMessage = text(QStringLiteral("connectionError")) + QStringLiteral(": ") +

@@ -225,7 +225,7 @@ int VendralClient::pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, const
     return kQuietMs;
 }
 
-void VendralClient::handleRoomClosed()
+void VendralClient::dropRoom()
 {
     m_isReconnecting = false;
     stopReconnectCountdown();
@@ -233,6 +233,11 @@ void VendralClient::handleRoomClosed()
     m_room.reset();
     m_peekPending = false;
     GameSpeed::setRoomSpeedActive(false);
+}
+
+void VendralClient::handleRoomClosed()
+{
+    dropRoom();
     m_infoMessage = text(QStringLiteral("roomClosed"));
     m_errorMessage.reset();
     notify();
@@ -293,12 +298,7 @@ void VendralClient::stopReconnectCountdown()
 void VendralClient::expireReconnectGrace()
 {
     m_isConnecting = false;
-    m_isReconnecting = false;
-    stopReconnectCountdown();
-    m_roomQueue.clear();
-    m_room.reset();
-    m_peekPending = false;
-    GameSpeed::setRoomSpeedActive(false);
+    dropRoom();
     m_myPlayerId.reset();
     if (m_socket)
         m_socket->disconnect();

@@ -93,12 +93,7 @@ void VendralClient::createRoom(bool isPublic, int maxPlayers)
 void VendralClient::leaveRoom()
 {
     send(QStringLiteral("room:leave"));
-    m_isReconnecting = false;
-    stopReconnectCountdown();
-    m_roomQueue.clear();
-    m_room.reset();
-    m_peekPending = false;
-    GameSpeed::setRoomSpeedActive(false);
+    dropRoom();
     notify();
 }
 
