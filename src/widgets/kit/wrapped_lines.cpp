@@ -115,3 +115,18 @@ int LineCountGuess::lines(QStringView text, double width) const
     }
     return lines;
 }
+
+int emojiCount(QStringView text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        if (isEmoji(c) && !takesNoRoom(c))
+            ++count;
+    }
+    return count;
+}

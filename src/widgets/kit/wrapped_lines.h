@@ -55,3 +55,7 @@ private:
     double m_wide = 0;
     double m_emoji = 0;
 };
+
+// How many emoji `text` holds, skin tones not counted. Laying a text out decodes the colour
+// picture of each of them, every time, so this is what laying it out costs.
+int emojiCount(QStringView text);

@@ -4,6 +4,7 @@
 #include "widgets/kit/palette.h"
 #include "widgets/kit/wrapped_lines.h"
 
+#include <QAbstractItemView>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -207,10 +208,43 @@ void ChatBubbleDelegate::askForRelayout() const
         Qt::QueuedConnection);
 }
 
+bool ChatBubbleDelegate::mayLayOutNow(int emoji) const
+{
+    if (m_emojiThisTurn > 0 && m_emojiThisTurn + emoji > kEmojiPerTurn)
+        return false;
+    if (m_emojiThisTurn == 0) {
+        auto* self = const_cast<ChatBubbleDelegate*>(this);
+        QMetaObject::invokeMethod(
+            self,
+            [self] {
+                self->m_emojiThisTurn = 0;
+                if (QWidget* view = self->m_waiting) {
+                    self->m_waiting = nullptr;
+                    view->update();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    // A row of no emoji still counts, so the turn ends with a reset.
+    m_emojiThisTurn += qMax(1, emoji);
+    return true;
+}
+
+void ChatBubbleDelegate::paintLater(const QWidget* view) const
+{
+    const auto* items = qobject_cast<const QAbstractItemView*>(view);
+    m_waiting = items ? items->viewport() : const_cast<QWidget*>(view);
+}
+
 void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const
 {
     const Line line = lineFor(option, index);
+    // Painted outside a view, a row is laid out at once: nothing would paint it again.
+    if (!m_bubbles.contains(line) && option.widget && !mayLayOutNow(emojiCount(line.text))) {
+        paintLater(option.widget);
+        return;
+    }
     const Bubble& bubble = bubbleFor(line);
     const int height = rowHeight(bubble);
     if (m_heights.value(line, -1) != height) {

@@ -8,6 +8,7 @@
 #include <QCache>
 #include <QFont>
 #include <QHash>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
@@ -50,10 +51,16 @@ bool isOwnChatLine(const ChatMessage& line, const std::optional<QString>& myPlay
 // characters (LineCountGuess), and only rows painted are laid out. A painted row whose
 // laid-out height differs from the guess asks the list, once per turn of the event loop, to
 // place its rows again.
+//
+// Laying out a line of colour emoji decodes each emoji's picture (the font engine keeps none),
+// a few milliseconds for every dozen: rows painted by a view lay out at most
+// kEmojiPerTurn emoji (and always one row) each turn of the event loop, and the rows left
+// wait for the next turn, painted empty until then.
 class ChatBubbleDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr double kMaxWidthShare = 0.55;
+    static constexpr int kEmojiPerTurn = 100;
     explicit ChatBubbleDelegate(QObject* parent = nullptr);
 
     // The window's width, for a row painted or measured outside any view; in a view the
@@ -62,6 +69,8 @@ public:
     // How many lines were laid out: the work the list's layout and painting cost. A line is
     // laid out once for each width, and only when it is painted.
     int linesMeasured() const { return m_linesMeasured; }
+    // Whether a row painted lately was left for a later turn, not laid out yet.
+    bool rowsWaiting() const { return !m_waiting.isNull(); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
@@ -101,6 +110,10 @@ private:
     int estimatedRowHeight(const Line& line) const;
     Layout placed(const Bubble& bubble, const QRect& row, bool own) const;
     void askForRelayout() const;
+    // Whether a row costing `emoji` may be laid out in this turn; counts it when it may.
+    bool mayLayOutNow(int emoji) const;
+    // Paints `view` again next turn, for a row it was not given now.
+    void paintLater(const QWidget* view) const;
 
     int m_windowWidth = 800;
     // Laid-out lines, the rows painted lately (a few screens of them).
@@ -112,4 +125,7 @@ private:
     mutable std::optional<LineCountGuess> m_guess;
     mutable int m_linesMeasured = 0;
     mutable bool m_relayoutAsked = false;
+    // Emoji laid out since the event loop last turned.
+    mutable int m_emojiThisTurn = 0;
+    mutable QPointer<QWidget> m_waiting;
 };

@@ -61,11 +61,26 @@ QString ChatParticipantChip::tag() const
     return participantTag(m_props);
 }
 
+const ChatParticipantChip::NameFit& ChatParticipantChip::nameFit(const QFont& font, double room) const
+{
+    if (m_fit.font != font || m_fit.width < 0) {
+        m_fit = NameFit{};
+        m_fit.font = font;
+        m_fit.width = QFontMetricsF(font).horizontalAdvance(m_props.name);
+    }
+    if (room >= 0 && room != m_fit.room) {
+        const QFontMetricsF metrics(font);
+        m_fit.room = room;
+        m_fit.shown = metrics.elidedText(m_props.name, Qt::ElideRight, room);
+        m_fit.shownWidth = m_fit.shown == m_props.name ? m_fit.width : metrics.horizontalAdvance(m_fit.shown);
+    }
+    return m_fit;
+}
+
 QSize ChatParticipantChip::sizeHint() const
 {
-    const QFontMetricsF name(appFont(12, 600));
     const QFontMetricsF tagMetrics(appFont(10, 700));
-    double width = 4 + 2 * kAvatarRadius + 6 + qMin(120.0, name.horizontalAdvance(m_props.name)) + 10;
+    double width = 4 + 2 * kAvatarRadius + 6 + qMin(120.0, nameFit(appFont(12, 600)).width) + 10;
     if (!tag().isEmpty())
         width += tagMetrics.horizontalAdvance(tag()) + 12 + 4;
     if (!m_props.online)
@@ -82,7 +97,6 @@ void ChatParticipantChip::paintEvent(QPaintEvent*)
     paintChipPill(painter, QRectF(rect()), fill, border, m_props.isMe ? 1.6 : 1.0);
     double x = 4 + 2 * kAvatarRadius + 6;
     const QFont nameFont = appFont(12, 600);
-    const QFontMetricsF metrics(nameFont);
     const QString shownTag = tag();
     const QFontMetricsF tagMetrics(appFont(10, 700));
     double right = width() - 10;
@@ -90,7 +104,8 @@ void ChatParticipantChip::paintEvent(QPaintEvent*)
         right -= 18;
     if (!shownTag.isEmpty())
         right -= tagMetrics.horizontalAdvance(shownTag) + 16;
-    const QString name = metrics.elidedText(m_props.name, Qt::ElideRight, qMax(10.0, right - x));
+    const NameFit& fit = nameFit(nameFont, qMax(10.0, right - x));
+    const QString name = fit.shown;
     painter.setFont(nameFont);
     painter.setPen(kDark);
     // Marks stacked on a letter stay inside the pill.
@@ -98,7 +113,7 @@ void ChatParticipantChip::paintEvent(QPaintEvent*)
     painter.setClipRect(QRectF(x, 2, right - x + 1, height() - 4));
     painter.drawText(QRectF(x, 0, right - x + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, name);
     painter.restore();
-    x += metrics.horizontalAdvance(name) + 4;
+    x += fit.shownWidth + 4;
     if (!shownTag.isEmpty()) {
         const QRectF pill(x, height() / 2.0 - 8, tagMetrics.horizontalAdvance(shownTag) + 12, 16);
         painter.setPen(Qt::NoPen);

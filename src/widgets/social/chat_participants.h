@@ -2,6 +2,7 @@
 
 #include "models/game_models.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
 
@@ -40,8 +41,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Measuring a name shapes it, and each colour emoji in it is decoded again every time:
+    // the name is measured once per font, and elided once per font and room.
+    struct NameFit {
+        QFont font;
+        double width = -1;
+        double room = -1;
+        QString shown;
+        double shownWidth = 0;
+    };
+    const NameFit& nameFit(const QFont& font, double room = -1) const;
+
     Props m_props;
     AvatarView* m_avatar = nullptr;
+    mutable NameFit m_fit;
 };
 
 // The tag rule of a chip: bot, else watching, else host, else none.

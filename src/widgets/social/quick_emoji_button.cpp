@@ -31,8 +31,11 @@ QuickEmojiButton::QuickEmojiButton(const QString& emoji, QWidget* parent)
 
 QSize QuickEmojiButton::sizeHint() const
 {
-    const QFontMetricsF metrics(colourEmojiFont(kGlyphSize));
-    return QSize(int(std::ceil(metrics.horizontalAdvance(m_emoji) + 2 * kPadH)), kHeight);
+    if (m_size.isEmpty()) {
+        const QFontMetricsF metrics(colourEmojiFont(kGlyphSize));
+        m_size = QSize(int(std::ceil(metrics.horizontalAdvance(m_emoji) + 2 * kPadH)), kHeight);
+    }
+    return m_size;
 }
 
 void QuickEmojiButton::paintEvent(QPaintEvent*)

@@ -27,4 +27,6 @@ protected:
 
 private:
     QString m_emoji;
+    // Layouts ask the size again and again, and measuring a colour emoji decodes it.
+    mutable QSize m_size;
 };
