@@ -210,7 +210,7 @@ void ChatBubbleDelegate::askForRelayout() const
 
 bool ChatBubbleDelegate::mayLayOutNow(int emoji) const
 {
-    if (m_emojiThisTurn > 0 && m_emojiThisTurn + emoji > kEmojiPerTurn)
+    if (m_emojiThisTurn > 0 && m_emojiThisTurn + emoji > m_emojiPerTurn)
         return false;
     if (m_emojiThisTurn == 0) {
         auto* self = const_cast<ChatBubbleDelegate*>(this);

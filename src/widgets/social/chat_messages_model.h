@@ -54,13 +54,16 @@ bool isOwnChatLine(const ChatMessage& line, const std::optional<QString>& myPlay
 //
 // Laying out a line of colour emoji decodes each emoji's picture (the font engine keeps none),
 // a few milliseconds for every dozen: rows painted by a view lay out at most
-// kEmojiPerTurn emoji (and always one row) each turn of the event loop, and the rows left
+// emojiPerTurn() emoji (and always one row) each turn of the event loop, and the rows left
 // wait for the next turn, painted empty until then.
 class ChatBubbleDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr double kMaxWidthShare = 0.55;
     static constexpr int kEmojiPerTurn = 100;
+    int emojiPerTurn() const { return m_emojiPerTurn; }
+    // A budget for this delegate alone: a very large one lays out every row painted at once.
+    void setEmojiPerTurn(int emoji) { m_emojiPerTurn = emoji; }
     explicit ChatBubbleDelegate(QObject* parent = nullptr);
 
     // The window's width, for a row painted or measured outside any view; in a view the
@@ -127,5 +130,6 @@ private:
     mutable bool m_relayoutAsked = false;
     // Emoji laid out since the event loop last turned.
     mutable int m_emojiThisTurn = 0;
+    int m_emojiPerTurn = kEmojiPerTurn;
     mutable QPointer<QWidget> m_waiting;
 };

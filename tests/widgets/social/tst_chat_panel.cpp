@@ -707,6 +707,63 @@ private slots:
         savePng(&window, "social", "chat_hostile_" + QString(QTest::currentDataTag()).replace(' ', '_'));
     }
 
+    // Laying out an emoji decodes its picture: the rows of a chat of emoji lines come a few
+    // each turn of the event loop, the rest the next turns, and once settled the chat looks as
+    // the same chat laid out all at once. Lines of letters cost nothing of that: a paint lays
+    // out every row it shows.
+    void emojiRowsComeAFewATurn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("firstRows"); // rows the first paint lays out; 0: all it shows
+        // 65 emoji a line: a row a turn. 28: three rows.
+        QTest::newRow("joined emoji") << joinedFamilies(196) << 1;
+        QTest::newRow("emoji and words") << QString(QStringLiteral("go \U0001F389 ")).repeated(28) << 3;
+        QTest::newRow("long words") << QString(196, QChar('w')) << 0;
+        QTest::newRow("ordinary lines") << QStringLiteral(" with a few more words to wrap") << 0;
+    }
+    void emojiRowsComeAFewATurn()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, firstRows);
+        const RoomPtr room = hostileChat(text);
+        QImage pictures[2];
+        for (const bool atOnce : {false, true}) {
+            HostWindow window(QSize(1280, 800));
+            auto* content = new ChatDrawerContent(room, QStringLiteral("p1"), {}, &window);
+            content->setGeometry(1280 - 360, 0, 360, 800);
+            QListView* list = content->panel()->list();
+            auto* bubbles = qobject_cast<ChatBubbleDelegate*>(list->itemDelegate());
+            QVERIFY(bubbles);
+            if (atOnce)
+                bubbles->setEmojiPerTurn(1 << 24);
+            content->show();
+            // One paint, without a turn of the event loop.
+            list->doItemsLayout();
+            list->viewport()->repaint();
+            const int firstPaint = bubbles->linesMeasured();
+            if (firstRows > 0 && !atOnce) {
+                QCOMPARE(firstPaint, firstRows);
+                QVERIFY(bubbles->rowsWaiting());
+            } else {
+                QVERIFY2(firstPaint >= 4, qPrintable(QStringLiteral("%1 rows laid out").arg(firstPaint)));
+                QVERIFY(!bubbles->rowsWaiting());
+            }
+            QTest::qWait(ChatPanel::kScrollMs + 100);
+            QTRY_VERIFY(!bubbles->rowsWaiting());
+            QScrollBar* bar = list->verticalScrollBar();
+            QTRY_COMPARE(bar->value(), bar->maximum());
+            // The rows in view were each laid out once, not once a turn.
+            QVERIFY2(bubbles->linesMeasured() <= 60,
+                     qPrintable(QStringLiteral("%1 rows laid out").arg(bubbles->linesMeasured())));
+            pictures[atOnce] = list->viewport()->grab().toImage();
+            savePng(&window, "social",
+                    QStringLiteral("chat_rows_%1_%2")
+                        .arg(QString(QTest::currentDataTag()).replace(' ', '_'),
+                             atOnce ? QStringLiteral("at_once") : QStringLiteral("a_few_a_turn")));
+        }
+        QCOMPARE(pictures[0], pictures[1]);
+    }
+
     // A text never runs out of its bubble: not a run of joined emoji that cannot wrap, not
     // marks stacked on a letter (even more than the reader keeps), not a name.
     void textStaysInItsBubble_data()
