@@ -160,8 +160,16 @@ inline void printDrawerFigures(int repeats, double& worst, QString& worstStep)
                                                       {"marks", markedLetter}};
     for (const auto& [name, text] : chats) {
         DrawerFigures worstOf;
+        // The first drawer of a process also loads the emoji font and decodes each emoji's
+        // picture for the glyph cache; later ones find both kept.
+        double firstOpen = 0;
+        double laterOpen = 0;
         for (int r = 0; r < repeats; ++r) {
             const DrawerFigures f = drawerFigures(text);
+            if (r == 0)
+                firstOpen = f.open;
+            else
+                laterOpen = std::max(laterOpen, f.open);
             worstOf.open = std::max(worstOf.open, f.open);
             worstOf.sameAgain = std::max(worstOf.sameAgain, f.sameAgain);
             worstOf.oneMore = std::max(worstOf.oneMore, f.oneMore);
@@ -173,6 +181,7 @@ inline void printDrawerFigures(int repeats, double& worst, QString& worstStep)
                     "(rows laid out: %d, %d, %d)\n",
                     name, worstOf.open, worstOf.sameAgain, worstOf.oneMore, worstOf.rowsOpen,
                     worstOf.rowsSameAgain, worstOf.rowsOneMore);
+        std::printf("  opened first %7.1f ms, again %7.1f ms CPU\n", firstOpen, laterOpen);
         const std::pair<const char*, double> steps[] = {
             {"opened", worstOf.open}, {"same lines", worstOf.sameAgain}, {"one line more", worstOf.oneMore}};
         for (const auto& [step, hold] : steps)

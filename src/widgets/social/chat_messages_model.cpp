@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -213,17 +214,16 @@ bool ChatBubbleDelegate::mayLayOutNow(int emoji) const
     if (m_emojiThisTurn > 0 && m_emojiThisTurn + emoji > m_emojiPerTurn)
         return false;
     if (m_emojiThisTurn == 0) {
+        // A timer, not a posted call: posted events may all be handled in one turn, timers
+        // and input between them.
         auto* self = const_cast<ChatBubbleDelegate*>(this);
-        QMetaObject::invokeMethod(
-            self,
-            [self] {
-                self->m_emojiThisTurn = 0;
-                if (QWidget* view = self->m_waiting) {
-                    self->m_waiting = nullptr;
-                    view->update();
-                }
-            },
-            Qt::QueuedConnection);
+        QTimer::singleShot(0, self, [self] {
+            self->m_emojiThisTurn = 0;
+            if (QWidget* view = self->m_waiting) {
+                self->m_waiting = nullptr;
+                view->update();
+            }
+        });
     }
     // A row of no emoji still counts, so the turn ends with a reset.
     m_emojiThisTurn += qMax(1, emoji);
