@@ -899,6 +899,40 @@ private slots:
                          qPrintable(QStringLiteral("at %1, %2").arg(x).arg(y)));
     }
 
+    // A chip measures and elides its name once, and again when the font or the room for the
+    // name changes: after a resize and after a change of language it looks and sizes as a
+    // chip made then.
+    void chipMeasuresItsNameAgainWhenItMust_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("short") << QStringLiteral("Ana");
+        QTest::newRow("long") << QStringLiteral("Anastasia Wilhelmina Featherstonehaugh");
+        QTest::newRow("joined emoji") << joinedFamilies(64);
+    }
+    void chipMeasuresItsNameAgainWhenItMust()
+    {
+        QFETCH(QString, name);
+        const ChatParticipantChip::Props props{
+            .name = name, .photoUrl = QString("x"), .isHost = true, .hostLabel = "Host"};
+        auto fresh = [&props](int width) {
+            ChatParticipantChip chip(props);
+            chip.resize(width, chip.sizeHint().height());
+            return std::pair{chip.sizeHint(), chip.grab().toImage()};
+        };
+        ChatParticipantChip chip(props);
+        chip.resize(chip.sizeHint());
+        chip.grab();
+        for (const int width : {110, 170}) {
+            chip.resize(width, chip.sizeHint().height());
+            QCOMPARE(chip.grab().toImage(), fresh(width).second);
+        }
+        setLanguage("ko");
+        const auto [size, picture] = fresh(170);
+        QCOMPARE(chip.sizeHint(), size);
+        QCOMPARE(chip.grab().toImage(), picture);
+        setLanguage("en");
+    }
+
     void spectatorOnlyRoom()
     {
         PanelFixture f(makeRoom(0, {}, {{.id = "s1", .name = "Watcher"}}));
