@@ -211,8 +211,22 @@ void ChatBubbleDelegate::askForRelayout() const
 
 bool ChatBubbleDelegate::mayLayOutNow(int emoji) const
 {
-    if (m_emojiThisTurn > 0 && m_emojiThisTurn + emoji > m_emojiPerTurn)
+    if (m_emojiPerTurn <= 0)
+        return true;
+    if (!m_paintedInView) {
+        // A view's first paint comes in the turn that built it, which has had its time.
+        m_paintedInView = true;
+        spend(m_emojiPerTurn);
+    }
+    if (emoji > 0 && m_emojiThisTurn > 0 && m_emojiThisTurn + emoji > m_emojiPerTurn)
         return false;
+    // A row of no emoji still counts, so the turn ends with a reset.
+    spend(qMax(1, emoji));
+    return true;
+}
+
+void ChatBubbleDelegate::spend(int emoji) const
+{
     if (m_emojiThisTurn == 0) {
         // A timer, not a posted call: posted events may all be handled in one turn, timers
         // and input between them.
@@ -225,9 +239,7 @@ bool ChatBubbleDelegate::mayLayOutNow(int emoji) const
             }
         });
     }
-    // A row of no emoji still counts, so the turn ends with a reset.
-    m_emojiThisTurn += qMax(1, emoji);
-    return true;
+    m_emojiThisTurn += emoji;
 }
 
 void ChatBubbleDelegate::paintLater(const QWidget* view) const

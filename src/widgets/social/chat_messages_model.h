@@ -54,15 +54,16 @@ bool isOwnChatLine(const ChatMessage& line, const std::optional<QString>& myPlay
 //
 // Laying out a line of colour emoji decodes each emoji's picture (the font engine keeps none),
 // a few milliseconds for every dozen: rows painted by a view lay out at most
-// emojiPerTurn() emoji (and always one row) each turn of the event loop, and the rows left
-// wait for the next turn, painted empty until then.
+// emojiPerTurn() emoji (and always one row) each turn of the event loop, none in the turn of
+// the view's first paint (the turn that built the chat), and the rows left wait for the next
+// turn, painted empty until then. Rows without emoji never wait.
 class ChatBubbleDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     static constexpr double kMaxWidthShare = 0.55;
     static constexpr int kEmojiPerTurn = 100;
     int emojiPerTurn() const { return m_emojiPerTurn; }
-    // A budget for this delegate alone: a very large one lays out every row painted at once.
+    // A budget for this delegate alone; 0 lays out every row painted at once.
     void setEmojiPerTurn(int emoji) { m_emojiPerTurn = emoji; }
     explicit ChatBubbleDelegate(QObject* parent = nullptr);
 
@@ -115,6 +116,8 @@ private:
     void askForRelayout() const;
     // Whether a row costing `emoji` may be laid out in this turn; counts it when it may.
     bool mayLayOutNow(int emoji) const;
+    // Counts `emoji` laid out in this turn, and sees that the count is reset next turn.
+    void spend(int emoji) const;
     // Paints `view` again next turn, for a row it was not given now.
     void paintLater(const QWidget* view) const;
 
@@ -131,5 +134,6 @@ private:
     // Emoji laid out since the event loop last turned.
     mutable int m_emojiThisTurn = 0;
     int m_emojiPerTurn = kEmojiPerTurn;
+    mutable bool m_paintedInView = false;
     mutable QPointer<QWidget> m_waiting;
 };

@@ -708,13 +708,13 @@ private slots:
     }
 
     // Laying out an emoji decodes its picture: the rows of a chat of emoji lines come a few
-    // each turn of the event loop, the rest the next turns, and once settled the chat looks as
-    // the same chat laid out all at once. Lines of letters cost nothing of that: a paint lays
-    // out every row it shows.
+    // each turn of the event loop (none in the turn that built the chat), the rest the next
+    // turns, and once settled the chat looks as the same chat laid out all at once. Lines of
+    // letters cost nothing of that: a paint lays out every row it shows.
     void emojiRowsComeAFewATurn_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("firstRows"); // rows the first paint lays out; 0: all it shows
+        QTest::addColumn<int>("nextRows"); // rows the second turn lays out; 0: all at once
         // 65 emoji a line: a row a turn. 28: three rows.
         QTest::newRow("joined emoji") << joinedFamilies(196) << 1;
         QTest::newRow("emoji and words") << QString(QStringLiteral("go \U0001F389 ")).repeated(28) << 3;
@@ -724,7 +724,7 @@ private slots:
     void emojiRowsComeAFewATurn()
     {
         QFETCH(QString, text);
-        QFETCH(int, firstRows);
+        QFETCH(int, nextRows);
         const RoomPtr room = hostileChat(text);
         QImage pictures[2];
         for (const bool atOnce : {false, true}) {
@@ -735,17 +735,22 @@ private slots:
             auto* bubbles = qobject_cast<ChatBubbleDelegate*>(list->itemDelegate());
             QVERIFY(bubbles);
             if (atOnce)
-                bubbles->setEmojiPerTurn(1 << 24);
+                bubbles->setEmojiPerTurn(0);
             content->show();
-            // One paint, without a turn of the event loop.
+            // One paint in the turn that built the chat, then one in the next turn.
             list->doItemsLayout();
             list->viewport()->repaint();
-            const int firstPaint = bubbles->linesMeasured();
-            if (firstRows > 0 && !atOnce) {
-                QCOMPARE(firstPaint, firstRows);
+            const int firstTurn = bubbles->linesMeasured();
+            QTest::qWait(0);
+            list->viewport()->repaint();
+            const int secondTurn = bubbles->linesMeasured() - firstTurn;
+            if (nextRows > 0 && !atOnce) {
+                QCOMPARE(firstTurn, 0);
+                QCOMPARE(secondTurn, nextRows);
                 QVERIFY(bubbles->rowsWaiting());
             } else {
-                QVERIFY2(firstPaint >= 4, qPrintable(QStringLiteral("%1 rows laid out").arg(firstPaint)));
+                QVERIFY2(firstTurn >= 4, qPrintable(QStringLiteral("%1 rows laid out").arg(firstTurn)));
+                QCOMPARE(secondTurn, 0);
                 QVERIFY(!bubbles->rowsWaiting());
             }
             QTest::qWait(ChatPanel::kScrollMs + 100);
