@@ -111,7 +111,11 @@ QString RecordReader::itemKey(const char* key, qsizetype index)
 
 QString RecordReader::text(const char* key, const QString& fallback) const
 {
-    const QJsonValue v = at(key);
+    return textOf(at(key), key, fallback);
+}
+
+QString RecordReader::textOf(const QJsonValue& v, const char* key, const QString& fallback)
+{
     if (v.isNull() || v.isUndefined())
         return fallback;
     if (!v.isString())
@@ -121,11 +125,12 @@ QString RecordReader::text(const char* key, const QString& fallback) const
 
 QString RecordReader::name(const char* key, const QString& fallback) const
 {
-    const QString read = boundedText(key, kServerNameMaxChars, fallback);
+    const QJsonValue v = at(key);
+    const QString given = textOf(v, key, fallback);
+    const QString read = boundedNoted(key, given, kServerNameMaxChars);
     // A name of invisible characters only reads as a missing one. An empty name stays empty:
     // the views show it as such (an avatar's "?").
-    const QJsonValue given = at(key);
-    if (given.isString() && given.toString().isEmpty())
+    if (v.isString() && given.isEmpty())
         return read;
     return hasVisibleCharacter(read) ? read : fallback;
 }

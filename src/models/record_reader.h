@@ -187,6 +187,7 @@ public:
 private:
     QJsonValue at(const char* key) const;
     static QString itemKey(const char* key, qsizetype index);
+    static QString textOf(const QJsonValue& value, const char* key, const QString& fallback);
     // As toWholeNumber, with the key's text made only when the value fails.
     static int wholeNumberOf(const QJsonValue& value, const char* key);
 
