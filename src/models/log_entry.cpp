@@ -74,7 +74,8 @@ LogEntryPtr LogEntry::fromMixed(const QJsonValue& item)
 LogEntryPtr LogEntry::fromMap(const QJsonObject& map)
 {
     const ReadingCuts cuts("LogEntry");
-    const RecordReader r(map);
+    static const RecordKeys keys{"key", "params"};
+    const RecordReader r(map, keys);
     return std::make_shared<const LogEntry>(LogEntry{
         .key = r.boundedText("key", kServerIdMaxChars, QStringLiteral("unknown")),
         .params = keptParams(r.nestedMap("params")),
