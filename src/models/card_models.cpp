@@ -6,7 +6,8 @@
 PearlPtr PearlCard::fromMap(const QJsonObject& map)
 {
     const ReadingCuts cuts("PearlCard");
-    const RecordReader r(map);
+    static const RecordKeys keys{"id", "value", "swap", "imageAsset"};
+    const RecordReader r(map, keys);
     return std::make_shared<const PearlCard>(PearlCard{
         .id = r.wholeNumber("id"),
         .value = r.wholeNumber("value"),
@@ -18,7 +19,10 @@ PearlPtr PearlCard::fromMap(const QJsonObject& map)
 CharacterPtr CharacterCard::fromMap(const QJsonObject& map)
 {
     const ReadingCuts cuts("CharacterCard");
-    const RecordReader r(map);
+    static const RecordKeys keys{"id",      "key",       "name",       "costType",
+                                 "points",  "diamonds",  "redAbility", "blueAbility",
+                                 "special", "wildPearl", "upsideDown", "imageAsset"};
+    const RecordReader r(map, keys);
     return std::make_shared<const CharacterCard>(CharacterCard{
         .id = r.wholeNumber("id"),
         .key = r.boundedText("key", kServerIdMaxChars),

@@ -15,7 +15,18 @@ TurnPtr TurnState::defaults()
 TurnPtr TurnState::fromMap(const QJsonObject& map)
 {
     const ReadingCuts cuts("TurnState");
-    const RecordReader r(map);
+    static const RecordKeys keys{"finalRoundTurnsRemaining",
+                                 "peekHandTargetId",
+                                 "peekHandScoped",
+                                 "pendingPortalCard",
+                                 "currentIndex",
+                                 "playerId",
+                                 "actionsLeft",
+                                 "round",
+                                 "pendingFinalRound",
+                                 "startingPlayerIndex",
+                                 "pendingPortalChoice"};
+    const RecordReader r(map, keys);
     // Carried by the server but not kept; still read so a wrong type is noticed.
     r.requireNumberOrNull("finalRoundTurnsRemaining");
     r.text("peekHandTargetId");
@@ -40,7 +51,32 @@ TurnPtr TurnState::fromMap(const QJsonObject& map)
 PlayerPtr PlayerState::fromMap(const QJsonObject& map)
 {
     const ReadingCuts cuts("PlayerState");
-    const RecordReader r(map);
+    static const RecordKeys keys{"points",
+                                 "rankingPoints",
+                                 "id",
+                                 "userId",
+                                 "photoUrl",
+                                 "name",
+                                 "isHost",
+                                 "isBot",
+                                 "connected",
+                                 "isReady",
+                                 "handCount",
+                                 "handLimit",
+                                 "hand",
+                                 "portal",
+                                 "activated",
+                                 "diamondCards",
+                                 "portalAsset",
+                                 "diamonds",
+                                 "usedRedrawThisTurn",
+                                 "usedPeekCharacterThisTurn",
+                                 "usedSwapPortalThisTurn",
+                                 "turnStartedWithAction",
+                                 "score",
+                                 "isCurrentTurn",
+                                 "diceRoll"};
+    const RecordReader r(map, keys);
     // "points" wins whenever it holds a value, even 0; "rankingPoints" is the older key.
     std::optional<int> points;
     if (r.holds("points"))
@@ -110,7 +146,8 @@ PlayerPtr PlayerState::copyWith(const QString& newId, const QString& newName) co
 SpectatorInfoPtr SpectatorInfo::fromMap(const QJsonObject& map)
 {
     const ReadingCuts cuts("SpectatorInfo");
-    const RecordReader r(map);
+    static const RecordKeys keys{"userId", "id", "name", "photoUrl"};
+    const RecordReader r(map, keys);
     r.text("userId");
     return std::make_shared<const SpectatorInfo>(SpectatorInfo{
         .id = r.boundedText("id", kServerIdMaxChars),
@@ -122,7 +159,8 @@ SpectatorInfoPtr SpectatorInfo::fromMap(const QJsonObject& map)
 ChatMessagePtr ChatMessage::fromMap(const QJsonObject& map)
 {
     const ReadingCuts cuts("ChatMessage");
-    const RecordReader r(map);
+    static const RecordKeys keys{"id", "ts", "isSpectator", "playerId", "name", "text"};
+    const RecordReader r(map, keys);
     r.text("id");
     // Not kept, so any number will do: a Node server sends milliseconds since 1970, far
     // beyond what an int field could hold.
@@ -163,7 +201,28 @@ GameLog readLog(const RecordReader& r)
 RoomPtr RoomState::fromMap(const QJsonObject& map, const std::optional<QString>& myPlayerId)
 {
     const ReadingCuts cuts("RoomState");
-    const RecordReader r(map);
+    static const RecordKeys keys{"isPublic",
+                                 "characterDiscardCount",
+                                 "deckOwnerUserId",
+                                 "deckExtensionCount",
+                                 "roomCode",
+                                 "maxPlayers",
+                                 "speedFactor",
+                                 "phase",
+                                 "hostId",
+                                 "marketPearls",
+                                 "marketCharacters",
+                                 "players",
+                                 "turn",
+                                 "log",
+                                 "chat",
+                                 "pearlDeckCount",
+                                 "characterDeckCount",
+                                 "pearlDiscardCount",
+                                 "isSpectator",
+                                 "spectatorCount",
+                                 "spectators"};
+    const RecordReader r(map, keys);
     // Carried by the server but not kept; still read so a wrong type is noticed.
     r.flag("isPublic");
     r.wholeNumber("characterDiscardCount");

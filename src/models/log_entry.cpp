@@ -23,13 +23,28 @@ QJsonValue keptParam(const QJsonValue& value)
     return value;
 }
 
+// Whether a parameter is kept as it was sent; a cut is noted as keptParam notes it. Texts are
+// compared as texts: a value made of the bounded text would cost a container of its own.
+bool keptAsSent(const QJsonValue& value)
+{
+    if (value.isString()) {
+        const QString sent = value.toString();
+        return RecordReader::boundedNoted("log params", sent, kServerNameMaxChars) == sent;
+    }
+    if (value.isArray() || value.isObject()) {
+        keptParam(value);
+        return false;
+    }
+    return true;
+}
+
 // The parameters kept: at most RoomLimits::kMaxLogParams of them, each bounded. The map is
 // shared unchanged when nothing in it needs bounding, as in every entry a real server sends.
 QJsonObject keptParams(const QJsonObject& params)
 {
     bool unchanged = params.size() <= RoomLimits::kMaxLogParams;
     for (auto it = params.begin(); unchanged && it != params.end(); ++it)
-        unchanged = keptParam(it.value()) == it.value() && it.key().size() <= kServerIdMaxChars;
+        unchanged = keptAsSent(it.value()) && it.key().size() <= kServerIdMaxChars;
     if (unchanged)
         return params;
     if (params.size() > RoomLimits::kMaxLogParams)
@@ -59,7 +74,8 @@ LogEntryPtr LogEntry::fromMixed(const QJsonValue& item)
 LogEntryPtr LogEntry::fromMap(const QJsonObject& map)
 {
     const ReadingCuts cuts("LogEntry");
-    const RecordReader r(map);
+    static const RecordKeys keys{"key", "params"};
+    const RecordReader r(map, keys);
     return std::make_shared<const LogEntry>(LogEntry{
         .key = r.boundedText("key", kServerIdMaxChars, QStringLiteral("unknown")),
         .params = keptParams(r.nestedMap("params")),

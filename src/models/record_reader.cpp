@@ -2,11 +2,13 @@
 
 #include "models/server_text.h"
 
+#include <QCborMap>
 #include <QDebug>
 #include <QStringList>
 
 #include <utility>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -93,8 +95,86 @@ int clampedWholeNumber(double value)
     return static_cast<int>(std::trunc(value));
 }
 
+namespace {
+
+// A map of more entries than this is searched key by key: the walk visits every entry, and a
+// map of thousands of keys is no record a server sends.
+constexpr qsizetype kMaxWalkedEntries = 2 * RecordKeys::kMaxKeys;
+
+} // namespace
+
+RecordKeys::RecordKeys(std::initializer_list<const char*> keys) : m_names(keys)
+{
+    Q_ASSERT(m_names.size() <= size_t(kMaxKeys));
+    m_names.resize(std::min(m_names.size(), size_t(kMaxKeys)));
+    // The order the map keeps its keys in (by character), so the next entry is most likely
+    // the next key here.
+    std::sort(m_names.begin(), m_names.end(),
+              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+    m_values.reserve(m_names.size());
+    for (const char* name : m_names)
+        m_values.emplace_back(QString::fromLatin1(name));
+}
+
+int RecordKeys::indexOf(const char* key) const
+{
+    // A key is read with the literal it was listed with; another spelling of it is compared.
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        if (m_names[i] == key)
+            return int(i);
+    }
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        if (std::strcmp(m_names[i], key) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+int RecordKeys::indexOf(QStringView key) const
+{
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        if (key == QLatin1StringView(m_names[i]))
+            return int(i);
+    }
+    return -1;
+}
+
+RecordReader::RecordReader(const QJsonObject& map, const RecordKeys& keys) : m_map(map)
+{
+    if (map.size() > kMaxWalkedEntries)
+        return;
+    m_keys = &keys;
+    m_entries.fill(-1);
+    // Shares the map's data: its entries are the map's, in the same order.
+    const QCborMap entries = QCborMap::fromJsonObject(map);
+    int next = 0;
+    int entry = 0;
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it, ++entry) {
+        // A reference to the key: the iterator's key() would copy it out.
+        const QCborValueConstRef key = (*it).first;
+        int index = -1;
+        if (next < keys.size() && keys.isAt(key, next))
+            index = next;
+        else
+            index = keys.indexOf(key.toString());
+        if (index < 0)
+            continue;
+        m_entries[size_t(index)] = entry;
+        next = index + 1;
+    }
+}
+
 QJsonValue RecordReader::at(const char* key) const
 {
+    if (m_keys) {
+        const int index = m_keys->indexOf(key);
+        if (index >= 0) {
+            const int entry = m_entries[size_t(index)];
+            if (entry < 0)
+                return QJsonValue(QJsonValue::Undefined);
+            return *(m_map.constBegin() + entry);
+        }
+    }
     return m_map.value(QLatin1String(key));
 }
 
@@ -111,7 +191,11 @@ QString RecordReader::itemKey(const char* key, qsizetype index)
 
 QString RecordReader::text(const char* key, const QString& fallback) const
 {
-    const QJsonValue v = at(key);
+    return textOf(at(key), key, fallback);
+}
+
+QString RecordReader::textOf(const QJsonValue& v, const char* key, const QString& fallback)
+{
     if (v.isNull() || v.isUndefined())
         return fallback;
     if (!v.isString())
@@ -121,11 +205,12 @@ QString RecordReader::text(const char* key, const QString& fallback) const
 
 QString RecordReader::name(const char* key, const QString& fallback) const
 {
-    const QString read = boundedText(key, kServerNameMaxChars, fallback);
+    const QJsonValue v = at(key);
+    const QString given = textOf(v, key, fallback);
+    const QString read = boundedNoted(key, given, kServerNameMaxChars);
     // A name of invisible characters only reads as a missing one. An empty name stays empty:
     // the views show it as such (an avatar's "?").
-    const QJsonValue given = at(key);
-    if (given.isString() && given.toString().isEmpty())
+    if (v.isString() && given.isEmpty())
         return read;
     return hasVisibleCharacter(read) ? read : fallback;
 }

@@ -2,6 +2,7 @@
 
 #include "models/format_error.h"
 
+#include <QCborValue>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -53,6 +56,29 @@ private:
     std::vector<Cut> m_cuts;
 };
 
+// The keys one kind of record reads, for a RecordReader to find them in one walk over its map.
+// Looking a key up in the toolkit's map compares it with several of the map's keys, each
+// decoded anew; the walk compares each entry once with the key that most likely comes next
+// (the map keeps its keys sorted, and so does this list), so a record that reads most of its
+// keys finds them several times faster. Made once, as a function's static.
+class RecordKeys {
+public:
+    static constexpr int kMaxKeys = 32;
+    // At most kMaxKeys keys, written as literals (kept as pointers).
+    RecordKeys(std::initializer_list<const char*> keys);
+
+    // The position of `key` in the sorted list, or -1 when it is not one of them.
+    int indexOf(const char* key) const;
+    int indexOf(QStringView key) const;
+    int size() const { return int(m_names.size()); }
+    // Whether entry `key` of a map is the key at `index`, compared without decoding it.
+    bool isAt(const QCborValueConstRef& key, int index) const { return key == m_values[size_t(index)]; }
+
+private:
+    std::vector<const char*> m_names;
+    std::vector<QCborValue> m_values;
+};
+
 // Which end of a list is kept when it holds more than its bound.
 enum class KeepEnd { First, Last };
 
@@ -63,6 +89,9 @@ enum class KeepEnd { First, Last };
 class RecordReader {
 public:
     explicit RecordReader(const QJsonObject& map) : m_map(map) {}
+    // A reader that finds `keys` in one walk over the map; any other key is looked up as
+    // the plain reader does, with the same results.
+    RecordReader(const QJsonObject& map, const RecordKeys& keys);
 
     const QJsonObject& map() const { return m_map; }
     // The key holds a value other than null.
@@ -187,8 +216,12 @@ public:
 private:
     QJsonValue at(const char* key) const;
     static QString itemKey(const char* key, qsizetype index);
+    static QString textOf(const QJsonValue& value, const char* key, const QString& fallback);
     // As toWholeNumber, with the key's text made only when the value fails.
     static int wholeNumberOf(const QJsonValue& value, const char* key);
 
     QJsonObject m_map;
+    // The keys walked to, and for each the entry of the map holding it (-1: none).
+    const RecordKeys* m_keys = nullptr;
+    std::array<int, RecordKeys::kMaxKeys> m_entries{};
 };

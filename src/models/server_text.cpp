@@ -140,10 +140,25 @@ QString withEllipsis(QString kept, int maxChars)
     return kept;
 }
 
+// Printable ASCII within the limit, as nearly every id, code, name and line a server sends:
+// nothing in it is a control, a mark or a joiner, so it is shown as it came, shared and not copied.
+bool showsAsItCame(const QString& text, int maxChars)
+{
+    if (text.isEmpty() || text.size() > maxChars)
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return false;
+    }
+    return true;
+}
+
 BoundedText bounded(const QString& text, int maxChars)
 {
     if (maxChars <= 0)
         return {QString(), !text.isEmpty()};
+    if (showsAsItCame(text, maxChars))
+        return {text, false};
     bool cutOut = false;
     bool marksCut = false;
     QString out = shown(text, maxChars, cutOut, marksCut);

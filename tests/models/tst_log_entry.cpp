@@ -62,6 +62,15 @@ private slots:
             << QJsonValue(QJsonObject{{"key", "logReadyOn"},
                                       {"params", QJsonObject{{"name", QString(QChar(0x202E)) + "LIVE"}}}})
             << "logReadyOn" << QJsonObject{{"name", "LIVE"}} << none;
+        QTest::newRow("accented name parameter kept")
+            << QJsonValue(QJsonObject{{"key", "logReadyOn"}, {"params", QJsonObject{{"name", "Zo\u00E9"}}}})
+            << "logReadyOn" << QJsonObject{{"name", "Zo\u00E9"}} << none;
+        // The parameters before a cut one are kept as they came, those after it are cut too.
+        QTest::newRow("a cut parameter among kept ones")
+            << QJsonValue(QJsonObject{
+                   {"key", "logActionSteal"},
+                   {"params", QJsonObject{{"a", "Ana"}, {"b", "Bo\nLee"}, {"c", 4}, {"d", "Cy\u202E"}}}})
+            << "logActionSteal" << QJsonObject{{"a", "Ana"}, {"b", "Bo Lee"}, {"c", 4}, {"d", "Cy"}} << none;
         QTest::newRow("list parameter as its text form")
             << QJsonValue(QJsonObject{{"key", "k"}, {"params", QJsonObject{{"val", QJsonArray{1, "a"}}}}})
             << "k" << QJsonObject{{"val", "[1,\"a\"]"}} << none;

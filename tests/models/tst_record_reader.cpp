@@ -4,6 +4,7 @@
 #include "models/record_reader.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
@@ -14,6 +15,9 @@ private slots:
     void kinds_data();
     void kinds();
     void messageOfARecord();
+    void keysFoundInOneWalkReadTheSame_data();
+    void keysFoundInOneWalkReadTheSame();
+    void keyOfAnotherSpellingIsFound();
 };
 
 void TestRecordReader::kinds_data()
@@ -46,6 +50,81 @@ void TestRecordReader::messageOfARecord()
         QCOMPARE(error.found(), QStringLiteral("flag"));
         QCOMPARE(error.message(), QStringLiteral("key \"hand[0]\": expected a map, found flag"));
     }
+}
+
+namespace {
+
+// What a reader gives for `key`: its value in the reader's words, or the failure.
+QString readingOf(const RecordReader& r, const char* key)
+{
+    try {
+        if (!r.holds(key))
+            return QStringLiteral("absent");
+        const QJsonValue v = r.map().value(QLatin1String(key));
+        if (v.isString())
+            return QStringLiteral("text ") + r.text(key);
+        if (v.isDouble())
+            return QStringLiteral("number %1").arg(r.wholeNumber(key));
+        if (v.isBool())
+            return QStringLiteral("flag %1").arg(r.flag(key));
+        if (v.isObject())
+            return QStringLiteral("map of %1").arg(r.nestedMap(key).size());
+        return QStringLiteral("list of %1").arg(r.list(key).size());
+    } catch (const FormatError& e) {
+        return QStringLiteral("fails ") + e.key();
+    }
+}
+
+QJsonObject parsed(const char* json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+} // namespace
+
+// A reader given the keys it reads finds each where the plain reader finds it, whatever the
+// map holds besides, in whatever form its keys were written.
+void TestRecordReader::keysFoundInOneWalkReadTheSame_data()
+{
+    QTest::addColumn<QJsonObject>("map");
+    QTest::newRow("every key") << QJsonObject{{"id", "p1"}, {"name", "Mia"}, {"score", 3}, {"isHost", true}};
+    QTest::newRow("none") << QJsonObject{};
+    QTest::newRow("some missing, some null") << QJsonObject{{"name", "Mia"}, {"score", QJsonValue::Null}};
+    QTest::newRow("others between them")
+        << QJsonObject{{"a", 1}, {"id", "p1"}, {"ib", 2}, {"name", "Mia"}, {"s", 3}, {"zz", 4}};
+    QTest::newRow("of other types") << QJsonObject{{"id", 5}, {"name", false}, {"score", "3"}};
+    QTest::newRow("nested") << QJsonObject{{"id", QJsonObject{{"id", 1}}}, {"score", QJsonArray{1, 2}}};
+    QTest::newRow("parsed") << parsed(R"({"score": 7, "name": "Bo", "id": "p2", "extra": null})");
+    QTest::newRow("keys written with escapes")
+        << parsed(R"({"id": "p3", "name": "Cy", "scöre": 1, "score": 2})");
+    QTest::newRow("keys of other scripts") << parsed(R"({"été": 1, "id": "p4", "名": "x"})");
+    QJsonObject many{{"id", "p5"}, {"score", 9}};
+    for (int i = 0; i < 100; ++i)
+        many.insert(QStringLiteral("k%1").arg(i), i);
+    QTest::newRow("more entries than the walk") << many;
+}
+
+void TestRecordReader::keysFoundInOneWalkReadTheSame()
+{
+    QFETCH(QJsonObject, map);
+    static const RecordKeys keys{"score", "id", "name", "isHost"};
+    const RecordReader walked(map, keys);
+    const RecordReader searched(map);
+    // "isReady" is read without being one of the keys.
+    for (const char* key : {"id", "name", "score", "isHost", "isReady", "a", "k7"})
+        QCOMPARE(readingOf(walked, key), readingOf(searched, key));
+}
+
+void TestRecordReader::keyOfAnotherSpellingIsFound()
+{
+    static const RecordKeys keys{"id", "name"};
+    const QByteArray id("id");
+    QCOMPARE(keys.indexOf(id.constData()), keys.indexOf("id"));
+    QVERIFY(keys.indexOf("id") >= 0);
+    QCOMPARE(keys.indexOf("nam"), -1);
+    const RecordReader r(QJsonObject{{"id", "p1"}, {"name", "Mia"}}, keys);
+    QCOMPARE(r.text(id.constData()), QStringLiteral("p1"));
+    QCOMPARE(r.text(QByteArray("name").constData()), QStringLiteral("Mia"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordReader)

@@ -976,6 +976,53 @@ private slots:
         QCOMPARE(room->chat.at(0)->name, shown);
     }
 
+    // A name that would show nothing reads as the record's placeholder for a missing one; an
+    // empty name stays empty. Seats and characters have a placeholder, spectators and chat
+    // lines none.
+    void invisibleNamesReadAsMissing_data()
+    {
+        QTest::addColumn<QJsonValue>("name");
+        QTest::addColumn<QString>("seat");
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QString>("other");
+        const QString player = QStringLiteral("Player");
+        const QString character = QStringLiteral("Character");
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << player << character << QString();
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << player << character << QString();
+        QTest::newRow("empty") << QJsonValue("") << QString() << QString() << QString();
+        QTest::newRow("blanks") << QJsonValue("   ") << player << character << QString();
+        QTest::newRow("zero-width characters")
+            << QJsonValue(QStringLiteral("\u200B\u200D\uFEFF")) << player << character << QString();
+        // Nothing is left once the direction controls are dropped.
+        QTest::newRow("direction controls only")
+            << QJsonValue(QStringLiteral("\u202E\u2066\u2069")) << player << character << QString();
+        QTest::newRow("a line break only") << QJsonValue("\n") << player << character << QString();
+        QTest::newRow("visible among invisible")
+            << QJsonValue(QStringLiteral("\u200BMia")) << QStringLiteral("\u200BMia")
+            << QStringLiteral("\u200BMia") << QStringLiteral("\u200BMia");
+        QTest::newRow("plain") << QJsonValue("Mia") << "Mia"
+                               << "Mia"
+                               << "Mia";
+    }
+    void invisibleNamesReadAsMissing()
+    {
+        QFETCH(QJsonValue, name);
+        auto named = [&name](QJsonObject map) {
+            if (!name.isUndefined())
+                map.insert("name", name);
+            return map;
+        };
+        const QJsonObject card = named({{"id", 7}});
+        const RoomPtr room = RoomState::fromMap(
+            QJsonObject{{"players", QJsonArray{named({{"id", "p"}, {"portal", QJsonArray{card}}})}},
+                        {"spectators", QJsonArray{named({{"id", "s"}})}},
+                        {"chat", QJsonArray{named({{"playerId", "p"}, {"text", "hi"}})}}});
+        QTEST(room->players.at(0)->name, "seat");
+        QTEST(room->players.at(0)->portal.at(0)->name, "character");
+        QTEST(room->spectators.at(0)->name, "other");
+        QTEST(room->chat.at(0)->name, "other");
+    }
+
     void formatErrorIsARuntimeError()
     {
         try {

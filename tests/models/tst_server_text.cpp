@@ -104,6 +104,14 @@ private slots:
         QTest::newRow("dropped controls do not count")
             << repeated(QString(QChar(0x202E)) + "a", 64) << 64 << QString(64, 'a');
         QTest::newRow("nothing allowed") << "abc" << 0 << "";
+        // Printable ASCII is shown as it came; the control just past it is not.
+        QString printable;
+        for (char16_t c = 0x20; c <= 0x7E; ++c)
+            printable.append(QChar(c));
+        QTest::newRow("every printable ASCII character") << printable << 300 << printable;
+        QTest::newRow("delete becomes a blank") << QString("a") + QChar(0x7F) + "b" << 64 << "a b";
+        QTest::newRow("no-break space stays")
+            << QString("a") + QChar(0xA0) + "b" << 64 << QString("a") + QChar(0xA0) + "b";
     }
     void bounded()
     {
