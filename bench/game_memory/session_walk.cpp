@@ -305,8 +305,8 @@ void printSession(const char* name, const SessionRun& run)
 {
     for (qsizetype i = 0; i < run.passes.size(); ++i) {
         const SessionPass& pass = run.passes[i];
-        std::printf("session pass %lld: %.1f s, practice %d steps%s, game %s, sizes %s\n", (long long)(i + 1),
-                    pass.seconds, pass.practiceSteps,
+        std::printf("%s pass %lld: %.1f s, practice %d steps%s, game %s, sizes %s\n", name,
+                    (long long)(i + 1), pass.seconds, pass.practiceSteps,
                     pass.practiceDone ? " (to its end)" : " (not to its end)",
                     pass.gameFinished ? "finished" : "not finished", qPrintable(pass.sizesShown.join(u' ')));
         const QByteArray title =
