@@ -102,6 +102,7 @@ public:
 
     void playPractice()
     {
+        m_phase = QStringLiteral("the practice game");
         send("practice");
         waitUntil(5000, [&] { return field(state(), "practice") != "none"; });
         int step = field(state(), "practice").toInt();
@@ -139,6 +140,7 @@ public:
 
     void readGuide()
     {
+        m_phase = QStringLiteral("the guide");
         send("guide");
         waitUntil(5000, [&] { return field(state(), "routes").toInt() > 0; });
         waitUntil(2500);
@@ -149,6 +151,7 @@ public:
     void playGame()
     {
         const qsizetype before = m_server.reports(QStringLiteral("state")).size();
+        m_phase = QStringLiteral("the game at 1920x1080");
         m_server.send(QJsonObject{{"cmd", "newGame"}});
         const auto phase = [&]() -> QString {
             const QList<QJsonObject> states = m_server.reports(QStringLiteral("state"));
@@ -158,10 +161,12 @@ public:
         waitUntil(6000);
         for (const QSize& size : m_sizes) {
             place(Place{0, size});
+            m_phase = QStringLiteral("the game at %1x%2").arg(size.width()).arg(size.height());
             waitUntil(kSizeShownMs);
             m_pass.sizesShown << QString::fromLatin1(field(state(), "size"));
         }
         place(kHome);
+        m_phase = QStringLiteral("the game back at 1920x1080");
         m_pass.gameFinished =
             waitUntil(kGameLimitMs, [&] { return phase() == QLatin1String("finished"); }) && running();
         waitUntil(3000);
@@ -193,6 +198,7 @@ private:
         if (rssKb > m_highKb) {
             m_highKb = rssKb;
             m_pass.atPeak = readMemorySplit(m_pid);
+            m_pass.phaseAtPeak = m_phase;
             m_peakMemoryAsked = true;
             send("memory");
         }
@@ -208,6 +214,7 @@ private:
     QByteArray m_state;
     QByteArray m_memory;
     bool m_peakMemoryAsked = false;
+    QString m_phase;
 };
 
 } // namespace
@@ -312,6 +319,7 @@ void printSession(const char* name, const SessionRun& run)
         const QByteArray title =
             QByteArray(name) + " pass " + QByteArray::number(i + 1) + " split at its largest sample";
         printMemorySplit(title.constData(), pass.atPeak);
+        std::printf("  showing then: %s\n", qPrintable(pass.phaseAtPeak));
         std::printf("  picture caches then: %s\n", pass.cachesAtPeak.constData());
         std::printf("  picture caches at the end of the pass: %s\n", pass.cachesAtEnd.constData());
         std::printf("%s pass %lld: peak %.1f MB, at the end %.1f MB\n", name, (long long)(i + 1),

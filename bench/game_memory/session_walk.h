@@ -19,6 +19,7 @@ struct SessionPass {
     long endKb = -1;         // VmRSS then
     MemorySplit atPeak;      // at the largest sample of this pass
     QByteArray cachesAtPeak; // the program's "memory ..." line then
+    QString phaseAtPeak;     // what the walk was showing then
     QByteArray cachesAtEnd;  // and at the end of the pass
     int practiceSteps = 0;   // steps of the practice game played
     bool practiceDone = false;

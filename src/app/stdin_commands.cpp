@@ -170,6 +170,7 @@ QByteArray StdinCommands::memoryLine()
     const ArtCache& art = ArtCache::shared();
     const DecodedPictureStore& photos = DecodedPictureStore::shared();
     return "memory art=" + kb(art.bytes()) + " art-entries=" + QByteArray::number(art.count()) +
+           " art-hits=" + QByteArray::number(art.hits()) + " art-misses=" + QByteArray::number(art.misses()) +
            " art-budget=" + kb(art.budget()) + " backdrops=" + kb(TableBackground::backdropBytes()) +
            " backdrop-budget=" + kb(TableBackground::backdropBudget()) +
            " assets=" + kb(secureImageBundle().cachedBytes()) + " photos=" + kb(photos.bytes()) +
