@@ -81,17 +81,19 @@ void installInterruptHandler()
         ::signal(signalNumber, onInterrupt);
 }
 
-bool XvfbServer::start(QSize size, int depth, int timeoutMs)
+bool XvfbServer::start(const QList<QSize>& screens, int depth, int timeoutMs)
 {
     leadOwnGroup(m_process);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.setStandardErrorFile(QProcess::nullDevice());
     // -displayfd: the server takes the first free display itself and writes its number
     // once it accepts connections, so two benches never race for a number.
-    m_process.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                     QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                     QStringLiteral("%1x%2x%3").arg(size.width()).arg(size.height()).arg(depth)});
+    QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")};
+    for (qsizetype i = 0; i < screens.size(); ++i)
+        arguments << QStringLiteral("-screen") << QString::number(i)
+                  << QStringLiteral("%1x%2x%3").arg(screens[i].width()).arg(screens[i].height()).arg(depth);
+    m_process.start(QStringLiteral("Xvfb"), arguments);
     if (!m_process.waitForStarted(timeoutMs)) {
         m_error = QStringLiteral("Xvfb did not start: ") + m_process.errorString();
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -22,7 +23,12 @@ public:
     ~XvfbServer() { stop(); }
     // Starts it with one screen of `size` at `depth` bits; false (and errorText) when it
     // did not report its display within the time.
-    bool start(QSize size, int depth, int timeoutMs = 10000);
+    bool start(QSize size, int depth, int timeoutMs = 10000)
+    {
+        return start(QList<QSize>{size}, depth, timeoutMs);
+    }
+    // Several X screens (:N.0, :N.1 ...), each a desktop of its own.
+    bool start(const QList<QSize>& screens, int depth, int timeoutMs = 10000);
     void stop();
     QString display() const { return m_display; }
     QString errorText() const { return m_error; }

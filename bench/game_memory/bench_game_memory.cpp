@@ -3,18 +3,20 @@
 // as host with two bots and plays every seat until the points goal ends the game; the
 // program shows the turns, ends its own, and shows the result. One game offscreen, then one
 // in a real X window (its own Xvfb, 1920x1080x24, and its own session bus, as a desktop has),
-// each with the split of its memory where it was largest. Prints figures and asserts
-// nothing; the last line is the real window's peak RSS in MB (MiB).
+// each with the split of its memory where it was largest. Then a long session of the real
+// window, walked twice (session_walk.h): the peak after each pass with the split of the
+// memory and what the picture caches hold. Prints figures and asserts nothing; the last line
+// is the session's peak RSS in MB (MiB), or the one game's when only it runs.
 //
-//   bench_game_memory                     both games, each program's peak RSS
-//   bench_game_memory --only offscreen    one of them (offscreen or window)
+//   bench_game_memory                     both games and the session, each program's peak RSS
+//   bench_game_memory --only offscreen    one of them (offscreen, window or session)
 //   bench_game_memory --heaptrack FILE    the game in the real window with the program under
 //                                         heaptrack, its record written to FILE (.zst added)
 
 #include "bench_children.h"
 #include "memory_split.h"
-#include "services/account/signed_in_user.h"
-#include "services/settings/web_storage_impl.h"
+#include "program_memory.h"
+#include "session_walk.h"
 #include "support/socketio_peer_process.h"
 
 #include <QCoreApplication>
@@ -41,34 +43,6 @@ constexpr int kHeaptrackSlowdown = 4;
 // How often the program's resident size is looked at; its split is read at each new high.
 constexpr int kSampleMs = 200;
 constexpr QSize kScreen(1920, 1080);
-
-// A field of /proc/<pid>/status in kB, -1 when it cannot be read.
-long statusKb(qint64 pid, const char* field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray name = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(name))
-            return line.mid(name.size()).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// The settings of a user who signed in before and has seen the tutorial.
-bool writeSettings(const QString& dataHome)
-{
-    const QString folder = dataHome + QStringLiteral("/vendral");
-    if (!QDir().mkpath(folder))
-        return false;
-    WebStorage::setFilePathForTesting(folder + QStringLiteral("/settings.json"));
-    const SignedInUser user(QStringLiteral("Google"), QStringLiteral("u-ana"), QStringLiteral("Ana"),
-                            QStringLiteral("ana@example.org"), std::nullopt);
-    WebStorage::setString(QStringLiteral("saved_signed_in_user"), user.toJsonText());
-    WebStorage::setBool(QStringLiteral("tutorial_seen"), true);
-    WebStorage::setFilePathForTesting(QString());
-    return QFile::exists(folder + QStringLiteral("/settings.json"));
-}
 
 enum class Screen { Offscreen, Window };
 
@@ -113,7 +87,7 @@ GameRun playGame(Screen display, const QString& heaptrackFile)
     QDir().mkpath(home.path() + QStringLiteral("/runtime"));
     QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!writeSettings(dataHome)) {
+    if (!writeSignedInSettings(dataHome)) {
         run.failure = QStringLiteral("the settings could not be written under ") + dataHome;
         return run;
     }
@@ -264,20 +238,47 @@ int main(int argc, char** argv)
         return run.finished ? 0 : 1;
     }
     GameRun offscreen, window;
-    if (only.isEmpty() || only == QLatin1String("offscreen")) {
+    SessionRun session, sessionAt2;
+    const auto wanted = [&](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
+    if (wanted("offscreen")) {
         offscreen = playGame(Screen::Offscreen, {});
         printRun("offscreen", offscreen);
     }
-    if (only.isEmpty() || only == QLatin1String("window")) {
+    if (wanted("window")) {
         window = playGame(Screen::Window, {});
         printRun("window", window);
     }
-    const GameRun& headline = only == QLatin1String("offscreen") ? offscreen : window;
-    if (only.isEmpty())
+    if (wanted("session")) {
+        session = walkSession(
+            SessionScreen{QSize(2560, 1440), 1, {{1024, 600}, {1366, 768}, {1920, 1080}, {2560, 1440}}});
+        printSession("session", session);
+        sessionAt2 = walkSession(SessionScreen{QSize(3840, 2160), 2, {{1920, 1080}}});
+        printSession("session at ratio 2", sessionAt2);
+    }
+    if (wanted("offscreen"))
         std::printf("offscreen_peak_rss_mb: %.1f\n", double(offscreen.peakKb) / 1024.0);
-    std::printf("goal for the real window's peak: at most 150 MB\n");
-    std::printf("peak_rss_mb: %.1f\n", double(headline.peakKb) / 1024.0);
-    const bool played = (only == QLatin1String("window") || (offscreen.finished && offscreen.peakKb > 0)) &&
-                        (only == QLatin1String("offscreen") || (window.finished && window.peakKb > 0));
+    if (wanted("window"))
+        std::printf("window_game_peak_rss_mb: %.1f (goal: at most 150 MB)\n", double(window.peakKb) / 1024.0);
+    bool played = (!wanted("offscreen") || (offscreen.finished && offscreen.peakKb > 0)) &&
+                  (!wanted("window") || (window.finished && window.peakKb > 0));
+    if (wanted("session")) {
+        const auto added = [](const SessionRun& run) {
+            return run.passes.size() < 2 ? -1.0
+                                         : double(run.passes[1].peakKb - run.passes[0].peakKb) / 1024.0;
+        };
+        const auto peak = [](const SessionRun& run) {
+            return run.passes.isEmpty() ? -1.0 : double(run.passes.last().peakKb) / 1024.0;
+        };
+        std::printf("session: the second pass added %.1f MB at ratio 1, %.1f MB at ratio 2 (goal: nothing)\n",
+                    added(session), added(sessionAt2));
+        std::printf("session_at_ratio_2_peak_rss_mb: %.1f\n", peak(sessionAt2));
+        std::printf("goal for the session's peak: at most 160 MB\n");
+        std::printf("session_peak_rss_mb: %.1f\n", peak(session));
+        played = played && session.failure.isEmpty() && session.passes.size() == 2 &&
+                 sessionAt2.failure.isEmpty() && sessionAt2.passes.size() == 2;
+    } else {
+        const GameRun& headline = only == QLatin1String("offscreen") ? offscreen : window;
+        std::printf("peak_rss_mb: %.1f\n", double(headline.peakKb) / 1024.0);
+    }
     return played ? 0 : 1;
 }

@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <malloc.h>
+
 bool displayAvailable(const QProcessEnvironment& environment)
 {
     return !environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty() ||
@@ -46,9 +48,17 @@ void forwardHandedLinks(SingleInstance& instance, DeepLinkSource& links)
     });
 }
 
+// Blocks from this size on are mapped apart (see runVendral).
+constexpr int kOwnPagesFromBytes = 256 * 1024;
+
 int runVendral(int argc, char** argv)
 {
     StartupTiming::begin();
+    // Pictures (a backdrop, prepared art, a blur's buffers) are large blocks: each gets pages
+    // of its own that go back to the system when it is freed. Left to itself, glibc raises
+    // this threshold to the largest block freed so far and serves later pictures from the
+    // heaps, where the freed ones stay resident and a long session only grows.
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFromBytes);
     if (!displayAvailable(QProcessEnvironment::systemEnvironment())) {
         std::fputs(
             "vendral: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop "

@@ -1,13 +1,24 @@
 #include "app/stdin_commands.h"
 
+#include "app/page/page_social.h"
+#include "app/practice_walk.h"
 #include "app/vendral_app.h"
+#include "app/vendral_page.h"
 #include "models/game_models.h"
+#include "services/assets/decoded_picture_store.h"
+#include "services/assets/secure_asset_bundle.h"
 #include "services/session/vendral_client.h"
 #include "services/voice/voice_controller.h"
+#include "widgets/kit/art_cache.h"
+#include "widgets/kit/modal_route.h"
 #include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/table_background.h"
+#include "widgets/practice/tutorial_play_screen.h"
 #include "widgets/social/confirm_dialog.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QWindow>
 
@@ -22,6 +33,29 @@ ConfirmDialog* topQuestion(QWidget* window)
 {
     ModalRouteStack* stack = ModalRouteStack::of(window);
     return stack && stack->top() ? qobject_cast<ConfirmDialog*>(stack->top()->content()) : nullptr;
+}
+
+void writeLine(const QByteArray& line)
+{
+    std::fputs(line.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// "place S W H": the window on screen S at its top left, W x H logical pixels.
+void place(QWidget& window, const QList<QByteArray>& words)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const int index = words.value(1).toInt();
+    const QSize size(words.value(2).toInt(), words.value(3).toInt());
+    if (index < 0 || index >= screens.size() || size.isEmpty()) {
+        std::fprintf(stderr, "vendral: no such screen or size: %s\n", words.join(' ').constData());
+        return;
+    }
+    // Another X screen is another desktop: the window is made again there.
+    if (window.screen() != screens[index])
+        window.setScreen(screens[index]);
+    window.setGeometry(QRect(screens[index]->geometry().topLeft(), size));
 }
 
 } // namespace
@@ -63,10 +97,25 @@ void StdinCommands::run(const QByteArray& command)
     if (!window)
         return;
     VendralPage* page = window->page();
+    const QList<QByteArray> words = command.simplified().split(' ');
     if (command == "report") {
-        std::fputs(stateLine(*window).constData(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        writeLine(stateLine(*window));
+    } else if (command == "memory") {
+        writeLine(memoryLine());
+    } else if (words.first() == "place") {
+        place(*window, words);
+    } else if (command == "guide") {
+        if (page)
+            QCoro::connect(page->social().openGuideAgain(), this, [] {});
+    } else if (command == "practice") {
+        if (page)
+            page->onboarding().playPracticeGame();
+    } else if (command == "practice-step") {
+        playPracticeStep(window);
+    } else if (command == "back") {
+        ModalRouteStack* stack = ModalRouteStack::of(window);
+        if (stack && stack->top())
+            dismissModalRoute(stack->top()->content());
     } else if (command == "open-drawer") {
         if (page)
             page->openEndDrawer();
@@ -104,5 +153,26 @@ QByteArray StdinCommands::stateLine(VendralApp& window)
     }
     ConfirmDialog* question = topQuestion(&window);
     line += " question=" + (question ? question->confirmButton()->text().toUtf8() : QByteArray("none"));
+    ModalRouteStack* stack = ModalRouteStack::of(&window);
+    line += " routes=" + QByteArray::number(stack ? stack->depth() : 0);
+    const QList<TutorialPlayScreen*> practices = window.findChildren<TutorialPlayScreen*>();
+    const TutorialPlayScreen* practice = shownPracticeGame(&window);
+    line += " practice=" + (practice ? QByteArray::number(practice->game().step()) : QByteArray("none"));
+    line += " practice-screens=" + QByteArray::number(practices.size());
+    line += " size=" + QByteArray::number(window.width()) + 'x' + QByteArray::number(window.height()) + '@' +
+            QByteArray::number(window.devicePixelRatioF());
     return line;
+}
+
+QByteArray StdinCommands::memoryLine()
+{
+    const auto kb = [](qsizetype bytes) { return QByteArray::number(qint64(bytes / 1024)); };
+    const ArtCache& art = ArtCache::shared();
+    const DecodedPictureStore& photos = DecodedPictureStore::shared();
+    return "memory art=" + kb(art.bytes()) + " art-entries=" + QByteArray::number(art.count()) +
+           " art-hits=" + QByteArray::number(art.hits()) + " art-misses=" + QByteArray::number(art.misses()) +
+           " art-budget=" + kb(art.budget()) + " backdrops=" + kb(TableBackground::backdropBytes()) +
+           " backdrop-budget=" + kb(TableBackground::backdropBudget()) +
+           " assets=" + kb(secureImageBundle().cachedBytes()) + " photos=" + kb(photos.bytes()) +
+           " photo-budget=" + kb(photos.budget());
 }

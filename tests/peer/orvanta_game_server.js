@@ -18,8 +18,9 @@
 // client's too, each step botDelayMs apart: it activates a portal card its hand pays, takes a
 // market character while its portal holds fewer than two, takes a market pearl under its hand
 // limit, else lets the action go; the client ends its own turns as it does when no action is
-// left, after 3 s the server does. The decks never run out: the discard is shuffled back and
-// characters are drawn in a fixed cycle of the art there is), localPlay (a game played by hand,
+// left, after 3 s the server does; with autoGame.held the game waits for the stdin command
+// "newGame", which also deals the next game once one finished. The decks never run out: the
+// discard is shuffled back and characters are drawn in a fixed cycle of the art there is), localPlay (a game played by hand,
 // scripts/play-local.sh; true or {seed, deck}: see local_play.js. The client's own catalogue is
 // dealt shuffled, from the seed when one is given, with a pearl deck of every value; an
 // activation uses an action and pays the diamonds of its steps, the market can be refreshed, a
@@ -666,7 +667,7 @@ function startAutoGame(socket) {
 io.on("connection", (socket) => {
   sockets.set(socket.id, socket);
   report({ event: "connection", id: socket.id, query: socket.handshake.query });
-  if (config.autoGame && !room) startAutoGame(socket);
+  if (config.autoGame && !config.autoGame.held && !room) startAutoGame(socket);
   socket.onAny((name, ...args) => {
     report({ event: "event", id: socket.id, name, args });
     const handler = handlers[name];
@@ -679,6 +680,21 @@ io.on("connection", (socket) => {
 });
 
 const commands = {
+  // An autoGame held back (autoGame.held) starts its game for the first client; once a game
+  // finished, the next one is dealt in the same room and played the same way (the memory
+  // bench's session walk).
+  newGame() {
+    if (!config.autoGame) return;
+    if (!room) {
+      const first = sockets.values().next().value;
+      if (first) startAutoGame(first);
+      return;
+    }
+    if (room.phase !== "finished") return;
+    deal();
+    broadcast();
+    scheduleBot();
+  },
   clients() {
     report({ event: "clients", ids: [...sockets.keys()] });
   },

@@ -65,6 +65,11 @@ QImage SecureAssetBundle::loadImage(const QString& key) const
     return image;
 }
 
+qsizetype SecureAssetBundle::cachedBytes() const
+{
+    return qsizetype(imageCache().totalCost()) * 1024;
+}
+
 void SecureAssetBundle::clearCache() const
 {
     imageCache().clear();

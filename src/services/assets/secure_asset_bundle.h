@@ -23,6 +23,9 @@ public:
     // Empties the decoded-image cache and forgets the failed keys.
     void clearCache() const;
 
+    // What the decoded-image cache holds now, in bytes.
+    qsizetype cachedBytes() const;
+
     // Upper bound of the decoded-image cache in kilobytes.
     static constexpr int kCacheKilobytes = 96 * 1024;
 };

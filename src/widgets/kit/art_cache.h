@@ -35,8 +35,10 @@ size_t qHash(const ArtKey& key, size_t seed = 0);
 // (`shared()`); tests make their own.
 class ArtCache {
 public:
-    // The budget for screens of device pixel ratio 1.
-    static constexpr qsizetype kDefaultBudget = 48 * 1024 * 1024;
+    // The budget for screens of device pixel ratio 1: the art of one window size fits (a
+    // long session of many sizes misses a few per cent more than with twice the room); the
+    // sizes no longer on screen leave as the one shown needs the room.
+    static constexpr qsizetype kDefaultBudget = 24 * 1024 * 1024;
 
     explicit ArtCache(qsizetype budgetBytes = kDefaultBudget);
 

@@ -1,19 +1,22 @@
 #include "widgets/kit/table_background.h"
 
 #include "services/assets/asset_service.h"
+#include "services/assets/byte_budget_cache.h"
 #include "services/assets/secure_asset_bundle.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/palette.h"
 
-#include <QCache>
 #include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QPromise>
 #include <QRadialGradient>
+#include <QScreen>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -92,11 +95,26 @@ int TableBackground::backdropsComputed()
 
 namespace {
 
-// A few sizes are kept: the home screen and the table share one window size, and a resize
-// should not throw away the picture of the size the window returns to.
-QCache<QString, QImage>& backdropCache()
+// The budget for the largest screen there is at the first use.
+qsizetype screensBudget()
 {
-    static QCache<QString, QImage> cache(4);
+    QSize largest;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QSize pixels = screen->geometry().size() * screen->devicePixelRatio();
+            if (qint64(pixels.width()) * pixels.height() > qint64(largest.width()) * largest.height())
+                largest = pixels;
+        }
+    }
+    return TableBackground::backdropBudgetFor(largest);
+}
+
+// The sizes shown lately are kept: the home screen and the table share one window size, and
+// a resize should not throw away the picture of the size the window returns to. Each costs
+// its pixels; the one used longest ago leaves when a new one needs the room.
+ByteBudgetCache<QString, QImage>& backdropCache()
+{
+    static ByteBudgetCache<QString, QImage> cache(screensBudget());
     static int cachedFor = -1;
     if (cachedFor != g_source) {
         cache.clear();
@@ -138,19 +156,41 @@ QSize devicePixels(const QWidget& widget, double dpr)
 
 } // namespace
 
+qsizetype TableBackground::backdropBytes()
+{
+    return backdropCache().bytes();
+}
+
+qsizetype TableBackground::backdropBudget()
+{
+    return backdropCache().budget();
+}
+
+void TableBackground::setBackdropBudget(qsizetype bytes)
+{
+    backdropCache().setBudget(bytes < 0 ? screensBudget() : bytes);
+}
+
+qsizetype TableBackground::backdropBudgetFor(const QSize& devicePixels)
+{
+    const qsizetype whole =
+        qsizetype(std::max(0, devicePixels.width())) * std::max(0, devicePixels.height()) * 4;
+    return std::max(kLeastBackdropBudgetBytes, whole + whole / 4);
+}
+
 QImage TableBackground::backdropFor(const QSize& pixelSize, double devicePixelRatio)
 {
     if (pixelSize.isEmpty()) {
         return {};
     }
-    QCache<QString, QImage>& cache = backdropCache();
+    ByteBudgetCache<QString, QImage>& cache = backdropCache();
     const QString key = backdropKey(pixelSize, devicePixelRatio);
-    if (const QImage* hit = cache.object(key)) {
+    if (const QImage* hit = cache.find(key)) {
         return *hit;
     }
     ++g_computed;
     const QImage result = makeBackdrop(tableImage(), pixelSize, devicePixelRatio);
-    cache.insert(key, new QImage(result));
+    cache.insert(key, result, result.sizeInBytes());
     return result;
 }
 
@@ -175,8 +215,14 @@ void TableBackground::prepareInBackground(const QSize& pixels, double devicePixe
                 self->m_pending = QSize();
                 const QFuture<QImage> future = watcher->future();
                 if (sourceNow == g_source && future.resultCount() > 0) {
-                    backdropCache().insert(backdropKey(pixels, devicePixelRatio),
-                                           new QImage(future.result()));
+                    const QImage made = future.result();
+                    const QString key = backdropKey(pixels, devicePixelRatio);
+                    backdropCache().insert(key, made, made.sizeInBytes());
+                    // Held for the size it was made for even where the budget cannot keep it.
+                    if (devicePixels(*self, self->devicePixelRatioF()) == pixels) {
+                        self->m_backdrop = made;
+                        self->m_backdropKey = key;
+                    }
                 }
                 self->update();
             });
@@ -250,7 +296,11 @@ void TableBackground::paintEvent(QPaintEvent*)
         return;
     // The picture is opaque: copied, where a blend would read every pixel under it too.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QImage* ready = backdropCache().object(backdropKey(pixels, dpr));
+    const QString key = backdropKey(pixels, dpr);
+    const bool ownFits = !m_backdrop.isNull() && m_backdropKey == key && m_lastSource == g_source;
+    const QImage* ready = ownFits ? &m_backdrop : backdropCache().find(key);
+    if (ownFits)
+        backdropCache().find(key); // the size on screen is the one used last
     if (ready == nullptr && !m_last.isNull() && m_lastSource == g_source) {
         // A new size: the last picture stretched until the new one is ready.
         prepareInBackground(pixels, dpr);
@@ -258,7 +308,9 @@ void TableBackground::paintEvent(QPaintEvent*)
         painter.drawImage(QRectF(rect()), m_last);
         return;
     }
-    m_last = composed(ready != nullptr ? *ready : backdropFor(pixels, dpr));
+    m_backdrop = ready != nullptr ? *ready : backdropFor(pixels, dpr);
+    m_backdropKey = key;
+    m_last = composed(m_backdrop);
     m_lastSource = g_source;
     painter.drawImage(QPointF(0, 0), m_last);
 }
@@ -268,4 +320,12 @@ void TableBackground::resizeEvent(QResizeEvent*)
     if (m_child != nullptr) {
         m_child->setGeometry(rect());
     }
+}
+
+void TableBackground::hideEvent(QHideEvent*)
+{
+    // A hidden view keeps only its plain backdrop (shared with the cache while it is there),
+    // to stretch over a new size when it shows again; the layers are composed again then.
+    m_composed = QImage();
+    m_last = m_backdrop;
 }

@@ -13,7 +13,9 @@
 // The table-top backdrop behind the home screen, the game table and the guide: the
 // table image covering the area, enlarged by 1.06 about its centre and blurred
 // (sigma 10), under a near-black green veil, with the child over it. The blurred
-// picture is made once per size and kept; painting only copies it (it is opaque). The first
+// picture is made once per size and kept, the sizes shown lately under one byte budget
+// shared by every view (a view keeps the one it shows itself, so a size no longer on screen
+// leaves first); painting only copies it (it is opaque). The first
 // picture of a view is made when it first paints; a picture for a new size is made on a
 // worker thread, and until it is ready the view shows its last one stretched over the new
 // size. A view over it may lay see-through layers on the backdrop (a board's blurred portal
@@ -23,6 +25,12 @@ class TableBackground : public QWidget {
 public:
     static constexpr double kZoom = 1.06;
     static constexpr double kBlurSigma = 10;
+    // The least room for backdrops, a little more than a 2560x1440 window's.
+    static constexpr qsizetype kLeastBackdropBudgetBytes = 16 * 1024 * 1024;
+    // The budget for a screen of `devicePixels`: its whole backdrop and a quarter more, so
+    // the home screen and the table share the one of a full screen window and one of a
+    // smaller size stays beside it.
+    static qsizetype backdropBudgetFor(const QSize& devicePixels);
 
     explicit TableBackground(QWidget* child = nullptr, QWidget* parent = nullptr);
 
@@ -40,6 +48,11 @@ public:
     static QImage backdropFor(const QSize& pixelSize, double devicePixelRatio = 1.0);
     // How many backdrops have been computed (for tests of the cache).
     static int backdropsComputed();
+    // What the kept backdrops take, and the most they may, in bytes.
+    static qsizetype backdropBytes();
+    static qsizetype backdropBudget();
+    // Tests: another budget (the largest screen's again with a negative one).
+    static void setBackdropBudget(qsizetype bytes);
     // True while a picture for the view's new size is being made off the UI thread.
     bool backdropPending() const { return m_pending.isValid(); }
 
@@ -61,6 +74,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void prepareInBackground(const QSize& pixels, double devicePixelRatio);
@@ -68,6 +82,8 @@ private:
     QImage composed(const QImage& backdrop);
 
     QWidget* m_child = nullptr;
+    QImage m_backdrop;     // the backdrop of the size shown, held while the cache lets it go
+    QString m_backdropKey; // its size and ratio
     QImage m_last;         // the picture painted last, at its own size
     int m_lastSource = -1; // which image source it was made from
     QSize m_pending;       // the device size of the picture being made, if any

@@ -237,6 +237,66 @@ private slots:
         QVERIFY(qAlpha(painted.pixel(160, 100)) > 200);
     }
 
+    // The shared budget grows with the square of the densest screen's ratio, from 24 MiB at 1:
+    // one window size's art fits in it (a long session of many sizes misses a few per cent
+    // more than with twice the room), the sizes that left the screen do not all stay.
+    void budgetFollowsTheRatio_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<qsizetype>("budget");
+        constexpr qsizetype mib = 1024 * 1024;
+        QTest::newRow("below 1") << 0.5 << 24 * mib;
+        QTest::newRow("1") << 1.0 << 24 * mib;
+        QTest::newRow("1.5") << 1.5 << 54 * mib;
+        QTest::newRow("2") << 2.0 << 96 * mib;
+    }
+
+    void budgetFollowsTheRatio()
+    {
+        QFETCH(qreal, ratio);
+        QFETCH(qsizetype, budget);
+        QCOMPARE(ArtCache::budgetForRatio(ratio), budget);
+    }
+
+    // A card drawn at the size of each window in turn, as resizing the table does: the shared
+    // cache stays under its default budget, the size on screen is always kept, and a size
+    // that left it is prepared again exactly as it was.
+    void windowSizesInTurnStayUnderTheBudget()
+    {
+        ArtCache& cache = ArtCache::shared();
+        cache.setBudget(ArtCache::kDefaultBudget);
+        const QString path = AssetService::kCharacterBack;
+        const qreal dpr = 2.0;
+        QImage first;
+        for (int width = 400; width <= 750; width += 50) {
+            const QRectF box(0, 0, width, width * 1.5);
+            QImage painted = canvas(box.size().toSize(), dpr);
+            painted.fill(Qt::transparent);
+            {
+                QPainter p(&painted);
+                paintRoundedAsset(p, box, path, ImageFit::Fill, 12);
+            }
+            if (first.isNull())
+                first = painted;
+            QVERIFY2(cache.bytes() <= ArtCache::kDefaultBudget, qPrintable(QString::number(cache.bytes())));
+            const int misses = int(cache.misses());
+            {
+                QPainter p(&painted);
+                paintRoundedAsset(p, box, path, ImageFit::Fill, 12);
+            }
+            QCOMPARE(int(cache.misses()), misses); // the one on screen was kept
+        }
+        QVERIFY(cache.misses() == 8);
+        QImage again = canvas(QSize(400, 600), dpr);
+        again.fill(Qt::transparent);
+        {
+            QPainter p(&again);
+            paintRoundedAsset(p, QRectF(0, 0, 400, 600), path, ImageFit::Fill, 12);
+        }
+        QCOMPARE(int(cache.misses()), 9); // it had left
+        QCOMPARE(again, first);
+    }
+
     // The shadows of many panels share one budget: painting past it keeps the cache under it.
     void shadowsStayWithinTheBudget()
     {

@@ -420,6 +420,101 @@ private slots:
         TableBackground::setImageSource(sampleTable);
     }
 
+    // Many window sizes asked for in turn: the kept backdrops never pass their budget, the
+    // ones used longest ago leave first, and one that left is made again exactly as it was.
+    void tableBackdropsStayUnderTheirBudget_data()
+    {
+        QTest::addColumn<int>("budgetPictures"); // how many 400x300 backdrops the budget holds
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::newRow("one") << 1 << QList<QSize>{{400, 300}, {300, 200}, {400, 300}, {200, 150}};
+        QTest::newRow("two, eight sizes")
+            << 2 << QList<QSize>{{400, 300}, {380, 280}, {360, 260}, {340, 240},
+                                 {320, 220}, {300, 200}, {280, 180}, {260, 160}};
+        QTest::newRow("three, back and forth")
+            << 3 << QList<QSize>{{400, 300}, {200, 100}, {400, 300}, {300, 300}, {200, 100}, {100, 400}};
+    }
+
+    void tableBackdropsStayUnderTheirBudget()
+    {
+        QFETCH(int, budgetPictures);
+        QFETCH(QList<QSize>, sizes);
+        TableBackground::setImageSource(sampleTable);
+        const qsizetype budget = qsizetype(budgetPictures) * 400 * 300 * 4;
+        TableBackground::setBackdropBudget(budget);
+        const QImage first = TableBackground::backdropFor(sizes.first(), 1.0);
+        for (const QSize& size : sizes) {
+            QCOMPARE(TableBackground::backdropFor(size, 1.0).size(), size);
+            QVERIFY2(TableBackground::backdropBytes() <= budget,
+                     qPrintable(QStringLiteral("%1 bytes kept").arg(TableBackground::backdropBytes())));
+            // The one asked for last is always among them.
+            const int computed = TableBackground::backdropsComputed();
+            TableBackground::backdropFor(size, 1.0);
+            QCOMPARE(TableBackground::backdropsComputed(), computed);
+        }
+        // The first size, made again if it left, is the same picture.
+        QCOMPARE(TableBackground::backdropFor(sizes.first(), 1.0), first);
+        TableBackground::setBackdropBudget(-1);
+    }
+
+    void tableBackdropBudgetFollowsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<qsizetype>("budget");
+        const qsizetype least = TableBackground::kLeastBackdropBudgetBytes;
+        QTest::newRow("no screen") << QSize() << least;
+        QTest::newRow("1366x768") << QSize(1366, 768) << least;
+        QTest::newRow("2560x1440") << QSize(2560, 1440) << qsizetype(2560) * 1440 * 5;
+        QTest::newRow("3840x2160 (1920x1080 at ratio 2)") << QSize(3840, 2160) << qsizetype(3840) * 2160 * 5;
+    }
+
+    void tableBackdropBudgetFollowsTheScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(qsizetype, budget);
+        QCOMPARE(TableBackground::backdropBudgetFor(screen), budget);
+        // A full screen window's backdrop always fits.
+        QVERIFY(budget >= qsizetype(screen.width()) * std::max(0, screen.height()) * 4);
+    }
+
+    // The view on screen keeps its picture while other sizes push it out of the cache: it
+    // paints the same picture without making it again, also when the budget could not hold it
+    // at all.
+    void tableBackdropOnScreenOutlivesTheCache()
+    {
+        TableBackground::setImageSource(sampleTable);
+        TableBackground::setBackdropBudget(300 * 200 * 4);
+        widgets_test::HostWindow window(QSize(400, 300));
+        auto* background = new TableBackground(nullptr, &window);
+        place(background, window.rect());
+        const QImage shown = background->grab().toImage();
+        const int computed = TableBackground::backdropsComputed();
+        for (int side = 100; side <= 300; side += 50)
+            TableBackground::backdropFor(QSize(side, side), 1.0);
+        QVERIFY(TableBackground::backdropBytes() <= 300 * 200 * 4);
+        const int afterOthers = TableBackground::backdropsComputed();
+        QCOMPARE(afterOthers, computed + 5);
+        QCOMPARE(background->grab().toImage(), shown);
+        background->repaint();
+        QCOMPARE(TableBackground::backdropsComputed(), afterOthers);
+
+        // A size larger than the whole budget, made in the background, is shown and kept by
+        // the view alone: made once, not again at every paint.
+        window.resize(500, 350);
+        background->resize(500, 350);
+        background->grab();
+        QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
+        const int large = TableBackground::backdropsComputed();
+        QCOMPARE(large, afterOthers + 1);
+        const QImage big = background->grab().toImage();
+        QVERIFY(!background->backdropPending());
+        background->grab();
+        QVERIFY(!background->backdropPending());
+        QCOMPARE(TableBackground::backdropsComputed(), large);
+        QCOMPARE(big.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 TableBackground::backdropFor(QSize(500, 350), 1.0));
+        TableBackground::setBackdropBudget(-1);
+    }
+
     // A view that goes while its picture is being made takes nothing with it.
     void tableBackdropViewMayGoWhileItsPictureIsMade()
     {
