@@ -384,4 +384,45 @@ QString textOf(const QWidget* widget)
     return {};
 }
 
+QImage pictureAt(QWidget* view, double ratio)
+{
+    QImage picture((QSizeF(view->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    view->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return picture;
+}
+
+QStringList inkOutside(const QImage& reference, const QImage& picture, const QRect& box, const QString& what)
+{
+    if (reference.size() != picture.size())
+        return {QStringLiteral("%1: the pictures differ in size").arg(what)};
+    const double ratio = picture.devicePixelRatio();
+    // The box's device pixels, the ones it touches at all.
+    const QRect inside = QRectF(QRectF(box).topLeft() * ratio, QRectF(box).size() * ratio).toAlignedRect();
+    int count = 0;
+    QPoint first;
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (a[x] == b[x] || inside.contains(x, y))
+                continue;
+            if (count++ == 0)
+                first = QPoint(x, y);
+        }
+    }
+    if (count == 0)
+        return {};
+    return {QStringLiteral("%1: %2 device pixels of ink outside its box %3,%4 %5x%6, the first at %7,%8")
+                .arg(what)
+                .arg(count)
+                .arg(box.x())
+                .arg(box.y())
+                .arg(box.width())
+                .arg(box.height())
+                .arg(first.x())
+                .arg(first.y())};
+}
+
 } // namespace picture_checks

@@ -80,6 +80,15 @@ QStringList mainColourIsNot(QWidget* window, QWidget* widget, const QColor& expe
 // line when no notice shows.
 QStringList noticeProblems(QWidget* window, const QStringList& texts, int buttons = -1);
 
+// `view` drawn with its children into a picture of `ratio` device pixels per pixel, as a
+// screen of that pixel ratio shows it.
+QImage pictureAt(QWidget* view, double ratio);
+
+// Where `picture` differs from `reference` (the same view at the same size and ratio, with
+// another text in it) outside `box` (in the view's pixels): ink of that text outside its box.
+// A line naming `what`, how many pixels and the first of them; empty when there are none.
+QStringList inkOutside(const QImage& reference, const QImage& picture, const QRect& box, const QString& what);
+
 // The three checks over a window whose view should cover it all.
 QStringList all(QWidget* window, const Exemption& exempt = {});
 

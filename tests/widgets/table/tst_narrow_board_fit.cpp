@@ -7,6 +7,7 @@
 #include "platform/asset_files.h"
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
+#include "support/hostile_names.h"
 #include "support/voice_test_support.h"
 #include "support/widgets_test_support.h"
 #include "table_gallery_rooms.h"
@@ -154,6 +155,34 @@ private slots:
         QVERIFY(window.contains(roomLine));
         for (const QWidget* counter : mine->counters())
             QVERIFY(window.contains(inWindow(counter, b.window.get())));
+    }
+
+    // Whatever my name is made of, its ink stays on its line in my area: the counters above
+    // it, the diamond cards and the portal look as they do with a plain name.
+    void myNameStaysInItsBox_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("ratio");
+        for (const hostile_names::Name& n : hostile_names::names())
+            for (const double ratio : {1.0, 2.0})
+                QTest::newRow(qPrintable(QStringLiteral("%1, ratio %2").arg(QLatin1String(n.tag)).arg(ratio)))
+                    << n.text << ratio;
+    }
+    void myNameStaysInItsBox()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, ratio);
+        const auto picture = [&](const QString& shown) {
+            Room room = busyGame(2);
+            room.seats[0].name = shown;
+            const Board b = show(QSize(500, 900), room);
+            NarrowMyArea* mine = b.panel->narrowBoard()->myArea();
+            return hostile_names::namePicture(mine, mine->nameLabel(), ratio);
+        };
+        const QStringList problems =
+            hostile_names::nameInkOutside(picture(QStringLiteral("Ana")), picture(name),
+                                          QStringLiteral("table-narrow-my-area"), QTest::currentDataTag());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     // The starting player's marker on the opponent's portal stays in sight at the narrow

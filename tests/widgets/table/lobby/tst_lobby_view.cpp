@@ -8,6 +8,7 @@
 #include "services/session/vendral_client.h"
 #include "services/voice/voice_controller.h"
 #include "support/assets_fixture.h"
+#include "support/hostile_names.h"
 #include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
@@ -106,6 +107,8 @@ private slots:
     void settingsButtonOnlyWithItsCallback();
     void errorLineWinsOverStatusLine();
     void namesAndCodesArePlainText();
+    void seatNamesStayInTheirBox_data();
+    void seatNamesStayInTheirBox();
     void avatarFetchesOnlyWebPhotos_data();
     void avatarFetchesOnlyWebPhotos();
     void hostViewsArePlacedAndHandedBack();
@@ -723,6 +726,44 @@ void TestLobbyView::namesAndCodesArePlainText()
         QVERIFY(label->textFormat() == Qt::PlainText);
     QCOMPARE(view.panel()->seatCards()[0]->nameText(), markup);
     QCOMPARE(view.panel()->messageLabel()->text(), QStringLiteral("<a href='x'>click</a>"));
+}
+
+void TestLobbyView::seatNamesStayInTheirBox_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("scale");
+    for (const hostile_names::Name& n : hostile_names::names())
+        for (const double ratio : {1.0, 2.0})
+            for (const double scale : {1.0, 1.35})
+                QTest::newRow(qPrintable(
+                    QStringLiteral("%1, ratio %2, scale %3").arg(QLatin1String(n.tag)).arg(ratio).arg(scale)))
+                    << n.text << ratio << scale;
+}
+
+// Whatever a seat's name is made of, its ink stays on its line: the card's edge, the role and
+// the points chip under it look as they do with a plain name.
+void TestLobbyView::seatNamesStayInTheirBox()
+{
+    QFETCH(QString, name);
+    QFETCH(double, ratio);
+    QFETCH(double, scale);
+    widgets_test::HostWindow window(QSize(420, 200));
+    const auto picture = [&](const QString& shown) {
+        LobbySeatCard card(&window);
+        SeatCard c;
+        c.points = 120;
+        c.roll = 5;
+        card.setProps(
+            {.player = seat({.id = "p2", .name = shown, .points = 120}), .card = c, .scale = scale});
+        card.resize(int(320 * scale), card.sizeHint().height());
+        card.show();
+        QTest::qWait(0);
+        return hostile_names::namePicture(&card, card.findChild<ElidedLabel*>(), ratio);
+    };
+    const QStringList problems = hostile_names::nameInkOutside(
+        picture(QStringLiteral("Bo")), picture(name), QStringLiteral("lobby-seat"), QTest::currentDataTag());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void TestLobbyView::avatarFetchesOnlyWebPhotos_data()

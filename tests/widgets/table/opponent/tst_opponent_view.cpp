@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "support/assets_fixture.h"
 #include "support/card_fixtures.h"
+#include "support/hostile_names.h"
 #include "support/picture_checks.h"
 #include "support/widgets_test_support.h"
 #include "widgets/cards/activated_character_stack.h"
@@ -138,6 +139,8 @@ private slots:
     void countersStayInsideThePanel_data();
     void countersStayInsideThePanel();
     void namesArePlainText();
+    void namesStayInTheirBox_data();
+    void namesStayInTheirBox();
     void gallery_data();
     void gallery();
     void pulseOnTheKitCurves_data();
@@ -565,6 +568,43 @@ void TestOpponentView::namesArePlainText()
     QCOMPARE(view.nameLabel()->text(), markup);
     // Without a voice link there is no microphone mark.
     QVERIFY(!view.micIndicator()->isVisible());
+}
+
+void TestOpponentView::namesStayInTheirBox_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<bool>("solo");
+    for (const hostile_names::Name& n : hostile_names::names())
+        for (const double ratio : {1.0, 2.0})
+            for (const bool solo : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1, ratio %2, %3")
+                                             .arg(QLatin1String(n.tag))
+                                             .arg(ratio)
+                                             .arg(solo ? "two players" : "more players")))
+                    << n.text << ratio << solo;
+}
+
+// Whatever a name is made of, its ink stays on its line: the panel around it, the counters
+// under it included, looks as it does with a plain name.
+void TestOpponentView::namesStayInTheirBox()
+{
+    QFETCH(QString, name);
+    QFETCH(double, ratio);
+    QFETCH(bool, solo);
+    widgets_test::HostWindow window(QSize(400, 300));
+    const auto picture = [&](const QString& shown) {
+        OpponentView view(props(opponent({.name = shown, .diamonds = 2, .score = 12}), 90, 1.0, solo),
+                          &window);
+        view.resize(400, 300);
+        view.show();
+        QTest::qWait(0);
+        return hostile_names::namePicture(&view, view.nameLabel(), ratio);
+    };
+    const QStringList problems =
+        hostile_names::nameInkOutside(picture(QStringLiteral("Bo")), picture(name),
+                                      QStringLiteral("table-opponent"), QTest::currentDataTag());
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void TestOpponentView::gallery_data()
