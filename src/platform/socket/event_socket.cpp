@@ -109,6 +109,16 @@ void EventSocket::connect()
 
 void EventSocket::disconnect()
 {
+    // What was read before the caller's disconnect is handled first, as it would have been
+    // had it not waited for the loop's turn; from inside a handler the rest is dropped with
+    // the connection.
+    if (!m_draining) {
+        QPointer<EventSocket> self(this);
+        drainInbox();
+        if (!self)
+            return;
+    }
+    m_inbox.clear();
     const bool wasConnected = m_connected;
     if (wasConnected) {
         EventSocketPacket p;
@@ -209,6 +219,11 @@ void EventSocket::onManagerOpened()
 
 void EventSocket::onManagerClosed(const QString& reason)
 {
+    // What came before the loss is told before it.
+    QPointer<EventSocket> self(this);
+    drainInbox();
+    if (!self)
+        return;
     m_connectPending = false;
     setDisconnected(reason);
 }
@@ -226,6 +241,10 @@ void EventSocket::setDisconnected(const QString& reason)
 
 void EventSocket::onManagerError(const QString& message)
 {
+    QPointer<EventSocket> self(this);
+    drainInbox();
+    if (!self)
+        return;
     m_connectPending = false;
     if (m_connected)
         return;
@@ -234,7 +253,41 @@ void EventSocket::onManagerError(const QString& message)
     emit connectError(message, QJsonValue());
 }
 
+void EventSocket::setSupersedes(const QString& event, EventSocketInbox::SupersedeRule rule)
+{
+    m_inbox.setSupersedes(event, std::move(rule));
+}
+
 void EventSocket::onMessage(const QString& text)
+{
+    m_inbox.append(text);
+    if (m_drainPosted)
+        return;
+    m_drainPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_drainPosted = false;
+            drainInbox();
+        },
+        Qt::QueuedConnection);
+}
+
+void EventSocket::drainInbox()
+{
+    if (m_draining)
+        return;
+    m_draining = true;
+    QPointer<EventSocket> self(this);
+    while (const auto text = m_inbox.takeNext(m_nsp)) {
+        handleMessage(*text);
+        if (!self)
+            return;
+    }
+    m_draining = false;
+}
+
+void EventSocket::handleMessage(const QString& text)
 {
     QString error;
     const auto packet = EventSocketPacket::decode(text, &error);

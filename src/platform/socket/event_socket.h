@@ -29,8 +29,14 @@
 // (re)connects; disconnect() drops what is held. Every handler and signal runs
 // on the socket's thread from the event loop; a handler may close the socket or
 // delete it later (deleteLater), never `delete` it directly.
+//
+// What the connection read in one go is handled on the event loop's next turn, in order
+// (and before the socket tells of a lost connection). An event whose every message is a
+// whole new state may be registered with setSupersedes(): of two of its messages read
+// together with nothing between them, the earlier is dropped unread when the rule allows.
 
 #include "platform/socket/event_socket_handlers.h"
+#include "platform/socket/event_socket_inbox.h"
 #include "platform/socket/event_socket_manager.h"
 #include "platform/socket/event_socket_options.h"
 
@@ -81,6 +87,13 @@ public:
     // Removes every handler of the socket (not of its manager).
     void offAll();
 
+    // Registers `event` as superseding (see above); the rule is asked, just before the earlier
+    // of two such messages would be read, with the JSON list of each ([name, ...args]). An
+    // empty rule ends the registration.
+    void setSupersedes(const QString& event, EventSocketInbox::SupersedeRule rule);
+    // Messages dropped unread because a later one superseded them.
+    quint64 supersededCount() const { return m_inbox.supersededCount(); }
+
     // The Socket.IO session id given by the server's CONNECT answer; empty while
     // not connected.
     QString id() const { return m_id; }
@@ -106,6 +119,9 @@ private:
     void onManagerClosed(const QString& reason);
     void onManagerError(const QString& message);
     void onMessage(const QString& text);
+    // Handles what the inbox holds, in order (never inside itself).
+    void drainInbox();
+    void handleMessage(const QString& text);
     void onConnectPacket(const QJsonValue& data);
     void onConnectErrorPacket(const QJsonValue& data);
     void onDisconnectPacket();
@@ -128,4 +144,7 @@ private:
     // The CONNECT was sent on the current connection and not yet answered.
     bool m_connectPending = false;
     QList<QString> m_sendBuffer;
+    EventSocketInbox m_inbox;
+    bool m_drainPosted = false;
+    bool m_draining = false;
 };

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringView>
 
 #include <QCoroTask>
 
@@ -237,6 +238,9 @@ private:
     QCoro::Task<> waitForAnimationOrBacklog(qint64 durationMs, bool endForNewer = false);
     // Leaves only the newest waiting state; tells the end of a game a skipped one reached.
     void skipToNewestState();
+    // Whether a room state read together with a later one may go unread: the queue would
+    // skip it anyway (given the JSON list of each "room:update").
+    bool roomUpdateSuperseded(QStringView earlier, QStringView later) const;
     static bool entersFinished(const RoomPtr& before, const RoomPtr& after);
     void handleRoomClosed();
     // The room and everything that follows it go: its queue, its grace, its room speed.

@@ -75,6 +75,9 @@ void VendralClient::registerHandlers(EventSocket* socket)
     for (const QString& name : pushedEventNames()) {
         socket->on(name, [this, name](const QJsonArray& args) { handleEvent(name, args); });
     }
+    socket->setSupersedes(QStringLiteral("room:update"), [this](QStringView earlier, QStringView later) {
+        return roomUpdateSuperseded(earlier, later);
+    });
 }
 
 void VendralClient::handleEvent(const QString& name, const QJsonArray& args)

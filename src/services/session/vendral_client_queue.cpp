@@ -5,6 +5,7 @@
 #include "logic/motion_timings.h"
 #include "platform/clock.h"
 #include "platform/socket/event_socket.h"
+#include "platform/socket/json_peek.h"
 #include "services/session/vendral_client.h"
 #include "services/settings/game_speed.h"
 
@@ -89,6 +90,21 @@ void VendralClient::skipToNewestState()
     m_roomQueue = {newest};
     m_skippedBefore = last;
     m_skippedFor = newest;
+}
+
+bool VendralClient::roomUpdateSuperseded(QStringView earlier, QStringView later) const
+{
+    // Behind, every state that comes is queued behind the newest-but-one and the next turn of
+    // the queue skips to the newest: of two that come back to back the earlier is never drawn.
+    if (m_disposed || !m_processingQueue || !m_behind)
+        return false;
+    // The skip tells the end of a game a skipped state reached, judged against the state
+    // before it: with neither of the two finished, leaving the earlier out changes no end told.
+    const QLatin1StringView phase("phase");
+    const auto a = jsonPeekString(earlier, 1, phase);
+    const auto b = jsonPeekString(later, 1, phase);
+    const QLatin1StringView finished("finished");
+    return a && b && *a != finished && *b != finished;
 }
 
 QCoro::Task<> VendralClient::processQueue()
