@@ -12,6 +12,7 @@
 
 #include "page_latency_rig.h"
 
+#include "platform/socket/event_socket.h"
 #include "widgets/table/motion/motion_layer.h"
 
 #include <QSocketNotifier>
@@ -162,6 +163,7 @@ int main(int argc, char** argv)
     const double streamCpu = cpuSeconds() - cpuBefore;
     const double streamWall = double(endNs - streamStart) / 1e9;
     const int queuedAtEnd = client.queuedRoomCount();
+    const quint64 unread = client.socket() ? client.socket()->supersededCount() : 0;
     const std::map<std::string, double> totals = app.totals;
     const std::map<std::string, int> counts = app.counts;
     const std::map<std::string, double> longest = app.longest;
@@ -175,6 +177,8 @@ int main(int argc, char** argv)
 
     std::printf("states sent: %d in %.1f s\n", states, streamWall);
     std::printf("states the page refreshed with during the stream: %d\n", streamRefreshes);
+    std::printf("states left unread (read in one go with a newer one while behind): %llu\n",
+                static_cast<unsigned long long>(unread));
     for (const auto& [kind, ms] : totals)
         std::printf("time in %s: %.0f ms (%d events, %.2f ms each, longest %.1f ms)\n", kind.c_str(), ms,
                     counts.at(kind), ms / std::max(1, counts.at(kind)), longest.at(kind));

@@ -1159,7 +1159,7 @@ void TestEventSocket::oversizeMessageIsDropped()
 }
 
 // Messages the server wrote while the client was busy are read in one go: of two states of a
-// superseding event with nothing between them the earlier goes unread (when its rule agrees);
+// superseding event with nothing between them the earlier goes unread (when its rules agree);
 // every other message keeps its place, and all of them come before the connection's loss.
 void TestEventSocket::messagesReadTogetherSupersede()
 {
@@ -1169,12 +1169,16 @@ void TestEventSocket::messagesReadTogetherSupersede()
     EventSocket socket(fastOptions(peer));
     Recorder rec(&socket, {"lead", "state", "note", "other"});
     QList<QPair<QString, QString>> asked;
-    socket.setSupersedes("state", [&](QStringView earlier, QStringView later) {
+    bool mayWait = false;
+    SupersedeRules rules;
+    rules.dropEarlier = [&](QStringView earlier, QStringView later) {
         const auto a = jsonPeekString(earlier, 1, QLatin1StringView("n"));
         const auto b = jsonPeekString(later, 1, QLatin1StringView("n"));
         asked.append({a ? a->toString() : "?", b ? b->toString() : "?"});
         return !a || *a != QLatin1String("keep");
-    });
+    };
+    rules.mayWait = [&](QStringView) { return mayWait; };
+    socket.setSupersedes("state", rules);
     socket.connect();
     QVERIFY(rec.waitFor("connect"));
     rec.seen.clear();
@@ -1206,14 +1210,44 @@ void TestEventSocket::messagesReadTogetherSupersede()
     QCOMPARE(asked, (QList<QPair<QString, QString>>{
                         {"1", "2"}, {"3", "4"}, {"4", "5"}, {"5", "keep"}, {"keep", "6"}}));
 
-    // States, then the connection's end, read together: the states are handled first.
+    QVERIFY(!socket.holding());
+
+    // While its rules let it wait, the last state read is held back unread; a newer one
+    // stands for it, anything else hands it on first, and the reader may ask for it.
+    mayWait = true;
     rec.seen.clear();
+    asked.clear();
     emitOne("state", "10");
+    QVERIFY(QTest::qWaitFor([&] { return socket.holding(); }, 5000));
+    emitOne("state", "11");
+    QVERIFY(QTest::qWaitFor([&] { return socket.supersededCount() == 5; }, 5000));
+    QVERIFY(socket.holding());
     emitOne("note", "b");
+    QVERIFY(rec.waitFor("note"));
+    QVERIFY(!socket.holding());
+    emitOne("state", "12");
+    QVERIFY(QTest::qWaitFor([&] { return socket.holding(); }, 5000));
+    QCOMPARE(rec.names(), (QStringList{"state", "note"}));
+    socket.releaseHeld();
+    QVERIFY(!socket.holding());
+    emitOne("state", "13");
+    QVERIFY(QTest::qWaitFor([&] { return socket.holding(); }, 5000));
+    handled.clear();
+    for (const Seen& seen : rec.seen)
+        handled << seen.name + ' ' + seen.args.at(0).toObject().value("n").toString();
+    QCOMPARE(handled, (QStringList{"state 11", "note b", "state 12"}));
+
+    // A held state, then more and the connection's end read together: all of them are
+    // handled before the end is told.
+    rec.seen.clear();
+    emitOne("note", "c");
+    emitOne("state", "14");
     peer.send({{"cmd", "drop"}});
     QThread::msleep(1000);
     QVERIFY(rec.waitFor("disconnect"));
-    QCOMPARE(rec.names().mid(0, 3), (QStringList{"state", "note", "disconnect"}));
+    QCOMPARE(rec.names().mid(0, 4), (QStringList{"state", "note", "state", "disconnect"}));
+    QCOMPARE(rec.seen.at(2).args.at(0).toObject().value("n").toString(), QString("14"));
+    QVERIFY(!socket.holding());
 }
 
 // A socket deleted while connected still says goodbye after it is gone; an application that

@@ -114,7 +114,7 @@ void EventSocket::disconnect()
     // the connection.
     if (!m_draining) {
         QPointer<EventSocket> self(this);
-        drainInbox();
+        drainInbox(/*hold=*/false);
         if (!self)
             return;
     }
@@ -221,7 +221,7 @@ void EventSocket::onManagerClosed(const QString& reason)
 {
     // What came before the loss is told before it.
     QPointer<EventSocket> self(this);
-    drainInbox();
+    drainInbox(/*hold=*/false);
     if (!self)
         return;
     m_connectPending = false;
@@ -242,7 +242,7 @@ void EventSocket::setDisconnected(const QString& reason)
 void EventSocket::onManagerError(const QString& message)
 {
     QPointer<EventSocket> self(this);
-    drainInbox();
+    drainInbox(/*hold=*/false);
     if (!self)
         return;
     m_connectPending = false;
@@ -253,9 +253,15 @@ void EventSocket::onManagerError(const QString& message)
     emit connectError(message, QJsonValue());
 }
 
-void EventSocket::setSupersedes(const QString& event, EventSocketInbox::SupersedeRule rule)
+void EventSocket::setSupersedes(const QString& event, SupersedeRules rules)
 {
-    m_inbox.setSupersedes(event, std::move(rule));
+    m_inbox.setSupersedes(event, std::move(rules));
+}
+
+void EventSocket::releaseHeld()
+{
+    if (m_inbox.holding())
+        drainInbox(/*hold=*/false);
 }
 
 void EventSocket::onMessage(const QString& text)
@@ -273,13 +279,13 @@ void EventSocket::onMessage(const QString& text)
         Qt::QueuedConnection);
 }
 
-void EventSocket::drainInbox()
+void EventSocket::drainInbox(bool hold)
 {
     if (m_draining)
         return;
     m_draining = true;
     QPointer<EventSocket> self(this);
-    while (const auto text = m_inbox.takeNext(m_nsp)) {
+    while (const auto text = m_inbox.takeNext(m_nsp, hold && m_connected)) {
         handleMessage(*text);
         if (!self)
             return;

@@ -33,7 +33,8 @@
 // What the connection read in one go is handled on the event loop's next turn, in order
 // (and before the socket tells of a lost connection). An event whose every message is a
 // whole new state may be registered with setSupersedes(): of two of its messages read
-// together with nothing between them, the earlier is dropped unread when the rule allows.
+// together with nothing between them, the earlier is dropped unread when the rules allow,
+// and the last one read may wait unread for a newer one until the reader asks for it.
 
 #include "platform/socket/event_socket_handlers.h"
 #include "platform/socket/event_socket_inbox.h"
@@ -87,10 +88,14 @@ public:
     // Removes every handler of the socket (not of its manager).
     void offAll();
 
-    // Registers `event` as superseding (see above); the rule is asked, just before the earlier
-    // of two such messages would be read, with the JSON list of each ([name, ...args]). An
-    // empty rule ends the registration.
-    void setSupersedes(const QString& event, EventSocketInbox::SupersedeRule rule);
+    // Registers `event` as superseding (see event_socket_inbox.h); the rules are asked with
+    // the JSON list of each message ([name, ...args]) just before it would be read. Empty
+    // rules end the registration.
+    void setSupersedes(const QString& event, SupersedeRules rules);
+    // A message held back unread (its rules said it may wait for a newer one).
+    bool holding() const { return m_inbox.holding(); }
+    // Handles the message held back, if any, now.
+    void releaseHeld();
     // Messages dropped unread because a later one superseded them.
     quint64 supersededCount() const { return m_inbox.supersededCount(); }
 
@@ -119,8 +124,9 @@ private:
     void onManagerClosed(const QString& reason);
     void onManagerError(const QString& message);
     void onMessage(const QString& text);
-    // Handles what the inbox holds, in order (never inside itself).
-    void drainInbox();
+    // Handles what the inbox holds, in order (never inside itself); with `hold` the last
+    // message may be held back.
+    void drainInbox(bool hold = true);
     void handleMessage(const QString& text);
     void onConnectPacket(const QJsonValue& data);
     void onConnectErrorPacket(const QJsonValue& data);

@@ -1,40 +1,57 @@
 #include "platform/socket/event_socket_inbox.h"
 
-void EventSocketInbox::setSupersedes(const QString& event, SupersedeRule rule)
+void EventSocketInbox::setSupersedes(const QString& event, SupersedeRules rules)
 {
-    if (rule)
-        m_rules.insert(event, std::move(rule));
+    if (rules.dropEarlier || rules.mayWait)
+        m_rules.insert(event, std::move(rules));
     else
         m_rules.remove(event);
 }
 
-std::optional<QString> EventSocketInbox::takeNext(const QString& nsp)
+std::optional<QString> EventSocketInbox::takeNext(const QString& nsp, bool holdLast)
 {
-    m_nsp = nsp;
     while (!m_messages.empty()) {
-        QString message = std::move(m_messages.front());
-        m_messages.pop_front();
-        if (superseded(message)) {
+        if (m_messages.size() >= 2 && superseded(m_messages.at(0), m_messages.at(1), nsp)) {
+            m_messages.pop_front();
             ++m_superseded;
             continue;
         }
+        if (holdLast && m_messages.size() == 1 && mayWait(m_messages.front(), nsp)) {
+            m_holding = true;
+            return std::nullopt;
+        }
+        m_holding = false;
+        QString message = std::move(m_messages.front());
+        m_messages.pop_front();
         return message;
     }
+    m_holding = false;
     return std::nullopt;
 }
 
-bool EventSocketInbox::superseded(const QString& message) const
+bool EventSocketInbox::superseded(const QString& earlier, const QString& later, const QString& nsp) const
 {
-    if (m_rules.isEmpty() || m_messages.empty())
+    if (m_rules.isEmpty())
         return false;
-    const auto earlier = plainEvent(message, m_nsp);
-    if (!earlier)
+    const auto a = plainEvent(earlier, nsp);
+    if (!a)
         return false;
-    const auto rule = m_rules.constFind(earlier->name.toString());
-    if (rule == m_rules.cend())
+    const auto rules = m_rules.constFind(a->name.toString());
+    if (rules == m_rules.cend() || !rules->dropEarlier)
         return false;
-    const auto later = plainEvent(m_messages.front(), m_nsp);
-    return later && later->name == earlier->name && (*rule)(earlier->list, later->list);
+    const auto b = plainEvent(later, nsp);
+    return b && b->name == a->name && rules->dropEarlier(a->list, b->list);
+}
+
+bool EventSocketInbox::mayWait(const QString& message, const QString& nsp) const
+{
+    if (m_rules.isEmpty())
+        return false;
+    const auto event = plainEvent(message, nsp);
+    if (!event)
+        return false;
+    const auto rules = m_rules.constFind(event->name.toString());
+    return rules != m_rules.cend() && rules->mayWait && rules->mayWait(event->list);
 }
 
 std::optional<EventSocketInbox::PlainEvent> EventSocketInbox::plainEvent(QStringView packet, QStringView nsp)
