@@ -3,10 +3,12 @@
 // spectators in turn, one every 50-100 ms, to the real main page at 1600x900. While the
 // stream runs the bench notes how long the event loop could not turn (a 2 ms heartbeat that
 // comes late), this process's CPU time, and where the time went: the socket's reads (the
-// frame's decoding and the room's reading, with whatever the session starts from there),
-// the page's refreshes, and the paints. After the stream's end it notes how long the window
-// took to show the last state. Prints figures and asserts nothing; the last line is the
-// longest wait of the event loop in milliseconds.
+// frames' bytes), the posted calls (the socket's inbox handing the messages on: the frames'
+// decoding and the rooms' reading, with whatever the session starts from there), the timers
+// (the room-update queue's turns: a state the socket held back unread while the queue was
+// behind is read there), the page's refreshes, and the paints. After the stream's end it
+// notes how long the window took to show the last state. Prints figures and asserts nothing;
+// the last line is the longest wait of the event loop in milliseconds.
 //
 //   bench_room_stream [states (default 120)]
 
@@ -56,6 +58,7 @@ public:
         const char* kind = qobject_cast<QSocketNotifier*>(receiver) ? "socket reads"
                            : event->type() == QEvent::UpdateRequest ? "paints"
                            : event->type() == QEvent::Timer         ? "timers"
+                           : event->type() == QEvent::MetaCall      ? "posted calls"
                                                                     : "other events";
         ++m_depth;
         const qint64 start = monotonicNs();
