@@ -37,6 +37,8 @@ private slots:
     void fullestRoomsStreamedKeepOnlyTheNewest();
     void statesReadTogetherWhileBehindReadOnce_data();
     void statesReadTogetherWhileBehindReadOnce();
+    void stateComingAloneWhileBehindWaitsUnread_data();
+    void stateComingAloneWhileBehindWaitsUnread();
     void pacing_data();
     void pacing();
     void backlogPacingRule_data();
@@ -407,6 +409,56 @@ void TestVendralClientQueue::statesReadTogetherWhileBehindReadOnce()
     else
         QCOMPARE(codes(), states);
     QCOMPARE(finished, told);
+}
+
+void TestVendralClientQueue::stateComingAloneWhileBehindWaitsUnread_data()
+{
+    QTest::addColumn<bool>("leave"); // the room is left while a state waits unread
+    QTest::newRow("shown") << false;
+    QTest::newRow("left") << true;
+}
+
+// At the stream's pace states come one per read. While the queue is behind the newest waits
+// unread in the socket: one after it drops it unread, the queue reads it when it looks, and
+// a room left meanwhile takes it along.
+void TestVendralClientQueue::stateComingAloneWhileBehindWaitsUnread()
+{
+    QFETCH(bool, leave);
+    const Seat me{.id = "me", .current = true};
+    QList<QJsonObject> rooms;
+    for (int i = 0; i <= 20; ++i)
+        rooms << room({.code = QString("S%1").arg(i, 2, 10, QChar('0')), .phase = "lobby", .seats = {me}});
+    burst(rooms);
+    QVERIFY(arrived(21));
+    m_s->clock.advance(50);
+    QCOMPARE(m_s->client->queuedRoomCount(), 15);
+    EventSocket* socket = m_s->client->socket();
+    const auto pushAlone = [&](const QString& code, const QString& phase) {
+        m_s->peer.send({{"cmd", "emit"},
+                        {"name", "room:update"},
+                        {"args", QJsonArray{room({.code = code, .phase = phase, .seats = {me}})}}});
+    };
+    pushAlone("Y", "playing");
+    QVERIFY(QTest::qWaitFor([&] { return socket->holding(); }, Session::kSlowMachineMs));
+    QCOMPARE(m_s->client->queuedRoomCount(), 16); // counted as waiting, not read
+    pushAlone("Z", "playing");
+    QVERIFY(QTest::qWaitFor([&] { return socket->supersededCount() == 1; }, Session::kSlowMachineMs));
+    QVERIFY(socket->holding());
+    QCOMPARE(m_s->client->queuedRoomCount(), 16);
+    if (leave) {
+        m_s->client->leaveRoom();
+        drain();
+        QVERIFY(!m_s->client->room());
+        QCOMPARE(m_s->client->queuedRoomCount(), 0);
+        QVERIFY(!socket->holding());
+        return;
+    }
+    // The wait under way ends at its next step, as for a state read.
+    m_s->clock.advance(150);
+    QCOMPARE(codes().last(), QString("Z"));
+    QVERIFY(!socket->holding());
+    drain();
+    QVERIFY(!codes().contains("Y"));
 }
 
 // The delays are written out as the milliseconds the table's motion needs, not read from the
