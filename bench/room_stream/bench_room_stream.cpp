@@ -67,6 +67,8 @@ public:
         --m_depth;
         totals[kind] += ms;
         ++counts[kind];
+        if (event->type() == QEvent::UpdateRequest)
+            ++paintsPerSecond[(start - streamStartNs) / 1'000'000'000];
         longest[kind] = std::max(longest[kind], ms);
         return handled;
     }
@@ -75,6 +77,8 @@ public:
     std::map<std::string, double> totals;
     std::map<std::string, int> counts;
     std::map<std::string, double> longest;
+    qint64 streamStartNs = 0;
+    std::map<qint64, int> paintsPerSecond;
 
 private:
     int m_depth = 0;
@@ -154,6 +158,7 @@ int main(int argc, char** argv)
 
     const double cpuBefore = cpuSeconds();
     streamStart = monotonicNs();
+    app.streamStartNs = streamStart;
     app.measuring = true;
     rig.peer.send(QJsonObject{{"cmd", "streamRooms"}, {"count", states}});
     wantedMark = states;
@@ -185,6 +190,11 @@ int main(int argc, char** argv)
     for (const auto& [kind, ms] : totals)
         std::printf("time in %s: %.0f ms (%d events, %.2f ms each, longest %.1f ms)\n", kind.c_str(), ms,
                     counts.at(kind), ms / std::max(1, counts.at(kind)), longest.at(kind));
+    std::printf("paints in each second of the stream:");
+    for (const auto& [second, n] : app.paintsPerSecond)
+        if (double(second) < streamWall)
+            std::printf(" %d", n);
+    std::printf("\n");
     std::printf("time in the page's refreshes: %.0f ms (%.2f ms each)\n", streamRefreshMs,
                 streamRefreshMs / std::max(1, streamRefreshes));
     std::printf("CPU of the client during the stream: %.0f %% of a core\n", 100.0 * streamCpu / streamWall);
