@@ -109,15 +109,9 @@ void EventSocket::connect()
 
 void EventSocket::disconnect()
 {
-    // What was read before the caller's disconnect is handled first, as it would have been
-    // had it not waited for the loop's turn; from inside a handler the rest is dropped with
-    // the connection.
-    if (!m_draining) {
-        QPointer<EventSocket> self(this);
-        drainInbox(/*hold=*/false);
-        if (!self)
-            return;
-    }
+    // What was read and not yet handled goes with the connection, as if it had come just
+    // after: handling it here would run handlers inside the caller's step, after whatever the
+    // caller already undid (a room dropped, a session ended).
     m_inbox.clear();
     const bool wasConnected = m_connected;
     if (wasConnected) {

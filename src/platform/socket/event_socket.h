@@ -35,6 +35,7 @@
 // whole new state may be registered with setSupersedes(): of two of its messages read
 // together with nothing between them, the earlier is dropped unread when the rules allow,
 // and the last one read may wait unread for a newer one until the reader asks for it.
+// disconnect() drops what was read and not yet handled, as if it had come just after.
 
 #include "platform/socket/event_socket_handlers.h"
 #include "platform/socket/event_socket_inbox.h"
