@@ -3,15 +3,18 @@
 // spectators in turn, one every 50-100 ms, to the real main page at 1600x900. While the
 // stream runs the bench notes how long the event loop could not turn (a 2 ms heartbeat that
 // comes late), this process's CPU time, and where the time went: the socket's reads (the
-// frame's decoding and the room's reading, with whatever the session starts from there),
-// the page's refreshes, and the paints. After the stream's end it notes how long the window
-// took to show the last state. Prints figures and asserts nothing; the last line is the
-// longest wait of the event loop in milliseconds.
+// frames' bytes), the posted calls (the socket's inbox handing the messages on: the frames'
+// decoding and the rooms' reading, with whatever the session starts from there), the timers
+// (the room-update queue's turns: a state the socket held back unread while the queue was
+// behind is read there), the page's refreshes, and the paints. After the stream's end it
+// notes how long the window took to show the last state. Prints figures and asserts nothing;
+// the last line is the longest wait of the event loop in milliseconds.
 //
 //   bench_room_stream [states (default 120)]
 
 #include "page_latency_rig.h"
 
+#include "platform/socket/event_socket.h"
 #include "widgets/table/motion/motion_layer.h"
 
 #include <QSocketNotifier>
@@ -55,6 +58,7 @@ public:
         const char* kind = qobject_cast<QSocketNotifier*>(receiver) ? "socket reads"
                            : event->type() == QEvent::UpdateRequest ? "paints"
                            : event->type() == QEvent::Timer         ? "timers"
+                           : event->type() == QEvent::MetaCall      ? "posted calls"
                                                                     : "other events";
         ++m_depth;
         const qint64 start = monotonicNs();
@@ -63,6 +67,8 @@ public:
         --m_depth;
         totals[kind] += ms;
         ++counts[kind];
+        if (event->type() == QEvent::UpdateRequest)
+            ++paintsPerSecond[(start - streamStartNs) / 1'000'000'000];
         longest[kind] = std::max(longest[kind], ms);
         return handled;
     }
@@ -71,6 +77,8 @@ public:
     std::map<std::string, double> totals;
     std::map<std::string, int> counts;
     std::map<std::string, double> longest;
+    qint64 streamStartNs = 0;
+    std::map<qint64, int> paintsPerSecond;
 
 private:
     int m_depth = 0;
@@ -150,6 +158,7 @@ int main(int argc, char** argv)
 
     const double cpuBefore = cpuSeconds();
     streamStart = monotonicNs();
+    app.streamStartNs = streamStart;
     app.measuring = true;
     rig.peer.send(QJsonObject{{"cmd", "streamRooms"}, {"count", states}});
     wantedMark = states;
@@ -162,6 +171,7 @@ int main(int argc, char** argv)
     const double streamCpu = cpuSeconds() - cpuBefore;
     const double streamWall = double(endNs - streamStart) / 1e9;
     const int queuedAtEnd = client.queuedRoomCount();
+    const quint64 unread = client.socket() ? client.socket()->supersededCount() : 0;
     const std::map<std::string, double> totals = app.totals;
     const std::map<std::string, int> counts = app.counts;
     const std::map<std::string, double> longest = app.longest;
@@ -175,9 +185,16 @@ int main(int argc, char** argv)
 
     std::printf("states sent: %d in %.1f s\n", states, streamWall);
     std::printf("states the page refreshed with during the stream: %d\n", streamRefreshes);
+    std::printf("states left unread (read in one go with a newer one while behind): %llu\n",
+                static_cast<unsigned long long>(unread));
     for (const auto& [kind, ms] : totals)
         std::printf("time in %s: %.0f ms (%d events, %.2f ms each, longest %.1f ms)\n", kind.c_str(), ms,
                     counts.at(kind), ms / std::max(1, counts.at(kind)), longest.at(kind));
+    std::printf("paints in each second of the stream:");
+    for (const auto& [second, n] : app.paintsPerSecond)
+        if (double(second) < streamWall)
+            std::printf(" %d", n);
+    std::printf("\n");
     std::printf("time in the page's refreshes: %.0f ms (%.2f ms each)\n", streamRefreshMs,
                 streamRefreshMs / std::max(1, streamRefreshes));
     std::printf("CPU of the client during the stream: %.0f %% of a core\n", 100.0 * streamCpu / streamWall);

@@ -6,7 +6,9 @@
 #include "platform/socket/engine_io_transport.h"
 #include "platform/socket/event_socket.h"
 #include "platform/socket/event_socket_backoff.h"
+#include "platform/socket/event_socket_inbox.h"
 #include "platform/socket/event_socket_packet.h"
+#include "platform/socket/json_peek.h"
 #include "support/child_process.h"
 #include "support/hostile_http_server.h"
 #include "support/socketio_peer_process.h"
@@ -23,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -135,6 +138,10 @@ private slots:
     void payloadShapeIsBoundedBeforeParsing_data();
     void payloadShapeIsBoundedBeforeParsing();
     void backoffFollowsSocketIo();
+    void plainEventHead_data();
+    void plainEventHead();
+    void peekedMember_data();
+    void peekedMember();
 };
 
 void TestEventSocketCodec::engineTextPackets_data()
@@ -433,6 +440,113 @@ void TestEventSocketCodec::backoffFollowsSocketIo()
     }
 }
 
+void TestEventSocketCodec::plainEventHead_data()
+{
+    QTest::addColumn<QString>("packet");
+    QTest::addColumn<QString>("nsp");
+    QTest::addColumn<QString>("name"); // empty: not a plain event
+    QTest::newRow("event") << R"(2["state",{"a":1}])"
+                           << "/"
+                           << "state";
+    QTest::newRow("event without arguments") << R"(2["state"])"
+                                             << "/"
+                                             << "state";
+    QTest::newRow("own namespace") << R"(2/admin,["state",1])"
+                                   << "/admin"
+                                   << "state";
+    QTest::newRow("another namespace") << R"(2/admin,["state",1])"
+                                       << "/"
+                                       << "";
+    QTest::newRow("default namespace, socket elsewhere") << R"(2["state",1])"
+                                                         << "/admin"
+                                                         << "";
+    QTest::newRow("asks for an acknowledgement") << R"(212["state",1])"
+                                                 << "/"
+                                                 << "";
+    QTest::newRow("acknowledgement") << R"(3["state"])"
+                                     << "/"
+                                     << "";
+    QTest::newRow("binary event") << R"(51-["state",{"_placeholder":true,"num":0}])"
+                                  << "/"
+                                  << "";
+    QTest::newRow("name with escapes") << R"(2["st\u0061te",1])"
+                                       << "/"
+                                       << "";
+    QTest::newRow("name not a text") << R"(2[7,1])"
+                                     << "/"
+                                     << "";
+    QTest::newRow("unclosed name") << R"(2["state)"
+                                   << "/"
+                                   << "";
+    QTest::newRow("name run into more") << R"(2["state"x])"
+                                        << "/"
+                                        << "";
+    QTest::newRow("empty") << ""
+                           << "/"
+                           << "";
+}
+
+// The socket tells an event by its head alone before it reads a message; anything it cannot
+// tell that way is handled as it comes.
+void TestEventSocketCodec::plainEventHead()
+{
+    QFETCH(QString, packet);
+    QFETCH(QString, nsp);
+    QFETCH(QString, name);
+    const auto event = EventSocketInbox::plainEvent(packet, nsp);
+    QCOMPARE(event.has_value(), !name.isEmpty());
+    if (!event)
+        return;
+    QCOMPARE(event->name.toString(), name);
+    QVERIFY(event->list.startsWith(u'['));
+    QVERIFY(event->list.endsWith(u']'));
+}
+
+void TestEventSocketCodec::peekedMember_data()
+{
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("value"); // "-": none
+    QTest::newRow("member of the argument") << R"(["state",{"id":3,"stage":"open"}])"
+                                            << "open";
+    QTest::newRow("spaces everywhere") << " [ \"state\" , { \"stage\" : \"open\" } ] "
+                                       << "open";
+    QTest::newRow("after nested lists and texts")
+        << R"(["state",{"log":[{"stage":"x"},"]}\"",[[]]],"n":-1.5e3,"t":true,"stage":"open"})"
+        << "open";
+    QTest::newRow("only nested") << R"(["state",{"inner":{"stage":"open"}}])"
+                                 << "-";
+    QTest::newRow("inside a text") << R"(["state",{"t":"\"stage\":\"open\""}])"
+                                   << "-";
+    QTest::newRow("named twice") << R"(["state",{"stage":"open","stage":"shut"}])"
+                                 << "-";
+    QTest::newRow("key with escapes") << R"(["state",{"st\u0061ge":"shut","stage":"open"}])"
+                                      << "-";
+    QTest::newRow("value with escapes") << R"(["state",{"stage":"op\u0065n"}])"
+                                        << "-";
+    QTest::newRow("not a text") << R"(["state",{"stage":3}])"
+                                << "-";
+    QTest::newRow("null argument") << R"(["state",null])"
+                                   << "-";
+    QTest::newRow("no argument") << R"(["state"])"
+                                 << "-";
+    QTest::newRow("empty map") << R"(["state",{}])"
+                               << "-";
+    QTest::newRow("cut short") << R"(["state",{"stage":"open","more":[1,2)"
+                               << "-";
+    QTest::newRow("unclosed text") << R"(["state",{"stage":"open)"
+                                   << "-";
+    QTest::newRow("not a list") << R"({"stage":"open"})"
+                                << "-";
+}
+
+void TestEventSocketCodec::peekedMember()
+{
+    QFETCH(QString, json);
+    QFETCH(QString, value);
+    const auto peeked = jsonPeekString(json, 1, QLatin1StringView("stage"));
+    QCOMPARE(peeked ? peeked->toString() : QString("-"), value);
+}
+
 // ---------------------------------------------------------------------------
 // Against the real socket.io server.
 
@@ -469,6 +583,8 @@ private slots:
     void oversizeMessageIsDropped();
     void goodbyeInFlightEndsWithTheApplication_data() { addTransportRows(); }
     void goodbyeInFlightEndsWithTheApplication();
+    void messagesReadTogetherSupersede_data() { addTransportRows(); }
+    void messagesReadTogetherSupersede();
 };
 
 void TestEventSocket::handshakeCarriesQueryHeadersAndAuth()
@@ -1040,6 +1156,98 @@ void TestEventSocket::oversizeMessageIsDropped()
     QTest::qWait(100);
     QVERIFY(socket.connected());
     QVERIFY(!peer.has("disconnect"));
+}
+
+// Messages the server wrote while the client was busy are read in one go: of two states of a
+// superseding event with nothing between them the earlier goes unread (when its rules agree);
+// every other message keeps its place, and all of them come before the connection's loss.
+void TestEventSocket::messagesReadTogetherSupersede()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    EventSocket socket(fastOptions(peer));
+    Recorder rec(&socket, {"lead", "state", "note", "other"});
+    QList<QPair<QString, QString>> asked;
+    bool mayWait = false;
+    SupersedeRules rules;
+    rules.dropEarlier = [&](QStringView earlier, QStringView later) {
+        const auto a = jsonPeekString(earlier, 1, QLatin1StringView("n"));
+        const auto b = jsonPeekString(later, 1, QLatin1StringView("n"));
+        asked.append({a ? a->toString() : "?", b ? b->toString() : "?"});
+        return !a || *a != QLatin1String("keep");
+    };
+    rules.mayWait = [&](QStringView) { return mayWait; };
+    socket.setSupersedes("state", rules);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    rec.seen.clear();
+
+    const auto emitOne = [&](const QString& name, const QString& n) {
+        peer.send({{"cmd", "emit"}, {"name", name}, {"args", QJsonArray{QJsonObject{{"n", n}}}}});
+    };
+    // The lead goes first on its own (a poll under way takes it); the client does not read
+    // while the rest are written.
+    emitOne("lead", "0");
+    for (const char* n : {"1", "2"})
+        emitOne("state", n);
+    emitOne("note", "a");
+    for (const char* n : {"3", "4", "5", "keep", "6"})
+        emitOne("state", n);
+    emitOne("other", "7");
+    emitOne("other", "8");
+    emitOne("state", "9");
+    QThread::msleep(1000);
+    QVERIFY(rec.waitFor("state", 4));
+    QVERIFY(rec.waitFor("other", 2));
+    QStringList handled;
+    for (const Seen& seen : rec.seen)
+        handled << seen.name + ' ' + seen.args.at(0).toObject().value("n").toString();
+    QCOMPARE(handled, (QStringList{"lead 0", "state 2", "note a", "state keep", "state 6", "other 7",
+                                   "other 8", "state 9"}));
+    QCOMPARE(socket.supersededCount(), 4u);
+    // Asked only for states back to back, just before the earlier would have been read.
+    QCOMPARE(asked, (QList<QPair<QString, QString>>{
+                        {"1", "2"}, {"3", "4"}, {"4", "5"}, {"5", "keep"}, {"keep", "6"}}));
+
+    QVERIFY(!socket.holding());
+
+    // While its rules let it wait, the last state read is held back unread; a newer one
+    // stands for it, anything else hands it on first, and the reader may ask for it.
+    mayWait = true;
+    rec.seen.clear();
+    asked.clear();
+    emitOne("state", "10");
+    QVERIFY(QTest::qWaitFor([&] { return socket.holding(); }, 5000));
+    emitOne("state", "11");
+    QVERIFY(QTest::qWaitFor([&] { return socket.supersededCount() == 5; }, 5000));
+    QVERIFY(socket.holding());
+    emitOne("note", "b");
+    QVERIFY(rec.waitFor("note"));
+    QVERIFY(!socket.holding());
+    emitOne("state", "12");
+    QVERIFY(QTest::qWaitFor([&] { return socket.holding(); }, 5000));
+    QCOMPARE(rec.names(), (QStringList{"state", "note"}));
+    socket.releaseHeld();
+    QVERIFY(!socket.holding());
+    emitOne("state", "13");
+    QVERIFY(QTest::qWaitFor([&] { return socket.holding(); }, 5000));
+    handled.clear();
+    for (const Seen& seen : rec.seen)
+        handled << seen.name + ' ' + seen.args.at(0).toObject().value("n").toString();
+    QCOMPARE(handled, (QStringList{"state 11", "note b", "state 12"}));
+
+    // A held state, then more and the connection's end read together: all of them are
+    // handled before the end is told.
+    rec.seen.clear();
+    emitOne("note", "c");
+    emitOne("state", "14");
+    peer.send({{"cmd", "drop"}});
+    QThread::msleep(1000);
+    QVERIFY(rec.waitFor("disconnect"));
+    QCOMPARE(rec.names().mid(0, 4), (QStringList{"state", "note", "state", "disconnect"}));
+    QCOMPARE(rec.seen.at(2).args.at(0).toObject().value("n").toString(), QString("14"));
+    QVERIFY(!socket.holding());
 }
 
 // A socket deleted while connected still says goodbye after it is gone; an application that

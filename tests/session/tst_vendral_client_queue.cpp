@@ -4,6 +4,8 @@
 #include "support/client_session_fixture.h"
 #include "support/room_maps.h"
 
+#include <QThread>
+
 using namespace clientfx;
 using namespace room_maps;
 
@@ -33,6 +35,10 @@ private slots:
     void skippedGameEndIsToldOnce_data();
     void skippedGameEndIsToldOnce();
     void fullestRoomsStreamedKeepOnlyTheNewest();
+    void statesReadTogetherWhileBehindReadOnce_data();
+    void statesReadTogetherWhileBehindReadOnce();
+    void stateComingAloneWhileBehindWaitsUnread_data();
+    void stateComingAloneWhileBehindWaitsUnread();
     void pacing_data();
     void pacing();
     void backlogPacingRule_data();
@@ -246,7 +252,10 @@ void TestVendralClientQueue::skippedGameEndIsToldOnce()
     for (int i = 0; i < phases.size(); ++i)
         late << room({.code = QString("X%1").arg(i), .phase = phases[i], .seats = {me}});
     burst(late);
-    QVERIFY(arrived(21 + int(phases.size())));
+    // Counting arrivals would not do: those read together with a later one may go unread.
+    m_s->peer.send({{"cmd", "emit"}, {"name", "game:message"}, {"args", QJsonArray{"late marker"}}});
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_s->client->infoMessage() == std::optional<QString>("late marker"); }, 5000));
     drain();
     QCoreApplication::processEvents();
     QCOMPARE(codes().last(), QString("X%1").arg(phases.size() - 1));
@@ -315,6 +324,141 @@ void TestVendralClientQueue::fullestRoomsStreamedKeepOnlyTheNewest()
     QVERIFY2(shown.size() <= kSent / 2, qPrintable(QString::number(shown.size())));
     QCoreApplication::processEvents();
     QCOMPARE(finished, QList<int>{kFinishedAt});
+}
+
+void TestVendralClientQueue::statesReadTogetherWhileBehindReadOnce_data()
+{
+    QTest::addColumn<bool>("behind");
+    QTest::addColumn<QStringList>("sent"); // phases of the states X<i>; "notice" for a game message
+    QTest::addColumn<int>("unread");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("behind") << true << QStringList{"playing", "playing", "playing", "playing"} << 3
+                            << QStringList{};
+    QTest::newRow("behind, a notice between")
+        << true << QStringList{"playing", "playing", "notice", "playing", "playing"} << 2 << QStringList{};
+    QTest::newRow("behind, a game's end among them")
+        << true << QStringList{"playing", "finished", "playing", "playing"} << 1 << QStringList{"X1"};
+    QTest::newRow("behind, two games ended among them")
+        << true << QStringList{"finished", "lobby", "lobby", "finished", "lobby"} << 1
+        << QStringList{"X0", "X3"};
+    QTest::newRow("keeping up") << false << QStringList{"playing", "playing", "playing", "playing"} << 0
+                                << QStringList{};
+}
+
+// States the server wrote while the client was busy arrive in one read. While the queue is
+// behind it would skip all but the newest of them: those go unread, with the order of what
+// came between them and every game end a skipped state reached kept. While it keeps up,
+// every state is read and shown.
+void TestVendralClientQueue::statesReadTogetherWhileBehindReadOnce()
+{
+    QFETCH(bool, behind);
+    QFETCH(QStringList, sent);
+    QFETCH(int, unread);
+    QFETCH(QStringList, told);
+    QStringList finished;
+    m_s->client->gameFinishedStream().listen(this, [&](const RoomPtr& r) { finished << r->roomCode; });
+    QStringList notices;
+    QObject::connect(m_s->client.get(), &VendralClient::changed, m_s->client.get(), [&] {
+        const auto info = m_s->client->infoMessage();
+        if (info && (notices.isEmpty() || notices.last() != *info))
+            notices << *info;
+    });
+    const Seat me{.id = "me", .current = true};
+    int waitingBefore = 0;
+    if (behind) {
+        QList<QJsonObject> rooms;
+        for (int i = 0; i <= 20; ++i)
+            rooms << room(
+                {.code = QString("S%1").arg(i, 2, 10, QChar('0')), .phase = "lobby", .seats = {me}});
+        burst(rooms);
+        QVERIFY(arrived(21));
+        m_s->clock.advance(50);
+        waitingBefore = m_s->client->queuedRoomCount();
+        QCOMPARE(waitingBefore, 15);
+    }
+    const auto emitOne = [&](const QString& name, const QJsonValue& arg) {
+        m_s->peer.send({{"cmd", "emit"}, {"name", name}, {"args", QJsonArray{arg}}});
+    };
+    // The lead goes on its own (a poll under way takes it); the client does not read while
+    // the rest are written.
+    emitOne("game:message", "lead");
+    QStringList states;
+    for (int i = 0; i < sent.size(); ++i) {
+        if (sent[i] == "notice") {
+            emitOne("game:message", "notice");
+            continue;
+        }
+        states << QString("X%1").arg(i);
+        emitOne("room:update", room({.code = states.last(), .phase = sent[i], .seats = {me}}));
+    }
+    emitOne("game:message", "marker");
+    QThread::msleep(1000);
+    QVERIFY(QTest::qWaitFor([&] { return m_s->client->infoMessage() == std::optional<QString>("marker"); },
+                            Session::kSlowMachineMs));
+
+    QCOMPARE(m_s->client->socket()->supersededCount(), quint64(unread));
+    const int read = int(states.size()) - unread;
+    QCOMPARE(m_s->client->queuedRoomCount(), behind ? waitingBefore + read : read - 1);
+    QCOMPARE(notices.mid(notices.indexOf("lead")), sent.contains("notice")
+                                                       ? (QStringList{"lead", "notice", "marker"})
+                                                       : (QStringList{"lead", "marker"}));
+    drain();
+    QCoreApplication::processEvents();
+    if (behind)
+        QCOMPARE(codes().last(), states.last());
+    else
+        QCOMPARE(codes(), states);
+    QCOMPARE(finished, told);
+}
+
+void TestVendralClientQueue::stateComingAloneWhileBehindWaitsUnread_data()
+{
+    QTest::addColumn<bool>("leave"); // the room is left while a state waits unread
+    QTest::newRow("shown") << false;
+    QTest::newRow("left") << true;
+}
+
+// At the stream's pace states come one per read. While the queue is behind the newest waits
+// unread in the socket: one after it drops it unread, the queue reads it when it looks, and
+// a room left meanwhile takes it along.
+void TestVendralClientQueue::stateComingAloneWhileBehindWaitsUnread()
+{
+    QFETCH(bool, leave);
+    const Seat me{.id = "me", .current = true};
+    QList<QJsonObject> rooms;
+    for (int i = 0; i <= 20; ++i)
+        rooms << room({.code = QString("S%1").arg(i, 2, 10, QChar('0')), .phase = "lobby", .seats = {me}});
+    burst(rooms);
+    QVERIFY(arrived(21));
+    m_s->clock.advance(50);
+    QCOMPARE(m_s->client->queuedRoomCount(), 15);
+    EventSocket* socket = m_s->client->socket();
+    const auto pushAlone = [&](const QString& code, const QString& phase) {
+        m_s->peer.send({{"cmd", "emit"},
+                        {"name", "room:update"},
+                        {"args", QJsonArray{room({.code = code, .phase = phase, .seats = {me}})}}});
+    };
+    pushAlone("Y", "playing");
+    QVERIFY(QTest::qWaitFor([&] { return socket->holding(); }, Session::kSlowMachineMs));
+    QCOMPARE(m_s->client->queuedRoomCount(), 16); // counted as waiting, not read
+    pushAlone("Z", "playing");
+    QVERIFY(QTest::qWaitFor([&] { return socket->supersededCount() == 1; }, Session::kSlowMachineMs));
+    QVERIFY(socket->holding());
+    QCOMPARE(m_s->client->queuedRoomCount(), 16);
+    if (leave) {
+        m_s->client->leaveRoom();
+        drain();
+        QVERIFY(!m_s->client->room());
+        QCOMPARE(m_s->client->queuedRoomCount(), 0);
+        QVERIFY(!socket->holding());
+        return;
+    }
+    // The wait under way ends at its next step, as for a state read.
+    m_s->clock.advance(150);
+    QCOMPARE(codes().last(), QString("Z"));
+    QVERIFY(!socket->holding());
+    drain();
+    QVERIFY(!codes().contains("Y"));
 }
 
 // The delays are written out as the milliseconds the table's motion needs, not read from the

@@ -109,6 +109,10 @@ void EventSocket::connect()
 
 void EventSocket::disconnect()
 {
+    // What was read and not yet handled goes with the connection, as if it had come just
+    // after: handling it here would run handlers inside the caller's step, after whatever the
+    // caller already undid (a room dropped, a session ended).
+    m_inbox.clear();
     const bool wasConnected = m_connected;
     if (wasConnected) {
         EventSocketPacket p;
@@ -209,6 +213,11 @@ void EventSocket::onManagerOpened()
 
 void EventSocket::onManagerClosed(const QString& reason)
 {
+    // What came before the loss is told before it.
+    QPointer<EventSocket> self(this);
+    drainInbox(/*hold=*/false);
+    if (!self)
+        return;
     m_connectPending = false;
     setDisconnected(reason);
 }
@@ -226,6 +235,10 @@ void EventSocket::setDisconnected(const QString& reason)
 
 void EventSocket::onManagerError(const QString& message)
 {
+    QPointer<EventSocket> self(this);
+    drainInbox(/*hold=*/false);
+    if (!self)
+        return;
     m_connectPending = false;
     if (m_connected)
         return;
@@ -234,7 +247,47 @@ void EventSocket::onManagerError(const QString& message)
     emit connectError(message, QJsonValue());
 }
 
+void EventSocket::setSupersedes(const QString& event, SupersedeRules rules)
+{
+    m_inbox.setSupersedes(event, std::move(rules));
+}
+
+void EventSocket::releaseHeld()
+{
+    if (m_inbox.holding())
+        drainInbox(/*hold=*/false);
+}
+
 void EventSocket::onMessage(const QString& text)
+{
+    m_inbox.append(text);
+    if (m_drainPosted)
+        return;
+    m_drainPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_drainPosted = false;
+            drainInbox();
+        },
+        Qt::QueuedConnection);
+}
+
+void EventSocket::drainInbox(bool hold)
+{
+    if (m_draining)
+        return;
+    m_draining = true;
+    QPointer<EventSocket> self(this);
+    while (const auto text = m_inbox.takeNext(m_nsp, hold && m_connected)) {
+        handleMessage(*text);
+        if (!self)
+            return;
+    }
+    m_draining = false;
+}
+
+void EventSocket::handleMessage(const QString& text)
 {
     QString error;
     const auto packet = EventSocketPacket::decode(text, &error);

@@ -29,8 +29,16 @@
 // (re)connects; disconnect() drops what is held. Every handler and signal runs
 // on the socket's thread from the event loop; a handler may close the socket or
 // delete it later (deleteLater), never `delete` it directly.
+//
+// What the connection read in one go is handled on the event loop's next turn, in order
+// (and before the socket tells of a lost connection). An event whose every message is a
+// whole new state may be registered with setSupersedes(): of two of its messages read
+// together with nothing between them, the earlier is dropped unread when the rules allow,
+// and the last one read may wait unread for a newer one until the reader asks for it.
+// disconnect() drops what was read and not yet handled, as if it had come just after.
 
 #include "platform/socket/event_socket_handlers.h"
+#include "platform/socket/event_socket_inbox.h"
 #include "platform/socket/event_socket_manager.h"
 #include "platform/socket/event_socket_options.h"
 
@@ -81,6 +89,17 @@ public:
     // Removes every handler of the socket (not of its manager).
     void offAll();
 
+    // Registers `event` as superseding (see event_socket_inbox.h); the rules are asked with
+    // the JSON list of each message ([name, ...args]) just before it would be read. Empty
+    // rules end the registration.
+    void setSupersedes(const QString& event, SupersedeRules rules);
+    // A message held back unread (its rules said it may wait for a newer one).
+    bool holding() const { return m_inbox.holding(); }
+    // Handles the message held back, if any, now.
+    void releaseHeld();
+    // Messages dropped unread because a later one superseded them.
+    quint64 supersededCount() const { return m_inbox.supersededCount(); }
+
     // The Socket.IO session id given by the server's CONNECT answer; empty while
     // not connected.
     QString id() const { return m_id; }
@@ -106,6 +125,10 @@ private:
     void onManagerClosed(const QString& reason);
     void onManagerError(const QString& message);
     void onMessage(const QString& text);
+    // Handles what the inbox holds, in order (never inside itself); with `hold` the last
+    // message may be held back.
+    void drainInbox(bool hold = true);
+    void handleMessage(const QString& text);
     void onConnectPacket(const QJsonValue& data);
     void onConnectErrorPacket(const QJsonValue& data);
     void onDisconnectPacket();
@@ -128,4 +151,7 @@ private:
     // The CONNECT was sent on the current connection and not yet answered.
     bool m_connectPending = false;
     QList<QString> m_sendBuffer;
+    EventSocketInbox m_inbox;
+    bool m_drainPosted = false;
+    bool m_draining = false;
 };

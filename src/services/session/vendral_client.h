@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringView>
 
 #include <QCoroTask>
 
@@ -91,8 +92,8 @@ public:
     const QList<SentNotePtr>& sentNotes() const { return m_sentNotes; }
     int unreadCount() const { return m_unreadCount; }
     std::optional<int> expectedBotCount() const { return m_expectedBotCount; }
-    // Room states received and not yet applied, oldest first.
-    int queuedRoomCount() const { return static_cast<int>(m_roomQueue.size()); }
+    // Room states received and not yet applied (one the socket holds unread included).
+    int queuedRoomCount() const;
     bool processingQueue() const { return m_processingQueue; }
     const QString& locale() const { return m_locale; }
 
@@ -237,6 +238,14 @@ private:
     QCoro::Task<> waitForAnimationOrBacklog(qint64 durationMs, bool endForNewer = false);
     // Leaves only the newest waiting state; tells the end of a game a skipped one reached.
     void skipToNewestState();
+    // Whether a room state read together with a later one may go unread: the queue would
+    // skip it anyway (given the JSON list of each "room:update").
+    bool roomUpdateSuperseded(QStringView earlier, QStringView later) const;
+    // Whether the newest room state read may wait unread until the queue looks at it.
+    bool roomUpdateMayWait(QStringView list) const;
+    // The socket holds a room state back unread; and what it takes to read it now.
+    bool roomStateHeld() const;
+    void readHeldRoomState();
     static bool entersFinished(const RoomPtr& before, const RoomPtr& after);
     void handleRoomClosed();
     // The room and everything that follows it go: its queue, its grace, its room speed.

@@ -75,6 +75,12 @@ void VendralClient::registerHandlers(EventSocket* socket)
     for (const QString& name : pushedEventNames()) {
         socket->on(name, [this, name](const QJsonArray& args) { handleEvent(name, args); });
     }
+    SupersedeRules rooms;
+    rooms.dropEarlier = [this](QStringView earlier, QStringView later) {
+        return roomUpdateSuperseded(earlier, later);
+    };
+    rooms.mayWait = [this](QStringView list) { return roomUpdateMayWait(list); };
+    socket->setSupersedes(QStringLiteral("room:update"), std::move(rooms));
 }
 
 void VendralClient::handleEvent(const QString& name, const QJsonArray& args)

@@ -5,6 +5,7 @@
 #include "logic/motion_timings.h"
 #include "platform/clock.h"
 #include "platform/socket/event_socket.h"
+#include "platform/socket/json_peek.h"
 #include "services/session/vendral_client.h"
 #include "services/settings/game_speed.h"
 
@@ -91,13 +92,62 @@ void VendralClient::skipToNewestState()
     m_skippedFor = newest;
 }
 
+namespace {
+
+// The phase of a "room:update" list's room, when it is plainly written; never a game's end.
+bool plainPhaseOtherThanFinished(QStringView list)
+{
+    const auto phase = jsonPeekString(list, 1, QLatin1StringView("phase"));
+    return phase && *phase != QLatin1StringView("finished");
+}
+
+} // namespace
+
+bool VendralClient::roomUpdateSuperseded(QStringView earlier, QStringView later) const
+{
+    // Behind, every state that comes is queued behind the newest-but-one and the next turn of
+    // the queue skips to the newest: of two that come back to back the earlier is never drawn.
+    // The skip tells the end of a game a skipped state reached, judged against the state
+    // before it: with neither of the two finished, leaving the earlier out changes no end told.
+    return roomUpdateMayWait(earlier) && plainPhaseOtherThanFinished(later);
+}
+
+bool VendralClient::roomUpdateMayWait(QStringView list) const
+{
+    // Behind, a state is only looked at on the queue's next turn (which asks for it), and one
+    // that comes before then makes it a skipped one: no need to read it before. A game's end
+    // is read at once, as the skip must tell it.
+    return !m_disposed && m_processingQueue && m_behind && plainPhaseOtherThanFinished(list);
+}
+
+bool VendralClient::roomStateHeld() const
+{
+    return m_socket && m_socket->holding();
+}
+
+void VendralClient::readHeldRoomState()
+{
+    if (m_socket)
+        m_socket->releaseHeld();
+}
+
+int VendralClient::queuedRoomCount() const
+{
+    return static_cast<int>(m_roomQueue.size()) + (roomStateHeld() ? 1 : 0);
+}
+
 QCoro::Task<> VendralClient::processQueue()
 {
     if (m_processingQueue)
         co_return;
     m_processingQueue = true;
     QPointer<VendralClient> self(this);
-    while (!m_roomQueue.isEmpty()) {
+    for (;;) {
+        readHeldRoomState();
+        if (!self)
+            co_return;
+        if (m_roomQueue.isEmpty())
+            break;
         const bool jumped = std::exchange(m_newerWhileBehind, false);
         if (jumped)
             skipToNewestState();
@@ -137,7 +187,7 @@ QCoro::Task<> VendralClient::processQueue()
         co_await waitForAnimationOrBacklog(kSettleWaitMs);
         if (!self)
             co_return;
-        const bool backlog = m_roomQueue.size() >= kBacklog;
+        const bool backlog = queuedRoomCount() >= kBacklog;
         // Once the backlog is reached the queue is behind until it has run dry: the states
         // waiting then are still shown one by one, but one that comes while it is behind
         // makes it go to the newest (see waitForAnimationOrBacklog).
@@ -157,7 +207,9 @@ QCoro::Task<> VendralClient::waitForAnimationOrBacklog(qint64 durationMs, bool e
     QPointer<VendralClient> self(this);
     Clock* clock = m_clock;
     qint64 remaining = GameSpeed::scaledMs(durationMs);
-    while (remaining > 0 && m_roomQueue.size() < kBacklog && !(endForNewer && m_newerWhileBehind)) {
+    // A state the socket holds back came while behind as much as one read.
+    while (remaining > 0 && queuedRoomCount() < kBacklog &&
+           !(endForNewer && (m_newerWhileBehind || roomStateHeld()))) {
         const qint64 step = remaining < kWaitStepMs ? remaining : kWaitStepMs;
         co_await clock->sleep(step, this);
         if (!self)
@@ -227,6 +279,8 @@ int VendralClient::pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, const
 
 void VendralClient::dropRoom()
 {
+    // A state read before the room went goes with it, as it would had it not waited unread.
+    readHeldRoomState();
     m_isReconnecting = false;
     stopReconnectCountdown();
     m_roomQueue.clear();
