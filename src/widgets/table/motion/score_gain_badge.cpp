@@ -99,12 +99,14 @@ void ScoreGainBadge::start()
 
 QRectF ScoreGainBadge::bounds() const
 {
-    return poseBounds(m_centre, pose());
+    // With what drawing the badge at a size of the ladder on the pixel grid may add.
+    const QRectF drawn = poseBounds(m_centre, pose());
+    const double slack = std::max(drawn.width(), drawn.height()) * 0.005 + 1;
+    return drawn.adjusted(-slack, -slack, slack, slack);
 }
 
-const QPixmap& ScoreGainBadge::sprite()
+const QPixmap& ScoreGainBadge::sprite(double dpr)
 {
-    const double dpr = layer() != nullptr ? layer()->devicePixelRatioF() : 1.0;
     if (!m_sprite.isNull() && m_sprite.devicePixelRatio() == dpr)
         return m_sprite;
     const QString text = QStringLiteral("+%1").arg(m_points);
@@ -149,5 +151,5 @@ void ScoreGainBadge::paint(QPainter& painter)
     if (p.opacity <= 0)
         return;
     painter.setOpacity(painter.opacity() * p.opacity);
-    painter.drawPixmap(bounds(), sprite(), QRectF(QPointF(0, 0), sprite().size()));
+    m_steps.draw(painter, poseBounds(m_centre, p), sprite(paintDevicePixelRatio(painter)));
 }
