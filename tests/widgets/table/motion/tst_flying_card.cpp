@@ -304,18 +304,22 @@ private slots:
         setup.showcaseLift = 70;
         auto* card = static_cast<FlyingCard*>(layer.add(std::make_unique<FlyingCard>(setup)));
         time.advance(at);
-        const QImage resampled = painted(*card, layer.size(), dpr, true);
-        const QImage once = painted(*card, layer.size(), dpr, false);
+        // Compared where the card is, in device pixels.
+        const QRectF b = card->bounds();
+        const QRect area = QRectF(b.topLeft() * dpr, b.size() * dpr).toAlignedRect();
+        const QImage resampled = painted(*card, layer.size(), dpr, true).copy(area);
+        const QImage once = painted(*card, layer.size(), dpr, false).copy(area);
         QCOMPARE(card->preparedSizes(), 0); // asked once: resampled on the grid
-        const QImage copied = painted(*card, layer.size(), dpr, false);
+        const QImage copied = painted(*card, layer.size(), dpr, false).copy(area);
         QCOMPARE(card->preparedSizes(), 1); // asked twice in a row: prepared, then copied
         // The copy is the resampling on the grid, to the shade.
         const Difference same = differenceOf(once, copied);
         QVERIFY2(same.mean < 0.05 && same.farShare == 0, qPrintable(QString::number(same.mean)));
         // Half a step of the ladder and half a device pixel away from the exact place at most:
-        // only the sharp edges of the art differ, a shade.
+        // only the sharp edges of the art differ (measured: a mean of 0.7 to 2.6 and 1 to 3 % of
+        // the pixels more than 24 apart).
         const Difference d = differenceOf(resampled, copied);
-        QVERIFY2(d.mean < 1.0 && d.farShare < 0.01,
+        QVERIFY2(d.mean < 4.0 && d.farShare < 0.05,
                  qPrintable(QStringLiteral("mean %1, far %2").arg(d.mean).arg(d.farShare)));
         widgets_test::savePicture(QPixmap::fromImage(copied),
                                   widgets_test::outputDir(QStringLiteral("motion")) +
