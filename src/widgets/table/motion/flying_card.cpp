@@ -245,9 +245,7 @@ QRectF FlyingCard::bounds() const
     const QRectF card = p.cardRect(m_setup.aspect);
     // The whole sprite, shadow room included, and what a frame may put beside it when it draws
     // the sprite at a size of the ladder on the device's pixel grid.
-    const QRectF sprite = spriteRect(p);
-    const double slack = std::max(sprite.width(), sprite.height()) * 0.005 + 1;
-    const QRectF area = sprite.adjusted(-slack, -slack, slack, slack);
+    const QRectF area = SpriteSteps::covered(spriteRect(p));
     const double angle = p.face ? p.angle : p.angle - std::numbers::pi;
     return flipTransform(card.center(), angle).mapRect(area);
 }

@@ -37,13 +37,13 @@ QRectF poseBounds(QPointF centre, const ScoreBadgePose& p)
     return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
 }
 
-// What the whole run covers around a centre at (0, 0).
+// What the whole run covers around a centre at (0, 0), as the badge's bounds say.
 QRectF runBounds()
 {
     constexpr int kSteps = 200; // lands on the pop's peak (a quarter of the run) and on its end
     QRectF all;
     for (int i = 0; i <= kSteps; ++i)
-        all = all.united(poseBounds(QPointF(0, 0), scoreBadgePose(double(i) / kSteps)));
+        all = all.united(SpriteSteps::covered(poseBounds(QPointF(0, 0), scoreBadgePose(double(i) / kSteps))));
     return all;
 }
 
@@ -99,10 +99,7 @@ void ScoreGainBadge::start()
 
 QRectF ScoreGainBadge::bounds() const
 {
-    // With what drawing the badge at a size of the ladder on the pixel grid may add.
-    const QRectF drawn = poseBounds(m_centre, pose());
-    const double slack = std::max(drawn.width(), drawn.height()) * 0.005 + 1;
-    return drawn.adjusted(-slack, -slack, slack, slack);
+    return SpriteSteps::covered(poseBounds(m_centre, pose()));
 }
 
 const QPixmap& ScoreGainBadge::sprite(double dpr)

@@ -49,6 +49,12 @@ QRectF SpriteSteps::snapped(const QRectF& target, double aspect, double dpr, QPo
     return QRectF((left - deviceOrigin.x()) / dpr, (top - deviceOrigin.y()) / dpr, width / dpr, height / dpr);
 }
 
+QRectF SpriteSteps::covered(const QRectF& target)
+{
+    const double slack = std::max(target.width(), target.height()) * (kLadderStep - 1) / 2 + 1;
+    return target.adjusted(-slack, -slack, slack, slack);
+}
+
 void SpriteSteps::draw(QPainter& painter, const QRectF& target, const QPixmap& master)
 {
     if (master.isNull() || target.isEmpty())

@@ -29,6 +29,10 @@ public:
     // the ladder, its centre kept, its top left on a whole device pixel. In logical coordinates.
     static QRectF snapped(const QRectF& target, double aspect, double dpr, QPointF deviceOrigin = {});
 
+    // What drawing a sprite into `target` may touch: the sprite on the ladder lies half a step
+    // and a device pixel away at most.
+    static QRectF covered(const QRectF& target);
+
     // Draws `master` filling `target` (painter coordinates). A painter that scales, shears or
     // turns resamples `master` into `target` itself.
     void draw(QPainter& painter, const QRectF& target, const QPixmap& master);
