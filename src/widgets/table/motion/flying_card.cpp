@@ -138,7 +138,9 @@ QTransform flipTransform(QPointF centre, double angle)
 
 // ---------------------------------------------------------------------------
 
-FlyingCard::FlyingCard(FlyingCardSetup setup) : m_setup(std::move(setup)), m_flySource(m_setup.from)
+FlyingCard::FlyingCard(FlyingCardSetup setup)
+    : m_setup(std::move(setup)), m_flySource(m_setup.from),
+      m_remoteFront(AssetService::isRemoteAsset(m_setup.frontAsset))
 {
     const auto widthOf = [this](const QRectF& box) { return fitAspect(box, m_setup.aspect).width(); };
     double widest = std::max(widthOf(m_setup.from), widthOf(m_setup.to));
@@ -267,7 +269,7 @@ QPixmap FlyingCard::renderSprite(bool face, bool showcase, double dpr) const
     const QRectF card(pad, pad, w, h);
     const double radius = kFlightCornerRadius * w / std::max(1.0, drawnWidth);
     paintBoxShadow(painter, card, radius, shadow);
-    const bool remote = face && AssetService::isRemoteAsset(m_setup.frontAsset);
+    const bool remote = face && m_remoteFront;
     if (!remote) {
         QPainterPath clip;
         clip.addRoundedRect(card, radius, radius);
@@ -288,7 +290,7 @@ const QPixmap& FlyingCard::sprite(bool face, bool showcase, double dpr)
         const double drawnWidth = showcase ? fitAspect(m_setup.from, m_setup.aspect).width()
                                            : fitAspect(m_setup.to, m_setup.aspect).width();
         const QString asset = face ? m_setup.frontAsset.value_or(QString()) : m_setup.backAsset;
-        if (face && AssetService::isRemoteAsset(m_setup.frontAsset)) {
+        if (face && m_remoteFront) {
             slot = renderSprite(face, showcase, dpr);
         } else {
             const ArtKey key{asset, QSize(), dpr,
@@ -328,7 +330,7 @@ void FlyingCard::paint(QPainter& painter)
         m_steps.draw(painter, target, pixmap);
     else
         painter.drawPixmap(target, pixmap, QRectF(QPointF(0, 0), pixmap.size()));
-    if (p.face && AssetService::isRemoteAsset(m_setup.frontAsset)) {
+    if (p.face && m_remoteFront) {
         // The remote picture is cut out of the card itself: it keeps the old way's edges.
         painter.setRenderHint(QPainter::Antialiasing, angle != 0.0);
         const double radius = kFlightCornerRadius;

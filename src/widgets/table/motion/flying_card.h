@@ -89,6 +89,7 @@ private:
     FlyingCardSetup m_setup;
     Phase m_phase = Phase::Flying;
     QRectF m_flySource;
+    bool m_remoteFront; // the face is a web address: drawn over the sprite on every frame
     double m_value = 0; // the showcase's k or the flight's t
     QPixmap m_sprites[2][2];
     double m_spriteWidth = 0; // card width the sprites were drawn for
