@@ -72,11 +72,16 @@ void SpriteSteps::draw(QPainter& painter, const QRectF& target, const QPixmap& m
     const QSize pixels((place.size() * dpr).toSize());
     const qint64 source = master.cacheKey();
     const QPixmap* ready = prepared(pixels, dpr, source);
-    if (ready == nullptr && pixels == m_lastAsked && dpr == m_lastRatio && source == m_lastMaster)
-        ready = &prepare(pixels, dpr, master);
+    const bool again = pixels == m_lastAsked && dpr == m_lastRatio && source == m_lastMaster;
+    m_asksInARow = again ? m_asksInARow + 1 : 1;
     m_lastAsked = pixels;
     m_lastRatio = dpr;
     m_lastMaster = source;
+    // Preparing costs a resampling and a copy: worth it for a size that has lasted, which then
+    // mostly lasts on (the slow start and end of a flight, a badge at rest), not for one that
+    // came up twice while the card kept growing.
+    if (ready == nullptr && m_asksInARow >= kAsksBeforePreparing)
+        ready = &prepare(pixels, dpr, master);
     if (ready == nullptr) {
         painter.drawPixmap(place, master, QRectF(master.rect()));
         return;
@@ -128,6 +133,7 @@ void SpriteSteps::clear()
     }
     m_next = 0;
     m_lastAsked = QSize();
+    m_asksInARow = 0;
     m_lastRatio = 0;
     m_lastMaster = 0;
 }

@@ -3,8 +3,8 @@
 // badge), drawn from one large drawing of it. Resampling that drawing into each frame's size
 // was the largest part of a motion frame; here each frame draws it at a size of a fine ladder
 // (1 % apart, whole device pixels) with its top left on the device's pixel grid, and a size
-// asked for on two paints in a row is prepared once and then only copied. A size that changes
-// on every frame is resampled as before, so no frame costs more than it did.
+// asked for on `kAsksBeforePreparing` paints in a row is prepared once and then only copied. A size that
+// changes on every frame is resampled as before, so no frame costs more than it did.
 //
 // The prepared sizes live as long as their owner (one flight) and at most `kKept` at once.
 
@@ -18,6 +18,7 @@ class QPainter;
 class SpriteSteps {
 public:
     static constexpr int kKept = 3;
+    static constexpr int kAsksBeforePreparing = 3;
 
     SpriteSteps() = default;
     ~SpriteSteps();
@@ -56,6 +57,7 @@ private:
     std::array<Step, kKept> m_steps{};
     int m_next = 0; // the slot the next prepared size takes
     QSize m_lastAsked;
+    int m_asksInARow = 0;
     double m_lastRatio = 0;
     qint64 m_lastMaster = 0;
 };

@@ -309,9 +309,11 @@ private slots:
         const QRect area = QRectF(b.topLeft() * dpr, b.size() * dpr).toAlignedRect();
         const QImage resampled = painted(*card, layer.size(), dpr, true).copy(area);
         const QImage once = painted(*card, layer.size(), dpr, false).copy(area);
-        QCOMPARE(card->preparedSizes(), 0); // asked once: resampled on the grid
+        for (int ask = 2; ask < SpriteSteps::kAsksBeforePreparing; ++ask)
+            painted(*card, layer.size(), dpr, false);
+        QCOMPARE(card->preparedSizes(), 0); // not asked often enough yet: resampled on the grid
         const QImage copied = painted(*card, layer.size(), dpr, false).copy(area);
-        QCOMPARE(card->preparedSizes(), 1); // asked twice in a row: prepared, then copied
+        QCOMPARE(card->preparedSizes(), 1); // asked again: prepared, then copied
         // The copy is the resampling on the grid, to the shade.
         const Difference same = differenceOf(once, copied);
         QVERIFY2(same.mean < 0.05 && same.farShare == 0, qPrintable(QString::number(same.mean)));
