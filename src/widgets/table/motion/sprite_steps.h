@@ -1,10 +1,10 @@
 #pragma once
 // A see-through picture that moves, grows and shrinks over the table (a flying card, a score
 // badge), drawn from one large drawing of it. Resampling that drawing into each frame's size
-// was the largest part of a motion frame; here each frame draws it at a size of a fine ladder
-// (1 % apart, whole device pixels) with its top left on the device's pixel grid, and a size
-// asked for on `kAsksBeforePreparing` paints in a row is prepared once and then only copied. A size that
-// changes on every frame is resampled as before, so no frame costs more than it did.
+// through the smooth filter cost about four times a plain copy; here each frame draws it at a
+// size of a fine ladder (1 % apart, whole device pixels) with its top left on the device's
+// pixel grid, and a size asked for on `kAsksBeforePreparing` paints in a row is prepared once
+// and then only copied. A size that changes on every frame is resampled as before.
 //
 // The prepared sizes live as long as their owner (one flight) and at most `kKept` at once.
 
