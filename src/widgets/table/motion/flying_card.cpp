@@ -46,14 +46,26 @@ double shadowPad(const BoxShadow& s)
 }
 
 // The sprites of the flights in the air: flights of one card at one size share a drawing,
-// and a drawing no flight holds any more is let go at the next lookup. Kept in the painters'
+// and a drawing no flight holds any more is let go when a flight ends. Kept in the painters'
 // shared cache instead, every card that ever flew stayed there at flight size until the cache
 // was full, the largest part of a game's memory.
-QPixmap liveSprite(const ArtKey& key, const std::function<QPixmap()>& make)
+QHash<ArtKey, QPixmap>& liveSprites()
 {
     static QHash<ArtKey, QPixmap> sprites;
+    return sprites;
+}
+
+void dropUnheldSprites()
+{
+    QHash<ArtKey, QPixmap>& sprites = liveSprites();
     for (auto it = sprites.begin(); it != sprites.end();)
         it = it.value().isDetached() ? sprites.erase(it) : std::next(it);
+}
+
+QPixmap liveSprite(const ArtKey& key, const std::function<QPixmap()>& make)
+{
+    dropUnheldSprites();
+    QHash<ArtKey, QPixmap>& sprites = liveSprites();
     if (const auto it = sprites.constFind(key); it != sprites.cend())
         return it.value();
     QPixmap made = make();
@@ -126,7 +138,9 @@ QTransform flipTransform(QPointF centre, double angle)
 
 // ---------------------------------------------------------------------------
 
-FlyingCard::FlyingCard(FlyingCardSetup setup) : m_setup(std::move(setup)), m_flySource(m_setup.from)
+FlyingCard::FlyingCard(FlyingCardSetup setup)
+    : m_setup(std::move(setup)), m_flySource(m_setup.from),
+      m_remoteFront(AssetService::isRemoteAsset(m_setup.frontAsset))
 {
     const auto widthOf = [this](const QRectF& box) { return fitAspect(box, m_setup.aspect).width(); };
     double widest = std::max(widthOf(m_setup.from), widthOf(m_setup.to));
@@ -135,7 +149,20 @@ FlyingCard::FlyingCard(FlyingCardSetup setup) : m_setup(std::move(setup)), m_fly
     m_spriteWidth = std::max(4.0, widest * (1 + kFlightPulse));
 }
 
-FlyingCard::~FlyingCard() = default;
+FlyingCard::~FlyingCard()
+{
+    for (auto& looks : m_sprites) {
+        for (QPixmap& sprite : looks)
+            sprite = QPixmap();
+    }
+    dropUnheldSprites();
+}
+
+int FlyingCard::liveSpriteDrawings()
+{
+    dropUnheldSprites();
+    return int(liveSprites().size());
+}
 
 void FlyingCard::start()
 {
@@ -199,12 +226,28 @@ FlyingCardPose FlyingCard::pose() const
     return flightPose(m_setup, m_flySource, m_value);
 }
 
+QRectF FlyingCard::spriteRect(const FlyingCardPose& pose) const
+{
+    const QRectF card = pose.cardRect(m_setup.aspect);
+    const double ratio = card.width() / m_spriteWidth;
+    const double pad = spritePad(pose.showcase) * ratio;
+    return card.adjusted(-pad, -pad, pad, pad);
+}
+
+double FlyingCard::spritePad(bool showcase) const
+{
+    const double drawnWidth = showcase ? fitAspect(m_setup.from, m_setup.aspect).width()
+                                       : fitAspect(m_setup.to, m_setup.aspect).width();
+    return shadowPad(shadowFor(showcase, m_spriteWidth, drawnWidth));
+}
+
 QRectF FlyingCard::bounds() const
 {
     const FlyingCardPose p = pose();
     const QRectF card = p.cardRect(m_setup.aspect);
-    const double pad = shadowPad(shadowFor(p.showcase, card.width(), card.width()));
-    const QRectF area = card.adjusted(-pad, -pad, pad, pad);
+    // The whole sprite, shadow room included, and what a frame may put beside it when it draws
+    // the sprite at a size of the ladder on the device's pixel grid.
+    const QRectF area = SpriteSteps::covered(spriteRect(p));
     const double angle = p.face ? p.angle : p.angle - std::numbers::pi;
     return flipTransform(card.center(), angle).mapRect(area);
 }
@@ -216,7 +259,7 @@ QPixmap FlyingCard::renderSprite(bool face, bool showcase, double dpr) const
     const double drawnWidth = showcase ? fitAspect(m_setup.from, m_setup.aspect).width()
                                        : fitAspect(m_setup.to, m_setup.aspect).width();
     const BoxShadow shadow = shadowFor(showcase, w, drawnWidth);
-    const double pad = shadowPad(shadow);
+    const double pad = spritePad(showcase);
     QPixmap pixmap(QSizeF((w + 2 * pad) * dpr, (h + 2 * pad) * dpr).toSize());
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
@@ -226,7 +269,7 @@ QPixmap FlyingCard::renderSprite(bool face, bool showcase, double dpr) const
     const QRectF card(pad, pad, w, h);
     const double radius = kFlightCornerRadius * w / std::max(1.0, drawnWidth);
     paintBoxShadow(painter, card, radius, shadow);
-    const bool remote = face && AssetService::isRemoteAsset(m_setup.frontAsset);
+    const bool remote = face && m_remoteFront;
     if (!remote) {
         QPainterPath clip;
         clip.addRoundedRect(card, radius, radius);
@@ -239,16 +282,15 @@ QPixmap FlyingCard::renderSprite(bool face, bool showcase, double dpr) const
     return pixmap;
 }
 
-const QPixmap& FlyingCard::sprite(bool face, bool showcase)
+const QPixmap& FlyingCard::sprite(bool face, bool showcase, double dpr)
 {
     QPixmap& slot = m_sprites[face ? 1 : 0][showcase ? 1 : 0];
-    const double dpr = layer() != nullptr ? layer()->devicePixelRatioF() : 1.0;
     if (slot.isNull() || slot.devicePixelRatio() != dpr) {
         // Shared by every flight of the same card at the same size: one clipped drawing each.
         const double drawnWidth = showcase ? fitAspect(m_setup.from, m_setup.aspect).width()
                                            : fitAspect(m_setup.to, m_setup.aspect).width();
         const QString asset = face ? m_setup.frontAsset.value_or(QString()) : m_setup.backAsset;
-        if (face && AssetService::isRemoteAsset(m_setup.frontAsset)) {
+        if (face && m_remoteFront) {
             slot = renderSprite(face, showcase, dpr);
         } else {
             const ArtKey key{asset, QSize(), dpr,
@@ -274,19 +316,23 @@ void FlyingCard::paint(QPainter& painter)
     const double angle = p.face ? p.angle : p.angle - std::numbers::pi;
     painter.setTransform(flipTransform(card.center(), angle), true);
     painter.setOpacity(painter.opacity() * p.opacity);
-    const QPixmap& pixmap = sprite(p.face, p.showcase);
-    // The sprite's rim is clear (the shadow fades out inside it): its edges need no
-    // antialiasing unless the card turns, and without it the engine samples the sprite as a
-    // plain scaled rectangle instead of filling an antialiased path with it.
-    if (angle == 0.0)
-        painter.setRenderHint(QPainter::Antialiasing, false);
+    const QPixmap& pixmap = sprite(p.face, p.showcase, paintDevicePixelRatio(painter));
+    // The sprite's rim is clear (the shadow fades out inside it), so its edges need no
+    // antialiasing, turned or not: without it the engine samples the sprite as a plain
+    // rectangle (or quad) instead of filling an antialiased path with it.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     const double ratio = card.width() / m_spriteWidth;
     const QSizeF logical = pixmap.deviceIndependentSize();
     const double pad = (logical.width() - m_spriteWidth) / 2;
-    painter.drawPixmap(QRectF(card.x() - pad * ratio, card.y() - pad * ratio, logical.width() * ratio,
-                              logical.height() * ratio),
-                       pixmap, QRectF(QPointF(0, 0), pixmap.size()));
-    if (p.face && AssetService::isRemoteAsset(m_setup.frontAsset)) {
+    const QRectF target(card.x() - pad * ratio, card.y() - pad * ratio, logical.width() * ratio,
+                        logical.height() * ratio);
+    if (angle == 0.0)
+        m_steps.draw(painter, target, pixmap);
+    else
+        painter.drawPixmap(target, pixmap, QRectF(QPointF(0, 0), pixmap.size()));
+    if (p.face && m_remoteFront) {
+        // The remote picture is cut out of the card itself: it keeps the old way's edges.
+        painter.setRenderHint(QPainter::Antialiasing, angle != 0.0);
         const double radius = kFlightCornerRadius;
         QPainterPath clip;
         clip.addRoundedRect(card, radius, radius);

@@ -5,6 +5,7 @@
 
 #include "widgets/cards/card_geometry.h"
 #include "widgets/table/motion/motion_layer.h"
+#include "widgets/table/motion/sprite_steps.h"
 
 #include <QPixmap>
 #include <QRectF>
@@ -69,19 +70,28 @@ public:
     FlyingCardPose pose() const;
     QRectF bounds() const override;
     void paint(QPainter& painter) override;
+    // The sizes of the sprite prepared for this flight so far (at most SpriteSteps::kKept).
+    int preparedSizes() const { return m_steps.preparedCount(); }
+    // The large drawings held by the flights alive (the sizes are prepared from them).
+    static int liveSpriteDrawings();
 
 protected:
     void start() override;
 
 private:
     void startFlight();
-    const QPixmap& sprite(bool face, bool showcase);
+    // The whole sprite (the card and its shadow room) at a pose, in the layer's coordinates.
+    QRectF spriteRect(const FlyingCardPose& pose) const;
+    double spritePad(bool showcase) const;
+    const QPixmap& sprite(bool face, bool showcase, double dpr);
     QPixmap renderSprite(bool face, bool showcase, double dpr) const;
 
     FlyingCardSetup m_setup;
     Phase m_phase = Phase::Flying;
     QRectF m_flySource;
+    bool m_remoteFront; // the face is a web address: drawn over the sprite on every frame
     double m_value = 0; // the showcase's k or the flight's t
     QPixmap m_sprites[2][2];
     double m_spriteWidth = 0; // card width the sprites were drawn for
+    SpriteSteps m_steps;
 };

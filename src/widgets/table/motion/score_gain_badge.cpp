@@ -37,13 +37,13 @@ QRectF poseBounds(QPointF centre, const ScoreBadgePose& p)
     return QRectF(c.x() - w / 2, c.y() - h / 2, w, h);
 }
 
-// What the whole run covers around a centre at (0, 0).
+// What the whole run covers around a centre at (0, 0), as the badge's bounds say.
 QRectF runBounds()
 {
     constexpr int kSteps = 200; // lands on the pop's peak (a quarter of the run) and on its end
     QRectF all;
     for (int i = 0; i <= kSteps; ++i)
-        all = all.united(poseBounds(QPointF(0, 0), scoreBadgePose(double(i) / kSteps)));
+        all = all.united(SpriteSteps::covered(poseBounds(QPointF(0, 0), scoreBadgePose(double(i) / kSteps))));
     return all;
 }
 
@@ -99,12 +99,11 @@ void ScoreGainBadge::start()
 
 QRectF ScoreGainBadge::bounds() const
 {
-    return poseBounds(m_centre, pose());
+    return SpriteSteps::covered(poseBounds(m_centre, pose()));
 }
 
-const QPixmap& ScoreGainBadge::sprite()
+const QPixmap& ScoreGainBadge::sprite(double dpr)
 {
-    const double dpr = layer() != nullptr ? layer()->devicePixelRatioF() : 1.0;
     if (!m_sprite.isNull() && m_sprite.devicePixelRatio() == dpr)
         return m_sprite;
     const QString text = QStringLiteral("+%1").arg(m_points);
@@ -149,5 +148,5 @@ void ScoreGainBadge::paint(QPainter& painter)
     if (p.opacity <= 0)
         return;
     painter.setOpacity(painter.opacity() * p.opacity);
-    painter.drawPixmap(bounds(), sprite(), QRectF(QPointF(0, 0), sprite().size()));
+    m_steps.draw(painter, poseBounds(m_centre, p), sprite(paintDevicePixelRatio(painter)));
 }

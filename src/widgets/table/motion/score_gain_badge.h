@@ -4,6 +4,7 @@
 
 #include "logic/motion_timings.h"
 #include "widgets/table/motion/motion_layer.h"
+#include "widgets/table/motion/sprite_steps.h"
 
 #include <QPixmap>
 #include <QPointF>
@@ -36,15 +37,17 @@ public:
     ScoreBadgePose pose() const { return scoreBadgePose(m_t); }
     QRectF bounds() const override;
     void paint(QPainter& painter) override;
+    int preparedSizes() const { return m_steps.preparedCount(); }
 
 protected:
     void start() override;
 
 private:
-    const QPixmap& sprite();
+    const QPixmap& sprite(double dpr);
 
     int m_points;
     QPointF m_centre;
     double m_t = 0;
     QPixmap m_sprite;
+    SpriteSteps m_steps;
 };

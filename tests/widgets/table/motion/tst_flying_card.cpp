@@ -5,6 +5,8 @@
 #include "widgets/kit/table_background.h"
 #include "widgets/table/motion/flying_card.h"
 #include "widgets/table/motion/motion_layer.h"
+#include "widgets/table/motion/score_gain_badge.h"
+#include "widgets/table/motion/sprite_steps.h"
 
 #include <QtTest>
 
@@ -31,6 +33,61 @@ FlyingCardSetup pearlSetup()
     setup.to = QRectF(600, 100, 43, 69);
     setup.durationMs = 640;
     return setup;
+}
+
+// An image of `logical` size at `dpr`, a plain board colour under the motion.
+QImage canvas(QSize logical, double dpr)
+{
+    QImage image((QSizeF(logical) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(QColor(0x2d, 0x4a, 0x3a));
+    return image;
+}
+
+// Paints `item` as the layer does. With `resampled`, through a painter that scales by a hair,
+// so every frame resamples the large drawing into the exact place: the per-frame drawing the
+// prepared sizes stand in for.
+QImage painted(MotionItem& item, QSize logical, double dpr, bool resampled)
+{
+    QImage image = canvas(logical, dpr);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (resampled)
+        painter.scale(1 + 1e-9, 1 + 1e-9);
+    item.paint(painter);
+    return image;
+}
+
+// How far two pictures of one size lie apart: the mean of every pixel's largest channel
+// difference, and the share of pixels more than 24 apart.
+struct Difference {
+    double mean = 0;
+    double farShare = 0;
+};
+
+Difference differenceOf(const QImage& a, const QImage& b)
+{
+    Difference d;
+    if (a.size() != b.size())
+        return Difference{255, 1};
+    qint64 sum = 0;
+    qint64 far = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int diff =
+                std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                          std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
+            sum += diff;
+            far += diff > 24 ? 1 : 0;
+        }
+    }
+    const double count = double(a.width()) * a.height();
+    d.mean = double(sum) / count;
+    d.farShare = double(far) / count;
+    return d;
 }
 
 } // namespace
@@ -203,6 +260,151 @@ private slots:
         QCOMPARE(onLayerWhenDone, 0);
         time.advance(1000);
         QCOMPARE(done, 1);
+    }
+
+    // A frame that draws a prepared size shows what the frame that resampled the large drawing
+    // showed, at both ratios, for flat frames of every phase and for sizes no flight had.
+    void preparedSizesDrawLikeResampling_data()
+    {
+        QTest::addColumn<double>("dpr");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QRectF>("from");
+        QTest::addColumn<QRectF>("to");
+        QTest::addColumn<int>("showcaseMs");
+        for (const double dpr : {1.0, 2.0}) {
+            const QByteArray r = "dpr " + QByteArray::number(dpr) + ": ";
+            QTest::newRow(r + "shrinking, early")
+                << dpr << 90 << QRectF(100, 300, 86, 138) << QRectF(600, 100, 43, 69) << 0;
+            QTest::newRow(r + "shrinking, middle")
+                << dpr << 320 << QRectF(100, 300, 86, 138) << QRectF(600, 100, 43, 69) << 0;
+            QTest::newRow(r + "growing to a size never seen")
+                << dpr << 410 << QRectF(80.3, 420.7, 37.1, 59.5) << QRectF(512.9, 60.2, 211.7, 339.4) << 0;
+            QTest::newRow(r + "showcase growing")
+                << dpr << 90 << QRectF(300, 400, 90, 140) << QRectF(100, 60, 90, 140) << 300;
+            QTest::newRow(r + "showcase held")
+                << dpr << 400 << QRectF(300, 400, 90, 140) << QRectF(100, 60, 90, 140) << 300;
+        }
+    }
+    void preparedSizesDrawLikeResampling()
+    {
+        QFETCH(double, dpr);
+        QFETCH(int, at);
+        QFETCH(QRectF, from);
+        QFETCH(QRectF, to);
+        QFETCH(int, showcaseMs);
+        ManualAnimationTime time(10);
+        MotionLayer layer;
+        layer.resize(900, 700);
+        FlyingCardSetup setup = pearlSetup();
+        setup.from = from;
+        setup.to = to;
+        setup.showcaseMs = showcaseMs;
+        setup.showcaseHoldMs = showcaseMs > 0 ? 300 : 0;
+        setup.showcaseScale = 2.2;
+        setup.showcaseLift = 70;
+        auto* card = static_cast<FlyingCard*>(layer.add(std::make_unique<FlyingCard>(setup)));
+        time.advance(at);
+        // Compared where the card is, in device pixels.
+        const QRectF b = card->bounds();
+        const QRect area = QRectF(b.topLeft() * dpr, b.size() * dpr).toAlignedRect();
+        const QImage resampled = painted(*card, layer.size(), dpr, true).copy(area);
+        const QImage once = painted(*card, layer.size(), dpr, false).copy(area);
+        for (int ask = 2; ask < SpriteSteps::kAsksBeforePreparing; ++ask)
+            painted(*card, layer.size(), dpr, false);
+        QCOMPARE(card->preparedSizes(), 0); // not asked often enough yet: resampled on the grid
+        const QImage copied = painted(*card, layer.size(), dpr, false).copy(area);
+        QCOMPARE(card->preparedSizes(), 1); // asked again: prepared, then copied
+        // The copy is the resampling on the grid, to the shade.
+        const Difference same = differenceOf(once, copied);
+        QVERIFY2(same.mean < 0.05 && same.farShare == 0, qPrintable(QString::number(same.mean)));
+        // Half a step of the ladder and half a device pixel away from the exact place at most:
+        // only the sharp edges of the art differ (measured: a mean of 0.7 to 2.6 and 1 to 3 % of
+        // the pixels more than 24 apart).
+        const Difference d = differenceOf(resampled, copied);
+        QVERIFY2(d.mean < 4.0 && d.farShare < 0.05,
+                 qPrintable(QStringLiteral("mean %1, far %2").arg(d.mean).arg(d.farShare)));
+        widgets_test::savePicture(QPixmap::fromImage(copied),
+                                  widgets_test::outputDir(QStringLiteral("motion")) +
+                                      QStringLiteral("/prepared_%1_%2_dpr%3.png")
+                                          .arg(QString::fromLatin1(QTest::currentDataTag())
+                                                   .section(u':', 1)
+                                                   .trimmed()
+                                                   .replace(u' ', u'_'))
+                                          .arg(at)
+                                          .arg(dpr));
+    }
+
+    // Every frame's drawing lies inside what the card says it covers, so the layer's repaint
+    // of the old and new places leaves nothing behind.
+    void framesStayInsideTheirBounds_data()
+    {
+        QTest::addColumn<double>("dpr");
+        QTest::addColumn<bool>("flip");
+        QTest::newRow("dpr 1") << 1.0 << false;
+        QTest::newRow("dpr 2") << 2.0 << false;
+        QTest::newRow("dpr 2, turning") << 2.0 << true;
+    }
+    void framesStayInsideTheirBounds()
+    {
+        QFETCH(double, dpr);
+        QFETCH(bool, flip);
+        ManualAnimationTime time(10);
+        MotionLayer layer;
+        layer.resize(900, 700);
+        FlyingCardSetup setup = pearlSetup();
+        setup.flipFromBack = flip;
+        setup.showcaseMs = 180;
+        setup.showcaseScale = 2.2;
+        setup.showcaseLift = 70;
+        auto* card = static_cast<FlyingCard*>(layer.add(std::make_unique<FlyingCard>(setup)));
+        const QImage empty = canvas(layer.size(), dpr);
+        for (int frame = 0; frame < (180 + setup.durationMs) / 20 - 1; ++frame) {
+            time.advance(20);
+            QImage image = painted(*card, layer.size(), dpr, false);
+            // Blank out what the card may cover: nothing else may have changed.
+            const QRect covered = card->bounds().toAlignedRect();
+            {
+                QPainter p(&image);
+                p.setCompositionMode(QPainter::CompositionMode_Source);
+                p.fillRect(covered, QColor(0x2d, 0x4a, 0x3a));
+            }
+            QVERIFY2(image == empty, qPrintable(QStringLiteral("frame %1").arg(frame)));
+        }
+    }
+
+    // A flight prepares a few sizes and holds them, and its large drawing, only while it flies.
+    void spritesLiveAsLongAsTheFlight()
+    {
+        QCOMPARE(SpriteSteps::liveBytes(), qsizetype(0));
+        QCOMPARE(FlyingCard::liveSpriteDrawings(), 0);
+        ManualAnimationTime time(10);
+        MotionLayer layer;
+        layer.resize(900, 700);
+        FlyingCardSetup setup = pearlSetup();
+        setup.from = QRectF(100, 300, 86, 138);
+        setup.to = QRectF(600, 100, 86, 138); // one size: only the pulse changes it
+        auto* card = static_cast<FlyingCard*>(layer.add(std::make_unique<FlyingCard>(setup)));
+        auto* badge =
+            static_cast<ScoreGainBadge*>(layer.add(std::make_unique<ScoreGainBadge>(3, QPointF(300, 400))));
+        int mostPrepared = 0;
+        int copiedFrames = 0;
+        for (int ms = 0; ms < setup.durationMs - 10; ms += 10) {
+            time.advance(10);
+            painted(*card, layer.size(), 2.0, false);
+            painted(*badge, layer.size(), 2.0, false);
+            mostPrepared = std::max(mostPrepared, card->preparedSizes());
+            copiedFrames += card->preparedSizes() > 0 ? 1 : 0;
+        }
+        QVERIFY(SpriteSteps::liveBytes() > 0);
+        QCOMPARE(FlyingCard::liveSpriteDrawings(), 1);
+        QVERIFY(mostPrepared >= 1 && mostPrepared <= SpriteSteps::kKept);
+        QVERIFY(badge->preparedSizes() >= 1);
+        time.advance(3000); // both done
+        QCOMPARE(layer.itemCount(), 0);
+        QCoreApplication::processEvents(); // the retired items go
+        time.advance(10);
+        QCOMPARE(SpriteSteps::liveBytes(), qsizetype(0));
+        QCOMPARE(FlyingCard::liveSpriteDrawings(), 0);
     }
 
     // Key frames of flights over a plain board, for looking at.
