@@ -16,6 +16,7 @@
 #include "widgets/practice/tutorial_play_screen.h"
 #include "widgets/social/confirm_dialog.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -159,6 +160,10 @@ QByteArray StdinCommands::stateLine(VendralApp& window)
     const TutorialPlayScreen* practice = shownPracticeGame(&window);
     line += " practice=" + (practice ? QByteArray::number(practice->game().step()) : QByteArray("none"));
     line += " practice-screens=" + QByteArray::number(practices.size());
+    // Every widget alive, in the window or not: a count that grows from one walk of the same
+    // screens to the next is a leak.
+    line += " widgets=" + QByteArray::number(QApplication::allWidgets().size());
+    line += " window-objects=" + QByteArray::number(window.findChildren<QObject*>().size());
     line += " size=" + QByteArray::number(window.width()) + 'x' + QByteArray::number(window.height()) + '@' +
             QByteArray::number(window.devicePixelRatioF());
     return line;
