@@ -173,11 +173,21 @@ QByteArray StdinCommands::memoryLine()
 {
     const auto kb = [](qsizetype bytes) { return QByteArray::number(qint64(bytes / 1024)); };
     const ArtCache& art = ArtCache::shared();
+    // The views' own composed pictures lie outside every cache's count.
+    qsizetype composed = 0;
+    int views = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (const auto* view = qobject_cast<TableBackground*>(widget)) {
+            composed += view->composedBytes();
+            ++views;
+        }
+    }
     const DecodedPictureStore& photos = DecodedPictureStore::shared();
     return "memory art=" + kb(art.bytes()) + " art-entries=" + QByteArray::number(art.count()) +
            " art-hits=" + QByteArray::number(art.hits()) + " art-misses=" + QByteArray::number(art.misses()) +
            " art-budget=" + kb(art.budget()) + " backdrops=" + kb(TableBackground::backdropBytes()) +
            " backdrop-budget=" + kb(TableBackground::backdropBudget()) +
+           " backdrop-views=" + QByteArray::number(views) + " composed=" + kb(composed) +
            " assets=" + kb(secureImageBundle().cachedBytes()) + " photos=" + kb(photos.bytes()) +
            " photo-budget=" + kb(photos.budget());
 }
