@@ -10,6 +10,8 @@
 //
 //   bench_game_memory                     both games and the session, each program's peak RSS
 //   bench_game_memory --only offscreen    one of them (offscreen, window or session)
+//   bench_game_memory --passes 3          the session walked three times (twice by default),
+//                                         to tell a heap that grows from one that settled
 //   bench_game_memory --heaptrack FILE    the game in the real window with the program under
 //                                         heaptrack, its record written to FILE (.zst added)
 
@@ -18,6 +20,8 @@
 #include "program_memory.h"
 #include "session_walk.h"
 #include "support/socketio_peer_process.h"
+
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -229,6 +233,8 @@ int main(int argc, char** argv)
     const QString heaptrackFile = heaptrackAt > 0 ? args.value(heaptrackAt + 1) : QString();
     const qsizetype onlyAt = args.indexOf(QStringLiteral("--only"));
     const QString only = onlyAt > 0 ? args.value(onlyAt + 1) : QString();
+    const qsizetype passesAt = args.indexOf(QStringLiteral("--passes"));
+    const int passes = passesAt > 0 ? std::max(2, args.value(passesAt + 1).toInt()) : 2;
 
     if (!heaptrackFile.isEmpty()) {
         const GameRun run = playGame(Screen::Window, heaptrackFile);
@@ -250,9 +256,10 @@ int main(int argc, char** argv)
     }
     if (wanted("session")) {
         session = walkSession(
-            SessionScreen{QSize(2560, 1440), 1, {{1024, 600}, {1366, 768}, {1920, 1080}, {2560, 1440}}});
+            SessionScreen{QSize(2560, 1440), 1, {{1024, 600}, {1366, 768}, {1920, 1080}, {2560, 1440}}},
+            passes);
         printSession("session", session);
-        sessionAt2 = walkSession(SessionScreen{QSize(3840, 2160), 2, {{1920, 1080}}});
+        sessionAt2 = walkSession(SessionScreen{QSize(3840, 2160), 2, {{1920, 1080}}}, passes);
         printSession("session at ratio 2", sessionAt2);
     }
     if (wanted("offscreen"))
@@ -274,8 +281,8 @@ int main(int argc, char** argv)
         std::printf("session_at_ratio_2_peak_rss_mb: %.1f\n", peak(sessionAt2));
         std::printf("goal for the session's peak: at most 160 MB\n");
         std::printf("session_peak_rss_mb: %.1f\n", peak(session));
-        played = played && session.failure.isEmpty() && session.passes.size() == 2 &&
-                 sessionAt2.failure.isEmpty() && sessionAt2.passes.size() == 2;
+        played = played && session.failure.isEmpty() && session.passes.size() == passes &&
+                 sessionAt2.failure.isEmpty() && sessionAt2.passes.size() == passes;
     } else {
         const GameRun& headline = only == QLatin1String("offscreen") ? offscreen : window;
         std::printf("peak_rss_mb: %.1f\n", double(headline.peakKb) / 1024.0);

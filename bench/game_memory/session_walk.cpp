@@ -294,6 +294,7 @@ SessionRun walkSession(const SessionScreen& screen, int passes)
         walker.playGame();
         SessionPass& pass = walker.pass();
         pass.cachesAtEnd = walker.caches();
+        pass.stateAtEnd = walker.state();
         pass.peakKb = statusKb(program.processId(), "VmHWM");
         pass.endKb = statusKb(program.processId(), "VmRSS");
         pass.seconds = double(clock.elapsed()) / 1000.0;
@@ -322,6 +323,7 @@ void printSession(const char* name, const SessionRun& run)
         std::printf("  showing then: %s\n", qPrintable(pass.phaseAtPeak));
         std::printf("  picture caches then: %s\n", pass.cachesAtPeak.constData());
         std::printf("  picture caches at the end of the pass: %s\n", pass.cachesAtEnd.constData());
+        std::printf("  the window at the end of the pass: %s\n", pass.stateAtEnd.constData());
         std::printf("%s pass %lld: peak %.1f MB, at the end %.1f MB\n", name, (long long)(i + 1),
                     double(pass.peakKb) / 1024.0, double(pass.endKb) / 1024.0);
     }

@@ -21,6 +21,7 @@ struct SessionPass {
     QByteArray cachesAtPeak; // the program's "memory ..." line then
     QString phaseAtPeak;     // what the walk was showing then
     QByteArray cachesAtEnd;  // and at the end of the pass
+    QByteArray stateAtEnd;   // the program's "state ..." line at the end of the pass
     int practiceSteps = 0;   // steps of the practice game played
     bool practiceDone = false;
     bool gameFinished = false;

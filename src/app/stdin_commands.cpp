@@ -16,6 +16,7 @@
 #include "widgets/practice/tutorial_play_screen.h"
 #include "widgets/social/confirm_dialog.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -159,6 +160,10 @@ QByteArray StdinCommands::stateLine(VendralApp& window)
     const TutorialPlayScreen* practice = shownPracticeGame(&window);
     line += " practice=" + (practice ? QByteArray::number(practice->game().step()) : QByteArray("none"));
     line += " practice-screens=" + QByteArray::number(practices.size());
+    // Every widget alive, in the window or not: a count that grows from one walk of the same
+    // screens to the next is a leak.
+    line += " widgets=" + QByteArray::number(QApplication::allWidgets().size());
+    line += " window-objects=" + QByteArray::number(window.findChildren<QObject*>().size());
     line += " size=" + QByteArray::number(window.width()) + 'x' + QByteArray::number(window.height()) + '@' +
             QByteArray::number(window.devicePixelRatioF());
     return line;
@@ -168,11 +173,21 @@ QByteArray StdinCommands::memoryLine()
 {
     const auto kb = [](qsizetype bytes) { return QByteArray::number(qint64(bytes / 1024)); };
     const ArtCache& art = ArtCache::shared();
+    // The views' own composed pictures lie outside every cache's count.
+    qsizetype composed = 0;
+    int views = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (const auto* view = qobject_cast<TableBackground*>(widget)) {
+            composed += view->composedBytes();
+            ++views;
+        }
+    }
     const DecodedPictureStore& photos = DecodedPictureStore::shared();
     return "memory art=" + kb(art.bytes()) + " art-entries=" + QByteArray::number(art.count()) +
            " art-hits=" + QByteArray::number(art.hits()) + " art-misses=" + QByteArray::number(art.misses()) +
            " art-budget=" + kb(art.budget()) + " backdrops=" + kb(TableBackground::backdropBytes()) +
            " backdrop-budget=" + kb(TableBackground::backdropBudget()) +
+           " backdrop-views=" + QByteArray::number(views) + " composed=" + kb(composed) +
            " assets=" + kb(secureImageBundle().cachedBytes()) + " photos=" + kb(photos.bytes()) +
            " photo-budget=" + kb(photos.budget());
 }

@@ -3,6 +3,7 @@
 #include "app/first_window_place.h"
 #include "app/startup_timing.h"
 #include "app/vendral_page_texts.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/palette.h"
 
 #include "l10n/app_localizations.h"
@@ -232,6 +233,8 @@ void VendralApp::updatePaused()
 void VendralApp::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The art of the size on screen fits; what a larger size prepared leaves once it is gone.
+    ArtCache::shared().setBudget(ArtCache::budgetForWindow(devicePixelsOf(size(), devicePixelRatioF())));
     if (m_splash)
         m_splash->setGeometry(rect());
     if (m_page)

@@ -9,6 +9,7 @@
 #include "widgets/guide/tutorial_footer.h"
 #include "widgets/guide/tutorial_screen.h"
 #include "widgets/home/home_button.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/modal_route_stack.h"
 #include "widgets/social/confirm_dialog.h"
 #include "widgets/startup/update_dialog.h"
@@ -53,6 +54,7 @@ private slots:
     void pausedMeansMinimisedOrHidden();
     void titleFollowsTheForcedLanguage();
     void windowKeepsTheTablesLeastSize();
+    void artBudgetFollowsTheWindowsPixels();
     void firstWindowFitsTheScreen_data();
     void firstWindowFitsTheScreen();
     void firstShownWindowLiesInsideTheFreeArea();
@@ -267,6 +269,36 @@ void TestVendralApp::windowKeepsTheTablesLeastSize()
     QCOMPARE(app.size(), kLeastWindowSize);
     app.resize(kLeastWindowSize.width() + 40, kLeastWindowSize.height() + 20);
     QCOMPARE(app.size(), kLeastWindowSize + QSize(40, 20));
+}
+
+// The painters' art takes room in proportion to the window's pixels: a large window gets the
+// room of its size, and shrunk back what the large size prepared leaves.
+void TestVendralApp::artBudgetFollowsTheWindowsPixels()
+{
+    ArtCache& art = ArtCache::shared();
+    art.clear();
+    VendralApp app({.updateCheck = answering(std::nullopt)});
+    app.show();
+    const qreal ratio = app.devicePixelRatioF();
+    const QSize large(3840, 2160);
+    app.resize(large);
+    QCOMPARE(app.size(), large);
+    const qsizetype largeBudget = ArtCache::budgetForWindow(devicePixelsOf(large, ratio));
+    QVERIFY(largeBudget > ArtCache::kDefaultBudget);
+    QCOMPARE(art.budget(), largeBudget);
+    // Art prepared at the large size, more than the default budget holds.
+    for (int i = 0; i < 5; ++i) {
+        QPixmap piece(2000, 1000);
+        piece.fill(Qt::transparent);
+        art.insert(ArtKey{QStringLiteral("piece %1").arg(i), piece.size(), 1.0, QString(), 0}, piece);
+    }
+    QVERIFY2(art.bytes() > ArtCache::kDefaultBudget, qPrintable(QString::number(art.bytes())));
+    QVERIFY(art.bytes() <= largeBudget);
+    app.resize(1280, 720);
+    QCOMPARE(art.budget(), ArtCache::budgetForWindow(devicePixelsOf(QSize(1280, 720), ratio)));
+    QVERIFY2(art.bytes() <= ArtCache::kDefaultBudget, qPrintable(QString::number(art.bytes())));
+    art.clear();
+    art.setBudget(ArtCache::kDefaultBudget);
 }
 
 void TestVendralApp::firstWindowFitsTheScreen_data()

@@ -1,11 +1,9 @@
 #include "widgets/kit/art_cache.h"
 
-#include <QGuiApplication>
 #include <QHashFunctions>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -27,22 +25,16 @@ qsizetype bytesOf(const QPixmap& pixmap)
 
 ArtCache::ArtCache(qsizetype budgetBytes) : m_entries(budgetBytes) {}
 
-qsizetype ArtCache::budgetForRatio(qreal devicePixelRatio)
+qsizetype ArtCache::budgetForWindow(QSize devicePixels)
 {
-    const qreal ratio = std::max<qreal>(1.0, devicePixelRatio);
-    return qsizetype(double(kDefaultBudget) * ratio * ratio);
+    const qint64 pixels = qint64(std::max(0, devicePixels.width())) * std::max(0, devicePixels.height());
+    const double share = double(pixels) / double(kDefaultBudgetWindowPixels);
+    return std::max(kDefaultBudget, qsizetype(std::llround(double(kDefaultBudget) * share)));
 }
 
 ArtCache& ArtCache::shared()
 {
-    static ArtCache cache([] {
-        qreal densest = 1.0;
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-            for (const QScreen* screen : QGuiApplication::screens())
-                densest = std::max(densest, screen->devicePixelRatio());
-        }
-        return budgetForRatio(densest);
-    }());
+    static ArtCache cache;
     return cache;
 }
 

@@ -35,17 +35,21 @@ size_t qHash(const ArtKey& key, size_t seed = 0);
 // (`shared()`); tests make their own.
 class ArtCache {
 public:
-    // The budget for screens of device pixel ratio 1: the art of one window size fits (a
-    // long session of many sizes misses a few per cent more than with twice the room); the
-    // sizes no longer on screen leave as the one shown needs the room.
+    // The budget while a window of at most 2560 x 1440 device pixels is shown: the art of one
+    // window size fits (a long session of many sizes misses a few per cent more than with twice
+    // the room); the sizes no longer on screen leave as the one shown needs the room.
     static constexpr qsizetype kDefaultBudget = 24 * 1024 * 1024;
+    static constexpr qint64 kDefaultBudgetWindowPixels = qint64(2560) * 1440;
 
     explicit ArtCache(qsizetype budgetBytes = kDefaultBudget);
 
-    // The shared cache. Its budget is the default one for the densest screen at its first use:
-    // the same art takes the square of the ratio in bytes.
+    // The shared cache. It starts with the default budget; the window sets the one for its
+    // size (`budgetForWindow`) as it is resized.
     static ArtCache& shared();
-    static qsizetype budgetForRatio(qreal devicePixelRatio);
+    // The budget for a window of `devicePixels`: the art of one size takes bytes in proportion
+    // to its pixels, so a larger or denser window gets room in proportion, never below the
+    // default. A window shrunk back lets what the larger size prepared go.
+    static qsizetype budgetForWindow(QSize devicePixels);
 
     // The entry for `key`, made by `make` when absent. `make` returns the art at device
     // pixels; the entry carries the key's device pixel ratio. An entry bigger than the whole

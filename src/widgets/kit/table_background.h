@@ -70,6 +70,8 @@ public:
     void setLayers(const QWidget* owner, QList<Layer> layers);
     // How many pictures with layers have been composed (for tests of the cache).
     int compositions() const { return m_compositions; }
+    // What the picture with the layers takes while it is held, in bytes.
+    qsizetype composedBytes() const { return m_composed.sizeInBytes(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

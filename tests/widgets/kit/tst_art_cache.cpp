@@ -237,25 +237,32 @@ private slots:
         QVERIFY(qAlpha(painted.pixel(160, 100)) > 200);
     }
 
-    // The shared budget grows with the square of the densest screen's ratio, from 24 MiB at 1:
-    // one window size's art fits in it (a long session of many sizes misses a few per cent
-    // more than with twice the room), the sizes that left the screen do not all stay.
-    void budgetFollowsTheRatio_data()
+    // The budget follows the window's device pixels, from 24 MiB up to 2560 x 1440: one
+    // window size's art fits in it (a long session of many sizes misses a few per cent more
+    // than with twice the room), the sizes that left the screen do not all stay. A dense
+    // screen's window gets the room of its pixels, not of the ratio's square times the
+    // largest window.
+    void budgetFollowsTheWindow_data()
     {
-        QTest::addColumn<qreal>("ratio");
+        QTest::addColumn<QSize>("devicePixels");
         QTest::addColumn<qsizetype>("budget");
         constexpr qsizetype mib = 1024 * 1024;
-        QTest::newRow("below 1") << 0.5 << 24 * mib;
-        QTest::newRow("1") << 1.0 << 24 * mib;
-        QTest::newRow("1.5") << 1.5 << 54 * mib;
-        QTest::newRow("2") << 2.0 << 96 * mib;
+        QTest::newRow("empty") << QSize() << 24 * mib;
+        QTest::newRow("negative") << QSize(-5, 100) << 24 * mib;
+        QTest::newRow("small") << QSize(1024, 600) << 24 * mib;
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 24 * mib;
+        QTest::newRow("2560x1440") << QSize(2560, 1440) << 24 * mib;
+        QTest::newRow("1920x1080 at ratio 2") << QSize(3840, 2160) << 54 * mib;
+        QTest::newRow("2560x1440 at ratio 2") << QSize(5120, 2880) << 96 * mib;
+        QTest::newRow("huge") << QSize(100000, 100000)
+                              << qsizetype(24.0 * mib * 1e10 / (2560.0 * 1440.0) + 0.5);
     }
 
-    void budgetFollowsTheRatio()
+    void budgetFollowsTheWindow()
     {
-        QFETCH(qreal, ratio);
+        QFETCH(QSize, devicePixels);
         QFETCH(qsizetype, budget);
-        QCOMPARE(ArtCache::budgetForRatio(ratio), budget);
+        QCOMPARE(ArtCache::budgetForWindow(devicePixels), budget);
     }
 
     // A card drawn at the size of each window in turn, as resizing the table does: the shared

@@ -158,6 +158,11 @@ QWidget* GameCoachOverlay::inputLayer() const
     return m_input;
 }
 
+qsizetype GameCoachOverlay::heldPictureBytes() const
+{
+    return m_haloBuffer.sizeInBytes() + m_zoomImage.sizeInBytes();
+}
+
 void GameCoachOverlay::setStep(const GameCoachStep& step, const TableKey& targetKey, TargetLookup lookup)
 {
     if (!(targetKey == m_key) || step.title != m_step.title) {
@@ -328,6 +333,8 @@ void GameCoachOverlay::moveEvent(QMoveEvent*)
 
 void GameCoachOverlay::showEvent(QShowEvent*)
 {
+    if (m_zoomImage.isNull() && !m_zoomPath.isEmpty())
+        m_zoomImage = secureImageBundle().loadImage(m_zoomPath);
     refresh();
 }
 
@@ -336,6 +343,9 @@ void GameCoachOverlay::hideEvent(QHideEvent*)
     if (m_input)
         m_input->hide();
     setGlowing(false);
+    // A coach lives as long as its table: hidden, it holds no pictures for a paint to come.
+    m_haloBuffer = QImage();
+    m_zoomImage = QImage();
 }
 
 void GameCoachOverlay::paintEvent(QPaintEvent*)

@@ -49,6 +49,9 @@ public:
     const QList<QRectF>& tapBlockers() const { return m_blockers; }
     QAbstractButton* button() const;
     QWidget* inputLayer() const;
+    // The bytes of the pictures it holds for painting (the halo's layer, the zoomed picture);
+    // none while hidden.
+    qsizetype heldPictureBytes() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -347,6 +347,25 @@ private slots:
                               QStringLiteral("coach_with_zoom_and_button"));
         QVERIFY(f.overlay->bubbleRect().bottom() <= 380 - 14 + 1e-6);
     }
+
+    // Hidden, the coach lets its pictures go; shown again it paints the same picture.
+    void hiddenCoachHoldsNoPictures()
+    {
+        CoachFixture f;
+        f.time.driver().setInstant(true);
+        GameCoachStep s = step(true, true);
+        s.target = QStringLiteral("portalCard");
+        f.show(s);
+        const QImage before = f.window.grab().toImage();
+        QVERIFY(f.overlay->heldPictureBytes() > 0);
+        f.overlay->hide();
+        QCOMPARE(f.overlay->heldPictureBytes(), qsizetype(0));
+        f.overlay->show();
+        const QImage after = f.window.grab().toImage();
+        QVERIFY(f.overlay->heldPictureBytes() > 0);
+        QCOMPARE(after, before);
+        widgets_test::savePng(&f.window, QStringLiteral("motion"), QStringLiteral("coach_shown_again"));
+    }
 };
 
 QTEST_MAIN(TestGameCoachOverlay)
