@@ -17,6 +17,7 @@
 #include "page_latency_rig.h"
 
 #include <QFile>
+#include <QMetaEnum>
 
 #include <sys/resource.h>
 
@@ -118,6 +119,7 @@ public:
         const double wall = double(monotonicNs() - m_wallStart) / 1e9;
         return wall > 0 ? 100.0 * (cpuSeconds() - m_cpuStart) / wall : 0;
     }
+    const QObject* heartbeat() const { return &m_beat; }
     double seconds() const { return double(monotonicNs() - m_wallStart) / 1e9; }
     // The main thread's times since start().
     ThreadTimes thread() const
@@ -166,6 +168,101 @@ void printSpan(const char* stream, const char* when, const Span& s)
                 s.thread.waitingForCpu, mb(s.hwmKb), mb(s.rssKb));
 }
 
+// Times every event the loop hands out (outermost only) and groups them by the heartbeat: a
+// long wait of the heartbeat is the sum of what was handled between two of its beats, and
+// the longest of those events name what held the loop.
+class TurnTimingApplication : public PaintWatchApplication {
+public:
+    using PaintWatchApplication::PaintWatchApplication;
+
+    struct Handled {
+        QByteArray what; // receiver class, object name and event type
+        double ms = 0;
+    };
+    struct Turn {
+        double ms = 0;
+        int events = 0;
+        double eventsMs = 0;
+        std::vector<Handled> longest; // its longest events, longest first
+    };
+
+    // The timer whose beats cut the loop's time into spans; none stops the timing.
+    void watchBeatsOf(const QObject* heartbeat)
+    {
+        m_heartbeat = heartbeat;
+        m_longTurns.clear();
+        m_turn = {};
+        m_turnStart = monotonicNs();
+    }
+
+    void printLongTurns(const char* stream, int most) const
+    {
+        std::vector<Turn> turns = m_longTurns;
+        std::sort(turns.begin(), turns.end(), [](const Turn& a, const Turn& b) { return a.ms > b.ms; });
+        std::printf("%s: %zu spans between two heartbeats over 100 ms; the longest and what they handled:\n",
+                    stream, turns.size());
+        for (size_t i = 0; i < turns.size() && int(i) < most; ++i) {
+            std::printf("  %.1f ms, %d events taking %.1f ms:", turns[i].ms, turns[i].events,
+                        turns[i].eventsMs);
+            for (const Handled& h : turns[i].longest)
+                std::printf(" [%s %.1f ms]", h.what.constData(), h.ms);
+            std::printf("\n");
+        }
+    }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_depth > 0 || m_heartbeat == nullptr)
+            return PaintWatchApplication::notify(receiver, event);
+        const QEvent::Type type = event->type();
+        if (receiver == m_heartbeat && type == QEvent::Timer)
+            endTurn();
+        ++m_depth;
+        // The receiver may be gone after its event (a deferred delete): its names are read before.
+        const char* className = receiver ? receiver->metaObject()->className() : "null";
+        const QString objectName = receiver ? receiver->objectName() : QString();
+        const qint64 start = monotonicNs();
+        const bool handled = PaintWatchApplication::notify(receiver, event);
+        const double ms = double(monotonicNs() - start) / 1e6;
+        --m_depth;
+        ++m_turn.events;
+        m_turn.eventsMs += ms;
+        if (ms >= 2)
+            remember(className, objectName, type, ms);
+        return handled;
+    }
+
+private:
+    void endTurn()
+    {
+        const qint64 now = monotonicNs();
+        m_turn.ms = double(now - m_turnStart) / 1e6;
+        if (m_turn.ms > 100)
+            m_longTurns.push_back(m_turn);
+        m_turn = {};
+        m_turnStart = now;
+    }
+    void remember(const char* className, const QString& objectName, QEvent::Type type, double ms)
+    {
+        QByteArray what(className);
+        if (!objectName.isEmpty())
+            what += '(' + objectName.toUtf8() + ')';
+        const char* typeName = QMetaEnum::fromType<QEvent::Type>().valueToKey(type);
+        what += ' ' + (typeName ? QByteArray(typeName) : QByteArray::number(int(type)));
+        m_turn.longest.push_back({what, ms});
+        std::sort(m_turn.longest.begin(), m_turn.longest.end(),
+                  [](const Handled& a, const Handled& b) { return a.ms > b.ms; });
+        if (m_turn.longest.size() > 4)
+            m_turn.longest.pop_back();
+    }
+
+    const QObject* m_heartbeat = nullptr;
+    int m_depth = 0;
+    Turn m_turn;
+    qint64 m_turnStart = 0;
+    std::vector<Turn> m_longTurns;
+};
+
 struct Stream {
     const char* key; // for --only
     const char* name;
@@ -182,7 +279,7 @@ int main(int argc, char** argv)
     const QByteArray stream = QByteArrayLiteral(VENDRAL_SOURCE_DIR "/bench/alternating_texts/"
                                                                    "alternating_texts_stream.js");
     qputenv("NODE_OPTIONS", "--require " + stream);
-    PaintWatchApplication app(argc, argv);
+    TurnTimingApplication app(argc, argv);
     const QStringList args = app.arguments();
     const auto option = [&](const char* name) {
         const qsizetype at = args.indexOf(QLatin1String(name));
@@ -231,6 +328,7 @@ int main(int argc, char** argv)
         LoopWatch watch;
         rig.peer.clearReports();
         watch.start();
+        app.watchBeatsOf(watch.heartbeat());
         lastMarkPaintedNs = 0;
         wantedMark = firstMark + states - 1;
         rig.peer.send(QJsonObject{{"cmd", "streamAlternating"},
@@ -266,6 +364,8 @@ int main(int argc, char** argv)
                     "%.0f ms%s\n",
                     s.name, queuedAtEnd, toLastPaintMs, shown ? "" : " (never shown)");
         printSpan(s.name, "the 3 s after", settled);
+        app.printLongTurns(s.name, 8);
+        app.watchBeatsOf(nullptr);
         longestOfAll = std::max({longestOfAll, during.longestWaitMs, settled.longestWaitMs});
         over100OfAll += during.waitsOver100 + settled.waitsOver100;
         allShown = allShown && shown;
