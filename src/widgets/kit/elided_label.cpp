@@ -163,7 +163,7 @@ bool ElidedLabel::isElided() const
     return layoutFor(width()).elided;
 }
 
-QSize ElidedLabel::sizeHint() const
+double ElidedLabel::naturalWidth() const
 {
     if (!m_naturalWidth) {
         const QFontMetricsF metrics(m_font);
@@ -173,7 +173,12 @@ QSize ElidedLabel::sizeHint() const
         }
         m_naturalWidth = natural;
     }
-    const int w = int(std::ceil(*m_naturalWidth)) + 1;
+    return *m_naturalWidth;
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const int w = int(std::ceil(naturalWidth())) + 1;
     return QSize(w, heightForWidth(w));
 }
 

@@ -44,6 +44,8 @@ public:
     QStringList visibleLines() const;
     bool isElided() const;
 
+    // The advance of the text's widest line unwrapped, measured once per text and font.
+    double naturalWidth() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -296,8 +296,7 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
         m_name->setTextFont(appFont(11, 700));
         m_name->setText(player.name);
         PlayerCounters::apply(player, 0.9, m_score, m_diamondCount, m_handCount, !in.jumpedTo);
-        const double nameW =
-            std::min(90.0, QFontMetricsF(m_name->textFont()).horizontalAdvance(player.name) + 2);
+        const double nameW = std::min(90.0, m_name->naturalWidth() + 2);
         const int rowH = std::max({textHeight(m_name), m_score->contentSize().height()});
         double x = 8;
         m_name->setGeometry(int(x), 4 + (rowH - textHeight(m_name)) / 2, int(std::ceil(nameW)),
