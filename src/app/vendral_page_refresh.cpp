@@ -75,7 +75,7 @@ void VendralPage::refreshLeftRoom(const RoomPtr& room)
 void VendralPage::refreshChat(const RoomPtr& room)
 {
     if (m_chat->follow(room, room && isChatVisible(*room)))
-        m_drawerContent->notifyIncomingChat(room);
+        m_drawerContent->notifyIncomingChat(room, m_client->roomJumpedTo());
     m_chat->rememberRoom(room);
 }
 

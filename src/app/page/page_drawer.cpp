@@ -80,7 +80,7 @@ void PageDrawer::updateContent(const RoomPtr& room)
     }
 }
 
-void PageDrawer::notifyIncomingChat(const RoomPtr& room)
+void PageDrawer::notifyIncomingChat(const RoomPtr& room, bool jumped)
 {
     if (!room || room->chat.isEmpty())
         return;
@@ -98,6 +98,7 @@ void PageDrawer::notifyIncomingChat(const RoomPtr& room)
     options.durationMs = 3000;
     options.title = last->name;
     options.icon = MaterialIcon::chatBubble;
+    options.instant = jumped;
     options.footer = AppSnackBar::filledAction(label, [self, where, inLobby] {
         if (!self)
             return;

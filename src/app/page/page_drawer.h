@@ -42,7 +42,8 @@ public:
     // built again when the phase changed its kind.
     void updateContent(const RoomPtr& room);
     // A line arrived while the chat is hidden: chimes and shows its notice.
-    void notifyIncomingChat(const RoomPtr& room);
+    // `jumped`: the room is a state the session skipped to; its notice shows without fades.
+    void notifyIncomingChat(const RoomPtr& room, bool jumped = false);
 
 private:
     std::function<bool()> connectedCheck();

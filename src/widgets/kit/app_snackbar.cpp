@@ -205,6 +205,13 @@ void SnackBarHost::show(const QString& message, AppSnackBarOptions options, QWid
         notice->setAboveRoute(route);
     }
     connect(notice, &SnackBarNotice::gone, this, &SnackBarHost::onNoticeGone);
+    if (notice->instant()) {
+        if (m_pending != nullptr) {
+            m_pending->deleteLater();
+            m_pending = nullptr;
+        }
+        dropCurrent();
+    }
     if (m_current == nullptr) {
         present(notice);
         return;
@@ -270,6 +277,20 @@ void SnackBarHost::clear()
         delete current;
         emit noticeGone();
     }
+}
+
+void SnackBarHost::dropCurrent()
+{
+    if (m_current == nullptr) {
+        return;
+    }
+    // Deleted later: the notice on screen may be the one whose handler runs now.
+    SnackBarNotice* current = m_current;
+    m_current = nullptr;
+    current->disconnect(this);
+    current->drop();
+    current->deleteLater();
+    emit noticeGone();
 }
 
 void SnackBarHost::place(SnackBarNotice* notice)
@@ -421,6 +442,14 @@ void SnackBarNotice::setOpacityLevel(double opacity)
 
 void SnackBarNotice::enter()
 {
+    if (m_options.instant) {
+        AnimationDriver::instance().stop(m_transition);
+        m_transition = 0;
+        setOpacityLevel(1.0);
+        m_phase = Phase::Shown;
+        startDurationTimer();
+        return;
+    }
     m_phase = Phase::Entering;
     Animation fade;
     fade.duration = AnimationDuration::plain(SnackBarHost::kTransitionMs);
@@ -432,6 +461,18 @@ void SnackBarNotice::enter()
         }
     };
     startTransition(std::move(fade));
+}
+
+void SnackBarNotice::drop()
+{
+    AnimationDriver::instance().stop(m_transition);
+    m_transition = 0;
+    if (m_timerId != 0) {
+        Clock::instance().cancel(m_timerId);
+        m_timerId = 0;
+    }
+    m_phase = Phase::Gone;
+    hide();
 }
 
 void SnackBarNotice::startTransition(Animation animation)

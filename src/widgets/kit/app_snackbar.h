@@ -23,6 +23,10 @@ struct AppSnackBarOptions {
     std::optional<char16_t> icon = std::nullopt;    // Material Icons code point, shown in a badge
     std::optional<QColor> iconColor = std::nullopt; // badge tint; green when absent
     QWidget* footer = nullptr;                      // under the text, across the card
+    // Shows at once, without the fades: it takes the place of the notice on screen (and of a
+    // waiting one) in the same turn. For notices of states the window skipped to, whose fades
+    // would keep repainting the window while it catches up.
+    bool instant = false;
 };
 
 // The notice host of a page frame: shows at most one notice at a time at the bottom of
@@ -47,6 +51,8 @@ public:
     void hideCurrent();
     // Removes the notice on screen and any waiting one at once.
     void clear();
+    // Removes the notice on screen at once, without its closing fade.
+    void dropCurrent();
 
     // The notice on screen (also while it leaves), or nullptr.
     SnackBarNotice* current() const { return m_current; }
@@ -113,6 +119,7 @@ public:
     Phase phase() const { return m_phase; }
     QWidget* card() const { return m_card; }
     int durationMs() const { return m_options.durationMs; }
+    bool instant() const { return m_options.instant; }
     // The leading view shown (the caller's, the icon badge, or nullptr).
     QWidget* leadingView() const { return m_leading; }
     QString message() const;
@@ -125,9 +132,12 @@ public:
     // Space around the card where its shadow falls.
     static constexpr int kShadowMargin = 10;
 
+    // Fades in, or with `instant` shows at once (its duration starts now).
     void enter();
     // Leaves with the closing fade (or slides off after a swipe).
     void leave();
+    // Goes at once: no fade, no timer, hidden (its host deletes it).
+    void drop();
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }

@@ -23,6 +23,7 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent)
 void ElidedLabel::changed()
 {
     m_layouts.clear();
+    m_naturalWidth.reset();
     updateGeometry();
     update();
 }
@@ -162,14 +163,22 @@ bool ElidedLabel::isElided() const
     return layoutFor(width()).elided;
 }
 
+double ElidedLabel::naturalWidth() const
+{
+    if (!m_naturalWidth) {
+        const QFontMetricsF metrics(m_font);
+        double natural = 0;
+        for (const QString& piece : m_text.split(QLatin1Char('\n'))) {
+            natural = std::max(natural, metrics.horizontalAdvance(piece));
+        }
+        m_naturalWidth = natural;
+    }
+    return *m_naturalWidth;
+}
+
 QSize ElidedLabel::sizeHint() const
 {
-    const QFontMetricsF metrics(m_font);
-    double natural = 0;
-    for (const QString& piece : m_text.split(QLatin1Char('\n'))) {
-        natural = std::max(natural, metrics.horizontalAdvance(piece));
-    }
-    const int w = int(std::ceil(natural)) + 1;
+    const int w = int(std::ceil(naturalWidth())) + 1;
     return QSize(w, heightForWidth(w));
 }
 
@@ -204,8 +213,13 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     }
     // Each line's glyphs sit centred in their line box, as with a CSS line height.
     const double inset = (spacing - metrics.height()) / 2.0;
+    if (layout.shaped.size() != layout.lines.size()) {
+        layout.shaped.clear();
+        for (const QString& line : layout.lines) {
+            layout.shaped.append(ShapedLine(line, m_font));
+        }
+    }
     for (qsizetype i = 0; i < layout.lines.size(); ++i) {
-        const QString& line = layout.lines.at(i);
         const double lineWidth = layout.widths.at(i);
         double x = 0;
         if (m_alignment & Qt::AlignHCenter) {
@@ -213,7 +227,7 @@ void ElidedLabel::paintEvent(QPaintEvent*)
         } else if (m_alignment & Qt::AlignRight) {
             x = width() - lineWidth;
         }
-        painter.drawText(QPointF(x, y + inset + metrics.ascent()), line);
+        layout.shaped.at(i).draw(painter, QPointF(x, y + inset + metrics.ascent()));
         y += spacing;
     }
 }

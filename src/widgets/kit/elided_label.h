@@ -1,9 +1,13 @@
 #pragma once
 
+#include "widgets/kit/shaped_line.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 // A label for text that comes from people or the server: always plain text, wrapped
 // onto at most `maxLines` lines, the last one cut with an ellipsis. Its size hint is
@@ -40,6 +44,8 @@ public:
     QStringList visibleLines() const;
     bool isElided() const;
 
+    // The advance of the text's widest line unwrapped, measured once per text and font.
+    double naturalWidth() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -54,6 +60,8 @@ private:
         QStringList lines;
         QList<double> widths; // of each line as drawn
         bool elided = false;
+        // The lines shaped for painting, made on the first paint at this width.
+        mutable QList<ShapedLine> shaped;
     };
     // The lines at `width`: laid out once and kept while the text, its looks and the width
     // stay, as layouts, size hints and paints ask for them again and again.
@@ -72,6 +80,8 @@ private:
     // The last two widths asked for (a layout asks the height for one width while the
     // label is painted at another).
     mutable QList<QPair<double, Layout>> m_layouts;
+    // The text's natural one-line width, measured once per text and font.
+    mutable std::optional<double> m_naturalWidth;
 };
 
 // A label in the program's font: `maxLines` lines (0: as many as it needs), the last one

@@ -51,6 +51,8 @@ struct BoardInputs {
     RoomPtr room = {};
     PlayerPtr me = {};
     bool isSpectator = false;
+    // The session skipped states before this room: the table goes to it at rest.
+    bool jumpedTo = false;
     TurnValues turn = {};
     const TableMarks* marks = nullptr;
     QList<PlayerPtr> opponents = {}; // in strip order

@@ -23,15 +23,17 @@
 #include <cmath>
 
 void PlayerCounters::apply(const PlayerState& player, double scale, StatIconText* score,
-                           StatIconText* diamonds, StatIconText* hand)
+                           StatIconText* diamonds, StatIconText* hand, bool pulse)
 {
-    score->setProps({table_icons::trophy(), QString::number(player.score), argb(kScoreColor), scale, false});
+    score->setProps({table_icons::trophy(), QString::number(player.score), argb(kScoreColor), scale, false},
+                    pulse);
     diamonds->setProps(
-        {table_icons::diamond(), QString::number(player.diamonds), argb(kDiamondColor), scale, false});
+        {table_icons::diamond(), QString::number(player.diamonds), argb(kDiamondColor), scale, false}, pulse);
     hand->setProps(
         {table_icons::cardStack(),
          QString::number(player.handCount) + QStringLiteral("/") + QString::number(player.handLimit),
-         argb(kHandColor), scale, true});
+         argb(kHandColor), scale, true},
+        pulse);
     // Their places come from placeContent(): a size set here first would move each counter
     // twice, and repaint it twice, on every room state.
 }
@@ -102,7 +104,8 @@ void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m
     m_name->setText(me.name);
     followVoice(in.voiceController.data());
     applyVoiceMark();
-    PlayerCounters::apply(me, (m.largeTabletPortrait ? 1.2 : 1.3) * s, m_score, m_diamondCount, m_handCount);
+    PlayerCounters::apply(me, (m.largeTabletPortrait ? 1.2 : 1.3) * s, m_score, m_diamondCount, m_handCount,
+                          !in.jumpedTo);
     m_roomLine->setTextFont(appFont(9 * s, 400));
     m_roomLine->setText(roomLineText(in.room ? in.room->roomCode : QString()));
 

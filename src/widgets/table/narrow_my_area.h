@@ -77,8 +77,9 @@ struct PlayerCounters {
     static constexpr QRgb kScoreColor = Palette::caramel;
     static constexpr QRgb kDiamondColor = Palette::diamondBlue;
     static constexpr QRgb kHandColor = Palette::brown;
+    // `pulse`: whether changed values pulse (not on a state the table jumped to).
     static void apply(const PlayerState& player, double scale, StatIconText* score, StatIconText* diamonds,
-                      StatIconText* hand);
+                      StatIconText* hand, bool pulse = true);
 };
 
 // Room kept under the room line, so that its lowest glyphs stand clear of the window's edge.

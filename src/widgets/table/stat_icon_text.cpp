@@ -19,7 +19,7 @@ StatIconText::~StatIconText()
         AnimationDriver::instance().stop(m_animation);
 }
 
-void StatIconText::setProps(const Props& props)
+void StatIconText::setProps(const Props& props, bool pulse)
 {
     // A counter whose look stayed repaints nothing.
     const bool same = m_hasValue && props.icon == m_props.icon && props.text == m_props.text &&
@@ -33,7 +33,12 @@ void StatIconText::setProps(const Props& props)
     m_hasValue = true;
     if (resized)
         updateGeometry();
-    if (changed) {
+    if (changed && !pulse && m_animation) {
+        AnimationDriver::instance().stop(m_animation);
+        m_animation = 0;
+        m_pulse = 1;
+    }
+    if (changed && pulse) {
         ++m_pulses;
         if (m_animation)
             AnimationDriver::instance().stop(m_animation);

@@ -1,6 +1,7 @@
 #pragma once
 // A counter of the table (score, diamonds, hand size): an icon and its value in white at
-// 70 %, whose value pulses when it changes. The first value does not pulse.
+// 70 %, whose value pulses when it changes. The first value does not pulse, nor one set
+// without its pulse.
 
 #include "widgets/kit/animation_driver.h"
 
@@ -23,7 +24,9 @@ public:
 
     explicit StatIconText(QWidget* parent = nullptr);
     ~StatIconText() override;
-    void setProps(const Props& props);
+    // Without `pulse` a new value shows at rest (a state the table jumped to: its pulses would
+    // keep the window repainting while it catches up); a running pulse ends there too.
+    void setProps(const Props& props, bool pulse = true);
     const Props& props() const { return m_props; }
     double pulseScale() const { return m_pulse; }
     int pulsesStarted() const { return m_pulses; }

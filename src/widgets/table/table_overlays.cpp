@@ -314,6 +314,11 @@ void TurnBannerOverlay::showBanner(const QString& name, const QString& text,
     m_leaving = false;
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_name = name;
+    if (text != m_text) {
+        m_textWidth.reset();
+        m_shaped.clear();
+        m_shapedWidth = -1;
+    }
     m_text = text;
     m_photoUrl = photoUrl.value_or(QString());
     m_initial = initial;
@@ -410,16 +415,37 @@ void TurnBannerOverlay::placePhoto()
     m_photo->setVisible(!m_leaving && m_t >= 1);
 }
 
+double TurnBannerOverlay::textWidth() const
+{
+    if (!m_textWidth) {
+        const QFontMetricsF fm(appFont(32, 700));
+        double widest = 0;
+        for (const QString& line : m_text.split(QLatin1Char('\n')))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        m_textWidth = widest;
+    }
+    return *m_textWidth;
+}
+
+const QList<ShapedLine>& TurnBannerOverlay::shapedLines(double width) const
+{
+    if (width != m_shapedWidth) {
+        const QFont font = appFont(32, 700);
+        const QFontMetricsF fm(font);
+        m_shaped.clear();
+        for (const QString& line : m_text.split(QLatin1Char('\n')))
+            m_shaped.append(ShapedLine(fm.elidedText(line, Qt::ElideRight, width), font));
+        m_shapedWidth = width;
+    }
+    return m_shaped;
+}
+
 QRectF TurnBannerOverlay::bannerRect() const
 {
-    const QFont font = appFont(32, 700);
-    const QFontMetricsF fm(font);
-    double textWidth = 0;
-    const QStringList lines = m_text.split(QLatin1Char('\n'));
-    for (const QString& line : lines)
-        textWidth = std::max(textWidth, fm.horizontalAdvance(line));
-    const double w = std::min(std::max(textWidth, 72.0) + 64, width() - 32.0);
-    const double h = 24 + 72 + 12 + fm.lineSpacing() * lines.size() + 24;
+    const QFontMetricsF fm(appFont(32, 700));
+    const qsizetype lines = m_text.count(QLatin1Char('\n')) + 1;
+    const double w = std::min(std::max(textWidth(), 72.0) + 64, width() - 32.0);
+    const double h = 24 + 72 + 12 + fm.lineSpacing() * lines + 24;
     return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
 }
 
@@ -441,16 +467,15 @@ void TurnBannerOverlay::paintEvent(QPaintEvent*)
     const QRectF disc(box.center().x() - 36, box.top() + 24, 72, 72);
     if (!m_photo || !m_photo->isVisible())
         paintAvatar(p, disc, argb(Palette::tan), QImage(), m_initial, argb(Palette::ink), appFont(30, 700));
-    const QFont font = appFont(32, 700);
-    p.setFont(font);
     p.setPen(Qt::white);
     const QRectF textBox(box.left() + 16, disc.bottom() + 12, box.width() - 32,
                          box.bottom() - disc.bottom() - 24);
-    const QFontMetricsF fm(font);
-    QStringList lines;
-    for (const QString& line : m_text.split(QLatin1Char('\n')))
-        lines.append(fm.elidedText(line, Qt::ElideRight, textBox.width()));
-    p.drawText(textBox, Qt::AlignHCenter | Qt::AlignTop, lines.join(QLatin1Char('\n')));
+    const QFontMetricsF fm(appFont(32, 700));
+    double baseline = textBox.top() + fm.ascent();
+    for (const ShapedLine& line : shapedLines(textBox.width())) {
+        line.draw(p, QPointF(textBox.left() + (textBox.width() - line.width()) / 2, baseline));
+        baseline += fm.lineSpacing();
+    }
 }
 
 void TurnBannerOverlay::mousePressEvent(QMouseEvent* event)

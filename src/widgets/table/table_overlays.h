@@ -4,6 +4,7 @@
 // animations (through the animation driver) and releases them when it goes.
 
 #include "widgets/kit/animation_driver.h"
+#include "widgets/kit/shaped_line.h"
 
 #include <QRandomGenerator>
 #include <QWidget>
@@ -163,4 +164,11 @@ private:
     void exitFrame(double elapsedMs, double from);
     AvatarView* m_photo = nullptr;
     void placePhoto();
+    // The words are measured and shaped once per text and width: the banner repaints on
+    // every frame of its switch, and shaping people's text (emoji) again each time is slow.
+    double textWidth() const;
+    const QList<ShapedLine>& shapedLines(double width) const;
+    mutable std::optional<double> m_textWidth;
+    mutable QList<ShapedLine> m_shaped;
+    mutable double m_shapedWidth = -1;
 };

@@ -275,7 +275,7 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
         m_portal->setGeometry(0, int((sectionH - portalH) / 2), int(portalW), int(std::ceil(portalH)));
         m_name->setTextFont(appFont(15, 700));
         m_name->setText(player.name);
-        PlayerCounters::apply(player, 1.2, m_score, m_diamondCount, m_handCount);
+        PlayerCounters::apply(player, 1.2, m_score, m_diamondCount, m_handCount, !in.jumpedTo);
         const double innerW = kMyInfoWidth - 16;
         const int nameH = m_name->heightForWidth(int(innerW));
         const double columnH = nameH + 10 + m_score->contentSize().height() + 5 +
@@ -295,9 +295,8 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
         m_portal->setGeometry(0, int((sectionH - portalH) / 2), int(sectionW), int(std::ceil(portalH)));
         m_name->setTextFont(appFont(11, 700));
         m_name->setText(player.name);
-        PlayerCounters::apply(player, 0.9, m_score, m_diamondCount, m_handCount);
-        const double nameW =
-            std::min(90.0, QFontMetricsF(m_name->textFont()).horizontalAdvance(player.name) + 2);
+        PlayerCounters::apply(player, 0.9, m_score, m_diamondCount, m_handCount, !in.jumpedTo);
+        const double nameW = std::min(90.0, m_name->naturalWidth() + 2);
         const int rowH = std::max({textHeight(m_name), m_score->contentSize().height()});
         double x = 8;
         m_name->setGeometry(int(x), 4 + (rowH - textHeight(m_name)) / 2, int(std::ceil(nameW)),

@@ -117,6 +117,50 @@ private slots:
         QCOMPARE(host->current(), nullptr);
     }
 
+    // An instant notice (a state the window skipped to) takes the place of the one on
+    // screen, and of a waiting one, at once: no fade starts, so nothing keeps the window
+    // repainting; its duration runs from then.
+    void instantNoticeReplacesAtOnce_data()
+    {
+        QTest::addColumn<bool>("firstLeaving");
+        QTest::newRow("over one shown") << false;
+        QTest::newRow("over one leaving and one waiting") << true;
+    }
+    void instantNoticeReplacesAtOnce()
+    {
+        QFETCH(bool, firstLeaving);
+        m_time->driver().setInstant(false);
+        widgets_test::HostWindow window(QSize(800, 600));
+        SnackBarHost* host = SnackBarHost::of(&window);
+        AppSnackBar::show(&window, QStringLiteral("first"));
+        m_time->advance(300);
+        QCOMPARE(host->current()->phase(), SnackBarNotice::Phase::Shown);
+        if (firstLeaving) {
+            AppSnackBar::show(&window, QStringLiteral("second"));
+            QVERIFY(host->hasPending());
+        }
+        QCOMPARE(m_time->driver().runningCount(), firstLeaving ? 1 : 0);
+        AppSnackBar::show(&window, QStringLiteral("skipped to"), {.durationMs = 1000, .instant = true});
+        SnackBarNotice* notice = host->current();
+        QCOMPARE(notice->message(), QStringLiteral("skipped to"));
+        QCOMPARE(notice->phase(), SnackBarNotice::Phase::Shown);
+        QCOMPARE(opacityOf(notice), 1.0);
+        QVERIFY(!host->hasPending());
+        QCOMPARE(m_time->driver().runningCount(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(visibleNotices(&window), 1);
+        QCOMPARE(window.findChildren<SnackBarNotice*>().size(), 1);
+        // The next instant one replaces it the same way; its time is its own.
+        m_time->advance(900);
+        AppSnackBar::show(&window, QStringLiteral("newer"), {.durationMs = 1000, .instant = true});
+        m_time->advance(900);
+        QCOMPARE(host->current()->message(), QStringLiteral("newer"));
+        QCOMPARE(host->current()->phase(), SnackBarNotice::Phase::Shown);
+        m_time->advance(100);
+        QCOMPARE(host->current()->phase(), SnackBarNotice::Phase::Leaving);
+        host->clear();
+    }
+
     void closesAtItsDurationEvenWithButtons()
     {
         widgets_test::HostWindow window(QSize(800, 600));

@@ -8,6 +8,7 @@
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/shaped_line.h"
 #include "widgets/table/stat_icon_text.h"
 #include "widgets/table/table_art.h"
 #include "widgets/table/table_controls.h"
@@ -281,6 +282,41 @@ private slots:
         QVERIFY2(empty, "the banner still paints after its exit");
     }
 
+    // The banner's words are measured and shaped once: the frames of its switch and later
+    // repaints shape nothing again; new words, or a new width, once more.
+    void bannerShapesItsWordsOnce()
+    {
+        widgets_test::HostWindow table(QSize(800, 600));
+        auto* banner = new TurnBannerOverlay(&table);
+        banner->setGeometry(table.rect());
+        const QString words = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 Bo's\nTurn");
+        banner->showBanner(QStringLiteral("Bo"), words, std::nullopt, QStringLiteral("B"));
+        // Nothing of it paints at the switch's very start.
+        while (!banner->look().visible())
+            run(16);
+        table.grab();
+        const int shaped = ShapedLine::shapedCount();
+        for (int ms = 0; ms < kTurnBannerSwitchMs + 100; ms += 16) {
+            run(16);
+            table.grab();
+        }
+        banner->showBanner(QStringLiteral("Bo"), words, std::nullopt, QStringLiteral("B"));
+        table.grab();
+        QCOMPARE(ShapedLine::shapedCount(), shaped);
+        banner->showBanner(QStringLiteral("Bo"), QStringLiteral("Bo's Turn"), std::nullopt,
+                           QStringLiteral("B"));
+        table.grab();
+        table.grab();
+        QCOMPARE(ShapedLine::shapedCount(), shaped + 1);
+        // Narrower than the words: the width changes and the line is cut anew.
+        table.resize(200, 600);
+        banner->setGeometry(table.rect());
+        table.grab();
+        table.grab();
+        QCOMPARE(ShapedLine::shapedCount(), shaped + 2);
+        widgets_test::savePng(&table, QStringLiteral("table_overlays"), QStringLiteral("banner_narrow"));
+    }
+
     // A banner cleared while its window is not on screen still leaves, and does not stand
     // there when the window shows again.
     void bannerClearedWhileTheWindowIsHidden()
@@ -315,6 +351,27 @@ private slots:
         QCOMPARE(stat.pulseScale(), 1.0);
         run(400);
         QCOMPARE(stat.pulseScale(), 1.0);
+    }
+
+    // A value set without its pulse (a state the table jumped to) starts no animation and
+    // ends a running pulse at rest; the next ordinary change pulses again.
+    void counterOfAJumpedStateRests()
+    {
+        StatIconText stat;
+        stat.setProps({0xe885, QStringLiteral("3"), Qt::white, 1, false});
+        stat.setProps({0xe885, QStringLiteral("4"), Qt::white, 1, false}, false);
+        QCOMPARE(stat.pulsesStarted(), 0);
+        QCOMPARE(m_time->driver().runningCount(), 0);
+        stat.setProps({0xe885, QStringLiteral("5"), Qt::white, 1, false});
+        m_time->advance(100);
+        QVERIFY(stat.pulseScale() > 1.0);
+        stat.setProps({0xe885, QStringLiteral("6"), Qt::white, 1, false}, false);
+        QCOMPARE(stat.pulseScale(), 1.0);
+        QCOMPARE(m_time->driver().runningCount(), 0);
+        QCOMPARE(stat.pulsesStarted(), 1);
+        stat.setProps({0xe885, QStringLiteral("7"), Qt::white, 1, false});
+        QCOMPARE(stat.pulsesStarted(), 2);
+        QCOMPARE(m_time->driver().runningCount(), 1);
     }
 
     // At the pulse's peak the whole value still lies inside the counter's box.

@@ -1,0 +1,93 @@
+// Text shaped once and drawn many times: a shaped line draws what the painter's own text
+// drawing draws, and a label shapes its lines once across repaints, again only when its text
+// or width changes.
+
+#include "support/widgets_test_support.h"
+#include "widgets/kit/elided_label.h"
+#include "widgets/kit/fonts.h"
+#include "widgets/kit/shaped_line.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTest>
+
+namespace {
+
+QImage drawn(const std::function<void(QPainter&)>& paint)
+{
+    QImage image(400, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    paint(p);
+    return image;
+}
+
+// Text from people: letters, piled combining marks, joined emoji.
+void hostileTexts()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters") << QStringLiteral("Ana's Turn");
+    QTest::newRow("combining marks") << QStringLiteral("Z\u0351\u0352\u0353\u0354a\u0355\u0356\u0357\u0358l");
+    QTest::newRow("joined emoji") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 hi");
+    QTest::newRow("empty") << QString();
+}
+
+} // namespace
+
+class TestShapedLine : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { installAppFonts(); }
+
+    void drawsWhatThePainterDraws_data() { hostileTexts(); }
+    void drawsWhatThePainterDraws()
+    {
+        QFETCH(QString, text);
+        const QFont font = appFont(20, 700);
+        const QFontMetricsF fm(font);
+        const QPointF baseline(10, 40);
+        const QImage expected = drawn([&](QPainter& p) {
+            p.setFont(font);
+            p.drawText(baseline, text);
+        });
+        const ShapedLine line(text, font);
+        const QImage actual = drawn([&](QPainter& p) { line.draw(p, baseline); });
+        QCOMPARE(actual, expected);
+        QCOMPARE(line.width(), fm.horizontalAdvance(text));
+    }
+
+    void labelShapesOnceAcrossPaints_data() { hostileTexts(); }
+    void labelShapesOnceAcrossPaints()
+    {
+        QFETCH(QString, text);
+        widgets_test::HostWindow window(QSize(300, 80));
+        auto* label = new ElidedLabel(text, &window);
+        label->setTextFont(appFont(16, 500));
+        label->setMaxLines(2);
+        label->setGeometry(10, 10, 200, 50);
+        label->show();
+        // Repaints and size questions shape nothing more; a new text or width is shaped again.
+        const auto repaintsShapeNothing = [label] {
+            label->grab();
+            const int shaped = ShapedLine::shapedCount();
+            for (int i = 0; i < 5; ++i) {
+                label->grab();
+                label->sizeHint();
+            }
+            return ShapedLine::shapedCount() == shaped;
+        };
+        QVERIFY(repaintsShapeNothing());
+        int before = ShapedLine::shapedCount();
+        label->setText(text + QStringLiteral("!"));
+        QVERIFY(repaintsShapeNothing());
+        QVERIFY(ShapedLine::shapedCount() > before);
+        before = ShapedLine::shapedCount();
+        label->resize(120, 50);
+        QVERIFY(repaintsShapeNothing());
+        QVERIFY(ShapedLine::shapedCount() > before);
+    }
+};
+
+QTEST_MAIN(TestShapedLine)
+#include "tst_shaped_line.moc"
