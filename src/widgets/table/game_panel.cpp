@@ -514,6 +514,7 @@ BoardInputs GamePanel::boardInputs()
     in.room = m_config.room;
     in.me = m_config.me;
     in.isSpectator = m_config.isSpectator;
+    in.jumpedTo = m_config.jumpedTo;
     in.turn = turnValues(*m_config.room, m_config.me,
                          TurnInputs{m_config.isSpectator, m_config.peekPending, m_guards.deckBusy()});
     in.marks = &m_marks;

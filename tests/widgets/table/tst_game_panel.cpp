@@ -168,6 +168,41 @@ private slots:
         QCOMPARE(band->lamps()->actionsLeft(), 2);
     }
 
+    // A state the queue jumped to sets every counter at rest; the next ordinary one pulses.
+    void jumpedStateSetsCountersAtRest_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("wide board") << QSize(1920, 1080);
+        QTest::newRow("narrow board") << QSize(500, 900);
+    }
+    void jumpedStateSetsCountersAtRest()
+    {
+        QFETCH(QSize, size);
+        Room fixture = runningGame(3);
+        GamePanel* panel = makePanel(configFor(fixture.build(), m_sent), size);
+        const auto pulses = [panel] {
+            int started = 0;
+            for (const StatIconText* stat : panel->findChildren<StatIconText*>())
+                started += stat->pulsesStarted();
+            return started;
+        };
+        const int before = pulses();
+        const auto changeEveryCounter = [&fixture](int by) {
+            for (Seat& seat : fixture.seats) {
+                seat.score += by;
+                seat.diamonds = seat.diamonds.value_or(0) + by;
+            }
+        };
+        changeEveryCounter(2);
+        GamePanelConfig jumped = configFor(fixture.build(), m_sent);
+        jumped.jumpedTo = true;
+        panel->setConfig(jumped);
+        QCOMPARE(pulses(), before);
+        changeEveryCounter(1);
+        panel->setConfig(configFor(fixture.build(), m_sent));
+        QVERIFY2(pulses() > before, "an ordinary state pulses its changed counters");
+    }
+
     void boardBySize_data()
     {
         QTest::addColumn<QSize>("size");
