@@ -127,7 +127,13 @@ int main(int argc, char** argv)
 
     // The whole read as a pushed room takes it: the socket decodes the event packet as it came
     // (shape check, UTF-8, parse), and the session reads the room from the event's list.
-    const QString packet = QStringLiteral("42[\"room:update\",") + text + QLatin1Char(']');
+    // An EVENT packet as the Engine.IO message carries it, its "4" taken off.
+    const QString packet = QStringLiteral("2[\"room:update\",") + text + QLatin1Char(']');
+    const auto decodedOnce = EventSocketPacket::decode(packet);
+    if (!decodedOnce || !decodedOnce->data.toArray().at(1).isObject()) {
+        std::fprintf(stderr, "bench_room_read: the room's event packet did not decode\n");
+        return 1;
+    }
     const Figures socketRead = measure(
         [&] {
             const auto decoded = EventSocketPacket::decode(packet);
