@@ -1,9 +1,14 @@
 // What reading one "room:update" payload costs: the JSON parse alone, and the parse followed by
 // RoomState::fromMap (what the session does with every pushed room). The room is a full table
 // late in a five-player game, built as JSON bytes by socketio/bench_full_room.h (the Socket.IO
-// bench pushes the same room). Prints the median cost per read of
-// several timed runs, the cost of the shape check the socket runs before parsing and, last, the
-// ratio of the two reads.
+// bench pushes the same room). Prints the median cost per read of several timed runs, the
+// record step alone, the shape check the socket runs before parsing, the whole read as the
+// socket and the session run it and, last, the ratio of the two reads.
+//
+// The headline ratio is (parse + fromMap) / parse, both from the payload's UTF-8 bytes, the
+// parsed document and the room freed in each read. It leaves out what the socket does before
+// the parse (the shape check over the text, the text made UTF-8, the event's list around the
+// room): those are in the "socket read" figure and the ratio printed before the headline.
 //
 //   bench_room_read [runs] [min-ms-per-run]
 
@@ -120,8 +125,25 @@ int main(int argc, char** argv)
         },
         runs, minMs);
 
+    // The whole read as a pushed room takes it: the socket decodes the event packet as it came
+    // (shape check, UTF-8, parse), and the session reads the room from the event's list.
+    // An EVENT packet as the Engine.IO message carries it, its "4" taken off.
+    const QString packet = QStringLiteral("2[\"room:update\",") + text + QLatin1Char(']');
+    const auto decodedOnce = EventSocketPacket::decode(packet);
+    if (!decodedOnce || !decodedOnce->data.toArray().at(1).isObject()) {
+        std::fprintf(stderr, "bench_room_read: the room's event packet did not decode\n");
+        return 1;
+    }
+    const Figures socketRead = measure(
+        [&] {
+            const auto decoded = EventSocketPacket::decode(packet);
+            const RoomPtr room = RoomState::fromMap(decoded->data.toArray().at(1).toObject(), me);
+            g_sink = g_sink + room->players.size();
+        },
+        runs, minMs);
+
     auto line = [](const char* what, const Figures& f) {
-        std::printf("%-26s median %8.2f us/read  (best %8.2f us, %ld reads per run)\n", what,
+        std::printf("%-31s median %8.2f us/read  (best %8.2f us, %ld reads per run)\n", what,
                     f.medianNs / 1000.0, f.minNs / 1000.0, f.iterations);
     };
     std::printf("runs: %d of at least %.0f ms each\n", runs, minMs);
@@ -129,7 +151,11 @@ int main(int argc, char** argv)
     line("records (parse + fromMap)", records);
     line("fromMap alone", fromMapOnly);
     line("shape check", shape);
+    line("socket read (decode + fromMap)", socketRead);
     std::printf("shape check against parse: %.3f\n", shape.medianNs / parse.medianNs);
+    std::printf("socket read against parse (the shape check, UTF-8 and the event's list too): %.2f\n",
+                socketRead.medianNs / parse.medianNs);
+    std::printf("ratio is records against parse: the parse and fromMap, without the shape check\n");
     std::printf("ratio: %.2f\n", records.medianNs / parse.medianNs);
     return 0;
 }

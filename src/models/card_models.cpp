@@ -2,17 +2,20 @@
 
 #include "models/record_reader.h"
 #include "models/server_text.h"
+#include "models/shared_record.h"
 
 PearlPtr PearlCard::fromMap(const QJsonObject& map)
 {
     const ReadingCuts cuts("PearlCard");
     static const RecordKeys keys{"id", "value", "swap", "imageAsset"};
     const RecordReader r(map, keys);
-    return std::make_shared<const PearlCard>(PearlCard{
-        .id = r.wholeNumber("id"),
-        .value = r.wholeNumber("value"),
-        .swap = r.flag("swap"),
-        .imageAsset = r.optionalBoundedText("imageAsset", kServerAddressMaxChars),
+    return sharedRecord<PearlCard>([&] {
+        return PearlCard{
+            .id = r.wholeNumber("id"),
+            .value = r.wholeNumber("value"),
+            .swap = r.flag("swap"),
+            .imageAsset = r.optionalBoundedText("imageAsset", kServerAddressMaxChars),
+        };
     });
 }
 
@@ -23,18 +26,20 @@ CharacterPtr CharacterCard::fromMap(const QJsonObject& map)
                                  "points",  "diamonds",  "redAbility", "blueAbility",
                                  "special", "wildPearl", "upsideDown", "imageAsset"};
     const RecordReader r(map, keys);
-    return std::make_shared<const CharacterCard>(CharacterCard{
-        .id = r.wholeNumber("id"),
-        .key = r.boundedText("key", kServerIdMaxChars),
-        .name = r.name("name", QStringLiteral("Character")),
-        .costType = r.boundedText("costType", kServerIdMaxChars),
-        .points = r.wholeNumber("points"),
-        .diamonds = r.wholeNumber("diamonds"),
-        .redAbility = r.optionalBoundedText("redAbility", kServerIdMaxChars),
-        .blueAbility = r.optionalBoundedText("blueAbility", kServerIdMaxChars),
-        .special = r.optionalBoundedText("special", kServerIdMaxChars),
-        .wildPearl = r.optionalMap("wildPearl"),
-        .upsideDown = r.flag("upsideDown"),
-        .imageAsset = r.optionalBoundedText("imageAsset", kServerAddressMaxChars),
+    return sharedRecord<CharacterCard>([&] {
+        return CharacterCard{
+            .id = r.wholeNumber("id"),
+            .key = r.boundedText("key", kServerIdMaxChars),
+            .name = r.name("name", QStringLiteral("Character")),
+            .costType = r.boundedText("costType", kServerIdMaxChars),
+            .points = r.wholeNumber("points"),
+            .diamonds = r.wholeNumber("diamonds"),
+            .redAbility = r.optionalBoundedText("redAbility", kServerIdMaxChars),
+            .blueAbility = r.optionalBoundedText("blueAbility", kServerIdMaxChars),
+            .special = r.optionalBoundedText("special", kServerIdMaxChars),
+            .wildPearl = r.optionalMap("wildPearl"),
+            .upsideDown = r.flag("upsideDown"),
+            .imageAsset = r.optionalBoundedText("imageAsset", kServerAddressMaxChars),
+        };
     });
 }

@@ -27,8 +27,8 @@ FriendInvitePtr FriendInvite::fromMap(const QJsonObject& map)
 {
     const RecordReader r(map);
     // Carried but not kept; "canSpectate" is only ever compared with true, so it cannot fail.
-    r.text("fromUserId");
-    r.text("phase");
+    r.requireTextOrNull("fromUserId");
+    r.requireTextOrNull("phase");
     return std::make_shared<const FriendInvite>(FriendInvite{
         .roomCode = serverId(r.text("roomCode")),
         .fromName = r.name("fromName", QStringLiteral("Player")),
@@ -39,7 +39,7 @@ FriendInvitePtr FriendInvite::fromMap(const QJsonObject& map)
 NotePtr Note::fromMap(const QJsonObject& map, const QDateTime& readingTime)
 {
     const RecordReader r(map);
-    r.text("fromUserId");
+    r.requireTextOrNull("fromUserId");
     return std::make_shared<const Note>(Note{
         .id = r.wholeNumber("id"),
         .fromName = r.name("fromName", QStringLiteral("Player")),
@@ -54,7 +54,7 @@ SentNotePtr SentNote::fromMap(const QJsonObject& map, const QDateTime& readingTi
 {
     const RecordReader r(map);
     r.wholeNumber("id");
-    r.text("toUserId");
+    r.requireTextOrNull("toUserId");
     return std::make_shared<const SentNote>(SentNote{
         .toName = r.name("toName", QStringLiteral("Player")),
         .toPhotoUrl = photoAddress(r.optionalText("toPhotoUrl")),

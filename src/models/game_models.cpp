@@ -3,6 +3,7 @@
 #include "models/record_reader.h"
 #include "models/room_limits.h"
 #include "models/server_text.h"
+#include "models/shared_record.h"
 
 using namespace RoomLimits;
 
@@ -29,22 +30,24 @@ TurnPtr TurnState::fromMap(const QJsonObject& map)
     const RecordReader r(map, keys);
     // Carried by the server but not kept; still read so a wrong type is noticed.
     r.requireNumberOrNull("finalRoundTurnsRemaining");
-    r.text("peekHandTargetId");
+    r.requireTextOrNull("peekHandTargetId");
     r.flag("peekHandScoped");
 
     CharacterPtr pendingPortalCard;
     if (r.holds("pendingPortalCard"))
         pendingPortalCard = r.nested("pendingPortalCard", &CharacterCard::fromMap);
 
-    return std::make_shared<const TurnState>(TurnState{
-        .currentIndex = r.wholeNumber("currentIndex"),
-        .playerId = r.optionalBoundedText("playerId", kServerIdMaxChars),
-        .actionsLeft = r.count("actionsLeft", kMaxActionsLeft),
-        .round = r.wholeNumber("round", 1),
-        .pendingFinalRound = r.flag("pendingFinalRound"),
-        .startingPlayerIndex = r.wholeNumber("startingPlayerIndex"),
-        .pendingPortalCard = std::move(pendingPortalCard),
-        .pendingPortalChoice = r.flag("pendingPortalChoice"),
+    return sharedRecord<TurnState>([&] {
+        return TurnState{
+            .currentIndex = r.wholeNumber("currentIndex"),
+            .playerId = r.optionalBoundedText("playerId", kServerIdMaxChars),
+            .actionsLeft = r.count("actionsLeft", kMaxActionsLeft),
+            .round = r.wholeNumber("round", 1),
+            .pendingFinalRound = r.flag("pendingFinalRound"),
+            .startingPlayerIndex = r.wholeNumber("startingPlayerIndex"),
+            .pendingPortalCard = std::move(pendingPortalCard),
+            .pendingPortalChoice = r.flag("pendingPortalChoice"),
+        };
     });
 }
 
@@ -84,32 +87,34 @@ PlayerPtr PlayerState::fromMap(const QJsonObject& map)
     else if (r.holds("rankingPoints"))
         points = r.wholeNumber("rankingPoints");
 
-    return std::make_shared<const PlayerState>(PlayerState{
-        .id = r.boundedText("id", kServerIdMaxChars),
-        .userId = r.optionalBoundedText("userId", kServerIdMaxChars),
-        .photoUrl = r.optionalBoundedText("photoUrl", kServerAddressMaxChars),
-        .name = r.name("name", QStringLiteral("Player")),
-        .isHost = r.flag("isHost"),
-        .isBot = r.flag("isBot"),
-        .connected = r.flag("connected", true),
-        .isReady = r.flag("isReady"),
-        .handCount = r.count("handCount", kMaxHandPearls),
-        .handLimit = r.count("handLimit", kMaxHandPearls, 5),
-        .hand = r.recordList("hand", &PearlCard::fromMap, kMaxHandPearls),
-        .portal = r.recordList("portal", &CharacterCard::fromMap, kPortalSlots),
-        .activated = r.recordList("activated", &CharacterCard::fromMap, kMaxCharacterCards),
-        .diamondCards = r.recordList("diamondCards", &CharacterCard::fromMap, kMaxCharacterCards),
-        .portalAsset = r.boundedText("portalAsset", kServerAddressMaxChars,
-                                     QStringLiteral("assets/scans/portals/portal_1.webp")),
-        .diamonds = r.count("diamonds", kMaxDiamonds),
-        .usedRedrawThisTurn = r.flag("usedRedrawThisTurn"),
-        .usedPeekCharacterThisTurn = r.flag("usedPeekCharacterThisTurn"),
-        .usedSwapPortalThisTurn = r.flag("usedSwapPortalThisTurn"),
-        .turnStartedWithAction = r.flag("turnStartedWithAction"),
-        .score = r.wholeNumber("score"),
-        .isCurrentTurn = r.flag("isCurrentTurn"),
-        .diceRoll = r.optionalWholeNumber("diceRoll"),
-        .points = points,
+    return sharedRecord<PlayerState>([&] {
+        return PlayerState{
+            .id = r.boundedText("id", kServerIdMaxChars),
+            .userId = r.optionalBoundedText("userId", kServerIdMaxChars),
+            .photoUrl = r.optionalBoundedText("photoUrl", kServerAddressMaxChars),
+            .name = r.name("name", QStringLiteral("Player")),
+            .isHost = r.flag("isHost"),
+            .isBot = r.flag("isBot"),
+            .connected = r.flag("connected", true),
+            .isReady = r.flag("isReady"),
+            .handCount = r.count("handCount", kMaxHandPearls),
+            .handLimit = r.count("handLimit", kMaxHandPearls, 5),
+            .hand = r.recordList("hand", &PearlCard::fromMap, kMaxHandPearls),
+            .portal = r.recordList("portal", &CharacterCard::fromMap, kPortalSlots),
+            .activated = r.recordList("activated", &CharacterCard::fromMap, kMaxCharacterCards),
+            .diamondCards = r.recordList("diamondCards", &CharacterCard::fromMap, kMaxCharacterCards),
+            .portalAsset = r.boundedText("portalAsset", kServerAddressMaxChars,
+                                         QStringLiteral("assets/scans/portals/portal_1.webp")),
+            .diamonds = r.count("diamonds", kMaxDiamonds),
+            .usedRedrawThisTurn = r.flag("usedRedrawThisTurn"),
+            .usedPeekCharacterThisTurn = r.flag("usedPeekCharacterThisTurn"),
+            .usedSwapPortalThisTurn = r.flag("usedSwapPortalThisTurn"),
+            .turnStartedWithAction = r.flag("turnStartedWithAction"),
+            .score = r.wholeNumber("score"),
+            .isCurrentTurn = r.flag("isCurrentTurn"),
+            .diceRoll = r.optionalWholeNumber("diceRoll"),
+            .points = points,
+        };
     });
 }
 
@@ -148,11 +153,13 @@ SpectatorInfoPtr SpectatorInfo::fromMap(const QJsonObject& map)
     const ReadingCuts cuts("SpectatorInfo");
     static const RecordKeys keys{"userId", "id", "name", "photoUrl"};
     const RecordReader r(map, keys);
-    r.text("userId");
-    return std::make_shared<const SpectatorInfo>(SpectatorInfo{
-        .id = r.boundedText("id", kServerIdMaxChars),
-        .name = r.name("name"),
-        .photoUrl = r.optionalBoundedText("photoUrl", kServerAddressMaxChars),
+    r.requireTextOrNull("userId");
+    return sharedRecord<SpectatorInfo>([&] {
+        return SpectatorInfo{
+            .id = r.boundedText("id", kServerIdMaxChars),
+            .name = r.name("name"),
+            .photoUrl = r.optionalBoundedText("photoUrl", kServerAddressMaxChars),
+        };
     });
 }
 
@@ -161,17 +168,19 @@ ChatMessagePtr ChatMessage::fromMap(const QJsonObject& map)
     const ReadingCuts cuts("ChatMessage");
     static const RecordKeys keys{"id", "ts", "isSpectator", "playerId", "name", "text"};
     const RecordReader r(map, keys);
-    r.text("id");
+    r.requireTextOrNull("id");
     // Not kept, so any number will do: a Node server sends milliseconds since 1970, far
     // beyond what an int field could hold.
     r.requireNumberOrNull("ts");
     r.flag("isSpectator");
-    return std::make_shared<const ChatMessage>(ChatMessage{
-        .playerId = r.boundedText("playerId", kServerIdMaxChars),
-        .name = r.name("name"),
-        // A line of one word and a megabyte would be laid out whole by the chat; no client
-        // can send a line longer than its input allows.
-        .text = r.boundedText("text", kChatLineMaxChars),
+    return sharedRecord<ChatMessage>([&] {
+        return ChatMessage{
+            .playerId = r.boundedText("playerId", kServerIdMaxChars),
+            .name = r.name("name"),
+            // A line of one word and a megabyte would be laid out whole by the chat; no client
+            // can send a line longer than its input allows.
+            .text = r.boundedText("text", kChatLineMaxChars),
+        };
     });
 }
 
@@ -226,29 +235,32 @@ RoomPtr RoomState::fromMap(const QJsonObject& map, const std::optional<QString>&
     // Carried by the server but not kept; still read so a wrong type is noticed.
     r.flag("isPublic");
     r.wholeNumber("characterDiscardCount");
-    r.text("deckOwnerUserId");
+    r.requireTextOrNull("deckOwnerUserId");
     r.wholeNumber("deckExtensionCount");
 
-    return std::make_shared<const RoomState>(RoomState{
-        .roomCode = r.boundedText("roomCode", kServerIdMaxChars),
-        .maxPlayers = r.wholeNumberIn("maxPlayers", kMinSeats, kMaxSeats, kMaxSeats),
-        .speedFactor = r.realNumber("speedFactor", 1.0),
-        .phase = r.boundedText("phase", kServerIdMaxChars, QStringLiteral("lobby")),
-        .hostId = r.boundedText("hostId", kServerIdMaxChars),
-        .marketPearls = r.slotList("marketPearls", &PearlCard::fromMap, kMarketPearlSlots),
-        .marketCharacters = r.slotList("marketCharacters", &CharacterCard::fromMap, kMarketCharacterSlots),
-        .players = r.recordList("players", &PlayerState::fromMap, kMaxSeats),
-        .turn = r.nested("turn", &TurnState::fromMap),
-        .log = readLog(r),
-        // The newest lines are the last ones.
-        .chat = r.recordList("chat", &ChatMessage::fromMap, kMaxChatLines, KeepEnd::Last),
-        .pearlDeckCount = r.count("pearlDeckCount", kMaxPearlCards),
-        .characterDeckCount = r.count("characterDeckCount", kMaxCharacterCards),
-        .pearlDiscardCount = r.count("pearlDiscardCount", kMaxPearlCards),
-        .myPlayerId = myPlayerId,
-        .isSpectator = r.flag("isSpectator"),
-        .spectatorCount = r.count("spectatorCount", kMaxSpectatorCount),
-        .spectators = r.recordList("spectators", &SpectatorInfo::fromMap, kMaxSpectators),
+    return sharedRecord<RoomState>([&] {
+        return RoomState{
+            .roomCode = r.boundedText("roomCode", kServerIdMaxChars),
+            .maxPlayers = r.wholeNumberIn("maxPlayers", kMinSeats, kMaxSeats, kMaxSeats),
+            .speedFactor = r.realNumber("speedFactor", 1.0),
+            .phase = r.boundedText("phase", kServerIdMaxChars, QStringLiteral("lobby")),
+            .hostId = r.boundedText("hostId", kServerIdMaxChars),
+            .marketPearls = r.slotList("marketPearls", &PearlCard::fromMap, kMarketPearlSlots),
+            .marketCharacters =
+                r.slotList("marketCharacters", &CharacterCard::fromMap, kMarketCharacterSlots),
+            .players = r.recordList("players", &PlayerState::fromMap, kMaxSeats),
+            .turn = r.nested("turn", &TurnState::fromMap),
+            .log = readLog(r),
+            // The newest lines are the last ones.
+            .chat = r.recordList("chat", &ChatMessage::fromMap, kMaxChatLines, KeepEnd::Last),
+            .pearlDeckCount = r.count("pearlDeckCount", kMaxPearlCards),
+            .characterDeckCount = r.count("characterDeckCount", kMaxCharacterCards),
+            .pearlDiscardCount = r.count("pearlDiscardCount", kMaxPearlCards),
+            .myPlayerId = myPlayerId,
+            .isSpectator = r.flag("isSpectator"),
+            .spectatorCount = r.count("spectatorCount", kMaxSpectatorCount),
+            .spectators = r.recordList("spectators", &SpectatorInfo::fromMap, kMaxSpectators),
+        };
     });
 }
 

@@ -3,6 +3,7 @@
 #include "models/record_reader.h"
 #include "models/room_limits.h"
 #include "models/server_text.h"
+#include "models/shared_record.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,7 +26,8 @@ QJsonValue keptParam(const QJsonValue& value)
 
 // Whether a parameter is kept as it was sent; a cut is noted as keptParam notes it. Texts are
 // compared as texts: a value made of the bounded text would cost a container of its own.
-bool keptAsSent(const QJsonValue& value)
+// The value is read where it lies in the map.
+bool keptAsSent(const QJsonValueConstRef& value)
 {
     if (value.isString()) {
         const QString sent = value.toString();
@@ -76,10 +78,12 @@ LogEntryPtr LogEntry::fromMap(const QJsonObject& map)
     const ReadingCuts cuts("LogEntry");
     static const RecordKeys keys{"key", "params"};
     const RecordReader r(map, keys);
-    return std::make_shared<const LogEntry>(LogEntry{
-        .key = r.boundedText("key", kServerIdMaxChars, QStringLiteral("unknown")),
-        .params = keptParams(r.nestedMap("params")),
-        .text = {},
+    return sharedRecord<LogEntry>([&] {
+        return LogEntry{
+            .key = r.boundedText("key", kServerIdMaxChars, QStringLiteral("unknown")),
+            .params = keptParams(r.nestedMap("params")),
+            .text = {},
+        };
     });
 }
 

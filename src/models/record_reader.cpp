@@ -107,18 +107,23 @@ RecordKeys::RecordKeys(std::initializer_list<const char*> keys) : m_names(keys)
 {
     Q_ASSERT(m_names.size() <= size_t(kMaxKeys));
     m_names.resize(std::min(m_names.size(), size_t(kMaxKeys)));
-    // The order the map keeps its keys in (by character), so the next entry is most likely
-    // the next key here.
-    std::sort(m_names.begin(), m_names.end(),
-              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
-    m_values.reserve(m_names.size());
-    for (const char* name : m_names)
-        m_values.emplace_back(QString::fromLatin1(name));
+    // The walk goes in the order the map keeps its keys in (by character), so the next entry
+    // is most likely the next key of the walk.
+    m_walk.resize(m_names.size());
+    for (size_t i = 0; i < m_walk.size(); ++i)
+        m_walk[i] = int(i);
+    std::sort(m_walk.begin(), m_walk.end(),
+              [this](int a, int b) { return std::strcmp(m_names[size_t(a)], m_names[size_t(b)]) < 0; });
+    m_walkValues.reserve(m_walk.size());
+    for (const int index : m_walk)
+        m_walkValues.emplace_back(QString::fromLatin1(m_names[size_t(index)]));
 }
 
-int RecordKeys::indexOf(const char* key) const
+int RecordKeys::indexOf(const char* key, int hint) const
 {
     // A key is read with the literal it was listed with; another spelling of it is compared.
+    if (hint >= 0 && size_t(hint) < m_names.size() && m_names[size_t(hint)] == key)
+        return hint;
     for (size_t i = 0; i < m_names.size(); ++i) {
         if (m_names[i] == key)
             return int(i);
@@ -139,6 +144,15 @@ int RecordKeys::indexOf(QStringView key) const
     return -1;
 }
 
+namespace {
+
+// How many steps of the walk past the expected one an entry is compared with before its key
+// is read out and searched for: a map without a key or two of the list (a pearl without its
+// picture) finds the next one there.
+constexpr int kWalkLookAhead = 3;
+
+} // namespace
+
 RecordReader::RecordReader(const QJsonObject& map, const RecordKeys& keys) : m_map(map)
 {
     if (map.size() > kMaxWalkedEntries)
@@ -147,41 +161,60 @@ RecordReader::RecordReader(const QJsonObject& map, const RecordKeys& keys) : m_m
     m_entries.fill(-1);
     // Shares the map's data: its entries are the map's, in the same order.
     const QCborMap entries = QCborMap::fromJsonObject(map);
+    const int steps = keys.size();
     int next = 0;
     int entry = 0;
-    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it, ++entry) {
+    const auto end = entries.constEnd();
+    for (auto it = entries.constBegin(); it != end; ++it, ++entry) {
         // A reference to the key: the iterator's key() would copy it out.
         const QCborValueConstRef key = (*it).first;
+        int step = -1;
+        for (int ahead = next; ahead < steps && ahead <= next + kWalkLookAhead; ++ahead) {
+            if (keys.isAtStep(key, ahead)) {
+                step = ahead;
+                break;
+            }
+        }
         int index = -1;
-        if (next < keys.size() && keys.isAt(key, next))
-            index = next;
-        else
+        if (step >= 0) {
+            index = keys.m_walk[size_t(step)];
+            next = step + 1;
+        } else {
             index = keys.indexOf(key.toString());
-        if (index < 0)
-            continue;
+            if (index < 0)
+                continue;
+            next = int(std::find(keys.m_walk.begin(), keys.m_walk.end(), index) - keys.m_walk.begin()) + 1;
+        }
         m_entries[size_t(index)] = entry;
-        next = index + 1;
     }
 }
 
-QJsonValue RecordReader::at(const char* key) const
+RecordReader::Field RecordReader::at(const char* key) const
 {
     if (m_keys) {
-        const int index = m_keys->indexOf(key);
+        const int index = m_keys->indexOf(key, m_nextKey);
         if (index >= 0) {
+            m_nextKey = index + 1;
             const int entry = m_entries[size_t(index)];
             if (entry < 0)
-                return QJsonValue(QJsonValue::Undefined);
+                return std::nullopt;
             return *(m_map.constBegin() + entry);
         }
     }
-    return m_map.value(QLatin1String(key));
+    const auto found = m_map.constFind(QLatin1StringView(key));
+    if (found == m_map.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QString RecordReader::kindOfField(const Field& field)
+{
+    return field ? kindOf(QJsonValue(*field)) : kindOf(QJsonValue(QJsonValue::Undefined));
 }
 
 bool RecordReader::holds(const char* key) const
 {
-    const QJsonValue v = at(key);
-    return !v.isNull() && !v.isUndefined();
+    return !isAbsent(at(key));
 }
 
 QString RecordReader::itemKey(const char* key, qsizetype index)
@@ -194,35 +227,33 @@ QString RecordReader::text(const char* key, const QString& fallback) const
     return textOf(at(key), key, fallback);
 }
 
-QString RecordReader::textOf(const QJsonValue& v, const char* key, const QString& fallback)
+QString RecordReader::textOf(const Field& field, const char* key, const QString& fallback)
 {
-    if (v.isNull() || v.isUndefined())
+    if (isAbsent(field))
         return fallback;
-    if (!v.isString())
-        throw FormatError(QString::fromLatin1(key), QStringLiteral("text"), kindOf(v));
-    return v.toString();
+    if (typeOf(field) != QJsonValue::String)
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("text"), kindOfField(field));
+    return field->toString();
 }
 
 QString RecordReader::name(const char* key, const QString& fallback) const
 {
-    const QJsonValue v = at(key);
-    const QString given = textOf(v, key, fallback);
+    const Field field = at(key);
+    const QString given = textOf(field, key, fallback);
     const QString read = boundedNoted(key, given, kServerNameMaxChars);
     // A name of invisible characters only reads as a missing one. An empty name stays empty:
     // the views show it as such (an avatar's "?").
-    if (v.isString() && given.isEmpty())
+    if (typeOf(field) == QJsonValue::String && given.isEmpty())
         return read;
     return hasVisibleCharacter(read) ? read : fallback;
 }
 
 std::optional<QString> RecordReader::optionalText(const char* key) const
 {
-    const QJsonValue v = at(key);
-    if (v.isNull() || v.isUndefined())
+    const Field field = at(key);
+    if (isAbsent(field))
         return std::nullopt;
-    if (!v.isString())
-        throw FormatError(QString::fromLatin1(key), QStringLiteral("text"), kindOf(v));
-    return v.toString();
+    return textOf(field, key, {});
 }
 
 QString RecordReader::boundedNoted(const char* key, const QString& text, int maxChars)
@@ -257,41 +288,34 @@ std::pair<qsizetype, qsizetype> RecordReader::keptRange(const char* key, qsizety
                                   : std::pair<qsizetype, qsizetype>{size - maxItems, size};
 }
 
-namespace {
-
-template <class Key> int wholeOrThrow(const QJsonValue& value, const Key& key)
+int RecordReader::toWholeNumber(const QJsonValue& value, const QString& key)
 {
     if (!value.isDouble())
-        throw FormatError(key(), QStringLiteral("a whole number"), kindOf(value));
+        throw FormatError(key, QStringLiteral("a whole number"), kindOf(value));
     return clampedWholeNumber(value.toDouble());
 }
 
-} // namespace
-
-int RecordReader::toWholeNumber(const QJsonValue& value, const QString& key)
+int RecordReader::wholeNumberOf(const Field& field, const char* key)
 {
-    return wholeOrThrow(value, [&key] { return key; });
-}
-
-int RecordReader::wholeNumberOf(const QJsonValue& value, const char* key)
-{
-    return wholeOrThrow(value, [key] { return QString::fromLatin1(key); });
+    if (typeOf(field) != QJsonValue::Double)
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("a whole number"), kindOfField(field));
+    return clampedWholeNumber(field->toDouble());
 }
 
 int RecordReader::wholeNumber(const char* key, int fallback) const
 {
-    const QJsonValue v = at(key);
-    if (v.isNull() || v.isUndefined())
+    const Field field = at(key);
+    if (isAbsent(field))
         return fallback;
-    return wholeNumberOf(v, key);
+    return wholeNumberOf(field, key);
 }
 
 std::optional<int> RecordReader::optionalWholeNumber(const char* key) const
 {
-    const QJsonValue v = at(key);
-    if (v.isNull() || v.isUndefined())
+    const Field field = at(key);
+    if (isAbsent(field))
         return std::nullopt;
-    return wholeNumberOf(v, key);
+    return wholeNumberOf(field, key);
 }
 
 int RecordReader::wholeNumberIn(const char* key, int min, int max, int fallback) const
@@ -306,36 +330,37 @@ int RecordReader::wholeNumberIn(const char* key, int min, int max, int fallback)
 
 double RecordReader::realNumber(const char* key, double fallback) const
 {
-    const QJsonValue v = at(key);
-    if (v.isNull() || v.isUndefined())
+    const Field field = at(key);
+    if (isAbsent(field))
         return fallback;
-    if (!v.isDouble())
-        throw FormatError(QString::fromLatin1(key), QStringLiteral("a number"), kindOf(v));
-    return v.toDouble();
+    if (typeOf(field) != QJsonValue::Double)
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("a number"), kindOfField(field));
+    return field->toDouble();
 }
 
 bool RecordReader::flag(const char* key, bool fallback) const
 {
-    const QJsonValue v = at(key);
-    if (v.isNull() || v.isUndefined())
+    const Field field = at(key);
+    if (isAbsent(field))
         return fallback;
-    if (!v.isBool())
-        throw FormatError(QString::fromLatin1(key), QStringLiteral("a flag (true or false)"), kindOf(v));
-    return v.toBool();
+    if (typeOf(field) != QJsonValue::Bool)
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("a flag (true or false)"),
+                          kindOfField(field));
+    return field->toBool();
 }
 
 bool RecordReader::exactTrue(const char* key) const
 {
-    const QJsonValue v = at(key);
-    return v.isBool() && v.toBool();
+    const Field field = at(key);
+    return typeOf(field) == QJsonValue::Bool && field->toBool();
 }
 
 QDateTime RecordReader::time(const char* key, const QDateTime& readingTime) const
 {
-    const QJsonValue v = at(key);
-    if (!v.isDouble())
+    const Field field = at(key);
+    if (typeOf(field) != QJsonValue::Double)
         return readingTime;
-    const double ms = std::trunc(v.toDouble());
+    const double ms = std::trunc(field->toDouble());
     if (!std::isfinite(ms) || std::fabs(ms) > kMaxTimeOffsetMs)
         throw FormatError(QString::fromLatin1(key), QStringLiteral("a time in milliseconds"),
                           QStringLiteral("a number out of range"));
@@ -349,29 +374,36 @@ QJsonObject RecordReader::nestedMap(const char* key) const
 
 std::optional<QJsonObject> RecordReader::optionalMap(const char* key) const
 {
-    const QJsonValue v = at(key);
-    if (v.isNull() || v.isUndefined())
+    const Field field = at(key);
+    if (isAbsent(field))
         return std::nullopt;
-    if (!v.isObject())
-        throw FormatError(QString::fromLatin1(key), QStringLiteral("a map"), kindOf(v));
-    return v.toObject();
+    if (typeOf(field) != QJsonValue::Object)
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("a map"), kindOfField(field));
+    return field->toObject();
 }
 
 void RecordReader::requireNumberOrNull(const char* key) const
 {
-    const QJsonValue v = at(key);
-    if (!v.isNull() && !v.isUndefined() && !v.isDouble())
-        throw FormatError(QString::fromLatin1(key), QStringLiteral("a number"), kindOf(v));
+    const Field field = at(key);
+    if (!isAbsent(field) && typeOf(field) != QJsonValue::Double)
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("a number"), kindOfField(field));
+}
+
+void RecordReader::requireTextOrNull(const char* key) const
+{
+    const Field field = at(key);
+    if (!isAbsent(field) && typeOf(field) != QJsonValue::String)
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("text"), kindOfField(field));
 }
 
 QJsonArray RecordReader::list(const char* key) const
 {
-    const QJsonValue v = at(key);
-    if (v.isNull() || v.isUndefined())
+    const Field field = at(key);
+    if (isAbsent(field))
         return {};
-    if (!v.isArray())
-        throw FormatError(QString::fromLatin1(key), QStringLiteral("a list"), kindOf(v));
-    return v.toArray();
+    if (typeOf(field) != QJsonValue::Array)
+        throw FormatError(QString::fromLatin1(key), QStringLiteral("a list"), kindOfField(field));
+    return field->toArray();
 }
 
 QString kindOf(const QJsonValue& value)

@@ -59,24 +59,31 @@ private:
 // The keys one kind of record reads, for a RecordReader to find them in one walk over its map.
 // Looking a key up in the toolkit's map compares it with several of the map's keys, each
 // decoded anew; the walk compares each entry once with the key that most likely comes next
-// (the map keeps its keys sorted, and so does this list), so a record that reads most of its
-// keys finds them several times faster. Made once, as a function's static.
+// (the map keeps its keys sorted, and the walk goes through these in the same order), so a
+// record that reads most of its keys finds them several times faster. Made once, as a
+// function's static; listing the keys in the order the record reads them lets each read find
+// its key at once.
 class RecordKeys {
 public:
     static constexpr int kMaxKeys = 32;
     // At most kMaxKeys keys, written as literals (kept as pointers).
     RecordKeys(std::initializer_list<const char*> keys);
 
-    // The position of `key` in the sorted list, or -1 when it is not one of them.
-    int indexOf(const char* key) const;
+    // The position of `key` in the list as written, or -1 when it is not one of them. The
+    // position `hint` is looked at first.
+    int indexOf(const char* key, int hint = 0) const;
     int indexOf(QStringView key) const;
     int size() const { return int(m_names.size()); }
-    // Whether entry `key` of a map is the key at `index`, compared without decoding it.
-    bool isAt(const QCborValueConstRef& key, int index) const { return key == m_values[size_t(index)]; }
 
 private:
+    friend class RecordReader;
+    // Whether entry `key` of a map is the key `step` of the walk, compared without decoding it.
+    bool isAtStep(const QCborValueConstRef& key, int step) const { return key == m_walkValues[size_t(step)]; }
+
     std::vector<const char*> m_names;
-    std::vector<QCborValue> m_values;
+    // The positions in m_names in the map's order of keys, and each key as the map holds one.
+    std::vector<int> m_walk;
+    std::vector<QCborValue> m_walkValues;
 };
 
 // Which end of a list is kept when it holds more than its bound.
@@ -134,6 +141,8 @@ public:
     std::optional<QJsonObject> optionalMap(const char* key) const;
     // Any number or missing/null; read for validation only.
     void requireNumberOrNull(const char* key) const;
+    // A text or missing/null, read for validation only: nothing is copied out.
+    void requireTextOrNull(const char* key) const;
 
     // A nested record read by `read` (a function of QJsonObject); failures inside it are
     // reported under this key. A missing or null value reads an empty map.
@@ -160,7 +169,7 @@ public:
         out.reserve(end - begin);
         // The item's path is only written out when an item fails.
         for (qsizetype i = begin; i < end; ++i) {
-            const QJsonValue item = items.at(i);
+            const QJsonValueConstRef item = *(items.constBegin() + i);
             if (!item.isObject())
                 throw FormatError(itemKey(key, i), QStringLiteral("a map"), kindOf(item));
             try {
@@ -183,7 +192,7 @@ public:
         const auto [begin, end] = keptRange(key, items.size(), maxSlots, KeepEnd::First);
         out.reserve(end - begin);
         for (qsizetype i = begin; i < end; ++i) {
-            const QJsonValue item = items.at(i);
+            const QJsonValueConstRef item = *(items.constBegin() + i);
             if (item.isNull()) {
                 out.append(nullptr);
                 continue;
@@ -214,14 +223,30 @@ public:
     static QString boundedNoted(const char* key, const QString& text, int maxChars);
 
 private:
-    QJsonValue at(const char* key) const;
+    // Where the value of a key lies in the map, or nothing for a missing key: a number, flag
+    // or text is read from there without a copy of the value made first.
+    using Field = std::optional<QJsonValueConstRef>;
+    Field at(const char* key) const;
+    static QJsonValue::Type typeOf(const Field& field)
+    {
+        return field ? field->type() : QJsonValue::Undefined;
+    }
+    // Missing or null: the field's default.
+    static bool isAbsent(const Field& field)
+    {
+        const QJsonValue::Type type = typeOf(field);
+        return type == QJsonValue::Null || type == QJsonValue::Undefined;
+    }
+    static QString kindOfField(const Field& field);
     static QString itemKey(const char* key, qsizetype index);
-    static QString textOf(const QJsonValue& value, const char* key, const QString& fallback);
+    static QString textOf(const Field& field, const char* key, const QString& fallback);
     // As toWholeNumber, with the key's text made only when the value fails.
-    static int wholeNumberOf(const QJsonValue& value, const char* key);
+    static int wholeNumberOf(const Field& field, const char* key);
 
     QJsonObject m_map;
     // The keys walked to, and for each the entry of the map holding it (-1: none).
     const RecordKeys* m_keys = nullptr;
     std::array<int, RecordKeys::kMaxKeys> m_entries{};
+    // Where among the keys the next read most likely finds its key: the one after the last.
+    mutable int m_nextKey = 0;
 };

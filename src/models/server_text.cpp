@@ -146,11 +146,14 @@ bool showsAsItCame(const QString& text, int maxChars)
 {
     if (text.isEmpty() || text.size() > maxChars)
         return false;
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return false;
-    }
-    return true;
+    // Looks at every character without stopping at the first one outside, so the compiler
+    // checks many at once: these texts are short, and nearly all of them pass.
+    const QChar* chars = text.constData();
+    const qsizetype size = text.size();
+    unsigned outside = 0;
+    for (qsizetype i = 0; i < size; ++i)
+        outside |= unsigned(chars[i].unicode() - 0x20) > 0x7Eu - 0x20u;
+    return outside == 0;
 }
 
 BoundedText bounded(const QString& text, int maxChars)

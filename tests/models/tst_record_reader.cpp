@@ -18,6 +18,8 @@ private slots:
     void keysFoundInOneWalkReadTheSame_data();
     void keysFoundInOneWalkReadTheSame();
     void keyOfAnotherSpellingIsFound();
+    void runsOfMissingKeysReadTheSame_data();
+    void runsOfMissingKeysReadTheSame();
 };
 
 void TestRecordReader::kinds_data()
@@ -125,6 +127,86 @@ void TestRecordReader::keyOfAnotherSpellingIsFound()
     const RecordReader r(QJsonObject{{"id", "p1"}, {"name", "Mia"}}, keys);
     QCOMPARE(r.text(id.constData()), QStringLiteral("p1"));
     QCOMPARE(r.text(QByteArray("name").constData()), QStringLiteral("Mia"));
+}
+
+namespace {
+
+// The keys of a character card, and a map holding each of them with a value of its own kind.
+const char* const kCardKeys[] = {"id",      "key",       "name",       "costType",
+                                 "points",  "diamonds",  "redAbility", "blueAbility",
+                                 "special", "wildPearl", "upsideDown", "imageAsset"};
+
+QJsonObject everyCardKey()
+{
+    QJsonObject map;
+    int i = 0;
+    for (const char* key : kCardKeys) {
+        switch (i++ % 4) {
+        case 0:
+            map.insert(QLatin1String(key), i);
+            break;
+        case 1:
+            map.insert(QLatin1String(key), QStringLiteral("v%1").arg(i));
+            break;
+        case 2:
+            map.insert(QLatin1String(key), i % 3 == 0);
+            break;
+        default:
+            map.insert(QLatin1String(key), QJsonObject{{"n", i}});
+        }
+    }
+    return map;
+}
+
+} // namespace
+
+// The walk looks a few keys ahead for an entry before it reads the entry's key out: a map
+// without one key, or a run of them longer than the look-ahead, anywhere in the list, with
+// keys of its own between, is read as the plain reader reads it, in whatever order the keys
+// are read.
+void TestRecordReader::runsOfMissingKeysReadTheSame_data()
+{
+    QTest::addColumn<QJsonObject>("map");
+    const QJsonObject full = everyCardKey();
+    QTest::newRow("every key") << full;
+    // The map keeps its keys sorted: the runs are taken in that order.
+    const QStringList sorted = full.keys();
+    for (int length = 1; length <= 6; ++length) {
+        for (int first = 0; first + length <= sorted.size(); ++first) {
+            QJsonObject map = full;
+            for (int i = first; i < first + length; ++i)
+                map.remove(sorted.at(i));
+            QTest::addRow("%d missing from %s", length, qPrintable(sorted.at(first))) << map;
+        }
+    }
+    QJsonObject others = full;
+    for (const QString& key : sorted)
+        others.insert(key + QStringLiteral("X"), 1);
+    others.insert(QStringLiteral("a"), 1);
+    others.insert(QStringLiteral("zz"), QJsonArray{1});
+    QTest::newRow("a key of its own after each") << others;
+    QJsonObject othersAndMissing = others;
+    for (int i = 0; i < sorted.size(); i += 2)
+        othersAndMissing.remove(sorted.at(i));
+    QTest::newRow("every other key missing, others between") << othersAndMissing;
+    QTest::newRow("keys of its own only") << QJsonObject{{"a", 1}, {"idX", 2}, {"zz", 3}};
+}
+
+void TestRecordReader::runsOfMissingKeysReadTheSame()
+{
+    QFETCH(QJsonObject, map);
+    static const RecordKeys keys{"id",      "key",       "name",       "costType",
+                                 "points",  "diamonds",  "redAbility", "blueAbility",
+                                 "special", "wildPearl", "upsideDown", "imageAsset"};
+    const RecordReader walked(map, keys);
+    const RecordReader searched(map);
+    for (const char* key : kCardKeys)
+        QCOMPARE(readingOf(walked, key), readingOf(searched, key));
+    // Backwards, and each key twice: the reader's guess of the next key is wrong each time.
+    for (auto it = std::rbegin(kCardKeys); it != std::rend(kCardKeys); ++it) {
+        QCOMPARE(readingOf(walked, *it), readingOf(searched, *it));
+        QCOMPARE(readingOf(walked, *it), readingOf(searched, *it));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRecordReader)

@@ -112,6 +112,26 @@ private slots:
         QTest::newRow("delete becomes a blank") << QString("a") + QChar(0x7F) + "b" << 64 << "a b";
         QTest::newRow("no-break space stays")
             << QString("a") + QChar(0xA0) + "b" << 64 << QString("a") + QChar(0xA0) + "b";
+        // Printable ASCII is told apart many characters at a time: one character of another
+        // kind is found wherever it stands, at the ends of each group and in the rest after them.
+        const struct {
+            char16_t c;
+            const char* what;
+            QString shownAs;
+        } odd[] = {{0x1F, "a control", QStringLiteral(" ")},
+                   {0x7F, "delete", QStringLiteral(" ")},
+                   {0x85, "a C1 control", QStringLiteral(" ")},
+                   {0xE9, "a letter beyond ASCII", QString(QChar(0xE9))},
+                   {0x202E, "an override", QString()}};
+        for (const auto& o : odd) {
+            for (const int at : {0, 7, 8, 15, 16, 31, 32, 38}) {
+                QString text(39, QLatin1Char('x'));
+                text[at] = QChar(o.c);
+                QString shown = text;
+                shown.replace(at, 1, o.shownAs);
+                QTest::addRow("%s at %d of 39", o.what, at) << text << 64 << shown;
+            }
+        }
     }
     void bounded()
     {
