@@ -140,6 +140,9 @@ void OpponentActivationReplay::start()
     if (growsFromItsOwnPicture() && layer() != nullptr)
         stageCard(layer()->devicePixelRatioF());
     m_lastFrame = frame();
+    // The veil covers the whole table on every frame it fades: under a see-through layer each
+    // of those frames would paint the whole table again. Held, the table is painted once.
+    holdTable();
     Animation run;
     run.duration = AnimationDuration::gameSpeed(kActivationReplayMs);
     run.onFrame = [this](double t) {
