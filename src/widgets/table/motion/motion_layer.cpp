@@ -150,6 +150,8 @@ void MotionLayer::takeTablePicture(QPainter& painter, const QRegion& region)
     if (!shown.rect().contains(pixels))
         return;
     m_heldTable = takeSparePicture(pixels.size(), shown.format());
+    if (m_heldTable.isNull())
+        return; // no memory for it: the table paints live
     const qsizetype rowBytes = qsizetype(pixels.width()) * shown.depth() / 8;
     const qsizetype offset = qsizetype(pixels.x()) * shown.depth() / 8;
     for (int y = 0; y < pixels.height(); ++y)
