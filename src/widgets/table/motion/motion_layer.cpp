@@ -110,6 +110,10 @@ void MotionLayer::remove(MotionItem* item)
         QTimer::singleShot(0, this, [this] { m_retired.clear(); });
     if (auto done = std::move(item->m_onDone))
         done();
+    // A flight that lands under a held table uncovers its slot there: the picture is taken
+    // again on the next frame, so the card does not vanish until the hold ends.
+    if (m_tableHolds > 0)
+        dropTablePicture();
 }
 
 void MotionLayer::setHoldsTable(bool on)

@@ -59,8 +59,9 @@ private:
 // table instead: the layer keeps the table as the window showed it on the first frame it
 // repainted whole (its pixels just painted, before any item is drawn over them, so no card in
 // flight is in it) and paints that picture under its items, opaque, so nothing under it paints
-// again. What changes under the layer meanwhile shows when the last hold ends: the layer is
-// see-through again and repaints whole.
+// again. What changes under the layer meanwhile shows when the last hold ends (the layer is
+// see-through again and repaints whole) or when an item leaves the layer, since its done
+// callback may uncover a slot under it (the picture is then taken again).
 class MotionLayer : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 // The motion layer holding the table under the replay's veil: what the window shows is what the
 // see-through layer shows, nothing under the layer paints while the veil fades, a card in flight
-// never stays in the held picture, and what changes under the layer shows once the hold ends.
+// never stays in the held picture, and what changes under the layer shows once the veil stands
+// still or a card lands.
 // At device pixel ratio 1, and again at 2 in a child process (the ratio is read once, when the
 // application is made).
 
@@ -127,7 +128,7 @@ ActivationReplaySetup replaySetup()
 }
 
 // A pearl flying across the panels, over the replay's start and landing while its veil shows.
-std::unique_ptr<FlyingCard> crossingPearl()
+std::unique_ptr<FlyingCard> crossingPearl(int durationMs = 500)
 {
     FlyingCardSetup pearl;
     pearl.frontAsset = QStringLiteral("assets/scans/pearls/pearl_5.webp");
@@ -135,7 +136,7 @@ std::unique_ptr<FlyingCard> crossingPearl()
     pearl.aspect = 43.0 / 69.0;
     pearl.from = QRectF(90.25, 60.75, 86.3, 138.1);
     pearl.to = QRectF(400.5, 430.25, 43.3, 69.1);
-    pearl.durationMs = 500;
+    pearl.durationMs = durationMs;
     return std::make_unique<FlyingCard>(pearl);
 }
 
@@ -198,6 +199,8 @@ private slots:
                 time.advance(16);
                 paintPending();
             }
+            // Held only while the veil fades: live while it stands still (350-1250 ms).
+            QCOMPARE(held.layer->showsHeldTable(), at < 350 || at > 1250);
             const int difference = largestDifference(shown(held.window), shown(live.window));
             if (difference > 1) {
                 const QString dir = widgets_test::outputDir(QStringLiteral("motion"));
@@ -215,7 +218,9 @@ private slots:
         }
         QCOMPARE(held.layer->itemCount(), 0);
         QVERIFY(!held.layer->showsHeldTable());
-        QCOMPARE(held.layer->tablePicturesTaken(), 1);
+        // One picture for the fade in, one for the fade out, and one more when the badge
+        // leaves the layer during the fade out (what it leaves behind is taken again).
+        QCOMPARE(held.layer->tablePicturesTaken(), 3);
         QCOMPARE(live.layer->tablePicturesTaken(), 0);
         // No trail of the pearl, the badge or the veil: the window shows the table as the live one.
         QTRY_COMPARE(largestDifference(shown(held.window), shown(live.window)), 0);
@@ -278,9 +283,9 @@ private slots:
         QCOMPARE(table.layer->itemCount(), 0);
     }
 
-    // A panel under the layer changes colour while the table is held: the held picture shows
-    // the old colour until the replay ends, then the window shows the new one, and it matches a
-    // window that was never held.
+    // A panel under the layer changes colour while the veil fades in: the held picture shows
+    // the old colour until the veil stands still (not until the replay ends), then the window
+    // shows the new one, and at the end it matches a window that was never held.
     void whatChangedUnderTheHoldShowsAfterIt()
     {
         ManualAnimationTime time(16);
@@ -290,7 +295,7 @@ private slots:
         table.layer->add(std::make_unique<OpponentActivationReplay>(replaySetup()));
         paintPending();
         QVERIFY(table.layer->showsHeldTable());
-        for (int ms = 0; ms < 600; ms += 16) {
+        for (int ms = 0; ms < 160; ms += 16) {
             time.advance(16);
             paintPending();
         }
@@ -300,7 +305,15 @@ private slots:
         const QPoint inside = (QPointF(table.panel->geometry().center()) * ratio).toPoint();
         paintPending();
         QVERIFY(shown(table.window).pixelColor(inside) != changed);
-        for (int ms = 600; ms < 1800; ms += 16) {
+        for (int ms = 160; ms < 400; ms += 16) {
+            time.advance(16);
+            paintPending();
+        }
+        QVERIFY(!table.layer->showsHeldTable());
+        // Under the standing veil: the new colour darkened by it.
+        const QColor veiled = shown(table.window).pixelColor(inside);
+        QVERIFY2(veiled.green() > veiled.red() + 60, qPrintable(veiled.name()));
+        for (int ms = 400; ms < 1800; ms += 16) {
             time.advance(16);
             paintPending();
         }
@@ -313,6 +326,36 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&fresh.window));
         paintPending();
         QCOMPARE(largestDifference(shown(table.window), shown(fresh.window)), 0);
+    }
+
+    // A card that lands while the veil fades uncovers what its slot shows (here its done step
+    // recolours a panel): the picture is taken again on the next frame, so the window shows the
+    // new colour while the veil still fades, as a live layer does.
+    void aLandingUnderAFadingVeilShowsAtOnce()
+    {
+        ManualAnimationTime time(16);
+        Table held;
+        Table live;
+        live.layer->setHoldsTable(false);
+        QVERIFY(QTest::qWaitForWindowExposed(&held.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&live.window));
+        QTRY_COMPARE(largestDifference(shown(held.window), shown(live.window)), 0);
+        const QColor changed(0x20, 0xc0, 0x80);
+        for (Table* table : {&held, &live}) {
+            table->layer->add(std::make_unique<OpponentActivationReplay>(replaySetup()));
+            std::unique_ptr<FlyingCard> pearl = crossingPearl(200);
+            pearl->setOnDone([table, changed] { table->recolourPanel(changed); });
+            table->layer->add(std::move(pearl));
+        }
+        paintPending();
+        QVERIFY(held.layer->showsHeldTable());
+        for (int ms = 0; ms < 336; ms += 16) {
+            time.advance(16);
+            paintPending();
+        }
+        QVERIFY(held.layer->showsHeldTable());
+        QCOMPARE(held.layer->tablePicturesTaken(), 2);
+        QVERIFY(largestDifference(shown(held.window), shown(live.window)) <= 1);
     }
 
     // The window resized while the table is held: the picture of the old size goes, a new one
@@ -329,7 +372,7 @@ private slots:
         paintPending();
         for (Table* table : {&held, &live})
             table->layer->add(std::make_unique<OpponentActivationReplay>(replaySetup()));
-        for (int ms = 0; ms < 480; ms += 16) {
+        for (int ms = 0; ms < 160; ms += 16) {
             time.advance(16);
             paintPending();
         }
@@ -340,7 +383,7 @@ private slots:
             table->layer->setGeometry(table->window.rect());
         }
         QVERIFY(!held.layer->showsHeldTable());
-        for (int ms = 480; ms < 640; ms += 16) {
+        for (int ms = 160; ms < 320; ms += 16) {
             time.advance(16);
             paintPending();
         }
@@ -348,7 +391,7 @@ private slots:
         QCOMPARE(held.layer->tablePicturesTaken(), 2);
         // The backdrop of the new size may come from its worker while the table is held: it
         // shows once the replay has ended.
-        for (int ms = 640; ms < 1900; ms += 16) {
+        for (int ms = 320; ms < 1900; ms += 16) {
             time.advance(16);
             paintPending();
         }
