@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,15 @@ using namespace motion_test;
 namespace {
 
 constexpr int kRepetitions = 12;
+
+// The UI thread's own processor time: on a busy machine a frame's wall time also holds the
+// time the thread waited for a core, which this does not.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 constexpr double kFrameBudgetMs = 16.7;
 
 // Times the frames of the driver: a frame opens at frameStarting and closes when the window's
@@ -51,6 +61,7 @@ public:
             closeUnpainted();
             m_open = true;
             m_start = m_timer.nsecsElapsed();
+            m_cpuStart = threadCpuNs();
         });
         QObject::connect(&AnimationDriver::instance(), &AnimationDriver::frameFinished, this,
                          [this](qint64) { m_finished = m_timer.nsecsElapsed(); });
@@ -67,6 +78,8 @@ public:
     // a frame is the wait for the paint's turn in the event loop).
     const std::vector<double>& ticks() const { return m_ticks; }
     const std::vector<double>& paints() const { return m_paints; }
+    // The UI thread's processor time of each painted frame.
+    const std::vector<double>& cpu() const { return m_cpu; }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -78,6 +91,7 @@ public:
         const qint64 now = m_timer.nsecsElapsed();
         m_frames.push_back(double(now - m_start) / 1e6);
         m_paints.push_back(double(now - paintStart) / 1e6);
+        m_cpu.push_back(double(threadCpuNs() - m_cpuStart) / 1e6);
         m_ticks.push_back(double(m_finished - m_start) / 1e6);
         m_open = false;
         ++m_painted;
@@ -97,7 +111,9 @@ private:
     bool m_open = false;
     qint64 m_start = 0;
     qint64 m_finished = 0;
+    qint64 m_cpuStart = 0;
     std::vector<double> m_frames;
+    std::vector<double> m_cpu;
     std::vector<double> m_ticks;
     std::vector<double> m_paints;
     int m_painted = 0;
@@ -205,6 +221,7 @@ int main(int argc, char** argv)
     std::vector<double> frames;
     std::vector<double> setConfigMs;
     int mostInFlight = 0;
+    int tablePictures = 0;
     int painted = 0;
     double windowRatio = 0;
     for (int rep = 0; rep < kRepetitions; ++rep) {
@@ -241,6 +258,8 @@ int main(int argc, char** argv)
         const std::vector<double> these = app.takeFrames();
         frames.insert(frames.end(), these.begin(), these.end());
         QObject::disconnect(&driver, nullptr, &app, nullptr);
+        if (MotionLayer* layer = panel->motionLayer())
+            tablePictures += layer->tablePicturesTaken();
         if (!panel->tableMarks().settled())
             std::printf("repetition %d: the table did not settle\n", rep);
     }
@@ -252,6 +271,7 @@ int main(int argc, char** argv)
         std::count_if(frames.begin(), frames.end(), [](double f) { return f > kFrameBudgetMs; });
     std::printf("repetitions: %d, frames: %zu (%d painted), most items on the motion layer: %d\n",
                 kRepetitions, frames.size(), painted, mostInFlight);
+    std::printf("pictures of the table held under a veil: %d\n", tablePictures);
     std::printf("setConfig of the difference: p50 %.3f ms, worst %.3f ms\n", percentile(setConfigMs, 0.5),
                 *std::max_element(setConfigMs.begin(), setConfigMs.end()));
     std::printf("dpr %g frame (tick to end of paint): p50 %.3f ms, p99 %.3f ms, worst %.3f ms\n", ratio,
@@ -260,6 +280,13 @@ int main(int argc, char** argv)
                 "p99 %.3f ms\n",
                 percentile(app.ticks(), 0.5), percentile(app.ticks(), 0.99), percentile(app.paints(), 0.5),
                 percentile(app.paints(), 0.99));
+    const auto cpuOver =
+        std::count_if(app.cpu().begin(), app.cpu().end(), [](double f) { return f > kFrameBudgetMs; });
+    std::printf(
+        "dpr %g painted frame, the UI thread's processor time: p50 %.3f ms, p99 %.3f ms, over %.1f ms: "
+        "%lld\n",
+        ratio, percentile(app.cpu(), 0.5), percentile(app.cpu(), 0.99), kFrameBudgetMs,
+        static_cast<long long>(cpuOver));
     std::printf("dpr %g frames over %.1f ms: %lld\n", ratio, kFrameBudgetMs, static_cast<long long>(over));
     std::printf("p99_ms: %.3f\n", percentile(frames, 0.99));
     return 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
 #include <QWidget>
 
@@ -36,17 +37,31 @@ protected:
     void changed();
     // Takes the item off the layer and then runs its done callback.
     void finish();
+    // While an item holds the table, the layer shows one picture of what lies under it instead
+    // of the table itself (see MotionLayer). Released by the item, or when it leaves the layer.
+    void holdTable();
+    void releaseTable();
 
 private:
     friend class MotionLayer;
     MotionLayer* m_layer = nullptr;
     QRectF m_painted;
     bool m_done = false;
+    bool m_holdsTable = false;
     std::function<void()> m_onDone;
 };
 
 // The one layer over the whole table on which everything in motion is drawn, in the order
 // it was added (the last on top). It takes no pointer events, so motion never blocks a tap.
+//
+// The layer is see-through, so whatever it repaints, Qt paints every widget of the table under
+// it again first. An item that covers the whole table for a while (the replay's veil) holds the
+// table instead: the layer keeps the table as the window showed it on the first frame it
+// repainted whole (its pixels just painted, before any item is drawn over them, so no card in
+// flight is in it) and paints that picture under its items, opaque, so nothing under it paints
+// again. What changes under the layer meanwhile shows when the last hold ends (the layer is
+// see-through again and repaints whole) or when an item leaves the layer, since its done
+// callback may uncover a slot under it (the picture is then taken again).
 class MotionLayer : public QWidget {
     Q_OBJECT
 public:
@@ -58,12 +73,33 @@ public:
     int itemCount() const { return int(m_items.size()); }
     MotionItem* itemAt(int index) const { return m_items.at(size_t(index)).get(); }
 
+    // Whether the layer paints its picture of the table now (and is opaque).
+    bool showsHeldTable() const { return !m_heldTable.isNull(); }
+    // How many pictures of the table the layer has taken (tests).
+    int tablePicturesTaken() const { return m_tablePictures; }
+    // On by default; off, holds are ignored and the table under the layer paints live (tests
+    // compare the two).
+    void setHoldsTable(bool on);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class MotionItem;
     void remove(MotionItem* item);
+    void holdTable();
+    void releaseTable();
+    // Copies what the window shows under the layer, when `painter` paints the window's backing
+    // store and `region` is the whole layer: everything under it has just been painted.
+    void takeTablePicture(QPainter& painter, const QRegion& region);
+    // Back to see-through, repainting whole so that what changed under the layer shows.
+    void dropTablePicture();
+
+    int m_tableHolds = 0;
+    bool m_holdingAllowed = true;
+    int m_tablePictures = 0;
+    QImage m_heldTable;
 
     std::vector<std::unique_ptr<MotionItem>> m_items;
     // Items taken off during their own callbacks live until the next turn of the event loop.

@@ -89,6 +89,8 @@ ActivationReplayFrame activationReplayFrame(const ActivationReplaySetup& setup, 
 
     ActivationReplayFrame f;
     f.veilOpacity = std::clamp(veil.at(t), 0.0, 1.0);
+    const double ms = std::clamp(t, 0.0, 1.0) * (kArrive + hold + kLeave);
+    f.veilFades = ms < kArrive || ms > kArrive + hold;
     f.cardOpacity = std::clamp(cardOpacity.at(t), 0.0, 1.0);
     f.paymentOpacity = std::clamp(paymentOpacity.at(t), 0.0, 1.0);
     const double w = width.at(t);
@@ -145,6 +147,14 @@ void OpponentActivationReplay::start()
     run.onFrame = [this](double t) {
         m_t = t;
         const ActivationReplayFrame now = frame();
+        // The veil covers the whole table on every frame it fades: under a see-through layer
+        // each of those frames would paint the whole table again, so the table is held as one
+        // picture while it fades. While the veil stands still the table is live again, so what
+        // lands, counts or ticks under it shows as it happens.
+        if (now.veilFades)
+            holdTable();
+        else
+            releaseTable();
         // Only what moved is drawn again; during the hold nothing is.
         if (!sameFrame(now, m_lastFrame)) {
             if (now.veilOpacity != m_lastFrame.veilOpacity)

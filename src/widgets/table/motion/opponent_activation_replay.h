@@ -25,6 +25,8 @@ struct ActivationReplaySetup {
 
 struct ActivationReplayFrame {
     double veilOpacity = 0;
+    // Whether the veil is fading in or out at this point of the run (not standing still).
+    bool veilFades = false;
     QRectF card = {};
     double cardOpacity = 1;
     double paymentOpacity = 0;

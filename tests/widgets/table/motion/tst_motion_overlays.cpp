@@ -131,6 +131,32 @@ private slots:
             QVERIFY(near(f.card.width(), 130)); // it keeps the large width to the end
     }
 
+    // The veil fades in over the card's arrival and out over its leaving, and stands still
+    // between: the table under it is held as a picture only while it fades.
+    void veilFadesOnlyWhileItChanges_data()
+    {
+        QTest::addColumn<double>("ms"); // of the 1700 ms run
+        QTest::addColumn<bool>("fades");
+        QTest::newRow("start") << 0.0 << true;
+        QTest::newRow("fading in") << 200.0 << true;
+        QTest::newRow("arrived") << 350.0 << false;
+        QTest::newRow("payment shown") << 550.0 << false;
+        QTest::newRow("last still moment") << 1250.0 << false;
+        QTest::newRow("fading out") << 1260.0 << true;
+        QTest::newRow("end") << 1700.0 << true;
+    }
+    void veilFadesOnlyWhileItChanges()
+    {
+        QFETCH(double, ms);
+        QFETCH(bool, fades);
+        const ActivationReplaySetup setup = replaySetup(2, 1);
+        const ActivationReplayFrame f = activationReplayFrame(setup, ms / 1700);
+        QCOMPARE(f.veilFades, fades);
+        // Standing still, it is at its full 0.35.
+        if (!fades)
+            QVERIFY(near(f.veilOpacity, 0.35));
+    }
+
     // The replay and the badge follow the game speed; onDone comes when they end.
     void durationsFollowTheGameSpeed_data()
     {
