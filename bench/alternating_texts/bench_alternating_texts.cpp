@@ -16,6 +16,8 @@
 
 #include "page_latency_rig.h"
 
+#include "platform/socket/event_socket.h"
+
 #include <QFile>
 #include <QMetaEnum>
 
@@ -69,6 +71,14 @@ ThreadTimes threadTimes()
     if (fields.size() < 2)
         return {};
     return {fields[0].toDouble() / 1e9, fields[1].toDouble() / 1e9};
+}
+
+// The calling thread's time on a CPU, in ms.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
 }
 
 double mb(long kb)
@@ -181,6 +191,7 @@ public:
     };
     struct Turn {
         double ms = 0;
+        double cpuMs = 0; // the main thread's time on a CPU in the span
         int events = 0;
         double eventsMs = 0;
         std::vector<Handled> longest; // its longest events, longest first
@@ -193,7 +204,12 @@ public:
         m_longTurns.clear();
         m_turn = {};
         m_turnStart = monotonicNs();
+        m_turnCpuStart = threadCpuMs();
+        m_longestCpuMs = 0;
     }
+    // The longest span between two heartbeats in the main thread's CPU time: the wait the
+    // program's own work makes, whatever the machine's load adds while it waits for a CPU.
+    double longestCpuMs() const { return m_longestCpuMs; }
 
     void printLongTurns(const char* stream, int most) const
     {
@@ -202,8 +218,8 @@ public:
         std::printf("%s: %zu spans between two heartbeats over 100 ms; the longest and what they handled:\n",
                     stream, turns.size());
         for (size_t i = 0; i < turns.size() && int(i) < most; ++i) {
-            std::printf("  %.1f ms, %d events taking %.1f ms:", turns[i].ms, turns[i].events,
-                        turns[i].eventsMs);
+            std::printf("  %.1f ms (%.1f ms on a CPU), %d events taking %.1f ms:", turns[i].ms,
+                        turns[i].cpuMs, turns[i].events, turns[i].eventsMs);
             for (const Handled& h : turns[i].longest)
                 std::printf(" [%s %.1f ms]", h.what.constData(), h.ms);
             std::printf("\n");
@@ -236,11 +252,15 @@ private:
     void endTurn()
     {
         const qint64 now = monotonicNs();
+        const double cpuNow = threadCpuMs();
         m_turn.ms = double(now - m_turnStart) / 1e6;
+        m_turn.cpuMs = cpuNow - m_turnCpuStart;
+        m_longestCpuMs = std::max(m_longestCpuMs, m_turn.cpuMs);
         if (m_turn.ms > 100)
             m_longTurns.push_back(m_turn);
         m_turn = {};
         m_turnStart = now;
+        m_turnCpuStart = cpuNow;
     }
     void remember(const char* className, const QString& objectName, QEvent::Type type, double ms)
     {
@@ -260,6 +280,8 @@ private:
     int m_depth = 0;
     Turn m_turn;
     qint64 m_turnStart = 0;
+    double m_turnCpuStart = 0;
+    double m_longestCpuMs = 0;
     std::vector<Turn> m_longTurns;
 };
 
@@ -310,6 +332,7 @@ int main(int argc, char** argv)
     const QList<Stream> streams{
         {"closed", "drawer closed", false, 0}, {"chat", "chat open", true, 0}, {"log", "log open", true, 1}};
     double longestOfAll = 0;
+    double longestCpuOfAll = 0;
     int over100OfAll = 0;
     bool allShown = true;
     int firstMark = 1;
@@ -325,6 +348,7 @@ int main(int argc, char** argv)
         // The drawer's slide and the previous stream's last notices settle first.
         waitUntil([] { return false; }, 1000);
 
+        const quint64 unreadBefore = client.socket() ? client.socket()->supersededCount() : 0;
         LoopWatch watch;
         rig.peer.clearReports();
         watch.start();
@@ -349,6 +373,7 @@ int main(int argc, char** argv)
         const double widestGapMs = ended ? ended->value("widestGapMs").toDouble() : -1;
         const qint64 endNs = monotonicNs();
         const int queuedAtEnd = client.queuedRoomCount();
+        const quint64 unread = (client.socket() ? client.socket()->supersededCount() : 0) - unreadBefore;
         // The stream lasts, for the window, until it shows the last state.
         const bool shown = waitUntil([&] { return lastMarkPaintedNs != 0; }, 120000);
         const Span during = spanOf(watch);
@@ -363,8 +388,13 @@ int main(int argc, char** argv)
         std::printf("%s: states queued at the stream's end: %d; from its end to the paint of its last state: "
                     "%.0f ms%s\n",
                     s.name, queuedAtEnd, toLastPaintMs, shown ? "" : " (never shown)");
+        std::printf("%s: states left unread (a newer one came before they were read): %llu of %d\n", s.name,
+                    static_cast<unsigned long long>(unread), states);
         printSpan(s.name, "the 3 s after", settled);
         app.printLongTurns(s.name, 8);
+        std::printf("%s: the longest span between two heartbeats in the main thread's CPU time: %.1f ms\n",
+                    s.name, app.longestCpuMs());
+        longestCpuOfAll = std::max(longestCpuOfAll, app.longestCpuMs());
         app.watchBeatsOf(nullptr);
         longestOfAll = std::max({longestOfAll, during.longestWaitMs, settled.longestWaitMs});
         over100OfAll += during.waitsOver100 + settled.waitsOver100;
@@ -372,6 +402,8 @@ int main(int argc, char** argv)
     }
     std::printf("event-loop waits over 100 ms in all: %d\n", over100OfAll);
     std::printf("peak memory of the whole run (VmHWM): %.1f MB\n", mb(statusKb("VmHWM")));
+    std::printf("the longest span between two heartbeats in the main thread's CPU time, in all: %.1f ms\n",
+                longestCpuOfAll);
     std::printf("longest_wait_ms: %.1f\n", longestOfAll);
     return allShown ? 0 : 1;
 }

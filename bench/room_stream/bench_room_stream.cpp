@@ -39,6 +39,15 @@ double cpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The calling thread's time on a CPU, in ms: a wait of the event loop in it is the program's
+// own work, whatever the machine's load adds while the thread waits for a CPU.
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1000.0 + double(ts.tv_nsec) / 1e6;
+}
+
 // The mark the server put into a state of the stream (its round), 0 without a room.
 int markOf(const RoomPtr& room)
 {
@@ -118,8 +127,11 @@ int main(int argc, char** argv)
     });
     // The paint that shows the last state.
     qint64 lastMarkPaintedNs = 0;
+    bool firstStatePainted = false;
     app.window = rig.page.get();
     app.after = [&] {
+        if (markOf(client.room()) >= 1)
+            firstStatePainted = true;
         if (lastMarkPaintedNs == 0 && lastMarkRefreshedNs != 0)
             lastMarkPaintedNs = monotonicNs();
     };
@@ -129,6 +141,10 @@ int main(int argc, char** argv)
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(kHeartbeatMs);
     qint64 lastBeat = 0;
+    double lastBeatCpu = 0;
+    double longestCpuWait = 0;
+    // Once the first state is on screen: the table is built, what follows is the stream's own.
+    double longestStreamCpuWait = 0;
     qint64 streamStart = 0;
     double longestWait = 0;
     double longestWaitAt = 0;
@@ -138,6 +154,13 @@ int main(int argc, char** argv)
     std::map<qint64, double> stallPerSecond;
     QObject::connect(&heartbeat, &QTimer::timeout, &app, [&] {
         const qint64 now = monotonicNs();
+        const double cpuNow = threadCpuMs();
+        if (lastBeat != 0 && app.measuring) {
+            longestCpuWait = std::max(longestCpuWait, cpuNow - lastBeatCpu);
+            if (firstStatePainted)
+                longestStreamCpuWait = std::max(longestStreamCpuWait, cpuNow - lastBeatCpu);
+        }
+        lastBeatCpu = cpuNow;
         if (lastBeat != 0 && app.measuring) {
             const double gap = double(now - lastBeat) / 1e6 - kHeartbeatMs;
             if (gap > longestWait)
@@ -210,6 +233,10 @@ int main(int argc, char** argv)
                 shown ? "" : " (never shown)");
     std::printf("the longest wait ended %.2f s into the stream (the first state shown: %s)\n", longestWaitAt,
                 longestWaitAt < 0.5 ? "yes" : "no");
+    std::printf(
+        "longest wait of all in the main thread's CPU time: %.1f ms, once the first state was painted: "
+        "%.1f ms\n",
+        longestCpuWait, longestStreamCpuWait);
     std::printf("longest wait of all: %.1f ms\n", longestWait);
     std::printf("longest_wait_ms (after the first second): %.1f\n", longestStreamWait);
     return shown ? 0 : 1;

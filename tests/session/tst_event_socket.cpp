@@ -585,6 +585,8 @@ private slots:
     void goodbyeInFlightEndsWithTheApplication();
     void messagesReadTogetherSupersede_data() { addTransportRows(); }
     void messagesReadTogetherSupersede();
+    void overtakingMessagesLeaveStatesUnread_data() { addTransportRows(); }
+    void overtakingMessagesLeaveStatesUnread();
 };
 
 void TestEventSocket::handshakeCarriesQueryHeadersAndAuth()
@@ -1248,6 +1250,89 @@ void TestEventSocket::messagesReadTogetherSupersede()
     QCOMPARE(rec.names().mid(0, 4), (QStringList{"state", "note", "state", "disconnect"}));
     QCOMPARE(rec.seen.at(2).args.at(0).toObject().value("n").toString(), QString("14"));
     QVERIFY(!socket.holding());
+}
+
+// Messages of an event the rules name as overtaking a superseding one count as nothing
+// between two states: read together, a state before them still goes unread for the one after,
+// and a state held back stays held while they are handled. Any other message still hands a
+// held state on before it.
+void TestEventSocket::overtakingMessagesLeaveStatesUnread()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    EventSocket socket(fastOptions(peer));
+    Recorder rec(&socket, {"lead", "state", "aside", "note"});
+    QList<QPair<QString, QString>> asked;
+    bool mayWait = false;
+    SupersedeRules rules;
+    rules.dropEarlier = [&](QStringView earlier, QStringView later) {
+        const auto a = jsonPeekString(earlier, 1, QLatin1StringView("n"));
+        const auto b = jsonPeekString(later, 1, QLatin1StringView("n"));
+        asked.append({a ? a->toString() : "?", b ? b->toString() : "?"});
+        return true;
+    };
+    rules.mayWait = [&](QStringView) { return mayWait; };
+    rules.overtakenBy = {"aside"};
+    socket.setSupersedes("state", rules);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    rec.seen.clear();
+    const auto emitOne = [&](const QString& name, const QString& n) {
+        peer.send({{"cmd", "emit"}, {"name", name}, {"args", QJsonArray{QJsonObject{{"n", n}}}}});
+    };
+    const auto handled = [&] {
+        QStringList out;
+        for (const Seen& seen : rec.seen)
+            out << seen.name + ' ' + seen.args.at(0).toObject().value("n").toString();
+        return out;
+    };
+
+    // Read together: asides between two states leave the earlier unread, a note does not.
+    emitOne("lead", "0");
+    emitOne("state", "1");
+    emitOne("aside", "a");
+    emitOne("aside", "b");
+    emitOne("state", "2");
+    emitOne("note", "c");
+    emitOne("state", "3");
+    emitOne("aside", "d");
+    emitOne("state", "4");
+    // Long enough for a busy machine's server to have written them all.
+    QThread::msleep(2000);
+    QVERIFY(rec.waitFor("state", 2));
+    QVERIFY(rec.waitFor("aside", 3));
+    // Compared as one text, so that a failure shows what was handled.
+    QCOMPARE(handled().join(", "), QString("lead 0, aside a, aside b, state 2, note c, aside d, state 4"));
+    QCOMPARE(socket.supersededCount(), 2u);
+    QCOMPARE(asked, (QList<QPair<QString, QString>>{{"1", "2"}, {"3", "4"}}));
+
+    // Held: an aside is handled while the state waits unread, and the next state stands for
+    // it; a note hands the state on first.
+    mayWait = true;
+    rec.seen.clear();
+    emitOne("state", "5");
+    QVERIFY(QTest::qWaitFor([&] { return socket.holding(); }, 5000));
+    emitOne("aside", "e");
+    QVERIFY(rec.waitFor("aside"));
+    QVERIFY(socket.holding());
+    emitOne("state", "6");
+    QVERIFY(QTest::qWaitFor([&] { return socket.supersededCount() == 3; }, 5000));
+    QVERIFY(socket.holding());
+    emitOne("note", "f");
+    QVERIFY(rec.waitFor("note"));
+    QVERIFY(!socket.holding());
+    QCOMPARE(handled(), (QStringList{"aside e", "state 6", "note f"}));
+
+    // The reader asking for a held state gets it, asides or not.
+    rec.seen.clear();
+    emitOne("state", "7");
+    QVERIFY(QTest::qWaitFor([&] { return socket.holding(); }, 5000));
+    emitOne("aside", "g");
+    QVERIFY(rec.waitFor("aside"));
+    socket.releaseHeld();
+    QVERIFY(!socket.holding());
+    QCOMPARE(handled(), (QStringList{"aside g", "state 7"}));
 }
 
 // A socket deleted while connected still says goodbye after it is gone; an application that

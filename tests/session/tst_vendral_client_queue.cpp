@@ -419,8 +419,8 @@ void TestVendralClientQueue::stateComingAloneWhileBehindWaitsUnread_data()
 }
 
 // At the stream's pace states come one per read. While the queue is behind the newest waits
-// unread in the socket: one after it drops it unread, the queue reads it when it looks, and
-// a room left meanwhile takes it along.
+// unread in the socket: a refusal after it is told meanwhile, one after it drops it unread,
+// the queue reads it when it looks, and a room left meanwhile takes it along.
 void TestVendralClientQueue::stateComingAloneWhileBehindWaitsUnread()
 {
     QFETCH(bool, leave);
@@ -441,6 +441,14 @@ void TestVendralClientQueue::stateComingAloneWhileBehindWaitsUnread()
     pushAlone("Y", "playing");
     QVERIFY(QTest::qWaitFor([&] { return socket->holding(); }, Session::kSlowMachineMs));
     QCOMPARE(m_s->client->queuedRoomCount(), 16); // counted as waiting, not read
+    // A refusal is told while the state waits on, still unread.
+    const quint64 refusals = m_s->client->refusalCount();
+    m_s->peer.send({{"cmd", "emit"}, {"name", "game:error"}, {"args", QJsonArray{"refused"}}});
+    QVERIFY(QTest::qWaitFor([&] { return m_s->client->refusalCount() == refusals + 1; },
+                            Session::kSlowMachineMs));
+    QCOMPARE(m_s->client->errorMessage(), std::optional<QString>("refused"));
+    QVERIFY(socket->holding());
+    QCOMPARE(m_s->client->queuedRoomCount(), 16);
     pushAlone("Z", "playing");
     QVERIFY(QTest::qWaitFor([&] { return socket->supersededCount() == 1; }, Session::kSlowMachineMs));
     QVERIFY(socket->holding());

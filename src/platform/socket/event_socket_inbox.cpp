@@ -2,7 +2,7 @@
 
 void EventSocketInbox::setSupersedes(const QString& event, SupersedeRules rules)
 {
-    if (rules.dropEarlier || rules.mayWait)
+    if (rules.dropEarlier || rules.mayWait || !rules.overtakenBy.isEmpty())
         m_rules.insert(event, std::move(rules));
     else
         m_rules.remove(event);
@@ -11,14 +11,21 @@ void EventSocketInbox::setSupersedes(const QString& event, SupersedeRules rules)
 std::optional<QString> EventSocketInbox::takeNext(const QString& nsp, bool holdLast)
 {
     while (!m_messages.empty()) {
-        if (m_messages.size() >= 2 && superseded(m_messages.at(0), m_messages.at(1), nsp)) {
+        const SupersedeRules* rules = rulesOf(m_messages.front(), nsp);
+        const size_t next = rules ? nextNotOvertaking(*rules, nsp) : 1;
+        if (next < m_messages.size() && superseded(m_messages.front(), m_messages.at(next), nsp)) {
             m_messages.pop_front();
             ++m_superseded;
             continue;
         }
-        if (holdLast && m_messages.size() == 1 && mayWait(m_messages.front(), nsp)) {
+        if (holdLast && next == m_messages.size() && mayWait(m_messages.front(), nsp)) {
             m_holding = true;
-            return std::nullopt;
+            if (next == 1)
+                return std::nullopt;
+            // What overtakes the held state goes on; the state waits in front of what comes.
+            QString message = std::move(m_messages.at(1));
+            m_messages.erase(m_messages.begin() + 1);
+            return message;
         }
         m_holding = false;
         QString message = std::move(m_messages.front());
@@ -27,6 +34,31 @@ std::optional<QString> EventSocketInbox::takeNext(const QString& nsp, bool holdL
     }
     m_holding = false;
     return std::nullopt;
+}
+
+const SupersedeRules* EventSocketInbox::rulesOf(const QString& message, const QString& nsp) const
+{
+    if (m_rules.isEmpty())
+        return nullptr;
+    const auto event = plainEvent(message, nsp);
+    if (!event)
+        return nullptr;
+    const auto rules = m_rules.constFind(event->name.toString());
+    return rules == m_rules.cend() ? nullptr : &*rules;
+}
+
+size_t EventSocketInbox::nextNotOvertaking(const SupersedeRules& rules, const QString& nsp) const
+{
+    size_t next = 1;
+    if (rules.overtakenBy.isEmpty())
+        return next;
+    while (next < m_messages.size()) {
+        const auto event = plainEvent(m_messages.at(next), nsp);
+        if (!event || !rules.overtakenBy.contains(event->name.toString()))
+            break;
+        ++next;
+    }
+    return next;
 }
 
 bool EventSocketInbox::superseded(const QString& earlier, const QString& later, const QString& nsp) const

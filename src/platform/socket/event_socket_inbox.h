@@ -8,10 +8,13 @@
 // nothing between them, the earlier is dropped unread when the rules allow it; the last one
 // read may be held back, unread, while the rules say its reader would not look at it before
 // a newer one could come (the reader then asks for it, or a later message hands it on first).
-// The rules are given the JSON text of each message's list: [name, ...args]. Every other
-// message, and the order of all that are kept, stay as they came.
+// Messages of events the rules name as overtaking (they read nothing of that state) count as
+// nothing between: they are handled while the state before them waits, and a newer state past
+// them still stands for it. The rules are given the JSON text of each message's list:
+// [name, ...args]. Every other message, and the order of all that are kept, stay as they came.
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -24,6 +27,9 @@ struct SupersedeRules {
     std::function<bool(QStringView earlierList, QStringView laterList)> dropEarlier;
     // Whether the last message read may wait for a newer one (none: never).
     std::function<bool(QStringView list)> mayWait;
+    // Events whose messages may be handled before a state read ahead of them, which then
+    // waits or goes unread as if they were not there.
+    QSet<QString> overtakenBy;
 };
 
 class EventSocketInbox {
@@ -56,6 +62,10 @@ public:
     static std::optional<PlainEvent> plainEvent(QStringView packet, QStringView nsp);
 
 private:
+    // The rules of the event `message` is a plain message of, if it supersedes.
+    const SupersedeRules* rulesOf(const QString& message, const QString& nsp) const;
+    // The first message past the front that is not one overtaking the front's event.
+    size_t nextNotOvertaking(const SupersedeRules& rules, const QString& nsp) const;
     bool superseded(const QString& earlier, const QString& later, const QString& nsp) const;
     bool mayWait(const QString& message, const QString& nsp) const;
 

@@ -80,6 +80,10 @@ void VendralClient::registerHandlers(EventSocket* socket)
         return roomUpdateSuperseded(earlier, later);
     };
     rooms.mayWait = [this](QStringView list) { return roomUpdateMayWait(list); };
+    // A refusal reads nothing of the room, and a state it overtakes is one the queue, behind,
+    // would not show before it anyway: a server that answers every state with one no longer
+    // has each state read.
+    rooms.overtakenBy = {QStringLiteral("game:error")};
     socket->setSupersedes(QStringLiteral("room:update"), std::move(rooms));
 }
 
