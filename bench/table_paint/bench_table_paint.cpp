@@ -3,6 +3,11 @@
 // ratio 1 and on one of ratio 2 (a high-density laptop's), each in a process of its own
 // (`--dpr N` runs one). Prints figures; asserts nothing about time. The last line is the
 // headline: the paint p99 at ratio 2 in milliseconds.
+//
+// The frame measured is the window's own repaint into its backing store (`repaint()`), as an
+// opaque window paints: into the screen's opaque format, with no clear before it. The figure
+// of a render into an image cleared to black before each frame (the measure of earlier runs,
+// which pays a fill of every device pixel a real window never makes) is printed beside it.
 
 #include "pixel_pass_counter.h"
 #include "platform/asset_files.h"
@@ -17,13 +22,16 @@
 #include "widgets/table/wide_board.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace table_test;
@@ -64,9 +72,9 @@ double percentile(std::vector<double> values, double p)
     return values[index];
 }
 
-// Paints the whole panel into `image` as the backing store would: an image of the window's
-// device size at its own ratio.
-double paintOnce(GamePanel& panel, QImage& image)
+// Renders the whole panel into `image`, an image of the window's device size at its own
+// ratio, cleared first.
+double renderOnce(GamePanel& panel, QImage& image)
 {
     QElapsedTimer timer;
     timer.start();
@@ -137,6 +145,54 @@ QImage deviceImage(const QWidget& widget)
     return image;
 }
 
+// The window's repaint of all of itself into its backing store, flushed: every widget marked
+// for an update (as a room state that changed everything), then the update request it would
+// wait for sent at once. (`repaint()` of the window would paint only what its opaque children
+// leave of it.)
+double repaintOnce(GamePanel& panel)
+{
+    QList<QWidget*> widgets = panel.findChildren<QWidget*>();
+    widgets.prepend(&panel);
+    QElapsedTimer timer;
+    timer.start();
+    for (QWidget* w : std::as_const(widgets))
+        w->update();
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&panel, &request);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// What the window paints into: the backing store's image.
+QString backingStoreFormat(GamePanel& panel)
+{
+    QBackingStore* store = panel.backingStore();
+    const auto* image = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+    if (!image)
+        return QStringLiteral("not an image");
+    return QStringLiteral("%1x%2 %3, %4")
+        .arg(image->width())
+        .arg(image->height())
+        .arg(image->hasAlphaChannel() ? QStringLiteral("with alpha (cleared before a paint)")
+                                      : QStringLiteral("opaque (never cleared)"))
+        .arg(int(image->format()));
+}
+
+struct Figures {
+    double p50 = 0;
+    double p99 = 0;
+};
+
+Figures framesOf(const std::function<double()>& paint)
+{
+    for (int i = 0; i < 20; ++i) // fill the picture caches first
+        paint();
+    std::vector<double> frames;
+    frames.reserve(kFrames);
+    for (int i = 0; i < kFrames; ++i)
+        frames.push_back(paint());
+    return {percentile(frames, 0.5), percentile(frames, 0.99)};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,6 +221,11 @@ int main(int argc, char** argv)
     GamePanel panel(configFor(fixture.build()));
     panel.resize(1920, 1080);
     panel.show();
+    // The window repaints into its backing store only once it is exposed.
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!(panel.windowHandle() && panel.windowHandle()->isExposed()) && exposing.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::processEvents();
 
     std::printf("dpr %g: the window's ratio %g, 1920x1080 logical\n", ratio, panel.devicePixelRatioF());
@@ -198,23 +259,20 @@ int main(int argc, char** argv)
         return 0;
     }
     const double passes = printPixelPasses(panel, ratio);
-    double p99 = 0;
+    std::printf("dpr %g backing store: %s\n", ratio, qPrintable(backingStoreFormat(panel)));
     {
         QImage image = deviceImage(panel);
-        for (int i = 0; i < 20; ++i) // fill the picture caches first
-            paintOnce(panel, image);
-        std::vector<double> frames;
-        frames.reserve(kFrames);
-        for (int i = 0; i < kFrames; ++i)
-            frames.push_back(paintOnce(panel, image));
-        p99 = percentile(frames, 0.99);
-        std::printf("paint dpr %g: %d frames, p50 %.3f ms, p99 %.3f ms, %.2f passes\n", ratio, kFrames,
-                    percentile(frames, 0.5), p99, passes);
+        const Figures cleared = framesOf([&] { return renderOnce(panel, image); });
+        std::printf("render into an image cleared each frame dpr %g: %d frames, p50 %.3f ms, p99 %.3f ms\n",
+                    ratio, kFrames, cleared.p50, cleared.p99);
     }
+    const Figures window = framesOf([&] { return repaintOnce(panel); });
+    const double p99 = window.p99;
+    std::printf("paint dpr %g (the window's repaint): %d frames, p50 %.3f ms, p99 %.3f ms, %.2f passes\n",
+                ratio, kFrames, window.p50, window.p99, passes);
 
     // One new room state: the update of the panel with a changed room, then a repaint.
     {
-        QImage image = deviceImage(panel);
         std::vector<double> updates;
         std::vector<double> withPaint;
         for (int i = 0; i < kStates; ++i) {
@@ -225,7 +283,7 @@ int main(int argc, char** argv)
             timer.start();
             panel.setConfig(next);
             const double update = double(timer.nsecsElapsed()) / 1e6;
-            const double paint = paintOnce(panel, image);
+            const double paint = repaintOnce(panel);
             updates.push_back(update);
             withPaint.push_back(update + paint);
         }
