@@ -25,12 +25,14 @@
 #include <QBackingStore>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -177,9 +179,21 @@ QString backingStoreFormat(GamePanel& panel)
         .arg(int(image->format()));
 }
 
+double cpuMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 struct Figures {
     double p50 = 0;
     double p99 = 0;
+    // The processor time of a frame, which a loaded machine stretches far less than the
+    // wall clock: the UI thread's, and the whole process's (the raster engine hands tall
+    // blends to the pool's threads and waits for them).
+    double threadCpuP50 = 0;
+    double processCpuP50 = 0;
 };
 
 Figures framesOf(const std::function<double()>& paint)
@@ -187,10 +201,18 @@ Figures framesOf(const std::function<double()>& paint)
     for (int i = 0; i < 20; ++i) // fill the picture caches first
         paint();
     std::vector<double> frames;
+    std::vector<double> threadCpu;
+    std::vector<double> processCpu;
     frames.reserve(kFrames);
-    for (int i = 0; i < kFrames; ++i)
+    for (int i = 0; i < kFrames; ++i) {
+        const double thread = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
         frames.push_back(paint());
-    return {percentile(frames, 0.5), percentile(frames, 0.99)};
+        threadCpu.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread);
+        processCpu.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process);
+    }
+    return {percentile(frames, 0.5), percentile(frames, 0.99), percentile(threadCpu, 0.5),
+            percentile(processCpu, 0.5)};
 }
 
 } // namespace
@@ -198,8 +220,9 @@ Figures framesOf(const std::function<double()>& paint)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // BREAKDOWN=1: the cost of each part of the board instead of the figures below, on a
-    // screen of ratio BREAKDOWN_DPR (1 by default).
+    // BREAKDOWN=1: the cost of each part of the board (the processor time of one render into
+    // an opaque image, in ms) instead of the figures below, on a screen of ratio BREAKDOWN_DPR
+    // (1 by default).
     const bool breakdown = qEnvironmentVariableIsSet("BREAKDOWN");
     double ratio = ratio_passes::requestedRatio(argc, argv);
     if (breakdown)
@@ -230,20 +253,36 @@ int main(int argc, char** argv)
 
     std::printf("dpr %g: the window's ratio %g, 1920x1080 logical\n", ratio, panel.devicePixelRatioF());
     if (breakdown) {
-        QImage image = deviceImage(panel);
+        // The opaque format of the window's backing store.
+        QImage image = deviceImage(panel).convertToFormat(QImage::Format_RGB32);
         auto timeOf = [&](QWidget* w, QWidget::RenderFlags flags) {
             for (int i = 0; i < 5; ++i) {
                 QPainter p(&image);
                 w->render(&p, QPoint(), QRegion(), flags);
             }
-            QElapsedTimer t;
-            t.start();
+            // The processor time, less stretched by a loaded machine than the wall clock.
+            const double start = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
             for (int i = 0; i < 50; ++i) {
                 QPainter p(&image);
                 w->render(&p, QPoint(), QRegion(), flags);
             }
-            return double(t.nsecsElapsed()) / 1e6 / 50;
+            return (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - start) / 50;
         };
+        {
+            // Each widget shown costs a painter and a clip of its own on every full repaint.
+            QMap<QString, int> shown;
+            for (QWidget* w : panel.findChildren<QWidget*>()) {
+                if (w->isVisibleTo(&panel))
+                    ++shown[QString::fromLatin1(w->metaObject()->className())];
+            }
+            int total = 0;
+            QString list;
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+                total += it.value();
+                list += QStringLiteral(" %1 %2,").arg(it.value()).arg(it.key());
+            }
+            std::printf("widgets shown %d:%s\n", total, qPrintable(list));
+        }
         std::printf("whole %.2f\n", timeOf(&panel, QWidget::DrawWindowBackground | QWidget::DrawChildren));
         std::printf("background only %.2f\n",
                     timeOf(panel.findChild<TableBackground*>(), QWidget::DrawWindowBackground));
@@ -256,6 +295,14 @@ int main(int argc, char** argv)
             std::printf("  market %s %s %.2f\n", w->metaObject()->className(), qPrintable(w->objectName()),
                         timeOf(w, QWidget::DrawWindowBackground | QWidget::DrawChildren));
         std::printf("market self %.2f\n", timeOf(panel.wideBoard()->market(), QWidget::DrawWindowBackground));
+        if (auto* actions =
+                panel.wideBoard()->market()->findChild<QWidget*>(QStringLiteral("ActionsColumn"))) {
+            for (QWidget* w : actions->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                std::printf("  actions %s %s %.2f\n", w->metaObject()->className(),
+                            qPrintable(w->objectName()),
+                            timeOf(w, QWidget::DrawWindowBackground | QWidget::DrawChildren));
+            std::printf("actions self %.2f\n", timeOf(actions, QWidget::DrawWindowBackground));
+        }
         return 0;
     }
     const double passes = printPixelPasses(panel, ratio);
@@ -263,11 +310,14 @@ int main(int argc, char** argv)
     {
         QImage image = deviceImage(panel);
         const Figures cleared = framesOf([&] { return renderOnce(panel, image); });
-        std::printf("render into an image cleared each frame dpr %g: %d frames, p50 %.3f ms, p99 %.3f ms\n",
-                    ratio, kFrames, cleared.p50, cleared.p99);
+        std::printf("render into an image cleared each frame dpr %g: %d frames, p50 %.3f ms, p99 %.3f ms "
+                    "(processor p50: UI thread %.3f ms, process %.3f ms)\n",
+                    ratio, kFrames, cleared.p50, cleared.p99, cleared.threadCpuP50, cleared.processCpuP50);
     }
     const Figures window = framesOf([&] { return repaintOnce(panel); });
     const double p99 = window.p99;
+    std::printf("processor time of the window's repaint dpr %g: p50 UI thread %.3f ms, process %.3f ms\n",
+                ratio, window.threadCpuP50, window.processCpuP50);
     std::printf("paint dpr %g (the window's repaint): %d frames, p50 %.3f ms, p99 %.3f ms, %.2f passes\n",
                 ratio, kFrames, window.p50, window.p99, passes);
 
