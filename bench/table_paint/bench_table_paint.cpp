@@ -3,6 +3,11 @@
 // ratio 1 and on one of ratio 2 (a high-density laptop's), each in a process of its own
 // (`--dpr N` runs one). Prints figures; asserts nothing about time. The last line is the
 // headline: the paint p99 at ratio 2 in milliseconds.
+//
+// The frame measured is the window's own repaint into its backing store (`repaint()`), as an
+// opaque window paints: into the screen's opaque format, with no clear before it. The figure
+// of a render into an image cleared to black before each frame (the measure of earlier runs,
+// which pays a fill of every device pixel a real window never makes) is printed beside it.
 
 #include "pixel_pass_counter.h"
 #include "platform/asset_files.h"
@@ -17,13 +22,18 @@
 #include "widgets/table/wide_board.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMap>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <vector>
 
 using namespace table_test;
@@ -64,9 +74,9 @@ double percentile(std::vector<double> values, double p)
     return values[index];
 }
 
-// Paints the whole panel into `image` as the backing store would: an image of the window's
-// device size at its own ratio.
-double paintOnce(GamePanel& panel, QImage& image)
+// Renders the whole panel into `image`, an image of the window's device size at its own
+// ratio, cleared first.
+double renderOnce(GamePanel& panel, QImage& image)
 {
     QElapsedTimer timer;
     timer.start();
@@ -137,13 +147,82 @@ QImage deviceImage(const QWidget& widget)
     return image;
 }
 
+// The window's repaint of all of itself into its backing store, flushed: every widget marked
+// for an update (as a room state that changed everything), then the update request it would
+// wait for sent at once. (`repaint()` of the window would paint only what its opaque children
+// leave of it.)
+double repaintOnce(GamePanel& panel)
+{
+    QList<QWidget*> widgets = panel.findChildren<QWidget*>();
+    widgets.prepend(&panel);
+    QElapsedTimer timer;
+    timer.start();
+    for (QWidget* w : std::as_const(widgets))
+        w->update();
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&panel, &request);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// What the window paints into: the backing store's image.
+QString backingStoreFormat(GamePanel& panel)
+{
+    QBackingStore* store = panel.backingStore();
+    const auto* image = store ? dynamic_cast<const QImage*>(store->paintDevice()) : nullptr;
+    if (!image)
+        return QStringLiteral("not an image");
+    return QStringLiteral("%1x%2 %3, %4")
+        .arg(image->width())
+        .arg(image->height())
+        .arg(image->hasAlphaChannel() ? QStringLiteral("with alpha (cleared before a paint)")
+                                      : QStringLiteral("opaque (never cleared)"))
+        .arg(int(image->format()));
+}
+
+double cpuMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct Figures {
+    double p50 = 0;
+    double p99 = 0;
+    // The processor time of a frame, which a loaded machine stretches far less than the
+    // wall clock: the UI thread's, and the whole process's (the raster engine hands tall
+    // blends to the pool's threads and waits for them).
+    double threadCpuP50 = 0;
+    double processCpuP50 = 0;
+};
+
+Figures framesOf(const std::function<double()>& paint)
+{
+    for (int i = 0; i < 20; ++i) // fill the picture caches first
+        paint();
+    std::vector<double> frames;
+    std::vector<double> threadCpu;
+    std::vector<double> processCpu;
+    frames.reserve(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        const double thread = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+        const double process = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+        frames.push_back(paint());
+        threadCpu.push_back(cpuMs(CLOCK_THREAD_CPUTIME_ID) - thread);
+        processCpu.push_back(cpuMs(CLOCK_PROCESS_CPUTIME_ID) - process);
+    }
+    return {percentile(frames, 0.5), percentile(frames, 0.99), percentile(threadCpu, 0.5),
+            percentile(processCpu, 0.5)};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // BREAKDOWN=1: the cost of each part of the board instead of the figures below, on a
-    // screen of ratio BREAKDOWN_DPR (1 by default).
+    // BREAKDOWN=1: the cost of each part of the board (the processor time of one render into
+    // an opaque image, in ms) instead of the figures below, on a screen of ratio BREAKDOWN_DPR
+    // (1 by default).
     const bool breakdown = qEnvironmentVariableIsSet("BREAKDOWN");
     double ratio = ratio_passes::requestedRatio(argc, argv);
     if (breakdown)
@@ -165,24 +244,45 @@ int main(int argc, char** argv)
     GamePanel panel(configFor(fixture.build()));
     panel.resize(1920, 1080);
     panel.show();
+    // The window repaints into its backing store only once it is exposed.
+    QElapsedTimer exposing;
+    exposing.start();
+    while (!(panel.windowHandle() && panel.windowHandle()->isExposed()) && exposing.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QCoreApplication::processEvents();
 
     std::printf("dpr %g: the window's ratio %g, 1920x1080 logical\n", ratio, panel.devicePixelRatioF());
     if (breakdown) {
-        QImage image = deviceImage(panel);
+        // The opaque format of the window's backing store.
+        QImage image = deviceImage(panel).convertToFormat(QImage::Format_RGB32);
         auto timeOf = [&](QWidget* w, QWidget::RenderFlags flags) {
             for (int i = 0; i < 5; ++i) {
                 QPainter p(&image);
                 w->render(&p, QPoint(), QRegion(), flags);
             }
-            QElapsedTimer t;
-            t.start();
+            // The processor time, less stretched by a loaded machine than the wall clock.
+            const double start = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
             for (int i = 0; i < 50; ++i) {
                 QPainter p(&image);
                 w->render(&p, QPoint(), QRegion(), flags);
             }
-            return double(t.nsecsElapsed()) / 1e6 / 50;
+            return (cpuMs(CLOCK_PROCESS_CPUTIME_ID) - start) / 50;
         };
+        {
+            // Each widget shown costs a painter and a clip of its own on every full repaint.
+            QMap<QString, int> shown;
+            for (QWidget* w : panel.findChildren<QWidget*>()) {
+                if (w->isVisibleTo(&panel))
+                    ++shown[QString::fromLatin1(w->metaObject()->className())];
+            }
+            int total = 0;
+            QString list;
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+                total += it.value();
+                list += QStringLiteral(" %1 %2,").arg(it.value()).arg(it.key());
+            }
+            std::printf("widgets shown %d:%s\n", total, qPrintable(list));
+        }
         std::printf("whole %.2f\n", timeOf(&panel, QWidget::DrawWindowBackground | QWidget::DrawChildren));
         std::printf("background only %.2f\n",
                     timeOf(panel.findChild<TableBackground*>(), QWidget::DrawWindowBackground));
@@ -195,26 +295,34 @@ int main(int argc, char** argv)
             std::printf("  market %s %s %.2f\n", w->metaObject()->className(), qPrintable(w->objectName()),
                         timeOf(w, QWidget::DrawWindowBackground | QWidget::DrawChildren));
         std::printf("market self %.2f\n", timeOf(panel.wideBoard()->market(), QWidget::DrawWindowBackground));
+        if (auto* actions =
+                panel.wideBoard()->market()->findChild<QWidget*>(QStringLiteral("ActionsColumn"))) {
+            for (QWidget* w : actions->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                std::printf("  actions %s %s %.2f\n", w->metaObject()->className(),
+                            qPrintable(w->objectName()),
+                            timeOf(w, QWidget::DrawWindowBackground | QWidget::DrawChildren));
+            std::printf("actions self %.2f\n", timeOf(actions, QWidget::DrawWindowBackground));
+        }
         return 0;
     }
     const double passes = printPixelPasses(panel, ratio);
-    double p99 = 0;
+    std::printf("dpr %g backing store: %s\n", ratio, qPrintable(backingStoreFormat(panel)));
     {
         QImage image = deviceImage(panel);
-        for (int i = 0; i < 20; ++i) // fill the picture caches first
-            paintOnce(panel, image);
-        std::vector<double> frames;
-        frames.reserve(kFrames);
-        for (int i = 0; i < kFrames; ++i)
-            frames.push_back(paintOnce(panel, image));
-        p99 = percentile(frames, 0.99);
-        std::printf("paint dpr %g: %d frames, p50 %.3f ms, p99 %.3f ms, %.2f passes\n", ratio, kFrames,
-                    percentile(frames, 0.5), p99, passes);
+        const Figures cleared = framesOf([&] { return renderOnce(panel, image); });
+        std::printf("render into an image cleared each frame dpr %g: %d frames, p50 %.3f ms, p99 %.3f ms "
+                    "(processor p50: UI thread %.3f ms, process %.3f ms)\n",
+                    ratio, kFrames, cleared.p50, cleared.p99, cleared.threadCpuP50, cleared.processCpuP50);
     }
+    const Figures window = framesOf([&] { return repaintOnce(panel); });
+    const double p99 = window.p99;
+    std::printf("processor time of the window's repaint dpr %g: p50 UI thread %.3f ms, process %.3f ms\n",
+                ratio, window.threadCpuP50, window.processCpuP50);
+    std::printf("paint dpr %g (the window's repaint): %d frames, p50 %.3f ms, p99 %.3f ms, %.2f passes\n",
+                ratio, kFrames, window.p50, window.p99, passes);
 
     // One new room state: the update of the panel with a changed room, then a repaint.
     {
-        QImage image = deviceImage(panel);
         std::vector<double> updates;
         std::vector<double> withPaint;
         for (int i = 0; i < kStates; ++i) {
@@ -225,7 +333,7 @@ int main(int argc, char** argv)
             timer.start();
             panel.setConfig(next);
             const double update = double(timer.nsecsElapsed()) / 1e6;
-            const double paint = paintOnce(panel, image);
+            const double paint = repaintOnce(panel);
             updates.push_back(update);
             withPaint.push_back(update + paint);
         }

@@ -7,6 +7,7 @@
 #include "widgets/catalogue/character_catalogue_columns.h"
 #include "widgets/dialogs/activation_dialog.h"
 #include "widgets/dialogs/character_details.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
 #include "widgets/kit/scale.h"
@@ -54,10 +55,21 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(Qt::black, isDown() ? 0.45 : 0.3));
-        p.drawEllipse(QRectF(rect()));
-        paintMaterialIcon(p, QRectF(rect()), table_icons::arrowBack(), withOpacity(Qt::white, 0.85), 18);
+        const QRectF box(rect());
+        // The disc as one picture per size and state: its antialiased edge is tall enough on a
+        // dense screen that the raster engine would hand it to its threads and wait, every
+        // paint. The arrow's glyph is drawn on it as text is everywhere.
+        const bool down = isDown();
+        const ArtKey key{QStringLiteral("table-back-button"),
+                         {},
+                         1.0,
+                         QStringLiteral("%1x%2/%3").arg(width()).arg(height()).arg(int(down))};
+        paintComposedArt(p, box, key, [&](QPainter& q) {
+            q.setPen(Qt::NoPen);
+            q.setBrush(withOpacity(Qt::black, down ? 0.45 : 0.3));
+            q.drawEllipse(box);
+        });
+        paintMaterialIcon(p, box, table_icons::arrowBack(), withOpacity(Qt::white, 0.85), 18);
     }
 };
 

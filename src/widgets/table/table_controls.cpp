@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "widgets/cards/card_painters.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
@@ -53,15 +54,24 @@ void TurnLedIndicator::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double cell = kLampSize + 2 * kLampMargin;
-    for (int i = 0; i < m_total; ++i) {
-        const QRectF lamp(i * cell + kLampMargin, kLampMargin, kLampSize, kLampSize);
-        const bool lit = i < m_actionsLeft;
-        if (lit)
-            paintBoxShadow(p, lamp, kLampSize / 2, {withOpacity(argb(kGreenAccent), 0.6), {}, 8, 2});
-        p.setPen(QPen(lit ? withOpacity(Qt::white, 0.7) : withOpacity(Qt::black, 0.26), 1));
-        p.setBrush(argb(lit ? kLampLit : Palette::lampUnlit));
-        p.drawEllipse(lamp.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+    // The lamps as one picture per count: their antialiased rims are tall enough on a dense
+    // screen that the raster engine hands each to its threads and waits, on every paint.
+    const ArtKey key{
+        QStringLiteral("turn-lamps"),
+        {},
+        1.0,
+        QStringLiteral("%1/%2/%3x%4").arg(m_actionsLeft).arg(m_total).arg(width()).arg(height())};
+    paintComposedArt(p, QRectF(rect()), key, [&](QPainter& q) {
+        for (int i = 0; i < m_total; ++i) {
+            const QRectF lamp(i * cell + kLampMargin, kLampMargin, kLampSize, kLampSize);
+            const bool lit = i < m_actionsLeft;
+            if (lit)
+                paintBoxShadow(q, lamp, kLampSize / 2, {withOpacity(argb(kGreenAccent), 0.6), {}, 8, 2});
+            q.setPen(QPen(lit ? withOpacity(Qt::white, 0.7) : withOpacity(Qt::black, 0.26), 1));
+            q.setBrush(argb(lit ? kLampLit : Palette::lampUnlit));
+            q.drawEllipse(lamp.adjusted(0.5, 0.5, -0.5, -0.5));
+        }
+    });
 }
 
 // ---- TableButtonShadow ------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "widgets/cards/card_painters.h"
 #include "widgets/cards/character_tile.h"
 #include "widgets/cards/portal_board.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/painters.h"
@@ -115,15 +116,21 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect());
-        QPainterPath path;
-        path.moveTo(r.topLeft());
-        path.lineTo(r.topRight());
-        path.lineTo(r.right(), r.bottom() - 6);
-        path.quadTo(r.bottomRight(), QPointF(r.right() - 6, r.bottom()));
-        path.lineTo(r.left() + 6, r.bottom());
-        path.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - 6));
-        path.closeSubpath();
-        p.fillPath(path, withOpacity(Qt::black, 0.5));
+        // One picture per size: its antialiased edges would be handed to the raster engine's
+        // threads on every paint of a dense screen.
+        const ArtKey key{
+            QStringLiteral("wide-name-bar"), {}, 1.0, QStringLiteral("%1x%2").arg(width()).arg(height())};
+        paintComposedArt(p, r, key, [&](QPainter& q) {
+            QPainterPath path;
+            path.moveTo(r.topLeft());
+            path.lineTo(r.topRight());
+            path.lineTo(r.right(), r.bottom() - 6);
+            path.quadTo(r.bottomRight(), QPointF(r.right() - 6, r.bottom()));
+            path.lineTo(r.left() + 6, r.bottom());
+            path.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - 6));
+            path.closeSubpath();
+            q.fillPath(path, withOpacity(Qt::black, 0.5));
+        });
     }
 };
 

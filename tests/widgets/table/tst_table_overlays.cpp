@@ -7,6 +7,7 @@
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/shaped_line.h"
 #include "widgets/table/stat_icon_text.h"
@@ -439,6 +440,43 @@ private slots:
         lamps.setLamps(actionsLeft, total);
         const double cell = TurnLedIndicator::kLampSize + 2 * TurnLedIndicator::kLampMargin;
         QCOMPARE(lamps.sizeHint(), QSize(int(cell * total), int(cell)));
+    }
+
+    // The lamps are prepared once per count and size and then copied: a repaint of the same
+    // count makes no picture, another count shows another one, and going back shows the first.
+    void lampsPreparedOncePerCount_data()
+    {
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("ratio 1") << qreal(1);
+        QTest::newRow("ratio 2") << qreal(2);
+    }
+    void lampsPreparedOncePerCount()
+    {
+        QFETCH(qreal, ratio);
+        clearArtCache();
+        TurnLedIndicator lamps;
+        lamps.setLamps(2, 3);
+        lamps.resize(lamps.sizeHint());
+        const auto picture = [&] {
+            QImage image(lamps.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::black);
+            lamps.render(&image);
+            return image;
+        };
+        const QImage twoLit = picture();
+        // The lamps' picture, and the glow it was drawn with.
+        const qint64 made = ArtCache::shared().misses();
+        QVERIFY(made >= 1);
+        QCOMPARE(picture(), twoLit);
+        QCOMPARE(ArtCache::shared().misses(), made);
+        lamps.setLamps(1, 3);
+        const QImage oneLit = picture();
+        QVERIFY(oneLit != twoLit);
+        QCOMPARE(ArtCache::shared().misses(), made + 1);
+        lamps.setLamps(2, 3);
+        QCOMPARE(picture(), twoLit);
+        QCOMPARE(ArtCache::shared().misses(), made + 1);
     }
 
     void deckButtonsWithoutActionAreDisabled()
