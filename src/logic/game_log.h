@@ -15,7 +15,8 @@ class AppLocalizations;
 // One entry as a line in the active language: a "raw" entry's own text (empty when it has
 // none), otherwise its key's line with the texts of the parameters "name", "val" and
 // "target" (absent or null parameters give the empty text; a text parameter goes in as an
-// isolated run, see isolatedRun). Never fails.
+// isolated run, see isolatedRun; a player's name, "name" or "target", of blanks and
+// invisible characters only reads "Player", an empty one stays empty). Never fails.
 QString formatLogEntry(const LogEntry& entry, const AppLocalizations& l10n);
 // The same for a shared entry; the empty text for a null pointer.
 QString formatLogEntry(const LogEntryPtr& entry, const AppLocalizations& l10n);

@@ -210,6 +210,16 @@ QString sentenceParam(const QJsonValue& value)
     return value.isString() && !text.isEmpty() ? isolatedRun(text) : text;
 }
 
+// A player's name ("name", "target") as it goes into a sentence. One of blanks and invisible
+// characters only would leave a gap where the player is meant ("  rolled a 3."), so it reads
+// as the placeholder such a name reads as wherever a player is read; an empty one stays empty.
+QString playerParam(const QJsonValue& value)
+{
+    if (value.isString() && !value.toString().isEmpty() && !hasVisibleCharacter(value.toString()))
+        return isolatedRun(u"Player"_s);
+    return sentenceParam(value);
+}
+
 } // namespace
 
 QString formatLogEntry(const LogEntry& entry, const AppLocalizations& l10n)
@@ -217,9 +227,9 @@ QString formatLogEntry(const LogEntry& entry, const AppLocalizations& l10n)
     // A plain text entry is shown as the server wrote it, in whatever language that was.
     if (entry.key == u"raw"_s)
         return entry.text.value_or(QString());
-    return formatLogKey(entry.key, sentenceParam(entry.params.value(u"name"_s)),
+    return formatLogKey(entry.key, playerParam(entry.params.value(u"name"_s)),
                         sentenceParam(entry.params.value(u"val"_s)),
-                        sentenceParam(entry.params.value(u"target"_s)), l10n);
+                        playerParam(entry.params.value(u"target"_s)), l10n);
 }
 
 QString formatLogEntry(const LogEntryPtr& entry, const AppLocalizations& l10n)

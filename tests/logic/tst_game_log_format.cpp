@@ -399,6 +399,49 @@ private slots:
         QCOMPARE(formatLogEntry(LogEntry::fromMixed(item), *lookupAppLocalizations(language)), expected);
     }
 
+    // A player's name that would show nothing reads "Player", as it does wherever a player is
+    // read; an empty one stays empty, a card's name stays as sent.
+    void invisibleNamesReadAsPlayer_data()
+    {
+        QTest::addColumn<QJsonValue>("item");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("expected");
+        const QString zeroWidth = u"\u200B\u200B"_s;
+        auto dice = [](const QJsonValue& name) {
+            return QJsonValue(QJsonObject{{u"key"_s, u"logDiceRoll"_s},
+                                          {u"params"_s, QJsonObject{{u"name"_s, name}, {u"val"_s, 3}}}});
+        };
+        auto steal = [](const QString& name, const QString& card, const QString& target) {
+            return QJsonValue(QJsonObject{
+                {u"key"_s, u"logActionSteal"_s},
+                {u"params"_s, QJsonObject{{u"name"_s, name}, {u"val"_s, card}, {u"target"_s, target}}}});
+        };
+        QTest::newRow("zero-width spaces")
+            << dice(zeroWidth) << u"en"_s << iso(u"Player"_s) + u" rolled a 3."_s;
+        QTest::newRow("blanks") << dice(u"   "_s) << u"ja"_s
+                                << iso(u"Player"_s) + u"がダイスを振って3を出しました。"_s;
+        QTest::newRow("hangul fillers") << dice(u"\u3164\u115F"_s) << u"ko"_s
+                                        << iso(u"Player"_s) + u" 님이 주사위를 굴려 3이(가) 나왔습니다."_s;
+        QTest::newRow("empty name stays empty") << dice(u""_s) << u"en"_s << u" rolled a 3."_s;
+        QTest::newRow("one visible character among invisible ones")
+            << dice(u"\u200Bx\u200B"_s) << u"en"_s << iso(u"\u200Bx\u200B"_s) + u" rolled a 3."_s;
+        QTest::newRow("target of invisible characters")
+            << steal(u"Mina"_s, u"Owl"_s, zeroWidth) << u"en"_s
+            << iso(u"Mina"_s) + u" stole and activated "_s + iso(u"Player"_s) + u"'s "_s + iso(u"Owl"_s) +
+                   u"."_s;
+        QTest::newRow("a card's name is not a player's")
+            << steal(u"Mina"_s, zeroWidth, u"Jun"_s) << u"en"_s
+            << iso(u"Mina"_s) + u" stole and activated "_s + iso(u"Jun"_s) + u"'s "_s + iso(zeroWidth) +
+                   u"."_s;
+    }
+    void invisibleNamesReadAsPlayer()
+    {
+        QFETCH(QJsonValue, item);
+        QFETCH(QString, language);
+        QFETCH(QString, expected);
+        QCOMPARE(formatLogEntry(LogEntry::fromMixed(item), *lookupAppLocalizations(language)), expected);
+    }
+
     // An entry built here rather than read keeps its name as given; the isolate still holds
     // whatever controls it carries inside the name.
     void builtEntriesAreIsolatedToo()

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString text8(const char* utf8)
@@ -361,6 +363,36 @@ private slots:
         QCOMPARE(user->history().at(0).opponentName, QStringLiteral("Unknown"));
         QCOMPARE(user->history().at(0).scoreDifference, 0);
         QVERIFY(qAbs(user->history().at(0).timestamp.secsTo(QDateTime::currentDateTime())) < 5);
+    }
+
+    // A saved name that would show nothing reads as a missing one; every other name reads as
+    // it was kept, and is kept so by the next save.
+    void savedPlayerNameReading_data()
+    {
+        QTest::addColumn<QJsonValue>("saved");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("a name") << QJsonValue(u"Kim"_s) << u"Kim"_s;
+        QTest::newRow("spaces around a name") << QJsonValue(u"  Kim "_s) << u"  Kim "_s;
+        QTest::newRow("empty stays empty") << QJsonValue(u""_s) << u""_s;
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << u"Player"_s;
+        QTest::newRow("zero-width spaces") << QJsonValue(u"\u200B\u200B"_s) << u"Player"_s;
+        QTest::newRow("blanks") << QJsonValue(u"   "_s) << u"Player"_s;
+        QTest::newRow("hangul filler") << QJsonValue(u"\u3164"_s) << u"Player"_s;
+        QTest::newRow("direction controls") << QJsonValue(u"\u202E\u2066"_s) << u"Player"_s;
+        QTest::newRow("one visible among invisible") << QJsonValue(u"\u200Bx\u200B"_s) << u"\u200Bx\u200B"_s;
+    }
+    void savedPlayerNameReading()
+    {
+        QFETCH(QJsonValue, saved);
+        QFETCH(QString, read);
+        QJsonObject map{{"provider", "Google"}, {"id", "g"}};
+        if (!saved.isUndefined())
+            map.insert("playerName", saved);
+        saveRaw(QString::fromUtf8(QJsonDocument(map).toJson(QJsonDocument::Compact)));
+        const SignedInUserPtr user = m_auth->restoreSavedUser();
+        QVERIFY(user);
+        QCOMPARE(user->playerName(), read);
+        QCOMPARE(SignedInUser::fromJson(user->toJson())->playerName(), read);
     }
 
     // What an older program stored from a hostile server: cut (or, for an address,

@@ -729,9 +729,14 @@ void TestSoundController::badSoundFile()
             (m_controller.get()->*op.play)();
         QCOMPARE(m_engine->audiblePlays().size(), 15);
         QVERIFY(!m_engine->audiblePlays().contains(asset));
+        // A start again fails it the same way, and says nothing new.
+        QTest::failOnWarning(QRegularExpression(failureLine));
+        QVERIFY(finish(m_controller->initialize(true), true));
+        QCOMPARE(m_controller->isReady(), true);
     } else {
-        // Every play stays silent; the first one tries a start again (and fails the same way).
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(failureLine));
+        // Every play stays silent; the first one tries a start again (and fails the same way,
+        // which was written once already).
+        QTest::failOnWarning(QRegularExpression(failureLine));
         QTest::ignoreMessage(QtWarningMsg, "Some sounds null: 11/12");
         m_controller->playSad();
         m_controller->playDice();

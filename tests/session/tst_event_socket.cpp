@@ -9,6 +9,7 @@
 #include "platform/socket/event_socket_inbox.h"
 #include "platform/socket/event_socket_packet.h"
 #include "platform/socket/json_peek.h"
+#include "platform/socket/socket_io_event_name.h"
 #include "support/child_process.h"
 #include "support/hostile_http_server.h"
 #include "support/socketio_peer_process.h"
@@ -140,6 +141,8 @@ private slots:
     void backoffFollowsSocketIo();
     void plainEventHead_data();
     void plainEventHead();
+    void droppedMessageNamesItsEvent_data();
+    void droppedMessageNamesItsEvent();
     void peekedMember_data();
     void peekedMember();
 };
@@ -183,7 +186,7 @@ void TestEventSocketCodec::payloadReaderSplitsAcrossChunks()
     QList<QByteArray> packets;
     int oversize = 0;
     EngineIoPayloadReader reader(
-        100, [&](const QByteArray& b) { packets.append(b); }, [&](qint64) { ++oversize; });
+        100, [&](const QByteArray& b) { packets.append(b); }, [&](qint64, const QByteArray&) { ++oversize; });
     const QByteArray body = "2\x1e"
                             "42[\"a\",\"\xc3\xa9\"]\x1e"
                             "bAQID\x1e"
@@ -207,16 +210,27 @@ void TestEventSocketCodec::payloadReaderSkipsOversizePacket()
 {
     QList<QByteArray> packets;
     QList<qint64> dropped;
+    QList<QByteArray> heads;
     EngineIoPayloadReader reader(
-        10, [&](const QByteArray& b) { packets.append(b); }, [&](qint64 n) { dropped.append(n); });
+        10, [&](const QByteArray& b) { packets.append(b); },
+        [&](qint64 n, const QByteArray& head) {
+            dropped.append(n);
+            heads.append(head);
+        });
     reader.feed("2\x1e"
                 "4" +
                 QByteArray(30, 'x'));
-    reader.feed(QByteArray(20, 'y') + "\x1e"
-                                      "4ok");
+    reader.feed(QByteArray(200, 'y') + "\x1e"
+                                       "4ok");
+    // Its head is kept across the chunks it came in; the rest is not.
+    reader.feed("\x1e"
+                "42[\"big\",\"" +
+                QByteArray(20, 'z'));
     reader.finish();
     QCOMPARE(packets, (QList<QByteArray>{"2", "4ok"}));
-    QCOMPARE(dropped, (QList<qint64>{51}));
+    QCOMPARE(dropped, (QList<qint64>{231, 30}));
+    QCOMPARE(heads, (QList<QByteArray>{"4" + QByteArray(30, 'x') + QByteArray(97, 'y'),
+                                       "42[\"big\",\"" + QByteArray(20, 'z')}));
 }
 
 void TestEventSocketCodec::socketPacketDecode_data()
@@ -500,6 +514,50 @@ void TestEventSocketCodec::plainEventHead()
     QCOMPARE(event->name.toString(), name);
     QVERIFY(event->list.startsWith(u'['));
     QVERIFY(event->list.endsWith(u']'));
+}
+
+void TestEventSocketCodec::droppedMessageNamesItsEvent_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("note"); // what the drop's line ends with
+    QTest::newRow("event") << R"(42["room:update",{"roomCode":"AB)"
+                           << R"( (event "room:update"))";
+    QTest::newRow("another namespace") << R"(42/admin,["state",1)"
+                                       << R"( (event "state"))";
+    QTest::newRow("name cut by the head") << "42[\"" + QString(200, 'n') << "";
+    QTest::newRow("name past 64 characters") << "42[\"" + QString(65, 'n') + "\",1"
+                                             << "";
+    QTest::newRow("64 characters") << "42[\"" + QString(64, 'n') + "\",1"
+                                   << " (event \"" + QString(64, 'n') + "\")";
+    QTest::newRow("characters a line must not carry") << "42[\"a\u202eb\",1"
+                                                      << "";
+    QTest::newRow("a line break") << "42[\"a\nb\",1"
+                                  << "";
+    QTest::newRow("name with escapes") << R"(42["a\"b",1)"
+                                       << "";
+    QTest::newRow("asks for an acknowledgement") << R"(4212["state",1)"
+                                                 << "";
+    QTest::newRow("acknowledgement") << R"(43["state"])"
+                                     << "";
+    QTest::newRow("not a message") << R"(2["state"])"
+                                   << "";
+    QTest::newRow("list of no name") << R"(42[7,"x")"
+                                     << "";
+    QTest::newRow("empty name") << R"(42["",1)"
+                                << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// A message dropped unread is named in its line by the event its head names, so the line
+// says what never arrived; nothing else of the server's text goes into it.
+void TestEventSocketCodec::droppedMessageNamesItsEvent()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, note);
+    QCOMPARE(droppedEventNote(head), note);
+    // The head alone decides: what follows it is never looked at.
+    QCOMPARE(droppedEventNote(head + QString(1 << 20, 'x')), note);
 }
 
 void TestEventSocketCodec::peekedMember_data()
@@ -1139,7 +1197,9 @@ void TestEventSocket::oversizeMessageIsDropped()
     socket.connect();
     QVERIFY(rec.waitFor("connect"));
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression("^EventSocket: dropped a (WebSocket message|polling packet) of"));
+                         QRegularExpression("^EventSocket: dropped a (WebSocket message|polling "
+                                            "packet) of \\d+ bytes \\(limit 65536\\) "
+                                            "\\(event \"big\"\\)$"));
     QVERIFY(peer.request("emitBig", {{"name", "big"}, {"size", 100 * 1024}}));
     QVERIFY(peer.request("emitBig", {{"name", "ok"}, {"size", 1000}}));
     QVERIFY(rec.waitFor("ok"));
@@ -1463,6 +1523,7 @@ private slots:
     void serverThatNeverPingsIsDropped();
     void badFramesAreDroppedAndPingsAnswered();
     void hostileMessagesAreDroppedWithinTheDefaultBounds();
+    void repeatedDropsAreWrittenOnceWithACount();
 };
 
 void TestEventSocketRawServer::malformedHandshakeFailsTheAttempt_data()
@@ -1586,7 +1647,7 @@ void TestEventSocketRawServer::hostileMessagesAreDroppedWithinTheDefaultBounds()
     QTest::ignoreMessage(
         QtWarningMsg,
         QRegularExpression(QStringLiteral("^EventSocket: dropped a WebSocket message of %1 bytes "
-                                          "\\(limit %2 \\)$")
+                                          "\\(limit %2\\) \\(event \"big\"\\)$")
                                .arg(overCap.size())
                                .arg(kEngineIoMaxMessageBytes)));
     server.current->sendTextMessage(overCap);
@@ -1623,6 +1684,49 @@ void TestEventSocketRawServer::hostileMessagesAreDroppedWithinTheDefaultBounds()
     server.current->sendTextMessage("42[\"ok\",2]");
     QTRY_COMPARE(rec.last("ok"), QJsonArray{2});
     socket.disconnect();
+}
+
+// A server that sends the same message past the cap again and again gets one line naming
+// the event and a count, as the polling transport writes it; the messages between still come.
+void TestEventSocketRawServer::repeatedDropsAreWrittenOnceWithACount()
+{
+    RawEngineServer server(rawHandshake(5000, 5000));
+    QVERIFY(server.listen());
+    EventSocketOptions o = reconnectingOptions(server);
+    o.maxMessageBytes = 1024;
+    EventSocket socket(o);
+    Recorder rec(&socket, {"room:update", "ok"});
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    QVERIFY(server.current);
+    const QString big = "42[\"room:update\",\"" + QString(2000, 'x') + "\"]";
+    const QString line = QStringLiteral("EventSocket: dropped a WebSocket message of %1 bytes (limit 1024) "
+                                        "(event \"room:update\")")
+                             .arg(big.size());
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(line + " (2 more times)"));
+    QTest::ignoreMessage(QtWarningMsg, "EventSocket: dropped a malformed WebSocket frame: empty packet");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "EventSocket: dropped a malformed WebSocket frame: empty packet (once more)");
+    QTest::failOnWarning(QRegularExpression("^EventSocket: dropped"));
+    for (int i = 0; i < 3; ++i) {
+        server.current->sendTextMessage(big);
+        server.current->sendTextMessage("42[\"ok\"," + QString::number(i) + "]");
+    }
+    // Another line writes the count of the one before.
+    server.current->sendTextMessage("");
+    server.current->sendTextMessage("");
+    server.current->sendTextMessage("42[\"ok\",3]");
+    QTRY_COMPARE(rec.count("ok"), 4);
+    QCOMPARE(rec.count("room:update"), 0);
+    QVERIFY(socket.connected());
+    QCOMPARE(rec.count("disconnect"), 0);
+    // The last count is written when the transport goes.
+    const QList<EngineIoTransport*> transports = socket.findChildren<EngineIoTransport*>();
+    QCOMPARE(transports.size(), 1);
+    const QPointer<EngineIoTransport> transport = transports.first();
+    socket.disconnect();
+    QTRY_VERIFY(!transport);
 }
 
 // Long-polling against a bare HTTP server whose answers without packets (an error status, a

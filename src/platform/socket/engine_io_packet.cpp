@@ -1,5 +1,7 @@
 #include "platform/socket/engine_io_packet.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char kRecordSeparator = '\x1e';
 }
@@ -74,7 +76,7 @@ QByteArray engineIoEncodePayload(const QList<EngineIoPacket>& packets)
 
 EngineIoPayloadReader::EngineIoPayloadReader(qint64 maxPacketBytes,
                                              std::function<void(const QByteArray&)> onPacket,
-                                             std::function<void(qint64)> onOversize)
+                                             OversizeHandler onOversize)
     : m_max(maxPacketBytes), m_onPacket(std::move(onPacket)), m_onOversize(std::move(onOversize))
 {
 }
@@ -90,12 +92,16 @@ void EngineIoPayloadReader::feed(const QByteArray& chunk)
         if (!m_skipping) {
             if (m_max > 0 && m_currentSize > m_max) {
                 m_skipping = true;
+                m_skippedHead = m_current.left(kOversizeHeadBytes);
                 m_current.clear();
                 m_current.squeeze();
             } else {
                 m_current.append(chunk.constData() + pos, len);
             }
         }
+        if (m_skipping && m_skippedHead.size() < kOversizeHeadBytes)
+            m_skippedHead.append(chunk.constData() + pos,
+                                 std::min(len, kOversizeHeadBytes - m_skippedHead.size()));
         if (sep < 0)
             break;
         endPacket();
@@ -113,7 +119,8 @@ void EngineIoPayloadReader::endPacket()
 {
     if (m_skipping) {
         if (m_onOversize)
-            m_onOversize(m_currentSize);
+            m_onOversize(m_currentSize, m_skippedHead);
+        m_skippedHead.clear();
     } else if (m_onPacket) {
         m_onPacket(m_current);
     }

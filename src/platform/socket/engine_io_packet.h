@@ -47,9 +47,14 @@ QByteArray engineIoEncodePayload(const QList<EngineIoPacket>& packets);
 // reported, and the packets around it are still delivered.
 class EngineIoPayloadReader {
 public:
-    // `onPacket` gets each packet's bytes; `onOversize` the size of a dropped one.
+    using OversizeHandler = std::function<void(qint64 size, const QByteArray& head)>;
+    // How many of a dropped packet's first bytes are kept to say what it was.
+    static constexpr qsizetype kOversizeHeadBytes = 128;
+
+    // `onPacket` gets each packet's bytes; `onOversize` the size of a dropped one and its
+    // first bytes (at most kOversizeHeadBytes).
     EngineIoPayloadReader(qint64 maxPacketBytes, std::function<void(const QByteArray&)> onPacket,
-                          std::function<void(qint64)> onOversize);
+                          OversizeHandler onOversize);
 
     void feed(const QByteArray& chunk);
     // The body ended: delivers the last packet.
@@ -60,8 +65,10 @@ private:
 
     qint64 m_max;
     std::function<void(const QByteArray&)> m_onPacket;
-    std::function<void(qint64)> m_onOversize;
+    OversizeHandler m_onOversize;
     QByteArray m_current;
+    // The first bytes of the packet being skipped.
+    QByteArray m_skippedHead;
     qint64 m_currentSize = 0;
     bool m_skipping = false;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/network_failure_text.h"
 #include "platform/socket/event_socket_trace.h"
+#include "platform/socket/socket_io_event_name.h"
 
 #include <QDebug>
 #include <QNetworkAccessManager>
@@ -97,10 +98,12 @@ void EngineIoPollingTransport::poll()
     ++m_requestCount;
     m_reader = std::make_unique<EngineIoPayloadReader>(
         m_options.maxMessageBytes, [this](const QByteArray& bytes) { deliver(bytes); },
-        [this](qint64 size) {
-            m_droppedLog.write(QStringLiteral("EventSocket: dropped a polling packet of %1 bytes (limit %2)")
-                                   .arg(size)
-                                   .arg(m_options.maxMessageBytes));
+        [this](qint64 size, const QByteArray& head) {
+            m_droppedLog.write(
+                QStringLiteral("EventSocket: dropped a polling packet of %1 bytes (limit %2)%3")
+                    .arg(size)
+                    .arg(m_options.maxMessageBytes)
+                    .arg(droppedEventNote(QString::fromUtf8(head))));
         });
     m_pollSkipped = 0;
     m_pollReply = m_nam->get(makeRequest());

@@ -1,6 +1,7 @@
 #include "platform/socket/engine_io_websocket_transport.h"
 
 #include "platform/network_failure_text.h"
+#include "platform/socket/socket_io_event_name.h"
 
 #include <QDebug>
 #include <QNetworkRequest>
@@ -124,14 +125,16 @@ void EngineIoWebSocketTransport::onText(const QString& message)
     const qint64 cap = m_options.maxMessageBytes;
     const qint64 size = cap > 0 && message.size() * 3 > cap ? engineIoUtf8Length(message) : message.size();
     if (cap > 0 && size > cap) {
-        qWarning().noquote() << "EventSocket: dropped a WebSocket message of" << size << "bytes (limit"
-                             << m_options.maxMessageBytes << ")";
+        m_droppedLog.write(QStringLiteral("EventSocket: dropped a WebSocket message of %1 bytes (limit %2)%3")
+                               .arg(size)
+                               .arg(cap)
+                               .arg(droppedEventNote(message)));
         return;
     }
     QString error;
     const auto packet = EngineIoPacket::decodeText(message, &error);
     if (!packet) {
-        qWarning().noquote() << "EventSocket: dropped a malformed WebSocket frame:" << error;
+        m_droppedLog.write(QStringLiteral("EventSocket: dropped a malformed WebSocket frame: ") + error);
         return;
     }
     emit packetReceived(*packet);
@@ -142,8 +145,10 @@ void EngineIoWebSocketTransport::onBinary(const QByteArray& message)
     if (m_done)
         return;
     if (m_options.maxMessageBytes > 0 && message.size() > m_options.maxMessageBytes) {
-        qWarning().noquote() << "EventSocket: dropped a binary WebSocket message of" << message.size()
-                             << "bytes (limit" << m_options.maxMessageBytes << ")";
+        m_droppedLog.write(
+            QStringLiteral("EventSocket: dropped a binary WebSocket message of %1 bytes (limit %2)")
+                .arg(message.size())
+                .arg(m_options.maxMessageBytes));
         return;
     }
     EngineIoPacket p;

@@ -2,6 +2,7 @@
 // Engine.IO over one WebSocket: one text message per packet.
 
 #include "platform/socket/engine_io_transport.h"
+#include "platform/socket/repeated_line_log.h"
 
 #include <QPointer>
 
@@ -28,4 +29,7 @@ private:
     // The largest message the WebSocket layer reads at all.
     quint64 m_ceiling = 0;
     bool m_done = false;
+    // The lines of dropped messages: a server that sends the same oversize or malformed
+    // message again and again gets its line written once with a count.
+    RepeatedLineLog m_droppedLog;
 };

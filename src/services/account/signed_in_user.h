@@ -72,7 +72,8 @@ public:
     QString toJsonText() const;
     // Reads the saved form: missing or null gives "", "", "Player", none, none, no
     // history; a value of another JSON type throws FormatError. Points become 100. A name
-    // or an address past its limit (from an older file) is cut or dropped with one line.
+    // or an address past its limit (from an older file) is cut or dropped with one line; a
+    // name of blanks and invisible characters only reads "Player", an empty one stays empty.
     static std::shared_ptr<const SignedInUser> fromJson(const QJsonObject& map);
 
     // A name as the user keeps it: on one line, without direction controls, at most

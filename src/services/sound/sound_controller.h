@@ -128,6 +128,9 @@ private:
 
     bool m_ready = false;
     std::array<SoundHandle, kSoundEffects.size()> m_sounds{};
+    // Each effect's load failure as last written: a later start that fails it the same way
+    // (a play of a controller that is not ready starts again) writes no second line.
+    std::array<QString, kSoundEffects.size()> m_loadFailuresWritten{};
     std::shared_ptr<SharedWait> m_initInFlight;
     std::shared_ptr<SharedWait> m_recoverInFlight;
     std::optional<qint64> m_lastRecoverAt;

@@ -159,11 +159,15 @@ QCoro::Task<std::optional<SoundHandle>> VendralSoundController::loadEffect(const
         if (loaded) {
             if (effect.required)
                 ++m_loadedCount;
+            // Should it fail again later, that is news.
+            m_loadFailuresWritten[std::size_t(effect.effect)].clear();
             co_return loaded.value();
         }
         error = loaded.error();
     }
-    qWarning().noquote() << QStringLiteral("Failed to load sound %1: %2").arg(path, error);
+    const QString failure = QStringLiteral("Failed to load sound %1: %2").arg(path, error);
+    if (std::exchange(m_loadFailuresWritten[std::size_t(effect.effect)], failure) != failure)
+        qWarning().noquote() << failure;
     m_lastError = QStringLiteral("load %1: %2").arg(path, error);
     co_return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/palette.h"
+#include "widgets/kit/relayout_request.h"
 #include "widgets/kit/scroll_bar_style.h"
 #include "widgets/kit/wrapped_lines.h"
 #include "widgets/social/social_icons.h"
@@ -101,7 +102,7 @@ public:
             if (m_heights.value(row, -1) != height) {
                 m_heights.insert(row, height);
                 if (height != rect.height())
-                    askForRelayout();
+                    m_relayout.ask(this);
             }
         }
         painter->save();
@@ -126,28 +127,13 @@ private:
     static constexpr int kLayoutsKept = 150;
     static constexpr qsizetype kHeightsKept = 8000;
 
-    void askForRelayout() const
-    {
-        if (m_relayoutAsked)
-            return;
-        m_relayoutAsked = true;
-        auto* self = const_cast<GameLogDelegate*>(this);
-        QMetaObject::invokeMethod(
-            self,
-            [self] {
-                self->m_relayoutAsked = false;
-                emit self->sizeHintChanged(QModelIndex());
-            },
-            Qt::QueuedConnection);
-    }
-
     QListView* m_view;
     mutable QCache<Row, QTextLayout> m_layouts;
     mutable QHash<Row, int> m_heights;
     mutable QFont m_font;
     mutable std::optional<LineCountGuess> m_guess;
     mutable int m_laidOut = 0;
-    mutable bool m_relayoutAsked = false;
+    mutable RelayoutRequest m_relayout;
 };
 
 class DrawerGlyph : public QWidget {

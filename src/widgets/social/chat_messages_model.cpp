@@ -193,22 +193,6 @@ QSize ChatBubbleDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     return QSize(width, estimatedRowHeight(line));
 }
 
-void ChatBubbleDelegate::askForRelayout() const
-{
-    if (m_relayoutAsked)
-        return;
-    m_relayoutAsked = true;
-    // Not from inside the paint: the view places its rows again once this paint is done.
-    auto* self = const_cast<ChatBubbleDelegate*>(this);
-    QMetaObject::invokeMethod(
-        self,
-        [self] {
-            self->m_relayoutAsked = false;
-            emit self->sizeHintChanged(QModelIndex());
-        },
-        Qt::QueuedConnection);
-}
-
 bool ChatBubbleDelegate::mayLayOutNow(int emoji) const
 {
     if (m_emojiPerTurn <= 0)
@@ -262,7 +246,7 @@ void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (m_heights.value(line, -1) != height) {
         m_heights.insert(line, height);
         if (height != option.rect.height())
-            askForRelayout();
+            m_relayout.ask(this);
     }
     const Layout l = placed(bubble, option.rect, line.own);
     painter->save();

@@ -2,6 +2,7 @@
 
 #include "logic/chat_lines.h"
 #include "models/game_models.h"
+#include "widgets/kit/relayout_request.h"
 #include "widgets/kit/wrapped_lines.h"
 
 #include <QAbstractListModel>
@@ -113,7 +114,6 @@ private:
     static int rowHeight(const Bubble& bubble);
     int estimatedRowHeight(const Line& line) const;
     Layout placed(const Bubble& bubble, const QRect& row, bool own) const;
-    void askForRelayout() const;
     // Whether a row costing `emoji` may be laid out in this turn; counts it when it may.
     bool mayLayOutNow(int emoji) const;
     // Counts `emoji` laid out in this turn, and sees that the count is reset next turn.
@@ -130,7 +130,7 @@ private:
     mutable QFont m_font;
     mutable std::optional<LineCountGuess> m_guess;
     mutable int m_linesMeasured = 0;
-    mutable bool m_relayoutAsked = false;
+    mutable RelayoutRequest m_relayout;
     // Emoji laid out since the event loop last turned.
     mutable int m_emojiThisTurn = 0;
     int m_emojiPerTurn = kEmojiPerTurn;

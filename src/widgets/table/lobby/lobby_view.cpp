@@ -94,37 +94,38 @@ void LobbyView::setProps(LobbyViewProps props)
     shown.voiceController = m_voice.data();
     m_panel->setProps(shown, invitationText(), [this] { shareInvite(); });
 
-    auto* column = static_cast<QVBoxLayout*>(m_sideContent->layout());
-    if (m_props.publicRoomsSection != m_publicRooms) {
-        if (m_publicRooms) {
-            column->removeWidget(m_publicRooms);
-            m_publicRooms->hide();
-            m_publicRooms->setParent(nullptr);
-        }
-        m_publicRooms = m_props.publicRoomsSection;
-        if (m_publicRooms) {
-            column->insertWidget(1, m_publicRooms);
-            m_publicRooms->show();
-        }
-    }
-    placeSlot(m_ability, m_props.abilityColumn, m_abilityHost);
-    placeSlot(m_score, m_props.scoreColumn, m_scoreHost);
+    // Under the lobby panel, above the column's stretch.
+    placeSlot(m_publicRooms, m_props.publicRoomsSection, static_cast<QBoxLayout*>(m_sideContent->layout()),
+              1);
+    placeSlot(m_ability, m_props.abilityColumn, static_cast<QBoxLayout*>(m_abilityHost->layout()), -1);
+    placeSlot(m_score, m_props.scoreColumn, static_cast<QBoxLayout*>(m_scoreHost->layout()), -1);
     layoutColumns();
 }
 
-void LobbyView::placeSlot(QPointer<QWidget>& held, QWidget* given, QWidget* host)
+void LobbyView::placeSlot(HeldView& held, QWidget* given, QBoxLayout* layout, int index)
 {
-    if (given == held)
+    if (given == held.view)
         return;
-    if (held) {
-        host->layout()->removeWidget(held);
-        held->hide();
-        held->setParent(nullptr);
+    // A view the host has put somewhere else meanwhile is no longer this lobby's to hand back.
+    if (held.view && held.view->parentWidget() == layout->parentWidget()) {
+        QWidget* view = held.view;
+        layout->removeWidget(view);
+        view->hide();
+        // Back where it came from: a host that looks for its view under itself finds it
+        // again, and its owner deletes it. One whose owner went meanwhile has nobody left.
+        if (!held.hadOwner)
+            view->setParent(nullptr);
+        else if (held.owner)
+            view->setParent(held.owner);
+        else
+            view->deleteLater();
     }
-    held = given;
-    if (held) {
-        host->layout()->addWidget(held);
-        held->show();
+    held.view = given;
+    held.owner = given ? given->parentWidget() : nullptr;
+    held.hadOwner = held.owner != nullptr;
+    if (given) {
+        layout->insertWidget(index, given);
+        given->show();
     }
 }
 
@@ -221,7 +222,7 @@ void LobbyView::layoutColumns()
 {
     // The column is as wide as its texts need, where the catalogue can spare it.
     double widest = m_panel->widestLine() + 2 * SectionPanel::kPadding;
-    if (auto* rooms = qobject_cast<PublicRoomsSection*>(m_publicRooms.data()))
+    if (auto* rooms = qobject_cast<PublicRoomsSection*>(m_publicRooms.view.data()))
         widest = std::max(widest, rooms->widestLine());
     // The scroll bar, when it shows, takes its width from the content.
     widest += m_side->verticalScrollBar()->sizeHint().width();
@@ -237,6 +238,6 @@ void LobbyView::layoutColumns()
     m_side->setGeometry(c.side.toAlignedRect());
     m_abilityHost->setGeometry(c.ability.toAlignedRect());
     m_scoreHost->setGeometry(c.score.toAlignedRect());
-    m_abilityHost->setVisible(m_ability != nullptr);
-    m_scoreHost->setVisible(m_score != nullptr);
+    m_abilityHost->setVisible(m_ability.view != nullptr);
+    m_scoreHost->setVisible(m_score.view != nullptr);
 }

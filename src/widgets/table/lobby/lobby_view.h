@@ -15,6 +15,7 @@
 #include <optional>
 
 class VoiceController;
+class QBoxLayout;
 class QScrollArea;
 class LobbyPanel;
 
@@ -36,8 +37,9 @@ struct LobbyViewProps {
     QUrl websiteUrl = {};
 
     // Views the host fills in (none: left out). The lobby shows a given view in its place (as
-    // its child: a view still shown when the lobby goes goes with it) and hands a view back
-    // without a parent when it is no longer given.
+    // its child: a view still shown when the lobby goes goes with it) and, when it is no
+    // longer given, hands it back to the parent it had when it was given (none: without a
+    // parent); one whose parent went in the meantime is deleted.
     QWidget* publicRoomsSection = nullptr; // under the lobby panel in the side column
     QWidget* abilityColumn = nullptr;      // the catalogue's two columns beside it
     QWidget* scoreColumn = nullptr;
@@ -80,7 +82,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void placeSlot(QPointer<QWidget>& held, QWidget* given, QWidget* host);
+    // A host's view in one of the lobby's places, and where it goes back to.
+    struct HeldView {
+        QPointer<QWidget> view;
+        QPointer<QWidget> owner;
+        bool hadOwner = false;
+    };
+    // Shows `given` at `index` of `layout` (-1: at its end) in place of the view held there.
+    void placeSlot(HeldView& held, QWidget* given, QBoxLayout* layout, int index);
     void layoutColumns();
     // How tall the side column's content is at `width`.
     int sideContentHeight(int width) const;
@@ -92,9 +101,9 @@ private:
     LobbyPanel* m_panel = nullptr;
     QWidget* m_abilityHost = nullptr;
     QWidget* m_scoreHost = nullptr;
-    QPointer<QWidget> m_publicRooms;
-    QPointer<QWidget> m_ability;
-    QPointer<QWidget> m_score;
+    HeldView m_publicRooms;
+    HeldView m_ability;
+    HeldView m_score;
     QPointer<VoiceController> m_voice; // the controller followed (none once it is gone)
     // A drag with the mouse scrolls the side column (a press on a button stays a press).
     std::optional<QPointF> m_dragStart;

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace lobby_fixtures;
@@ -112,6 +113,8 @@ private slots:
     void avatarFetchesOnlyWebPhotos_data();
     void avatarFetchesOnlyWebPhotos();
     void hostViewsArePlacedAndHandedBack();
+    void publicRoomsGoBackToTheirOwner_data();
+    void publicRoomsGoBackToTheirOwner();
     void stateSurvivesNewProps();
     void pointsChipKeepsItsNumber_data();
     void pointsChipKeepsItsNumber();
@@ -839,6 +842,79 @@ void TestLobbyView::hostViewsArePlacedAndHandedBack()
     QVERIFY(!ability && !score);
     QVERIFY(rooms);
     delete rooms;
+}
+
+void TestLobbyView::publicRoomsGoBackToTheirOwner_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("taken away: back to its owner, and deleted with it") << "taken away";
+    QTest::newRow("still shown: deleted with the lobby") << "lobby goes";
+    QTest::newRow("its owner went meanwhile: deleted once taken away") << "owner goes";
+    QTest::newRow("placed elsewhere meanwhile: left there") << "moved";
+}
+
+// The page makes one section for the lobby under itself and looks for it there: one handed back
+// without a parent would be neither found again nor deleted, a new one made for every lobby.
+void TestLobbyView::publicRoomsGoBackToTheirOwner()
+{
+    QFETCH(QString, when);
+    widgets_test::HostWindow window(QSize(1200, 800));
+    auto* owner = new QWidget(&window);
+    QPointer<QWidget> rooms = new PublicRoomsSection({}, owner);
+    rooms->setObjectName(QStringLiteral("lobbyPublicRooms"));
+    rooms->hide();
+    LobbyViewProps props = lobbyProps(room(seats(2)));
+    props.publicRoomsSection = rooms;
+    auto* view = new LobbyView(props, &window);
+    view->resize(window.size());
+    view->show();
+    QTest::qWait(0);
+    QVERIFY(view->isAncestorOf(rooms));
+    QVERIFY(rooms->isVisible());
+    QCOMPARE(owner->findChild<PublicRoomsSection*>(QStringLiteral("lobbyPublicRooms")), nullptr);
+
+    if (when == QLatin1String("lobby goes")) {
+        delete view;
+        QVERIFY(!rooms);
+        return;
+    }
+    if (when == QLatin1String("moved")) {
+        // The host shows it in another lobby (or anywhere else) before this one lets go.
+        auto* elsewhere = new QWidget(&window);
+        auto* column = new QVBoxLayout(elsewhere);
+        column->addWidget(rooms);
+        props.publicRoomsSection = nullptr;
+        view->setProps(props);
+        QCOMPARE(rooms->parentWidget(), elsewhere);
+        QCOMPARE(column->indexOf(rooms.data()), 0);
+        return;
+    }
+    if (when == QLatin1String("owner goes")) {
+        delete owner;
+        QVERIFY(rooms); // the lobby holds it
+        props.publicRoomsSection = nullptr;
+        view->setProps(props);
+        QVERIFY(!rooms->isVisible());
+        // Later: the view may be handed back from inside one of its own signals.
+        QTRY_VERIFY(!rooms);
+        return;
+    }
+    props.publicRoomsSection = nullptr;
+    view->setProps(props);
+    QVERIFY(rooms);
+    QCOMPARE(rooms->parentWidget(), owner);
+    QVERIFY(!rooms->isVisible());
+    QCOMPARE(owner->findChild<PublicRoomsSection*>(QStringLiteral("lobbyPublicRooms")), rooms.data());
+    // Given again, as the page does for the next lobby: the same one, shown again.
+    props.publicRoomsSection = rooms;
+    view->setProps(props);
+    QVERIFY(view->isAncestorOf(rooms));
+    props.publicRoomsSection = nullptr;
+    view->setProps(props);
+    delete view;
+    QCOMPARE(rooms->parentWidget(), owner);
+    delete owner;
+    QVERIFY(!rooms);
 }
 
 void TestLobbyView::pointsChipKeepsItsNumber_data()
