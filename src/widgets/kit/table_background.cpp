@@ -271,6 +271,7 @@ QImage TableBackground::composed(const QImage& backdrop)
     }
     if (!m_composed.isNull() && m_composedFrom == backdrop.cacheKey() && m_composedKey == m_layersKey)
         return m_composed;
+    m_composed = QImage();
     QImage image = backdrop.copy();
     {
         QPainter painter(&image);
@@ -302,7 +303,10 @@ void TableBackground::paintEvent(QPaintEvent*)
     if (ownFits)
         backdropCache().find(key); // the size on screen is the one used last
     if (ready == nullptr && !m_last.isNull() && m_lastSource == g_source) {
-        // A new size: the last picture stretched until the new one is ready.
+        // A new size: the last picture stretched until the new one is ready. The plain
+        // backdrop of the size left is of no more use here; the cache keeps it if it can.
+        m_backdrop = QImage();
+        m_backdropKey.clear();
         prepareInBackground(pixels, dpr);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(rect()), m_last);
@@ -310,7 +314,9 @@ void TableBackground::paintEvent(QPaintEvent*)
     }
     m_backdrop = ready != nullptr ? *ready : backdropFor(pixels, dpr);
     m_backdropKey = key;
+    m_last = QImage(); // the picture of another size is not held while the new one is composed
     m_last = composed(m_backdrop);
+    m_lastIsStandIn = false;
     m_lastSource = g_source;
     painter.drawImage(QPointF(0, 0), m_last);
 }
@@ -322,10 +328,31 @@ void TableBackground::resizeEvent(QResizeEvent*)
     }
 }
 
+qsizetype TableBackground::heldBytes() const
+{
+    const auto bytes = [](const QImage& image) { return image.isNull() ? 0 : image.sizeInBytes(); };
+    return bytes(m_backdrop) + (m_last.cacheKey() == m_backdrop.cacheKey() ? 0 : bytes(m_last)) +
+           (m_composed.cacheKey() == m_last.cacheKey() ? 0 : bytes(m_composed));
+}
+
+QImage TableBackground::stretchStandIn(const QImage& picture)
+{
+    if (picture.isNull())
+        return picture;
+    const QSize small((picture.width() + kStandInDivisor - 1) / kStandInDivisor,
+                      (picture.height() + kStandInDivisor - 1) / kStandInDivisor);
+    return picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void TableBackground::hideEvent(QHideEvent*)
 {
-    // A hidden view keeps only its plain backdrop (shared with the cache while it is there),
-    // to stretch over a new size when it shows again; the layers are composed again then.
+    // A hidden view holds no picture of the window's size: only a small stand-in to stretch
+    // over the window while its picture is made again, should the cache no longer hold it
+    // when the view shows again; the layers are composed again then.
+    if (!m_lastIsStandIn)
+        m_last = stretchStandIn(m_last.isNull() ? m_backdrop : m_last);
+    m_lastIsStandIn = true;
     m_composed = QImage();
-    m_last = m_backdrop;
+    m_backdrop = QImage();
+    m_backdropKey.clear();
 }

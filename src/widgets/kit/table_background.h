@@ -53,6 +53,14 @@ public:
     static qsizetype backdropBudget();
     // Tests: another budget (the largest screen's again with a negative one).
     static void setBackdropBudget(qsizetype bytes);
+    // A hidden view keeps its last picture at this fraction of each side, to stretch over
+    // the window when it shows again before its picture is there: the picture is blurred by
+    // ten pixels, so a quarter of its pixels stretched back looks the same for that moment.
+    static constexpr int kStandInDivisor = 4;
+    static QImage stretchStandIn(const QImage& picture);
+    // What the pictures the view holds take (its plain backdrop, the one painted last and the
+    // composed one, each once), shared with the cache or not.
+    qsizetype heldBytes() const;
     // True while a picture for the view's new size is being made off the UI thread.
     bool backdropPending() const { return m_pending.isValid(); }
 
@@ -84,11 +92,12 @@ private:
     QImage composed(const QImage& backdrop);
 
     QWidget* m_child = nullptr;
-    QImage m_backdrop;     // the backdrop of the size shown, held while the cache lets it go
-    QString m_backdropKey; // its size and ratio
-    QImage m_last;         // the picture painted last, at its own size
-    int m_lastSource = -1; // which image source it was made from
-    QSize m_pending;       // the device size of the picture being made, if any
+    QImage m_backdrop;            // the backdrop of the size shown, held while the cache lets it go
+    QString m_backdropKey;        // its size and ratio
+    QImage m_last;                // the picture painted last, at its own size
+    int m_lastSource = -1;        // which image source it was made from
+    bool m_lastIsStandIn = false; // it is the small stand-in a hidden view keeps
+    QSize m_pending;              // the device size of the picture being made, if any
     double m_pendingRatio = 1.0;
 
     QPointer<const QWidget> m_layersOwner;

@@ -23,6 +23,7 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -531,6 +532,98 @@ private slots:
         QThreadPool::globalInstance()->waitForDone(5000);
         QCoreApplication::processEvents();
         QVERIFY(TableBackground::backdropFor(QSize(100, 100), 1.0).size() == QSize(100, 100));
+    }
+
+    // A hidden view (the home screen under the table) lets its window-sized pictures go and
+    // keeps a stand-in a quarter of each side. Shown again while the cache still holds its
+    // size, it paints that picture at once; shown after the cache let the size go, it
+    // stretches the stand-in until the picture is made again, and then paints the same
+    // picture as before, its layers composed on it again.
+    void tableBackdropHiddenKeepsOnlyAStandIn_data()
+    {
+        QTest::addColumn<bool>("withLayers");
+        QTest::addColumn<bool>("cacheLetsItGo");
+        QTest::newRow("plain, still cached") << false << false;
+        QTest::newRow("plain, left the cache") << false << true;
+        QTest::newRow("with layers, still cached") << true << false;
+        QTest::newRow("with layers, left the cache") << true << true;
+    }
+
+    void tableBackdropHiddenKeepsOnlyAStandIn()
+    {
+        QFETCH(bool, withLayers);
+        QFETCH(bool, cacheLetsItGo);
+        TableBackground::setImageSource(sampleTable);
+        widgets_test::HostWindow window(QSize(400, 300));
+        auto* background = new TableBackground(nullptr, &window);
+        place(background, window.rect());
+        QWidget owner(background);
+        owner.setGeometry(background->rect());
+        owner.show();
+        if (withLayers)
+            background->setLayers(&owner,
+                                  {TableBackground::Layer{QRectF(40, 200, 320, 60), QStringLiteral("band"),
+                                                          [](QPainter& p, const QRectF& box) {
+                                                              p.fillRect(box, QColor(200, 60, 40, 120));
+                                                          }}});
+        const QImage shown = background->grab().toImage();
+        const int composedBefore = background->compositions();
+        QVERIFY(background->heldBytes() >= qsizetype(400) * 300 * 4);
+
+        background->hide();
+        const qsizetype standIn = qsizetype(100) * 75 * 4;
+        QCOMPARE(background->heldBytes(), standIn);
+        QCOMPARE(background->composedBytes(), 0);
+        // Hidden again before a paint: the stand-in stays as it is, not shrunk once more.
+        background->show();
+        background->hide();
+        QCOMPARE(background->heldBytes(), standIn);
+        if (cacheLetsItGo) {
+            TableBackground::setBackdropBudget(400 * 300 * 4);
+            TableBackground::backdropFor(QSize(300, 200), 1.0); // pushes 400x300 out
+        }
+        const int computed = TableBackground::backdropsComputed();
+
+        background->show();
+        const QImage first = background->grab().toImage();
+        QCOMPARE(first.size(), QSize(400, 300));
+        QCOMPARE(background->backdropPending(), cacheLetsItGo);
+        if (cacheLetsItGo) {
+            // The stand-in stretched: near the picture everywhere, blurred as it is.
+            for (const QPoint at : {QPoint(10, 10), QPoint(200, 150), QPoint(390, 290), QPoint(200, 230)}) {
+                const QColor a = first.pixelColor(at), b = shown.pixelColor(at);
+                QVERIFY2(std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 &&
+                             std::abs(a.blue() - b.blue()) <= 24,
+                         qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
+            QCOMPARE(TableBackground::backdropsComputed(), computed + 1);
+        } else {
+            QCOMPARE(TableBackground::backdropsComputed(), computed);
+        }
+        QCOMPARE(background->grab().toImage(), shown);
+        QCOMPARE(background->compositions(), composedBefore + (withLayers ? 1 : 0));
+        TableBackground::setBackdropBudget(-1);
+    }
+
+    // A view resized lets the picture of the size it left go while it stretches it, and
+    // holds one picture of the new size once it is made (two with layers: plain and composed).
+    void tableBackdropResizedHoldsOnlyTheNewSize()
+    {
+        TableBackground::setImageSource(sampleTable);
+        widgets_test::HostWindow window(QSize(600, 400));
+        auto* background = new TableBackground(nullptr, &window);
+        place(background, window.rect());
+        background->grab();
+        QCOMPARE(background->heldBytes(), qsizetype(600) * 400 * 4);
+        window.resize(900, 600);
+        background->resize(900, 600);
+        background->grab();
+        QVERIFY(background->backdropPending());
+        QCOMPARE(background->heldBytes(), qsizetype(600) * 400 * 4); // the stretched one alone
+        QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
+        background->grab();
+        QCOMPARE(background->heldBytes(), qsizetype(900) * 600 * 4);
     }
 
     void renderAll()
