@@ -11,6 +11,8 @@
 #include "widgets/frame/spectator_banner.h"
 #include "widgets/frame/spectator_toast.h"
 #include "widgets/kit/elided_label.h"
+#include "widgets/kit/modal_route.h"
+#include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/section_panel.h"
 #include "widgets/kit/table_background.h"
 
@@ -31,6 +33,23 @@ namespace {
 // The time of every animation here; entries are instant unless a test says not.
 std::unique_ptr<widgets_test::ManualAnimationTime> g_time;
 
+// A see-through band across a view's lower part, as a board's strip art is.
+TableBackground::Layer bandLayer(const QRectF& box, const QColor& colour)
+{
+    return TableBackground::Layer{box, QStringLiteral("band %1").arg(colour.name(QColor::HexArgb)),
+                                  [colour](QPainter& p, const QRectF& at) { p.fillRect(at, colour); }};
+}
+
+// The plain backdrop of `size` with `layers` drawn on it, as a view shows it.
+QImage composedBy(const QSize& size, const QList<TableBackground::Layer>& layers)
+{
+    QImage image = TableBackground::backdropFor(size, 1.0).copy();
+    QPainter painter(&image);
+    for (const TableBackground::Layer& layer : layers)
+        layer.paint(painter, layer.box);
+    return image;
+}
+
 QImage sampleTable()
 {
     QImage image(640, 400, QImage::Format_ARGB32_Premultiplied);
@@ -50,6 +69,28 @@ void place(QWidget* w, const QRect& geometry)
     w->raise();
     g_time->advance(0);
 }
+
+// A table backdrop filling a window of its own, the sample art shown, and a widget over it
+// that may lay the band on it (as a board lays its strips).
+struct BackdropInWindow {
+    explicit BackdropInWindow(const QSize& size)
+        : window(size), background(new TableBackground(nullptr, &window)), owner(background)
+    {
+        TableBackground::setImageSource(sampleTable);
+        place(background, window.rect());
+        owner.setGeometry(background->rect());
+        owner.show();
+    }
+    static TableBackground::Layer band()
+    {
+        return bandLayer(QRectF(40, 200, 320, 60), QColor(200, 60, 40, 120));
+    }
+    void layBand() { background->setLayers(&owner, {band()}); }
+
+    widgets_test::HostWindow window;
+    TableBackground* background;
+    QWidget owner;
+};
 
 } // namespace
 
@@ -553,19 +594,10 @@ private slots:
     {
         QFETCH(bool, withLayers);
         QFETCH(bool, cacheLetsItGo);
-        TableBackground::setImageSource(sampleTable);
-        widgets_test::HostWindow window(QSize(400, 300));
-        auto* background = new TableBackground(nullptr, &window);
-        place(background, window.rect());
-        QWidget owner(background);
-        owner.setGeometry(background->rect());
-        owner.show();
+        BackdropInWindow table(QSize(400, 300));
+        TableBackground* background = table.background;
         if (withLayers)
-            background->setLayers(&owner,
-                                  {TableBackground::Layer{QRectF(40, 200, 320, 60), QStringLiteral("band"),
-                                                          [](QPainter& p, const QRectF& box) {
-                                                              p.fillRect(box, QColor(200, 60, 40, 120));
-                                                          }}});
+            table.layBand();
         const QImage shown = background->grab().toImage();
         const int composedBefore = background->compositions();
         QVERIFY(background->heldBytes() >= qsizetype(400) * 300 * 4);
@@ -587,8 +619,10 @@ private slots:
         background->show();
         const QImage first = background->grab().toImage();
         QCOMPARE(first.size(), QSize(400, 300));
-        QCOMPARE(background->backdropPending(), cacheLetsItGo);
-        if (cacheLetsItGo) {
+        // With layers the cache let the plain picture go when they were drawn on it.
+        const bool madeAgain = cacheLetsItGo || withLayers;
+        QCOMPARE(background->backdropPending(), madeAgain);
+        if (madeAgain) {
             // The stand-in stretched: near the picture everywhere, blurred as it is.
             for (const QPoint at : {QPoint(10, 10), QPoint(200, 150), QPoint(390, 290), QPoint(200, 230)}) {
                 const QColor a = first.pixelColor(at), b = shown.pixelColor(at);
@@ -624,6 +658,149 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
         background->grab();
         QCOMPARE(background->heldBytes(), qsizetype(900) * 600 * 4);
+    }
+
+    // A view with layers holds the composed picture alone: the layers are drawn on the plain
+    // one, which the cache lets go too. Other layers on the same size are drawn at once on a
+    // plain picture made again; without layers the plain one shows again. Each picture is the
+    // one the plain backdrop and the layers make.
+    void tableBackdropWithLayersHoldsOnlyTheComposedPicture()
+    {
+        const QSize size(400, 300);
+        const qsizetype onePicture = qsizetype(size.width()) * size.height() * 4;
+        BackdropInWindow table(size);
+        TableBackground* background = table.background;
+        QWidget& owner = table.owner;
+        const QList<TableBackground::Layer> band{BackdropInWindow::band()};
+        const QImage expected = composedBy(size, band);
+
+        background->setLayers(&owner, band);
+        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+        QCOMPARE(background->heldBytes(), onePicture);
+        QCOMPARE(background->composedBytes(), onePicture);
+        // The new source emptied the cache; the one size asked for left it again.
+        QCOMPARE(TableBackground::backdropBytes(), 0);
+        const int computed = TableBackground::backdropsComputed();
+        const int composed = background->compositions();
+        background->repaint();
+        QCOMPARE(background->compositions(), composed);
+        QCOMPARE(TableBackground::backdropsComputed(), computed);
+
+        const QList<TableBackground::Layer> other{bandLayer(QRectF(0, 0, 400, 40), QColor(20, 60, 200, 90))};
+        const QImage expectedOther = composedBy(size, other);
+        background->setLayers(&owner, other);
+        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 expectedOther);
+        QVERIFY(!background->backdropPending());
+        QCOMPARE(background->compositions(), composed + 1);
+        QCOMPARE(background->heldBytes(), onePicture);
+
+        background->setLayers(&owner, {});
+        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 TableBackground::backdropFor(size, 1.0));
+        QCOMPARE(background->composedBytes(), 0);
+        QCOMPARE(background->heldBytes(), onePicture);
+    }
+
+    void routesHiddenBelow_data()
+    {
+        QTest::addColumn<QList<bool>>("hidesBelow");
+        QTest::addColumn<int>("hidden");
+        QTest::newRow("no route") << QList<bool>{} << 0;
+        QTest::newRow("a dialog") << QList<bool>{false} << 0;
+        QTest::newRow("an opaque page") << QList<bool>{true} << 0;
+        QTest::newRow("dialogs over a page") << QList<bool>{true, false, false} << 0;
+        QTest::newRow("a page over dialogs") << QList<bool>{false, false, true} << 2;
+        QTest::newRow("a page over a page, a dialog on top") << QList<bool>{true, false, true, false} << 2;
+    }
+
+    void routesHiddenBelow()
+    {
+        QFETCH(QList<bool>, hidesBelow);
+        QFETCH(int, hidden);
+        QCOMPARE(hiddenRoutesBelow(hidesBelow), hidden);
+    }
+
+    void routeHidingFollowsTheBarrier_data()
+    {
+        QTest::addColumn<QColor>("barrier");
+        QTest::addColumn<bool>("hides");
+        QTest::newRow("black") << QColor(Qt::black) << true;
+        QTest::newRow("opaque felt") << QColor(0x20, 0x40, 0x30) << true;
+        QTest::newRow("dimmed, 54 %") << QColor::fromRgba(Palette::shade(138)) << false;
+        QTest::newRow("nearly opaque") << QColor(0, 0, 0, 254) << false;
+        QTest::newRow("transparent") << QColor(Qt::transparent) << false;
+    }
+
+    void routeHidingFollowsTheBarrier()
+    {
+        QFETCH(QColor, barrier);
+        QFETCH(bool, hides);
+        ModalRouteOptions options;
+        options.barrierColor = barrier;
+        QCOMPARE(routeHidesWhatLiesBelow(options), hides);
+    }
+
+    // A table under an opaque page (the practice game over the finished one) lets its pictures
+    // go and paints nothing while the page is open; when the page closes it shows the same
+    // picture again. Under a dimming dialog it keeps its pictures and still shows through.
+    void tableBackdropUnderAnOpaqueRouteLetsGo_data()
+    {
+        QTest::addColumn<bool>("opaque");
+        QTest::addColumn<bool>("withLayers");
+        QTest::newRow("opaque page, plain") << true << false;
+        QTest::newRow("opaque page, with layers") << true << true;
+        QTest::newRow("dimming dialog, plain") << false << false;
+        QTest::newRow("dimming dialog, with layers") << false << true;
+    }
+
+    void tableBackdropUnderAnOpaqueRouteLetsGo()
+    {
+        QFETCH(bool, opaque);
+        QFETCH(bool, withLayers);
+        const QSize size(400, 300);
+        BackdropInWindow table(size);
+        TableBackground* background = table.background;
+        widgets_test::HostWindow& window = table.window;
+        if (withLayers)
+            table.layBand();
+        const QImage shown = background->grab().toImage();
+        const qsizetype held = background->heldBytes();
+        QCOMPARE(held, qsizetype(size.width()) * size.height() * 4);
+
+        ModalRouteOptions options;
+        if (opaque)
+            options.barrierColor = Qt::black;
+        auto* content = new QWidget;
+        content->setFixedSize(100, 60);
+        ModalRouteStack* stack = ModalRouteStack::of(&window);
+        ModalRoute* route = stack->push(content, options);
+        // A page's own table is not under it.
+        auto* onTop = new TableBackground(nullptr, route);
+        onTop->setGeometry(0, 0, 10, 10);
+        QCOMPARE(background->isCovered(), opaque);
+        QVERIFY(!onTop->isCovered());
+        const QImage seen = window.grab().toImage();
+        if (opaque) {
+            QCOMPARE(background->heldBytes(), qsizetype(100) * 75 * 4); // the stand-in alone
+            QCOMPARE(background->composedBytes(), 0);
+            QCOMPARE(seen.pixelColor(10, 10), QColor(Qt::black));
+            QCOMPARE(background->heldBytes(), qsizetype(100) * 75 * 4); // painting kept it so
+        } else {
+            QCOMPARE(background->heldBytes(), held);
+            // Seen through the barrier: dimmed, yet not the barrier's colour alone.
+            const QColor under = shown.pixelColor(10, 10), through = seen.pixelColor(10, 10);
+            QVERIFY(through != QColor(Qt::black));
+            QVERIFY(through.red() <= under.red() && through.green() <= under.green());
+            QVERIFY(through.green() > 0 || under.green() == 0);
+        }
+
+        route->dismiss();
+        QVERIFY(!background->isCovered());
+        background->grab();
+        QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
+        QCOMPARE(background->grab().toImage(), shown);
+        QCOMPARE(background->heldBytes(), held);
     }
 
     void renderAll()
