@@ -319,6 +319,9 @@ void TableBackground::paintEvent(QPaintEvent*)
         m_composed = QImage();
     else if (!m_composed.isNull() && m_lastSource == g_source &&
              m_composedKey == key + QLatin1Char('|') + m_layersKey) {
+        // Another view may have made the plain picture of this size again meanwhile (the home
+        // screen, shown for a moment): the cache need not keep it beside this one.
+        backdropCache().remove(key);
         m_last = m_composed;
         m_lastIsStandIn = false;
         painter.drawImage(QPointF(0, 0), m_composed);

@@ -685,6 +685,13 @@ private slots:
         background->repaint();
         QCOMPARE(background->compositions(), composed);
         QCOMPARE(TableBackground::backdropsComputed(), computed);
+        // Made again by another view (the home screen shown for a moment): the cache lets it
+        // go at the next paint of the composed one.
+        TableBackground::backdropFor(size, 1.0);
+        QCOMPARE(TableBackground::backdropBytes(), onePicture);
+        background->repaint();
+        QCOMPARE(TableBackground::backdropBytes(), 0);
+        QCOMPARE(background->compositions(), composed);
 
         const QList<TableBackground::Layer> other{bandLayer(QRectF(0, 0, 400, 40), QColor(20, 60, 200, 90))};
         const QImage expectedOther = composedBy(size, other);
