@@ -335,10 +335,10 @@ void TableBackground::paintEvent(QPaintEvent*)
     // before the plain picture went.
     const bool sameSize = !m_lastIsStandIn && m_last.size() == pixels;
     if (ready == nullptr && !m_last.isNull() && m_lastSource == g_source && !sameSize) {
-        // A new size: the last picture stretched until the new one is ready. The plain
-        // backdrop of the size left is of no more use here; the cache keeps it if it can.
-        m_backdrop = QImage();
-        m_backdropKey.clear();
+        // A new size: the pictures of the size left are of no more use here (the cache keeps
+        // the plain one if it can); the stand-in of the last one is stretched until the new
+        // one is ready, so the window's size is not held twice while it is made.
+        letPicturesGo();
         prepareInBackground(pixels, dpr);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(rect()), m_last);
@@ -385,9 +385,9 @@ void TableBackground::hideEvent(QHideEvent*)
 
 void TableBackground::letPicturesGo()
 {
-    // A hidden (or covered) view holds no picture of the window's size: only a small stand-in to stretch
-    // over the window while its picture is made again, should the cache no longer hold it
-    // when the view shows again; the layers are composed again then.
+    // A hidden (or covered) view holds no picture of the window's size: only a small stand-in
+    // to stretch over the window while its picture is made again, should the cache no longer
+    // hold it when the view shows again; the layers are composed again then.
     if (!m_lastIsStandIn)
         m_last = stretchStandIn(m_last.isNull() ? m_backdrop : m_last);
     m_lastIsStandIn = true;

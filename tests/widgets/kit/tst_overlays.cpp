@@ -33,6 +33,14 @@ namespace {
 // The time of every animation here; entries are instant unless a test says not.
 std::unique_ptr<widgets_test::ManualAnimationTime> g_time;
 
+// Near enough for a picture stretched from its quarter-sized stand-in: it is blurred by ten
+// pixels, so each channel stays within a few steps.
+bool nearColour(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 &&
+           std::abs(a.blue() - b.blue()) <= 24;
+}
+
 // A see-through band across a view's lower part, as a board's strip art is.
 TableBackground::Layer bandLayer(const QRectF& box, const QColor& colour)
 {
@@ -445,8 +453,9 @@ private slots:
         const QImage stretched = background->grab().toImage();
         QVERIFY(background->backdropPending());
         QCOMPARE(stretched.size(), QSize(900, 600));
-        // The stretched picture: the old one's corners where the new size has them.
-        QCOMPARE(stretched.pixelColor(0, 0), first.pixelColor(0, 0));
+        // The old picture's stand-in stretched: its corners where the new size has them.
+        QVERIFY(nearColour(stretched.pixelColor(0, 0), first.pixelColor(0, 0)));
+        QVERIFY(nearColour(stretched.pixelColor(899, 599), first.pixelColor(599, 399)));
         QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
         QCOMPARE(TableBackground::backdropsComputed(), 2);
         const QImage made = background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -625,9 +634,7 @@ private slots:
         if (madeAgain) {
             // The stand-in stretched: near the picture everywhere, blurred as it is.
             for (const QPoint at : {QPoint(10, 10), QPoint(200, 150), QPoint(390, 290), QPoint(200, 230)}) {
-                const QColor a = first.pixelColor(at), b = shown.pixelColor(at);
-                QVERIFY2(std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 &&
-                             std::abs(a.blue() - b.blue()) <= 24,
+                QVERIFY2(nearColour(first.pixelColor(at), shown.pixelColor(at)),
                          qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
             }
             QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
@@ -640,24 +647,35 @@ private slots:
         TableBackground::setBackdropBudget(-1);
     }
 
-    // A view resized lets the picture of the size it left go while it stretches it, and
-    // holds one picture of the new size once it is made (two with layers: plain and composed).
+    // A view resized lets the pictures of the size it left go, stretching a stand-in of the
+    // last one while the new size's is made, and then holds one picture of the new size.
+    void tableBackdropResizedHoldsOnlyTheNewSize_data()
+    {
+        QTest::addColumn<bool>("withLayers");
+        QTest::newRow("plain") << false;
+        QTest::newRow("with layers") << true;
+    }
+
     void tableBackdropResizedHoldsOnlyTheNewSize()
     {
-        TableBackground::setImageSource(sampleTable);
-        widgets_test::HostWindow window(QSize(600, 400));
-        auto* background = new TableBackground(nullptr, &window);
-        place(background, window.rect());
+        QFETCH(bool, withLayers);
+        BackdropInWindow table(QSize(600, 400));
+        TableBackground* background = table.background;
+        if (withLayers)
+            table.layBand();
         background->grab();
         QCOMPARE(background->heldBytes(), qsizetype(600) * 400 * 4);
-        window.resize(900, 600);
+        table.window.resize(900, 600);
         background->resize(900, 600);
         background->grab();
         QVERIFY(background->backdropPending());
-        QCOMPARE(background->heldBytes(), qsizetype(600) * 400 * 4); // the stretched one alone
+        QCOMPARE(background->heldBytes(), qsizetype(150) * 100 * 4); // the stand-in alone
+        QCOMPARE(background->composedBytes(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
-        background->grab();
+        const QImage made = background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QCOMPARE(background->heldBytes(), qsizetype(900) * 600 * 4);
+        QCOMPARE(made, withLayers ? composedBy(QSize(900, 600), {BackdropInWindow::band()})
+                                  : TableBackground::backdropFor(QSize(900, 600), 1.0));
     }
 
     // A view with layers holds the composed picture alone: the layers are drawn on the plain
