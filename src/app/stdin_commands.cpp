@@ -174,11 +174,12 @@ QByteArray StdinCommands::memoryLine()
     const auto kb = [](qsizetype bytes) { return QByteArray::number(qint64(bytes / 1024)); };
     const ArtCache& art = ArtCache::shared();
     // The views' own composed pictures lie outside every cache's count.
-    qsizetype composed = 0;
+    qsizetype composed = 0, held = 0;
     int views = 0;
     for (QWidget* widget : QApplication::allWidgets()) {
         if (const auto* view = qobject_cast<TableBackground*>(widget)) {
             composed += view->composedBytes();
+            held += view->heldBytes();
             ++views;
         }
     }
@@ -188,6 +189,6 @@ QByteArray StdinCommands::memoryLine()
            " art-budget=" + kb(art.budget()) + " backdrops=" + kb(TableBackground::backdropBytes()) +
            " backdrop-budget=" + kb(TableBackground::backdropBudget()) +
            " backdrop-views=" + QByteArray::number(views) + " composed=" + kb(composed) +
-           " assets=" + kb(secureImageBundle().cachedBytes()) + " photos=" + kb(photos.bytes()) +
-           " photo-budget=" + kb(photos.budget());
+           " backdrop-held=" + kb(held) + " assets=" + kb(secureImageBundle().cachedBytes()) +
+           " photos=" + kb(photos.bytes()) + " photo-budget=" + kb(photos.budget());
 }

@@ -1,6 +1,7 @@
 #include "widgets/kit/modal_route_stack.h"
 
 #include "widgets/kit/route_wait_relay.h"
+#include "widgets/kit/table_background.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -8,6 +9,20 @@
 
 namespace {
 const char* const kStackObjectName = "VendralModalRouteStack";
+}
+
+bool routeHidesWhatLiesBelow(const ModalRouteOptions& options)
+{
+    return options.barrierColor.alpha() == 255;
+}
+
+int hiddenRoutesBelow(const QList<bool>& hidesBelow)
+{
+    for (int i = int(hidesBelow.size()) - 1; i >= 0; --i) {
+        if (hidesBelow[i])
+            return i;
+    }
+    return 0;
 }
 
 ModalRouteStack::ModalRouteStack(QWidget* host) : QObject(host), m_host(host)
@@ -61,6 +76,7 @@ ModalRoute* ModalRouteStack::push(QWidget* content, const ModalRouteOptions& opt
     if (!focused) {
         route->setFocus(Qt::OtherFocusReason);
     }
+    coverWhatCannotBeSeen();
     emit depthChanged(m_routes.size());
     return route;
 }
@@ -78,7 +94,21 @@ void ModalRouteStack::removeRoute(ModalRoute* route)
             m_focusBefore->setFocus(Qt::OtherFocusReason);
         }
     }
+    coverWhatCannotBeSeen();
     emit depthChanged(m_routes.size());
+}
+
+void ModalRouteStack::coverWhatCannotBeSeen()
+{
+    QList<bool> hides;
+    for (const ModalRoute* route : std::as_const(m_routes))
+        hides.append(routeHidesWhatLiesBelow(route->options()));
+    const int hiddenRoutes = hiddenRoutesBelow(hides);
+    const bool windowHidden = hides.contains(true);
+    for (TableBackground* background : m_host->findChildren<TableBackground*>()) {
+        const int in = int(m_routes.indexOf(ModalRoute::of(background)));
+        background->setCovered(in < 0 ? windowHidden : in < hiddenRoutes);
+    }
 }
 
 void ModalRouteStack::setSafeAreaInsets(QMargins insets)

@@ -16,6 +16,14 @@
 // with its barrier; the top one takes the keyboard and the pointer. Routes follow the
 // window's size, close in any order (each closes itself), and the focus goes back to
 // the route below or, after the last one, to where it was before the first opened.
+// Whether a route with these options hides all that lies under it (its barrier is opaque).
+bool routeHidesWhatLiesBelow(const ModalRouteOptions& options);
+
+// Of routes bottom to top, by whether each hides what lies below: how many of them (from
+// the bottom) lie under one that does, and so cannot be seen. The rest of the window lies
+// under them all: it is hidden when the result is greater than zero or any route hides.
+int hiddenRoutesBelow(const QList<bool>& hidesBelow);
+
 class ModalRouteStack : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +59,9 @@ private:
     explicit ModalRouteStack(QWidget* host);
     friend class ModalRoute;
     void removeRoute(ModalRoute* route);
+    // Tells each table backdrop of the window whether an opaque route lies over it, so the
+    // ones that cannot be seen let their window-sized pictures go.
+    void coverWhatCannotBeSeen();
 
     QWidget* m_host;
     QList<ModalRoute*> m_routes;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,12 +109,13 @@ QColor withOpacity(const QColor& color, double opacity)
     return result;
 }
 
-QImage gaussianBlurred(const QImage& image, double sigma)
+QImage gaussianBlurred(QImage image, double sigma)
 {
     if (image.isNull()) {
         return image;
     }
-    QImage source = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = image.devicePixelRatio();
+    QImage source = std::move(image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (sigma < 0.5) {
         return source;
     }
@@ -129,14 +131,16 @@ QImage gaussianBlurred(const QImage& image, double sigma)
                           qMax(1, int(std::round(source.height() * factor))));
         QImage reduced = source.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QSize full = source.size();
+        source = QImage();
         reduced = blurFullResolution(std::move(reduced), sigma * factor);
-        QImage restored = reduced.scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        QImage restored = reduced.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        restored.setDevicePixelRatio(image.devicePixelRatio());
+        restored.setDevicePixelRatio(ratio);
         return restored;
     }
     QImage result = blurFullResolution(std::move(source), sigma);
-    result.setDevicePixelRatio(image.devicePixelRatio());
+    result.setDevicePixelRatio(ratio);
     return result;
 }
 

@@ -61,7 +61,9 @@ inline QColor argb(quint32 value)
 
 // A Gaussian blur of sigma `sigma` pixels in both directions; edge pixels are
 // repeated outward, so the borders do not darken. Returns a premultiplied image.
-QImage gaussianBlurred(const QImage& image, double sigma);
+// Taken by value: a picture handed over (a temporary, std::move) is let go as soon as its
+// reduced copy is made, so a large blur never holds its source and its result at once.
+QImage gaussianBlurred(QImage image, double sigma);
 
 // `image` scaled to cover `target` (cropped to fill, aspect kept), enlarged by `zoom`
 // about its centre, with smooth filtering. Returns an image of exactly `target`.

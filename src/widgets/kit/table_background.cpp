@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -262,16 +263,20 @@ void TableBackground::setLayers(const QWidget* owner, QList<Layer> layers)
     update();
 }
 
-QImage TableBackground::composed(const QImage& backdrop)
+bool TableBackground::layersShown() const
 {
-    const bool shown = m_layersOwner && !m_layers.isEmpty() && m_layersOwner->isVisibleTo(this);
-    if (!shown) {
-        m_composed = QImage();
-        return backdrop;
-    }
-    if (!m_composed.isNull() && m_composedFrom == backdrop.cacheKey() && m_composedKey == m_layersKey)
-        return m_composed;
-    QImage image = backdrop.copy();
+    return m_layersOwner && !m_layers.isEmpty() && m_layersOwner->isVisibleTo(this);
+}
+
+QImage TableBackground::composeLayers(const QString& backdropKey)
+{
+    // The layers are drawn on the plain picture itself: once they are on it, the plain one
+    // is of no more use to this view, and keeping it (here or in the cache) beside the
+    // composed one would hold the window's size twice. Another view still showing it keeps
+    // its own reference, and the painter then works on a copy.
+    QImage image = std::exchange(m_backdrop, QImage());
+    m_backdropKey.clear();
+    backdropCache().remove(backdropKey);
     {
         QPainter painter(&image);
         for (const Layer& layer : std::as_const(m_layers)) {
@@ -281,14 +286,26 @@ QImage TableBackground::composed(const QImage& backdrop)
         }
     }
     m_composed = image;
-    m_composedFrom = backdrop.cacheKey();
-    m_composedKey = m_layersKey;
+    m_composedKey = backdropKey + QLatin1Char('|') + m_layersKey;
     ++m_compositions;
     return m_composed;
 }
 
+void TableBackground::setCovered(bool covered)
+{
+    if (m_covered == covered)
+        return;
+    m_covered = covered;
+    if (covered)
+        letPicturesGo();
+    else
+        update();
+}
+
 void TableBackground::paintEvent(QPaintEvent*)
 {
+    if (m_covered)
+        return; // an opaque page lies over all of it
     QPainter painter(this);
     const double dpr = devicePixelRatioF();
     const QSize pixels = devicePixels(*this, dpr);
@@ -297,20 +314,43 @@ void TableBackground::paintEvent(QPaintEvent*)
     // The picture is opaque: copied, where a blend would read every pixel under it too.
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QString key = backdropKey(pixels, dpr);
+    const bool layered = layersShown();
+    if (!layered)
+        m_composed = QImage();
+    else if (!m_composed.isNull() && m_lastSource == g_source &&
+             m_composedKey == key + QLatin1Char('|') + m_layersKey) {
+        // Another view may have made the plain picture of this size again meanwhile (the home
+        // screen, shown for a moment): the cache need not keep it beside this one.
+        backdropCache().remove(key);
+        m_last = m_composed;
+        m_lastIsStandIn = false;
+        painter.drawImage(QPointF(0, 0), m_composed);
+        return;
+    }
     const bool ownFits = !m_backdrop.isNull() && m_backdropKey == key && m_lastSource == g_source;
     const QImage* ready = ownFits ? &m_backdrop : backdropCache().find(key);
     if (ownFits)
         backdropCache().find(key); // the size on screen is the one used last
-    if (ready == nullptr && !m_last.isNull() && m_lastSource == g_source) {
-        // A new size: the last picture stretched until the new one is ready.
+    // Only the layers changed on a picture of this size: made here, as they were composed here
+    // before the plain picture went.
+    const bool sameSize = !m_lastIsStandIn && m_last.size() == pixels;
+    if (ready == nullptr && !m_last.isNull() && m_lastSource == g_source && !sameSize) {
+        // A new size: the pictures of the size left are of no more use here (the cache keeps
+        // the plain one if it can); the stand-in of the last one is stretched until the new
+        // one is ready, so the window's size is not held twice while it is made.
+        letPicturesGo();
         prepareInBackground(pixels, dpr);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRectF(rect()), m_last);
         return;
     }
+    // The pictures of another size (or with other layers) are not held while the new one is made.
+    m_last = QImage();
+    m_composed = QImage();
     m_backdrop = ready != nullptr ? *ready : backdropFor(pixels, dpr);
     m_backdropKey = key;
-    m_last = composed(m_backdrop);
+    m_last = layered ? composeLayers(key) : m_backdrop;
+    m_lastIsStandIn = false;
     m_lastSource = g_source;
     painter.drawImage(QPointF(0, 0), m_last);
 }
@@ -322,10 +362,36 @@ void TableBackground::resizeEvent(QResizeEvent*)
     }
 }
 
+qsizetype TableBackground::heldBytes() const
+{
+    const auto bytes = [](const QImage& image) { return image.isNull() ? 0 : image.sizeInBytes(); };
+    return bytes(m_backdrop) + (m_last.cacheKey() == m_backdrop.cacheKey() ? 0 : bytes(m_last)) +
+           (m_composed.cacheKey() == m_last.cacheKey() ? 0 : bytes(m_composed));
+}
+
+QImage TableBackground::stretchStandIn(const QImage& picture)
+{
+    if (picture.isNull())
+        return picture;
+    const QSize small((picture.width() + kStandInDivisor - 1) / kStandInDivisor,
+                      (picture.height() + kStandInDivisor - 1) / kStandInDivisor);
+    return picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void TableBackground::hideEvent(QHideEvent*)
 {
-    // A hidden view keeps only its plain backdrop (shared with the cache while it is there),
-    // to stretch over a new size when it shows again; the layers are composed again then.
+    letPicturesGo();
+}
+
+void TableBackground::letPicturesGo()
+{
+    // A hidden (or covered) view holds no picture of the window's size: only a small stand-in
+    // to stretch over the window while its picture is made again, should the cache no longer
+    // hold it when the view shows again; the layers are composed again then.
+    if (!m_lastIsStandIn)
+        m_last = stretchStandIn(m_last.isNull() ? m_backdrop : m_last);
+    m_lastIsStandIn = true;
     m_composed = QImage();
-    m_last = m_backdrop;
+    m_backdrop = QImage();
+    m_backdropKey.clear();
 }

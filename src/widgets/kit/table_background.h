@@ -19,7 +19,8 @@
 // picture of a view is made when it first paints; a picture for a new size is made on a
 // worker thread, and until it is ready the view shows its last one stretched over the new
 // size. A view over it may lay see-through layers on the backdrop (a board's blurred portal
-// art under its strips): they are composed with it once per size into the picture copied.
+// art under its strips): they are drawn on it once per size into the picture copied, and the
+// plain picture of that size goes (it is made again when the layers change or go).
 class TableBackground : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +54,19 @@ public:
     static qsizetype backdropBudget();
     // Tests: another budget (the largest screen's again with a negative one).
     static void setBackdropBudget(qsizetype bytes);
+    // A hidden view keeps its last picture at this fraction of each side, to stretch over
+    // the window when it shows again before its picture is there: the picture is blurred by
+    // ten pixels, so a quarter of its pixels stretched back looks the same for that moment.
+    static constexpr int kStandInDivisor = 4;
+    static QImage stretchStandIn(const QImage& picture);
+    // What the pictures the view holds take (its plain backdrop, the one painted last and the
+    // composed one, each once), shared with the cache or not.
+    qsizetype heldBytes() const;
+    // A view under an opaque page of the window (ModalRouteStack tells it): nothing of it
+    // shows, so it lets its pictures go as a hidden one does and paints nothing until it is
+    // uncovered.
+    void setCovered(bool covered);
+    bool isCovered() const { return m_covered; }
     // True while a picture for the view's new size is being made off the UI thread.
     bool backdropPending() const { return m_pending.isValid(); }
 
@@ -80,22 +94,26 @@ protected:
 
 private:
     void prepareInBackground(const QSize& pixels, double devicePixelRatio);
-    // The backdrop with the shown layers on it.
-    QImage composed(const QImage& backdrop);
+    bool layersShown() const;
+    // The shown layers drawn on m_backdrop, which is let go (also by the cache, under `backdropKey`).
+    QImage composeLayers(const QString& backdropKey);
+    // Keeps only a small stand-in of the last picture.
+    void letPicturesGo();
 
     QWidget* m_child = nullptr;
-    QImage m_backdrop;     // the backdrop of the size shown, held while the cache lets it go
-    QString m_backdropKey; // its size and ratio
-    QImage m_last;         // the picture painted last, at its own size
-    int m_lastSource = -1; // which image source it was made from
-    QSize m_pending;       // the device size of the picture being made, if any
+    QImage m_backdrop;            // the backdrop of the size shown, held while the cache lets it go
+    QString m_backdropKey;        // its size and ratio
+    QImage m_last;                // the picture painted last, at its own size
+    int m_lastSource = -1;        // which image source it was made from
+    bool m_lastIsStandIn = false; // it is the small stand-in a hidden view keeps
+    QSize m_pending;              // the device size of the picture being made, if any
     double m_pendingRatio = 1.0;
 
     QPointer<const QWidget> m_layersOwner;
     QList<Layer> m_layers;
-    QString m_layersKey;       // the keys and boxes of m_layers
-    QImage m_composed;         // the backdrop with the layers, as last composed
-    qint64 m_composedFrom = 0; // the backdrop it was composed on
-    QString m_composedKey;     // and the layers
+    QString m_layersKey;   // the keys and boxes of m_layers
+    QImage m_composed;     // the backdrop with the layers, as last composed
+    QString m_composedKey; // the backdrop's size and ratio, and the layers
     int m_compositions = 0;
+    bool m_covered = false;
 };

@@ -11,6 +11,8 @@
 #include "widgets/frame/spectator_banner.h"
 #include "widgets/frame/spectator_toast.h"
 #include "widgets/kit/elided_label.h"
+#include "widgets/kit/modal_route.h"
+#include "widgets/kit/modal_route_stack.h"
 #include "widgets/kit/section_panel.h"
 #include "widgets/kit/table_background.h"
 
@@ -23,12 +25,38 @@
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
 // The time of every animation here; entries are instant unless a test says not.
 std::unique_ptr<widgets_test::ManualAnimationTime> g_time;
+
+// Near enough for a picture stretched from its quarter-sized stand-in: it is blurred by ten
+// pixels, so each channel stays within a few steps.
+bool nearColour(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 &&
+           std::abs(a.blue() - b.blue()) <= 24;
+}
+
+// A see-through band across a view's lower part, as a board's strip art is.
+TableBackground::Layer bandLayer(const QRectF& box, const QColor& colour)
+{
+    return TableBackground::Layer{box, QStringLiteral("band %1").arg(colour.name(QColor::HexArgb)),
+                                  [colour](QPainter& p, const QRectF& at) { p.fillRect(at, colour); }};
+}
+
+// The plain backdrop of `size` with `layers` drawn on it, as a view shows it.
+QImage composedBy(const QSize& size, const QList<TableBackground::Layer>& layers)
+{
+    QImage image = TableBackground::backdropFor(size, 1.0).copy();
+    QPainter painter(&image);
+    for (const TableBackground::Layer& layer : layers)
+        layer.paint(painter, layer.box);
+    return image;
+}
 
 QImage sampleTable()
 {
@@ -49,6 +77,28 @@ void place(QWidget* w, const QRect& geometry)
     w->raise();
     g_time->advance(0);
 }
+
+// A table backdrop filling a window of its own, the sample art shown, and a widget over it
+// that may lay the band on it (as a board lays its strips).
+struct BackdropInWindow {
+    explicit BackdropInWindow(const QSize& size)
+        : window(size), background(new TableBackground(nullptr, &window)), owner(background)
+    {
+        TableBackground::setImageSource(sampleTable);
+        place(background, window.rect());
+        owner.setGeometry(background->rect());
+        owner.show();
+    }
+    static TableBackground::Layer band()
+    {
+        return bandLayer(QRectF(40, 200, 320, 60), QColor(200, 60, 40, 120));
+    }
+    void layBand() { background->setLayers(&owner, {band()}); }
+
+    widgets_test::HostWindow window;
+    TableBackground* background;
+    QWidget owner;
+};
 
 } // namespace
 
@@ -403,8 +453,9 @@ private slots:
         const QImage stretched = background->grab().toImage();
         QVERIFY(background->backdropPending());
         QCOMPARE(stretched.size(), QSize(900, 600));
-        // The stretched picture: the old one's corners where the new size has them.
-        QCOMPARE(stretched.pixelColor(0, 0), first.pixelColor(0, 0));
+        // The old picture's stand-in stretched: its corners where the new size has them.
+        QVERIFY(nearColour(stretched.pixelColor(0, 0), first.pixelColor(0, 0)));
+        QVERIFY(nearColour(stretched.pixelColor(899, 599), first.pixelColor(599, 399)));
         QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
         QCOMPARE(TableBackground::backdropsComputed(), 2);
         const QImage made = background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -531,6 +582,250 @@ private slots:
         QThreadPool::globalInstance()->waitForDone(5000);
         QCoreApplication::processEvents();
         QVERIFY(TableBackground::backdropFor(QSize(100, 100), 1.0).size() == QSize(100, 100));
+    }
+
+    // A hidden view (the home screen under the table) lets its window-sized pictures go and
+    // keeps a stand-in a quarter of each side. Shown again while the cache still holds its
+    // size, it paints that picture at once; shown after the cache let the size go, it
+    // stretches the stand-in until the picture is made again, and then paints the same
+    // picture as before, its layers composed on it again.
+    void tableBackdropHiddenKeepsOnlyAStandIn_data()
+    {
+        QTest::addColumn<bool>("withLayers");
+        QTest::addColumn<bool>("cacheLetsItGo");
+        QTest::newRow("plain, still cached") << false << false;
+        QTest::newRow("plain, left the cache") << false << true;
+        QTest::newRow("with layers, still cached") << true << false;
+        QTest::newRow("with layers, left the cache") << true << true;
+    }
+
+    void tableBackdropHiddenKeepsOnlyAStandIn()
+    {
+        QFETCH(bool, withLayers);
+        QFETCH(bool, cacheLetsItGo);
+        BackdropInWindow table(QSize(400, 300));
+        TableBackground* background = table.background;
+        if (withLayers)
+            table.layBand();
+        const QImage shown = background->grab().toImage();
+        const int composedBefore = background->compositions();
+        QVERIFY(background->heldBytes() >= qsizetype(400) * 300 * 4);
+
+        background->hide();
+        const qsizetype standIn = qsizetype(100) * 75 * 4;
+        QCOMPARE(background->heldBytes(), standIn);
+        QCOMPARE(background->composedBytes(), 0);
+        // Hidden again before a paint: the stand-in stays as it is, not shrunk once more.
+        background->show();
+        background->hide();
+        QCOMPARE(background->heldBytes(), standIn);
+        if (cacheLetsItGo) {
+            TableBackground::setBackdropBudget(400 * 300 * 4);
+            TableBackground::backdropFor(QSize(300, 200), 1.0); // pushes 400x300 out
+        }
+        const int computed = TableBackground::backdropsComputed();
+
+        background->show();
+        const QImage first = background->grab().toImage();
+        QCOMPARE(first.size(), QSize(400, 300));
+        // With layers the cache let the plain picture go when they were drawn on it.
+        const bool madeAgain = cacheLetsItGo || withLayers;
+        QCOMPARE(background->backdropPending(), madeAgain);
+        if (madeAgain) {
+            // The stand-in stretched: near the picture everywhere, blurred as it is.
+            for (const QPoint at : {QPoint(10, 10), QPoint(200, 150), QPoint(390, 290), QPoint(200, 230)}) {
+                QVERIFY2(nearColour(first.pixelColor(at), shown.pixelColor(at)),
+                         qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
+            QCOMPARE(TableBackground::backdropsComputed(), computed + 1);
+        } else {
+            QCOMPARE(TableBackground::backdropsComputed(), computed);
+        }
+        QCOMPARE(background->grab().toImage(), shown);
+        QCOMPARE(background->compositions(), composedBefore + (withLayers ? 1 : 0));
+        TableBackground::setBackdropBudget(-1);
+    }
+
+    // A view resized lets the pictures of the size it left go, stretching a stand-in of the
+    // last one while the new size's is made, and then holds one picture of the new size.
+    void tableBackdropResizedHoldsOnlyTheNewSize_data()
+    {
+        QTest::addColumn<bool>("withLayers");
+        QTest::newRow("plain") << false;
+        QTest::newRow("with layers") << true;
+    }
+
+    void tableBackdropResizedHoldsOnlyTheNewSize()
+    {
+        QFETCH(bool, withLayers);
+        BackdropInWindow table(QSize(600, 400));
+        TableBackground* background = table.background;
+        if (withLayers)
+            table.layBand();
+        background->grab();
+        QCOMPARE(background->heldBytes(), qsizetype(600) * 400 * 4);
+        table.window.resize(900, 600);
+        background->resize(900, 600);
+        background->grab();
+        QVERIFY(background->backdropPending());
+        QCOMPARE(background->heldBytes(), qsizetype(150) * 100 * 4); // the stand-in alone
+        QCOMPARE(background->composedBytes(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
+        const QImage made = background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(background->heldBytes(), qsizetype(900) * 600 * 4);
+        QCOMPARE(made, withLayers ? composedBy(QSize(900, 600), {BackdropInWindow::band()})
+                                  : TableBackground::backdropFor(QSize(900, 600), 1.0));
+    }
+
+    // A view with layers holds the composed picture alone: the layers are drawn on the plain
+    // one, which the cache lets go too. Other layers on the same size are drawn at once on a
+    // plain picture made again; without layers the plain one shows again. Each picture is the
+    // one the plain backdrop and the layers make.
+    void tableBackdropWithLayersHoldsOnlyTheComposedPicture()
+    {
+        const QSize size(400, 300);
+        const qsizetype onePicture = qsizetype(size.width()) * size.height() * 4;
+        BackdropInWindow table(size);
+        TableBackground* background = table.background;
+        QWidget& owner = table.owner;
+        const QList<TableBackground::Layer> band{BackdropInWindow::band()};
+        const QImage expected = composedBy(size, band);
+
+        background->setLayers(&owner, band);
+        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+        QCOMPARE(background->heldBytes(), onePicture);
+        QCOMPARE(background->composedBytes(), onePicture);
+        // The new source emptied the cache; the one size asked for left it again.
+        QCOMPARE(TableBackground::backdropBytes(), 0);
+        const int computed = TableBackground::backdropsComputed();
+        const int composed = background->compositions();
+        background->repaint();
+        QCOMPARE(background->compositions(), composed);
+        QCOMPARE(TableBackground::backdropsComputed(), computed);
+        // Made again by another view (the home screen shown for a moment): the cache lets it
+        // go at the next paint of the composed one.
+        TableBackground::backdropFor(size, 1.0);
+        QCOMPARE(TableBackground::backdropBytes(), onePicture);
+        background->repaint();
+        QCOMPARE(TableBackground::backdropBytes(), 0);
+        QCOMPARE(background->compositions(), composed);
+
+        const QList<TableBackground::Layer> other{bandLayer(QRectF(0, 0, 400, 40), QColor(20, 60, 200, 90))};
+        const QImage expectedOther = composedBy(size, other);
+        background->setLayers(&owner, other);
+        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 expectedOther);
+        QVERIFY(!background->backdropPending());
+        QCOMPARE(background->compositions(), composed + 1);
+        QCOMPARE(background->heldBytes(), onePicture);
+
+        background->setLayers(&owner, {});
+        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 TableBackground::backdropFor(size, 1.0));
+        QCOMPARE(background->composedBytes(), 0);
+        QCOMPARE(background->heldBytes(), onePicture);
+    }
+
+    void routesHiddenBelow_data()
+    {
+        QTest::addColumn<QList<bool>>("hidesBelow");
+        QTest::addColumn<int>("hidden");
+        QTest::newRow("no route") << QList<bool>{} << 0;
+        QTest::newRow("a dialog") << QList<bool>{false} << 0;
+        QTest::newRow("an opaque page") << QList<bool>{true} << 0;
+        QTest::newRow("dialogs over a page") << QList<bool>{true, false, false} << 0;
+        QTest::newRow("a page over dialogs") << QList<bool>{false, false, true} << 2;
+        QTest::newRow("a page over a page, a dialog on top") << QList<bool>{true, false, true, false} << 2;
+    }
+
+    void routesHiddenBelow()
+    {
+        QFETCH(QList<bool>, hidesBelow);
+        QFETCH(int, hidden);
+        QCOMPARE(hiddenRoutesBelow(hidesBelow), hidden);
+    }
+
+    void routeHidingFollowsTheBarrier_data()
+    {
+        QTest::addColumn<QColor>("barrier");
+        QTest::addColumn<bool>("hides");
+        QTest::newRow("black") << QColor(Qt::black) << true;
+        QTest::newRow("opaque felt") << QColor(0x20, 0x40, 0x30) << true;
+        QTest::newRow("dimmed, 54 %") << QColor::fromRgba(Palette::shade(138)) << false;
+        QTest::newRow("nearly opaque") << QColor(0, 0, 0, 254) << false;
+        QTest::newRow("transparent") << QColor(Qt::transparent) << false;
+    }
+
+    void routeHidingFollowsTheBarrier()
+    {
+        QFETCH(QColor, barrier);
+        QFETCH(bool, hides);
+        ModalRouteOptions options;
+        options.barrierColor = barrier;
+        QCOMPARE(routeHidesWhatLiesBelow(options), hides);
+    }
+
+    // A table under an opaque page (the practice game over the finished one) lets its pictures
+    // go and paints nothing while the page is open; when the page closes it shows the same
+    // picture again. Under a dimming dialog it keeps its pictures and still shows through.
+    void tableBackdropUnderAnOpaqueRouteLetsGo_data()
+    {
+        QTest::addColumn<bool>("opaque");
+        QTest::addColumn<bool>("withLayers");
+        QTest::newRow("opaque page, plain") << true << false;
+        QTest::newRow("opaque page, with layers") << true << true;
+        QTest::newRow("dimming dialog, plain") << false << false;
+        QTest::newRow("dimming dialog, with layers") << false << true;
+    }
+
+    void tableBackdropUnderAnOpaqueRouteLetsGo()
+    {
+        QFETCH(bool, opaque);
+        QFETCH(bool, withLayers);
+        const QSize size(400, 300);
+        BackdropInWindow table(size);
+        TableBackground* background = table.background;
+        widgets_test::HostWindow& window = table.window;
+        if (withLayers)
+            table.layBand();
+        const QImage shown = background->grab().toImage();
+        const qsizetype held = background->heldBytes();
+        QCOMPARE(held, qsizetype(size.width()) * size.height() * 4);
+
+        ModalRouteOptions options;
+        if (opaque)
+            options.barrierColor = Qt::black;
+        auto* content = new QWidget;
+        content->setFixedSize(100, 60);
+        ModalRouteStack* stack = ModalRouteStack::of(&window);
+        ModalRoute* route = stack->push(content, options);
+        // A page's own table is not under it.
+        auto* onTop = new TableBackground(nullptr, route);
+        onTop->setGeometry(0, 0, 10, 10);
+        QCOMPARE(background->isCovered(), opaque);
+        QVERIFY(!onTop->isCovered());
+        const QImage seen = window.grab().toImage();
+        if (opaque) {
+            QCOMPARE(background->heldBytes(), qsizetype(100) * 75 * 4); // the stand-in alone
+            QCOMPARE(background->composedBytes(), 0);
+            QCOMPARE(seen.pixelColor(10, 10), QColor(Qt::black));
+            QCOMPARE(background->heldBytes(), qsizetype(100) * 75 * 4); // painting kept it so
+        } else {
+            QCOMPARE(background->heldBytes(), held);
+            // Seen through the barrier: dimmed, yet not the barrier's colour alone.
+            const QColor under = shown.pixelColor(10, 10), through = seen.pixelColor(10, 10);
+            QVERIFY(through != QColor(Qt::black));
+            QVERIFY(through.red() <= under.red() && through.green() <= under.green());
+            QVERIFY(through.green() > 0 || under.green() == 0);
+        }
+
+        route->dismiss();
+        QVERIFY(!background->isCovered());
+        background->grab();
+        QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
+        QCOMPARE(background->grab().toImage(), shown);
+        QCOMPARE(background->heldBytes(), held);
     }
 
     void renderAll()

@@ -11,6 +11,7 @@
 #include "widgets/cards/pearl_tiles.h"
 #include "widgets/dialogs/activation_dialog.h"
 #include "widgets/kit/modal_route_stack.h"
+#include "widgets/kit/table_background.h"
 #include "widgets/practice/tutorial_play_screen.h"
 #include "widgets/table/game_panel.h"
 #include "widgets/table/market_band.h"
@@ -351,6 +352,13 @@ void TestTutorialPlayScreen::leaveControlClosesAtAnyStep()
 void TestTutorialPlayScreen::openedAsAPageClosesItsRoute()
 {
     m_window = std::make_unique<widgets_test::HostWindow>(QSize(1280, 800));
+    // The table the practice game opens over (a finished game's) cannot be seen under it: it
+    // lets its window-sized pictures go until the practice game closes.
+    auto* tableUnder = new TableBackground(nullptr, m_window.get());
+    tableUnder->setGeometry(m_window->rect());
+    tableUnder->show();
+    tableUnder->grab();
+    QCOMPARE(tableUnder->heldBytes(), qsizetype(1280) * 800 * 4);
     Opponent opponent;
     QPointer<VendralClient> session(opponent.client.get());
     QPointer<VoiceController> voice(opponent.voice.get());
@@ -364,6 +372,10 @@ void TestTutorialPlayScreen::openedAsAPageClosesItsRoute()
     ModalRouteStack* stack = ModalRouteStack::of(m_window.get());
     QCOMPARE(stack->depth(), 1);
     QCOMPARE(screen->size(), m_window->size());
+    QVERIFY(tableUnder->isCovered());
+    QCOMPARE(tableUnder->heldBytes(), qsizetype(1280 / 4) * (800 / 4) * 4);
+    for (const TableBackground* own : screen->findChildren<TableBackground*>())
+        QVERIFY(!own->isCovered());
     m_window->resize(1400, 900);
     settle(200);
     QCOMPARE(screen->size(), QSize(1400, 900));
@@ -371,6 +383,7 @@ void TestTutorialPlayScreen::openedAsAPageClosesItsRoute()
     widgets_test::clickAt(m_window.get(), centreInWindow(screen->table()->backButton()));
     settle(500);
     QCOMPARE(stack->depth(), 0);
+    QVERIFY(!tableUnder->isCovered());
     QTRY_VERIFY(!alive);
     QVERIFY(!session);
     QVERIFY(!voice);
