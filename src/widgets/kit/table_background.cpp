@@ -145,6 +145,10 @@ QImage makeBackdrop(const QImage& art, const QSize& pixelSize, double devicePixe
     QPainter painter(&result);
     painter.fillRect(result.rect(), kVeil);
     painter.end();
+    // Opaque, so a paint copies it row by row onto the window's opaque store. With an alpha
+    // channel the raster engine blends it through its slow path, which on a dense screen it
+    // hands to its worker threads and waits for.
+    result = std::move(result).convertToFormat(QImage::Format_RGB32);
     // Made at its ratio: a paint never has to copy the picture to give it one.
     result.setDevicePixelRatio(devicePixelRatio);
     return result;

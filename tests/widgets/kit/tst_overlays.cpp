@@ -458,7 +458,7 @@ private slots:
         QVERIFY(nearColour(stretched.pixelColor(899, 599), first.pixelColor(599, 399)));
         QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
         QCOMPARE(TableBackground::backdropsComputed(), 2);
-        const QImage made = background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage made = background->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(made, TableBackground::backdropFor(QSize(900, 600), 1.0));
         QCOMPARE(TableBackground::backdropsComputed(), 2);
 
@@ -561,7 +561,7 @@ private slots:
         background->grab();
         QVERIFY(!background->backdropPending());
         QCOMPARE(TableBackground::backdropsComputed(), large);
-        QCOMPARE(big.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        QCOMPARE(big.convertToFormat(QImage::Format_RGB32),
                  TableBackground::backdropFor(QSize(500, 350), 1.0));
         TableBackground::setBackdropBudget(-1);
     }
@@ -672,7 +672,7 @@ private slots:
         QCOMPARE(background->heldBytes(), qsizetype(150) * 100 * 4); // the stand-in alone
         QCOMPARE(background->composedBytes(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!background->backdropPending(), 5000);
-        const QImage made = background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage made = background->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(background->heldBytes(), qsizetype(900) * 600 * 4);
         QCOMPARE(made, withLayers ? composedBy(QSize(900, 600), {BackdropInWindow::band()})
                                   : TableBackground::backdropFor(QSize(900, 600), 1.0));
@@ -693,7 +693,7 @@ private slots:
         const QImage expected = composedBy(size, band);
 
         background->setLayers(&owner, band);
-        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
         QCOMPARE(background->heldBytes(), onePicture);
         QCOMPARE(background->composedBytes(), onePicture);
         // The new source emptied the cache; the one size asked for left it again.
@@ -714,14 +714,13 @@ private slots:
         const QList<TableBackground::Layer> other{bandLayer(QRectF(0, 0, 400, 40), QColor(20, 60, 200, 90))};
         const QImage expectedOther = composedBy(size, other);
         background->setLayers(&owner, other);
-        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 expectedOther);
+        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_RGB32), expectedOther);
         QVERIFY(!background->backdropPending());
         QCOMPARE(background->compositions(), composed + 1);
         QCOMPARE(background->heldBytes(), onePicture);
 
         background->setLayers(&owner, {});
-        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_RGB32),
                  TableBackground::backdropFor(size, 1.0));
         QCOMPARE(background->composedBytes(), 0);
         QCOMPARE(background->heldBytes(), onePicture);
