@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
@@ -645,6 +646,8 @@ private slots:
     void messagesReadTogetherSupersede();
     void overtakingMessagesLeaveStatesUnread_data() { addTransportRows(); }
     void overtakingMessagesLeaveStatesUnread();
+    void statesReadTogetherAreHandedOnOneATurn_data() { addTransportRows(); }
+    void statesReadTogetherAreHandedOnOneATurn();
 };
 
 void TestEventSocket::handshakeCarriesQueryHeadersAndAuth()
@@ -1393,6 +1396,68 @@ void TestEventSocket::overtakingMessagesLeaveStatesUnread()
     socket.releaseHeld();
     QVERIFY(!socket.holding());
     QCOMPARE(handled(), (QStringList{"aside g", "state 7"}));
+}
+
+// States read together are handed on one a turn of the event loop, so that the timers due
+// (the table's motion, a paint, input) run between them; the messages between two states
+// still go with the first, in order, and the connection's end still comes after everything.
+void TestEventSocket::statesReadTogetherAreHandedOnOneATurn()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    EventSocket socket(fastOptions(peer));
+    Recorder rec(&socket, {"lead", "state", "note"});
+    SupersedeRules rules;
+    // Every state is kept: each one is handed on.
+    rules.dropEarlier = [](QStringView, QStringView) { return false; };
+    socket.setSupersedes("state", rules);
+    // Counts the turns in which the event loop ran its timers.
+    int turns = 0;
+    QTimer beat;
+    beat.setInterval(0);
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++turns; });
+    beat.start();
+    QStringList handled;
+    QList<int> turnOf;
+    QObject::connect(&socket, &EventSocket::eventReceived, [&](const QString& name, const QJsonArray& args) {
+        handled << name + ' ' + args.at(0).toObject().value("n").toString();
+        turnOf << turns;
+    });
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    const auto emitOne = [&](const QString& name, const QString& n) {
+        peer.send({{"cmd", "emit"}, {"name", name}, {"args", QJsonArray{QJsonObject{{"n", n}}}}});
+    };
+
+    emitOne("lead", "0");
+    for (int i = 1; i <= 4; ++i) {
+        emitOne("state", QString::number(i));
+        emitOne("note", QString::number(i));
+        emitOne("note", QString::number(i) + "b");
+    }
+    QThread::msleep(1000);
+    QVERIFY(rec.waitFor("note", 8));
+    QCOMPARE(handled.join(", "),
+             QString("lead 0, state 1, note 1, note 1b, state 2, note 2, note 2b, state 3, "
+                     "note 3, note 3b, state 4, note 4, note 4b"));
+    QList<int> turnsBetweenStates;
+    for (qsizetype i = 0; i < handled.size(); ++i)
+        if (handled.at(i).startsWith("state") && i > 1)
+            turnsBetweenStates << turnOf.at(i) - turnOf.at(i - 3);
+    // No two states in one turn (the notes after one may share its turn or not).
+    QCOMPARE(turnsBetweenStates.size(), 3);
+    for (int between : turnsBetweenStates)
+        QVERIFY2(between >= 1, qPrintable(QString("states in one turn: %1").arg(handled.join(", "))));
+
+    // Read together with the connection's end, every state is still handed on before it.
+    handled.clear();
+    for (int i = 5; i <= 7; ++i)
+        emitOne("state", QString::number(i));
+    peer.send({{"cmd", "drop"}});
+    QThread::msleep(1000);
+    QVERIFY(rec.waitFor("disconnect"));
+    QCOMPARE(handled.mid(0, 3), (QStringList{"state 5", "state 6", "state 7"}));
 }
 
 // A socket deleted while connected still says goodbye after it is gone; an application that

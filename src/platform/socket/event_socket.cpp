@@ -42,6 +42,9 @@ EventSocket::EventSocket(const EventSocketOptions& options, QObject* parent)
     QObject::connect(m_manager, &EventSocketManager::messageReceived, this, &EventSocket::onMessage);
     // The manager gave up: the socket waits for a connect() of the caller's.
     QObject::connect(m_manager, &EventSocketManager::reconnectFailed, this, [this] { m_active = false; });
+    m_drainTimer.setSingleShot(true);
+    m_drainTimer.setInterval(0);
+    QObject::connect(&m_drainTimer, &QTimer::timeout, this, [this] { drainInbox(Drain::OneState); });
 }
 
 EventSocket::~EventSocket()
@@ -215,7 +218,7 @@ void EventSocket::onManagerClosed(const QString& reason)
 {
     // What came before the loss is told before it.
     QPointer<EventSocket> self(this);
-    drainInbox(/*hold=*/false);
+    drainInbox(Drain::All);
     if (!self)
         return;
     m_connectPending = false;
@@ -236,7 +239,7 @@ void EventSocket::setDisconnected(const QString& reason)
 void EventSocket::onManagerError(const QString& message)
 {
     QPointer<EventSocket> self(this);
-    drainInbox(/*hold=*/false);
+    drainInbox(Drain::All);
     if (!self)
         return;
     m_connectPending = false;
@@ -255,34 +258,35 @@ void EventSocket::setSupersedes(const QString& event, SupersedeRules rules)
 void EventSocket::releaseHeld()
 {
     if (m_inbox.holding())
-        drainInbox(/*hold=*/false);
+        drainInbox(Drain::OneStateHeldToo);
 }
 
 void EventSocket::onMessage(const QString& text)
 {
     m_inbox.append(text);
-    if (m_drainPosted)
-        return;
-    m_drainPosted = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_drainPosted = false;
-            drainInbox();
-        },
-        Qt::QueuedConnection);
+    if (!m_drainTimer.isActive())
+        m_drainTimer.start();
 }
 
-void EventSocket::drainInbox(bool hold)
+void EventSocket::drainInbox(Drain drain)
 {
     if (m_draining)
         return;
     m_draining = true;
     QPointer<EventSocket> self(this);
-    while (const auto text = m_inbox.takeNext(m_nsp, hold && m_connected)) {
+    const bool hold = drain == Drain::OneState && m_connected;
+    while (const auto text = m_inbox.takeNext(m_nsp, hold)) {
+        // A state may cost its reader a whole room read and a repaint: one a turn, so that
+        // what is due between two states (input, paints, motion) is not kept waiting behind
+        // a run of them read together.
+        const bool state = m_inbox.isState(*text, m_nsp);
         handleMessage(*text);
         if (!self)
             return;
+        if (state && drain != Drain::All && !m_inbox.isEmpty()) {
+            m_drainTimer.start();
+            break;
+        }
     }
     m_draining = false;
 }

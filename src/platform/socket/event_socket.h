@@ -48,6 +48,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 class EventSocket : public QObject {
     Q_OBJECT
@@ -125,9 +126,18 @@ private:
     void onManagerClosed(const QString& reason);
     void onManagerError(const QString& message);
     void onMessage(const QString& text);
-    // Handles what the inbox holds, in order (never inside itself); with `hold` the last
-    // message may be held back.
-    void drainInbox(bool hold = true);
+    // How much of the inbox one call hands on.
+    enum class Drain {
+        // Up to and with one state (a message of a superseding event), the last one read
+        // perhaps held back; what is left goes on at the next turn of the event loop.
+        OneState,
+        // As OneState, never holding the last one back.
+        OneStateHeldToo,
+        // Everything, in this call (what came before the connection's end is told before it).
+        All,
+    };
+    // Handles what the inbox holds, in order (never inside itself).
+    void drainInbox(Drain drain);
     void handleMessage(const QString& text);
     void onConnectPacket(const QJsonValue& data);
     void onConnectErrorPacket(const QJsonValue& data);
@@ -152,6 +162,9 @@ private:
     bool m_connectPending = false;
     QList<QString> m_sendBuffer;
     EventSocketInbox m_inbox;
-    bool m_drainPosted = false;
+    // A timer, not a posted call: the event loop runs the timers due (paints, input, the
+    // table's motion) between two of its turns, and a posted call chained to the next may
+    // hand out several before them.
+    QTimer m_drainTimer;
     bool m_draining = false;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The messages an event socket has read and not yet handled. The connection hands over
 // everything it read in one go at once; the socket holds it here and handles it on the event
-// loop's next turn, so that before reading a message it can see what came after it.
+// loop's next turns (one state a turn), so that before reading a message it can see what came
+// after it.
 //
 // An event may be registered as superseding: each of its messages is a whole new state of
 // the same thing, and a later one stands for an earlier. Of two messages of that event with
@@ -48,6 +49,11 @@ public:
     std::optional<QString> takeNext(const QString& nsp, bool holdLast);
     // The last message read is held back unread.
     bool holding() const { return m_holding && !m_messages.empty(); }
+    // Whether `message` is one of an event registered as superseding (a state).
+    bool isState(const QString& message, const QString& nsp) const
+    {
+        return rulesOf(message, nsp) != nullptr;
+    }
     // Messages dropped as superseded, since the socket was made.
     quint64 supersededCount() const { return m_superseded; }
 

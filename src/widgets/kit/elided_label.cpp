@@ -3,6 +3,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/wrapped_lines.h"
 
+#include <QCache>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -10,6 +11,31 @@
 #include <QTextOption>
 
 #include <cmath>
+
+namespace {
+
+// In UTF-16 units of the texts kept: a room's worth of names and lines, several times over.
+constexpr qsizetype kSharedLayoutsCost = 512 * 1024;
+
+int g_layouts = 0;
+
+template <class T> QCache<QString, T>& sharedCache()
+{
+    static QCache<QString, T> cache(kSharedLayoutsCost);
+    return cache;
+}
+
+qsizetype costOf(const QString& key)
+{
+    return std::max<qsizetype>(1, key.size());
+}
+
+} // namespace
+
+int ElidedLabel::layoutCount()
+{
+    return g_layouts;
+}
 
 ElidedLabel::ElidedLabel(QWidget* parent) : ElidedLabel(QString(), parent) {}
 
@@ -97,15 +123,34 @@ double ElidedLabel::lineSpacing() const
     return metrics.lineSpacing();
 }
 
+QString ElidedLabel::layoutKey(double width) const
+{
+    return QStringLiteral("%1|%2|%3|%4|")
+               .arg(width)
+               .arg(m_maxLines)
+               .arg(int(m_wordWrap))
+               .arg(m_font.toString()) +
+           m_text;
+}
+
 const ElidedLabel::Layout& ElidedLabel::layoutFor(double width) const
 {
     for (const auto& [kept, layout] : m_layouts)
         if (kept == width)
-            return layout;
+            return *layout;
     if (m_layouts.size() == 2)
         m_layouts.removeFirst();
-    m_layouts.append({width, laidOut(width)});
-    return m_layouts.last().second;
+    auto& shared = sharedCache<std::shared_ptr<Layout>>();
+    const QString key = layoutKey(width);
+    std::shared_ptr<Layout> layout;
+    if (const auto* kept = shared.object(key)) {
+        layout = *kept;
+    } else {
+        layout = std::make_shared<Layout>(laidOut(width));
+        shared.insert(key, new std::shared_ptr<Layout>(layout), costOf(key));
+    }
+    m_layouts.append({width, layout});
+    return *layout;
 }
 
 ElidedLabel::Layout ElidedLabel::laidOut(double width) const
@@ -114,6 +159,7 @@ ElidedLabel::Layout ElidedLabel::laidOut(double width) const
     if (m_text.isEmpty()) {
         return result;
     }
+    ++g_layouts;
     const QFontMetricsF metrics(m_font);
     // Line breaks in the text stay breaks; the ellipsis replaces what does not fit.
     QString text = m_text;
@@ -165,15 +211,23 @@ bool ElidedLabel::isElided() const
 
 double ElidedLabel::naturalWidth() const
 {
-    if (!m_naturalWidth) {
-        const QFontMetricsF metrics(m_font);
-        double natural = 0;
-        for (const QString& piece : m_text.split(QLatin1Char('\n'))) {
-            natural = std::max(natural, metrics.horizontalAdvance(piece));
-        }
-        m_naturalWidth = natural;
+    if (m_naturalWidth)
+        return *m_naturalWidth;
+    auto& shared = sharedCache<double>();
+    const QString key = m_font.toString() + QLatin1Char('|') + m_text;
+    if (const double* kept = shared.object(key)) {
+        m_naturalWidth = *kept;
+        return *kept;
     }
-    return *m_naturalWidth;
+    ++g_layouts;
+    const QFontMetricsF metrics(m_font);
+    double natural = 0;
+    for (const QString& piece : m_text.split(QLatin1Char('\n'))) {
+        natural = std::max(natural, metrics.horizontalAdvance(piece));
+    }
+    m_naturalWidth = natural;
+    shared.insert(key, new double(natural), costOf(key));
+    return natural;
 }
 
 QSize ElidedLabel::sizeHint() const

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 // A label for text that comes from people or the server: always plain text, wrapped
@@ -46,6 +47,10 @@ public:
 
     // The advance of the text's widest line unwrapped, measured once per text and font.
     double naturalWidth() const;
+    // Texts laid out (wrapped and cut) or measured unwrapped since the program started: a
+    // text, font and width laid out a moment ago, by this label or another, is not laid out
+    // again (tests count them).
+    static int layoutCount();
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -67,6 +72,8 @@ private:
     // stay, as layouts, size hints and paints ask for them again and again.
     const Layout& layoutFor(double width) const;
     Layout laidOut(double width) const;
+    // What the text's look at `width` is kept under in the labels' shared cache.
+    QString layoutKey(double width) const;
     double lineSpacing() const;
     void changed();
 
@@ -79,7 +86,9 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
     // The last two widths asked for (a layout asks the height for one width while the
     // label is painted at another).
-    mutable QList<QPair<double, Layout>> m_layouts;
+    // Shared with every label that shows the same text alike (names and lines that come
+    // back, as people's texts do on every room update).
+    mutable QList<QPair<double, std::shared_ptr<Layout>>> m_layouts;
     // The text's natural one-line width, measured once per text and font.
     mutable std::optional<double> m_naturalWidth;
 };

@@ -87,6 +87,58 @@ private slots:
         QVERIFY(repaintsShapeNothing());
         QVERIFY(ShapedLine::shapedCount() > before);
     }
+
+    // People's texts come back (a name turned over and back, the same name on a seat and in
+    // the chat): a text, font and width laid out and shaped a moment ago, by this label or
+    // another, is neither laid out nor shaped again, and reads as it did. Another font is.
+    void textThatCameBackIsNotShapedAgain_data() { hostileTexts(); }
+    void textThatCameBackIsNotShapedAgain()
+    {
+        QFETCH(QString, text);
+        if (text.isEmpty())
+            QSKIP("nothing to lay out");
+        const QString other = text + QStringLiteral(" \u2026 turned over");
+        widgets_test::HostWindow window(QSize(300, 160));
+        const auto labelAt = [&](int y, const QFont& font) {
+            auto* label = new ElidedLabel(&window);
+            label->setTextFont(font);
+            label->setMaxLines(2);
+            label->setGeometry(10, y, 200, 50);
+            label->show();
+            return label;
+        };
+        ElidedLabel* label = labelAt(10, appFont(15, 500));
+        label->setText(text);
+        label->grab();
+        label->sizeHint();
+        const QStringList firstLines = label->visibleLines();
+        const bool firstElided = label->isElided();
+        label->setText(other);
+        label->grab();
+        label->sizeHint();
+        const QStringList otherLines = label->visibleLines();
+        const int shaped = ShapedLine::shapedCount();
+        const int laidOut = ElidedLabel::layoutCount();
+
+        label->setText(text);
+        label->grab();
+        label->sizeHint();
+        ElidedLabel* twin = labelAt(70, appFont(15, 500));
+        twin->setText(other);
+        twin->grab();
+        twin->sizeHint();
+        QCOMPARE(ShapedLine::shapedCount(), shaped);
+        QCOMPARE(ElidedLabel::layoutCount(), laidOut);
+        QCOMPARE(label->visibleLines(), firstLines);
+        QCOMPARE(label->isElided(), firstElided);
+        QCOMPARE(twin->visibleLines(), otherLines);
+
+        ElidedLabel* bolder = labelAt(120, appFont(15, 800));
+        bolder->setText(text);
+        bolder->grab();
+        QVERIFY(ShapedLine::shapedCount() > shaped);
+        QVERIFY(ElidedLabel::layoutCount() > laidOut);
+    }
 };
 
 QTEST_MAIN(TestShapedLine)
