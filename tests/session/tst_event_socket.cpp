@@ -31,6 +31,7 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -648,6 +649,8 @@ private slots:
     void overtakingMessagesLeaveStatesUnread();
     void statesReadTogetherAreHandedOnOneATurn_data() { addTransportRows(); }
     void statesReadTogetherAreHandedOnOneATurn();
+    void statesReadOnTheWorkerKeepTheirPlace_data() { addTransportRows(); }
+    void statesReadOnTheWorkerKeepTheirPlace();
 };
 
 void TestEventSocket::handshakeCarriesQueryHeadersAndAuth()
@@ -1458,6 +1461,85 @@ void TestEventSocket::statesReadTogetherAreHandedOnOneATurn()
     QThread::msleep(1000);
     QVERIFY(rec.waitFor("disconnect"));
     QCOMPARE(handled.mid(0, 3), (QStringList{"state 5", "state 6", "state 7"}));
+}
+
+// A state read on the worker keeps its place: what follows it waits for it, the reading runs
+// off the socket's thread, and it goes to the worker read's end in place of the event's
+// handlers. Read together with the connection's end it is still handed on before it; one
+// being read when the caller disconnects goes with what was not yet handled; a caller that
+// wants everything read now gets it before its call returns.
+void TestEventSocket::statesReadOnTheWorkerKeepTheirPlace()
+{
+    QFETCH(QString, transport);
+    SocketIoPeerProcess peer("socketio_peer");
+    QVERIFY(peer.start(peerConfig(transport)));
+    EventSocket socket(fastOptions(peer));
+    Recorder rec(&socket, {"lead", "state", "note"});
+    // The reading may outlive the test's locals: it holds only values.
+    auto offThread = std::make_shared<std::atomic<int>>(0);
+    WorkerRead read;
+    read.start = [offThread, socketThread = QThread::currentThread()]() -> WorkerRead::Reading {
+        return [offThread, socketThread](const QJsonArray& args) -> std::any {
+            if (QThread::currentThread() != socketThread)
+                ++*offThread;
+            // Long enough for what comes after it to be read before it is done.
+            QThread::msleep(40);
+            return args.at(0).toObject().value("n").toString() + " read";
+        };
+    };
+    QStringList handled;
+    read.done = [&](const QJsonArray& args, const std::any& result) {
+        handled << "done " + args.at(0).toObject().value("n").toString() + ": " +
+                       std::any_cast<QString>(result);
+    };
+    socket.setWorkerRead("state", read, 0);
+    QObject::connect(&socket, &EventSocket::eventReceived, [&](const QString& name, const QJsonArray& args) {
+        handled << name + ' ' + args.at(0).toObject().value("n").toString();
+    });
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    const auto emitOne = [&](const QString& name, const QString& n) {
+        peer.send({{"cmd", "emit"}, {"name", name}, {"args", QJsonArray{QJsonObject{{"n", n}}}}});
+    };
+
+    emitOne("lead", "0");
+    emitOne("state", "1");
+    emitOne("note", "1");
+    emitOne("state", "2");
+    emitOne("note", "2");
+    QVERIFY(rec.waitFor("note", 2));
+    QCOMPARE(handled.join(", "),
+             QString("lead 0, done 1: 1 read, state 1, note 1, done 2: 2 read, state 2, note 2"));
+    QCOMPARE(offThread->load(), 2);
+    QCOMPARE(rec.count("state"), 0);
+
+    // Read together with the connection's end, the state on the worker still comes first.
+    handled.clear();
+    emitOne("state", "3");
+    emitOne("state", "4");
+    peer.send({{"cmd", "drop"}});
+    QVERIFY(rec.waitFor("disconnect"));
+    QCOMPARE(handled.mid(0, 4), (QStringList{"done 3: 3 read", "state 3", "done 4: 4 read", "state 4"}));
+
+    // A caller that disconnects drops the state being read.
+    QVERIFY(rec.waitFor("connect", 2));
+    handled.clear();
+    emitOne("state", "5");
+    QVERIFY(QTest::qWaitFor([&] { return socket.readingOnWorker(); }, 5000));
+    socket.disconnect();
+    QTest::qWait(200);
+    QCOMPARE(handled, QStringList{});
+
+    // Asked to read now, the socket waits for the worker.
+    socket.connect();
+    QVERIFY(rec.waitFor("connect", 3));
+    emitOne("state", "6");
+    QVERIFY(QTest::qWaitFor([&] { return socket.readingOnWorker(); }, 5000));
+    socket.releaseHeld(/*here=*/true);
+    QCOMPARE(handled, (QStringList{"done 6: 6 read", "state 6"}));
+    QVERIFY(!socket.readingOnWorker());
+    QTest::qWait(100);
+    QCOMPARE(handled.size(), 2);
 }
 
 // A socket deleted while connected still says goodbye after it is gone; an application that

@@ -119,8 +119,12 @@ public:
         const int queuedBefore = client->queuedRoomCount();
         const RoomPtr before = client->room();
         peer.send(QJsonObject{{"cmd", "emit"}, {"name", "room:update"}, {"args", QJsonArray{map}}});
+        // A large state read on the socket's worker counts as queued before it has come.
         return QTest::qWaitFor(
-            [&] { return client->room() != before || client->queuedRoomCount() != queuedBefore; },
+            [&] {
+                const bool onWorker = client->socket() && client->socket()->readingOnWorker();
+                return client->room() != before || (client->queuedRoomCount() != queuedBefore && !onWorker);
+            },
             kSlowMachineMs);
     }
 

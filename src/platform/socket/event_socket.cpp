@@ -4,9 +4,12 @@
 #include "platform/socket/json_text.h"
 
 #include <QDebug>
+#include <QFuture>
 #include <QJsonObject>
 #include <QPointer>
+#include <QPromise>
 #include <QSet>
+#include <QThreadPool>
 
 namespace {
 
@@ -28,7 +31,54 @@ QString shortText(const QString& text)
     return text.size() > 120 ? text.left(120) + QStringLiteral("...") : text;
 }
 
+// One thread for every socket's large reads: they come one at a time anyway (the messages
+// after one wait for it), and at most one large message is decoded at once in memory.
+QThreadPool& workerReadPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setObjectName(QStringLiteral("EventSocket reads"));
+        return p;
+    }();
+    return *pool;
+}
+
+struct WorkerReadResult {
+    // Whether the text was a well-formed event packet; `error` says why not.
+    bool decoded = false;
+    QString error;
+    QString name;
+    QJsonArray args;
+    std::any read;
+};
+
+WorkerReadResult readOnWorker(const QString& text, const WorkerRead::Reading& reading)
+{
+    WorkerReadResult result;
+    const auto packet = EventSocketPacket::decode(text, &result.error);
+    if (!packet || packet->type != EventSocketPacket::Event)
+        return result;
+    result.decoded = true;
+    result.args = packet->data.toArray();
+    result.name = result.args.takeAt(0).toString();
+    try {
+        result.read = reading(result.args);
+    } catch (...) {
+        // The reading's own affair: its caller is told by an empty result.
+        result.read.reset();
+    }
+    return result;
+}
+
 } // namespace
+
+struct EventSocket::WorkerReadJob {
+    quint64 serial = 0;
+    QString text;
+    std::function<void(const QJsonArray&, const std::any&)> done;
+    QFuture<WorkerReadResult> future;
+};
 
 EventSocket::EventSocket(const EventSocketOptions& options, QObject* parent)
     : QObject(parent), m_manager(new EventSocketManager(options, this))
@@ -116,6 +166,7 @@ void EventSocket::disconnect()
     // after: handling it here would run handlers inside the caller's step, after whatever the
     // caller already undid (a room dropped, a session ended).
     m_inbox.clear();
+    m_workerRead.reset();
     const bool wasConnected = m_connected;
     if (wasConnected) {
         EventSocketPacket p;
@@ -255,10 +306,112 @@ void EventSocket::setSupersedes(const QString& event, SupersedeRules rules)
     m_inbox.setSupersedes(event, std::move(rules));
 }
 
-void EventSocket::releaseHeld()
+void EventSocket::releaseHeld(bool here)
 {
-    if (m_inbox.holding())
+    if (here && (m_workerRead || m_inbox.holding()))
+        drainInbox(Drain::OneStateHeldTooHere);
+    else if (m_inbox.holding())
         drainInbox(Drain::OneStateHeldToo);
+}
+
+void EventSocket::setWorkerRead(const QString& event, WorkerRead read, qsizetype fromChars)
+{
+    if (read.start && read.done)
+        m_workerReads.insert(event, WorkerReadEntry{std::move(read), fromChars});
+    else
+        m_workerReads.remove(event);
+}
+
+bool EventSocket::startWorkerRead(const QString& text, bool here)
+{
+    if (m_workerReads.isEmpty() || m_workerRead)
+        return false;
+    const auto event = EventSocketInbox::plainEvent(text, m_nsp);
+    if (!event)
+        return false;
+    const auto entry = m_workerReads.constFind(event->name.toString());
+    if (entry == m_workerReads.cend() || text.size() < entry->fromChars)
+        return false;
+    static quint64 serials = 0;
+    auto job = std::make_unique<WorkerReadJob>();
+    job->serial = ++serials;
+    job->text = text;
+    job->done = entry->read.done;
+    auto promise = std::make_shared<QPromise<WorkerReadResult>>();
+    job->future = promise->future();
+    promise->start();
+    if (here) {
+        // Read as it would be on the worker, so its reader gets what it always gets.
+        promise->addResult(readOnWorker(text, entry->read.start()));
+        promise->finish();
+        handleWorkerRead(*job);
+        return true;
+    }
+    const quint64 serial = job->serial;
+    QPointer<EventSocket> self(this);
+    workerReadPool().start([promise, text, reading = entry->read.start(), self, serial] {
+        promise->addResult(readOnWorker(text, reading));
+        promise->finish();
+        // Dropped with the socket; a job handed on meanwhile (the connection's end) is no more.
+        QMetaObject::invokeMethod(
+            self.get(),
+            [self, serial] {
+                if (self)
+                    self->onWorkerReadDone(serial);
+            },
+            Qt::QueuedConnection);
+    });
+    m_workerRead = std::move(job);
+    return true;
+}
+
+void EventSocket::onWorkerReadDone(quint64 serial)
+{
+    if (!m_workerRead || m_workerRead->serial != serial)
+        return;
+    if (m_draining) {
+        // A handler waits in a loop of its own inside a drain: this comes after it.
+        QTimer::singleShot(0, this, [this, serial] { onWorkerReadDone(serial); });
+        return;
+    }
+    const std::unique_ptr<WorkerReadJob> job = std::move(m_workerRead);
+    QPointer<EventSocket> self(this);
+    m_draining = true;
+    handleWorkerRead(*job);
+    if (!self)
+        return;
+    m_draining = false;
+    if (!m_inbox.isEmpty() && !m_drainTimer.isActive())
+        m_drainTimer.start();
+}
+
+void EventSocket::finishWorkerReadNow()
+{
+    const std::unique_ptr<WorkerReadJob> job = std::move(m_workerRead);
+    if (!job)
+        return;
+    job->future.waitForFinished();
+    handleWorkerRead(*job);
+}
+
+void EventSocket::handleWorkerRead(const WorkerReadJob& job)
+{
+    const WorkerReadResult result = job.future.result();
+    if (!result.decoded) {
+        qWarning().noquote() << "EventSocket: dropped a malformed packet (" << result.error
+                             << "):" << shortText(job.text);
+        return;
+    }
+    if (!m_connected) {
+        qWarning().noquote() << "EventSocket: dropped event" << result.name
+                             << "received before the connection was accepted";
+        return;
+    }
+    QPointer<EventSocket> self(this);
+    job.done(result.args, result.read);
+    if (!self)
+        return;
+    emit eventReceived(result.name, result.args);
 }
 
 void EventSocket::onMessage(const QString& text)
@@ -272,15 +425,32 @@ void EventSocket::drainInbox(Drain drain)
 {
     if (m_draining)
         return;
+    const bool here = drain == Drain::All || drain == Drain::OneStateHeldTooHere;
+    // The message on the worker comes before everything still in the inbox.
+    if (m_workerRead && !here)
+        return;
     m_draining = true;
     QPointer<EventSocket> self(this);
+    if (m_workerRead) {
+        finishWorkerReadNow();
+        if (!self)
+            return;
+    }
     const bool hold = drain == Drain::OneState && m_connected;
     while (const auto text = m_inbox.takeNext(m_nsp, hold)) {
         // A state may cost its reader a whole room read and a repaint: one a turn, so that
         // what is due between two states (input, paints, motion) is not kept waiting behind
         // a run of them read together.
         const bool state = m_inbox.isState(*text, m_nsp);
-        handleMessage(*text);
+        if (startWorkerRead(*text, here)) {
+            if (!self)
+                return;
+            // The worker's end hands on what follows.
+            if (!here)
+                break;
+        } else {
+            handleMessage(*text);
+        }
         if (!self)
             return;
         if (state && drain != Drain::All && !m_inbox.isEmpty()) {

@@ -36,12 +36,16 @@
 // together with nothing between them, the earlier is dropped unread when the rules allow,
 // and the last one read may wait unread for a newer one until the reader asks for it.
 // disconnect() drops what was read and not yet handled, as if it had come just after.
+// A large message of an event given a WorkerRead is decoded and read on a worker thread
+// (event_socket_worker_read.h), in its place in that order.
 
 #include "platform/socket/event_socket_handlers.h"
 #include "platform/socket/event_socket_inbox.h"
 #include "platform/socket/event_socket_manager.h"
 #include "platform/socket/event_socket_options.h"
+#include "platform/socket/event_socket_worker_read.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QList>
@@ -49,6 +53,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <memory>
 
 class EventSocket : public QObject {
     Q_OBJECT
@@ -96,10 +102,20 @@ public:
     void setSupersedes(const QString& event, SupersedeRules rules);
     // A message held back unread (its rules said it may wait for a newer one).
     bool holding() const { return m_inbox.holding(); }
-    // Handles the message held back, if any, now.
-    void releaseHeld();
+    // Handles the message held back, if any: now, or on a worker when it is one to read there.
+    // With `here`, a message being read on a worker is waited for and handed on first, and the
+    // held one is read on this thread: everything read before the call is handled in it.
+    void releaseHeld(bool here = false);
     // Messages dropped unread because a later one superseded them.
     quint64 supersededCount() const { return m_inbox.supersededCount(); }
+
+    // Messages of `event` from `fromChars` characters on are decoded and read on a worker,
+    // their result handed to `read.done` in place of the handlers (smaller ones go to the
+    // handlers as ever: handing over costs more than they do). Empty functions end it.
+    void setWorkerRead(const QString& event, WorkerRead read, qsizetype fromChars = kWorkerReadFromChars);
+    static constexpr qsizetype kWorkerReadFromChars = 64 * 1024;
+    // A message is being read on a worker (the messages after it wait).
+    bool readingOnWorker() const { return m_workerRead != nullptr; }
 
     // The Socket.IO session id given by the server's CONNECT answer; empty while
     // not connected.
@@ -133,12 +149,23 @@ private:
         OneState,
         // As OneState, never holding the last one back.
         OneStateHeldToo,
+        // As OneStateHeldToo, all of it on this thread before the call returns.
+        OneStateHeldTooHere,
         // Everything, in this call (what came before the connection's end is told before it).
         All,
     };
     // Handles what the inbox holds, in order (never inside itself).
     void drainInbox(Drain drain);
     void handleMessage(const QString& text);
+    // Hands `text` to a worker when its event has a WorkerRead and it is large enough; with
+    // `here` it is read the same way on this thread and handed on at once.
+    bool startWorkerRead(const QString& text, bool here);
+    // The worker's end: what it read goes on in the message's place, then the rest.
+    void onWorkerReadDone(quint64 serial);
+    // Waits for the message on the worker and hands it on (the connection's end).
+    void finishWorkerReadNow();
+    struct WorkerReadJob;
+    void handleWorkerRead(const WorkerReadJob& job);
     void onConnectPacket(const QJsonValue& data);
     void onConnectErrorPacket(const QJsonValue& data);
     void onDisconnectPacket();
@@ -167,4 +194,11 @@ private:
     // hand out several before them.
     QTimer m_drainTimer;
     bool m_draining = false;
+    struct WorkerReadEntry {
+        WorkerRead read;
+        qsizetype fromChars = kWorkerReadFromChars;
+    };
+    QHash<QString, WorkerReadEntry> m_workerReads;
+    // The message being read on a worker, if any.
+    std::unique_ptr<WorkerReadJob> m_workerRead;
 };

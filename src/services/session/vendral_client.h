@@ -18,6 +18,7 @@
 
 #include <QCoroTask>
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -233,6 +234,11 @@ private:
 
     // Queue and grace (vendral_client_queue.cpp)
     void handleRoomUpdate(const QJsonObject& payload);
+    // The player id a room is read with (the socket's own once it has one).
+    std::optional<QString> roomReaderPlayerId() const;
+    // A large room state read on the socket's worker (vendral_client_events.cpp).
+    void handleRoomRead(const QJsonArray& args, const std::any& read);
+    void queueRoomState(RoomPtr next);
     QCoro::Task<> processQueue();
     // Ends early at the backlog, and with `endForNewer` also when a state came while behind.
     QCoro::Task<> waitForAnimationOrBacklog(qint64 durationMs, bool endForNewer = false);

@@ -68,6 +68,13 @@ auto readList(const QJsonArray& items, const QString& key, Read read) -> QList<d
     return out;
 }
 
+// A room state read on the socket's worker, with the player id it was read for.
+struct RoomReadOnWorker {
+    RoomPtr room;
+    std::optional<QString> playerId;
+    QString error;
+};
+
 } // namespace
 
 void VendralClient::registerHandlers(EventSocket* socket)
@@ -85,6 +92,48 @@ void VendralClient::registerHandlers(EventSocket* socket)
     // has each state read.
     rooms.overtakenBy = {QStringLiteral("game:error")};
     socket->setSupersedes(QStringLiteral("room:update"), std::move(rooms));
+
+    // A full room (its log and chat) costs tens of milliseconds to decode and read: the
+    // socket's worker does both, and the queue gets the finished record.
+    WorkerRead roomRead;
+    roomRead.start = [this]() -> WorkerRead::Reading {
+        return [playerId = roomReaderPlayerId()](const QJsonArray& args) -> std::any {
+            if (args.isEmpty() || !args.at(0).isObject())
+                return {};
+            RoomReadOnWorker read;
+            read.playerId = playerId;
+            try {
+                read.room = RoomState::fromMap(args.at(0).toObject(), playerId);
+            } catch (const FormatError& e) {
+                read.error = e.message();
+            } catch (const std::exception& e) {
+                read.error = QString::fromUtf8(e.what());
+            }
+            return read;
+        };
+    };
+    roomRead.done = [this](const QJsonArray& args, const std::any& read) { handleRoomRead(args, read); };
+    socket->setWorkerRead(QStringLiteral("room:update"), std::move(roomRead));
+}
+
+void VendralClient::handleRoomRead(const QJsonArray& args, const std::any& read)
+{
+    if (m_disposed)
+        return;
+    const auto* room = std::any_cast<RoomReadOnWorker>(&read);
+    // Read for another player (the session changed meanwhile), or not a room: read here.
+    if (!room || room->playerId != roomReaderPlayerId()) {
+        handleEvent(QStringLiteral("room:update"), args);
+        return;
+    }
+    m_roomSinceConnect = true;
+    m_myPlayerId = room->playerId;
+    if (!room->room) {
+        // Nothing is queued, the room stays.
+        qDebug().noquote() << "VendralClient: unhandled error in room:update handler:" << room->error;
+        return;
+    }
+    queueRoomState(room->room);
 }
 
 void VendralClient::handleEvent(const QString& name, const QJsonArray& args)

@@ -53,13 +53,23 @@ std::optional<QString> idOf(const PlayerPtr& p)
 
 } // namespace
 
-void VendralClient::handleRoomUpdate(const QJsonObject& payload)
+std::optional<QString> VendralClient::roomReaderPlayerId() const
 {
     if (m_socket && !m_socket->id().isEmpty())
-        m_myPlayerId = m_socket->id();
+        return m_socket->id();
+    return m_myPlayerId;
+}
+
+void VendralClient::handleRoomUpdate(const QJsonObject& payload)
+{
+    m_myPlayerId = roomReaderPlayerId();
     // A map that cannot be read throws here: nothing is queued, the room stays.
-    RoomPtr next = RoomState::fromMap(payload, m_myPlayerId);
-    m_roomQueue.append(next);
+    queueRoomState(RoomState::fromMap(payload, m_myPlayerId));
+}
+
+void VendralClient::queueRoomState(RoomPtr next)
+{
+    m_roomQueue.append(std::move(next));
     if (m_roomQueue.size() > kQueueCap)
         skipToNewestState();
     // Behind, and the server goes on: the states waiting now can never all be shown in time.
@@ -133,7 +143,9 @@ void VendralClient::readHeldRoomState()
 
 int VendralClient::queuedRoomCount() const
 {
-    return static_cast<int>(m_roomQueue.size()) + (roomStateHeld() ? 1 : 0);
+    // A state read on the socket's worker stands where it would stand had it been read here.
+    const bool onWorker = m_socket && m_socket->readingOnWorker();
+    return static_cast<int>(m_roomQueue.size()) + (roomStateHeld() ? 1 : 0) + (onWorker ? 1 : 0);
 }
 
 QCoro::Task<> VendralClient::processQueue()
@@ -142,12 +154,17 @@ QCoro::Task<> VendralClient::processQueue()
         co_return;
     m_processingQueue = true;
     QPointer<VendralClient> self(this);
+    // The next state is on its way from the socket's worker: the queue is still behind (or
+    // not) when it comes, and it starts the queue again.
+    bool nextOnWorker = false;
     for (;;) {
         readHeldRoomState();
         if (!self)
             co_return;
-        if (m_roomQueue.isEmpty())
+        if (m_roomQueue.isEmpty()) {
+            nextOnWorker = m_socket && m_socket->readingOnWorker();
             break;
+        }
         const bool jumped = std::exchange(m_newerWhileBehind, false);
         if (jumped)
             skipToNewestState();
@@ -197,8 +214,10 @@ QCoro::Task<> VendralClient::processQueue()
         if (!self)
             co_return;
     }
-    m_behind = false;
-    m_newerWhileBehind = false;
+    if (!nextOnWorker) {
+        m_behind = false;
+        m_newerWhileBehind = false;
+    }
     m_processingQueue = false;
 }
 
@@ -279,8 +298,10 @@ int VendralClient::pacingDelayMs(const RoomPtr& prev, const RoomPtr& next, const
 
 void VendralClient::dropRoom()
 {
-    // A state read before the room went goes with it, as it would had it not waited unread.
-    readHeldRoomState();
+    // A state read before the room went goes with it, as it would had it not waited unread
+    // (or been read on the socket's worker).
+    if (m_socket)
+        m_socket->releaseHeld(/*here=*/true);
     m_isReconnecting = false;
     stopReconnectCountdown();
     m_roomQueue.clear();
