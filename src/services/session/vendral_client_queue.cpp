@@ -4,6 +4,7 @@
 #include "logic/game_log.h"
 #include "logic/motion_timings.h"
 #include "platform/clock.h"
+#include "platform/release_on_worker.h"
 #include "platform/socket/event_socket.h"
 #include "platform/socket/json_peek.h"
 #include "services/session/vendral_client.h"
@@ -97,6 +98,9 @@ void VendralClient::skipToNewestState()
         last = skipped;
     }
     const RoomPtr newest = m_roomQueue.last();
+    // The skipped states go off the UI thread (a full room is thousands of texts to free).
+    for (qsizetype i = 0; i + 1 < m_roomQueue.size(); ++i)
+        releaseOnWorker(std::exchange(m_roomQueue[i], nullptr));
     m_roomQueue = {newest};
     m_skippedBefore = last;
     m_skippedFor = newest;

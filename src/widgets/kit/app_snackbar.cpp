@@ -370,6 +370,7 @@ SnackBarNotice::SnackBarNotice(const QString& message, AppSnackBarOptions option
     QSizePolicy messagePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     messagePolicy.setHeightForWidth(true);
     m_message->setSizePolicy(messagePolicy);
+    m_message->setWidthFromHost(true);
     text->addWidget(m_message);
     top->addLayout(text, 1);
     column->addLayout(top);

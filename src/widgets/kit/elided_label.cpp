@@ -232,6 +232,8 @@ double ElidedLabel::naturalWidth() const
 
 QSize ElidedLabel::sizeHint() const
 {
+    if (m_widthFromHost)
+        return QSize(minimumSizeHint().width(), int(std::ceil(lineSpacing())));
     const int w = int(std::ceil(naturalWidth())) + 1;
     return QSize(w, heightForWidth(w));
 }

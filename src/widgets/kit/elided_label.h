@@ -41,6 +41,11 @@ public:
     // Wraps the text at word boundaries (default) or keeps it on one line.
     void setWordWrap(bool wrap);
 
+    // For a label that always gets the width its host gives it: its size hint is one line at
+    // its least width, and its text is laid out only for the width it gets (a new line of
+    // emoji costs a shaping a pass).
+    void setWidthFromHost(bool fromHost) { m_widthFromHost = fromHost; }
+
     // The lines as laid out at the current width, the last one with its ellipsis.
     QStringList visibleLines() const;
     bool isElided() const;
@@ -83,6 +88,7 @@ private:
     int m_maxLines = 1;
     double m_lineHeight = 0;
     bool m_wordWrap = true;
+    bool m_widthFromHost = false;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
     // The last two widths asked for (a layout asks the height for one width while the
     // label is painted at another).

@@ -2,6 +2,7 @@
 #include "widgets/kit/window_pause.h"
 
 #include "platform/clock.h"
+#include "platform/release_on_worker.h"
 #include "services/sound/sound_controller.h"
 #include "widgets/cards/character_tile.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
@@ -140,6 +141,8 @@ GamePanel::~GamePanel()
 
 void GamePanel::setConfig(GamePanelConfig config)
 {
+    // The state this one replaces is let go off the UI thread (a full room is thousands of texts).
+    const ReleasedOnWorker replaced(m_shownRoom, m_config.room, m_config.logDifference);
     const RoomPtr previous = m_shownRoom;
     const bool same = tableShowsSame(m_config, config);
     m_config = std::move(config);
