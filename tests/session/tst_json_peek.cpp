@@ -56,6 +56,7 @@ public:
     // short or with one character written over by one that matters to a scanner.
     QString text()
     {
+        m_escapes = m_random.bounded(2) == 0;
         QString json = "[" + value(2) + "," + map(2, m_random.bounded(3)) + "]";
         switch (m_random.bounded(4)) {
         case 0:
@@ -81,18 +82,20 @@ private:
     // Contents that cross scan steps, with escapes, runs of backslashes, quotes and brackets.
     QString stringText()
     {
-        static const QStringView pieces[] = {u"a",        u"word ",  u"\\\"",   u"\\\\",
-                                             u"\\\\\\\"", u"{",      u"}",      u"[",
-                                             u"]",        u",",      u":",      u"\\n",
-                                             u"\\u00e9",  u"\u00e9", u"\u200d", u"\U0001F469",
-                                             u"\u0301",   u"phase",  u"\\/",    u"\\\"phase\\\":\\\"x\\\""};
+        // Those with a backslash last: a text without escapes takes the scan's quickest steps.
+        static const QStringView pieces[] = {
+            u"a",        u"word ", u"{",          u"}",      u"[",
+            u"]",        u",",     u":",          u"\u00e9", u"\u200d",
+            u"\u0301",   u"phase", u"\U0001F469", u"\\\"",   u"\\\\",
+            u"\\\\\\\"", u"\\n",   u"\\u00e9",    u"\\/",    u"\\\"phase\\\":\\\"x\\\""};
+        const int plainPieces = 13;
         QString text;
         const int count = m_random.bounded(12);
         for (int i = 0; i < count; ++i) {
-            text += pieces[m_random.bounded(int(std::size(pieces)))];
+            text += pieces[m_random.bounded(m_escapes ? int(std::size(pieces)) : plainPieces)];
         }
         if (m_random.bounded(3) == 0)
-            text += QString(m_random.bounded(1, 40), u'x');
+            text += QString(m_random.bounded(1, 150), u'x');
         return "\"" + text + "\"";
     }
 
@@ -149,6 +152,7 @@ private:
     }
 
     QRandomGenerator m_random;
+    bool m_escapes = false;
 };
 
 } // namespace
@@ -219,16 +223,20 @@ void TestJsonPeek::peeksTheTopMemberOnly()
     compareWithReference(json, index, kPhase);
 }
 
+// The scan takes 8 characters a step in strings and 64 in nesting: longer than two steps.
+constexpr int kPastTwoSteps = 140;
+
 // The quote that ends a string, or one written escaped inside it, at every place of the first
-// scan steps of a string value, of a key, and of a string deep in the nesting the peek skips.
+// scan steps of a string value, of a key, and of a string deep in the nesting the peek skips;
+// and the bracket that ends the nesting at every place too.
 void TestJsonPeek::escapedQuotesAtEveryPosition_data()
 {
     QTest::addColumn<QString>("json");
     QTest::addColumn<QString>("value");
 
     for (int run = 0; run <= 4; ++run) {
-        for (int at = run; at < 40; ++at) {
-            const QString contents = backslashesBeforeQuote(40, at, run);
+        for (int at = run; at < kPastTwoSteps; ++at) {
+            const QString contents = backslashesBeforeQuote(kPastTwoSteps, at, run);
             const bool ends = run % 2 == 0;
             // Written whole, with the text's own close: ended early, the rest is not JSON.
             const QString other = "\"" + contents + "\"";
@@ -244,6 +252,13 @@ void TestJsonPeek::escapedQuotesAtEveryPosition_data()
                 << ("[\"a\",{\"phase\":\"" + contents.left(at) + "\"}]")
                 << (run == 0 ? contents.left(at) : QStringLiteral("-"));
         }
+    }
+    for (int at = 0; at < kPastTwoSteps; ++at) {
+        const QString padding = "\"" + QString(at, u'x') + "\"";
+        QTest::addRow("nesting closed after %d", at)
+            << ("[\"a\",{\"m\":[[" + padding + "]],\"phase\":\"x\"}]") << "x";
+        QTest::addRow("nesting left open after %d", at)
+            << ("[\"a\",{\"m\":[[" + padding + "],\"phase\":\"x\"}]") << "-";
     }
 }
 
