@@ -1,7 +1,8 @@
 // What the peek at a "room:update" list's "phase" costs on the hostile rooms of
 // bench_alternating_texts: the fullest room (5 seats, 2,000 log entries, 1,000 chat lines, 100
 // spectators) with every name and chat line either a run of emoji joined by zero-width joiners
-// or letters under 63 to 199 combining marks, about 2.5 MB of JSON between them. The session
+// or letters under 63 to 199 combining marks, about 2.5 MB of JSON between them, and a third
+// room with them all made of quotes and backslashes, which JSON writes escaped. The session
 // peeks each such message several times before it reads it. Prints, per kind of room, the
 // plain character-by-character scan it replaced, the scan of today and, as the floor, one
 // vectorised read of the same text, per call; last, the scan of today on the larger room.
@@ -59,11 +60,27 @@ QString markedLetters(int letters, int seed)
     return text;
 }
 
-enum class Kind { Emoji, Marks };
+// Quotes and backslashes in turn: in JSON, a text of escapes.
+QString escapes(int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += i % 2 ? u'\\' : u'"';
+    return text;
+}
+
+enum class Kind { Emoji, Marks, Escapes };
 
 QString hostile(Kind kind, int emojiCount, int letterCount, int seed)
 {
-    return kind == Kind::Emoji ? emojiRun(emojiCount, seed) : markedLetters(letterCount, seed);
+    switch (kind) {
+    case Kind::Emoji:
+        return emojiRun(emojiCount, seed);
+    case Kind::Marks:
+        return markedLetters(letterCount, seed);
+    default:
+        return escapes(3 * emojiCount);
+    }
 }
 
 QString name(Kind kind, int seed)
@@ -143,9 +160,9 @@ int main(int argc, char** argv)
     std::printf("runs: %d of at least %.0f ms each\n", runs, minMs);
     Figures headline;
     qsizetype largest = 0;
-    for (const Kind kind : {Kind::Emoji, Kind::Marks}) {
+    for (const Kind kind : {Kind::Emoji, Kind::Marks, Kind::Escapes}) {
         const QString list = roomUpdate(kind);
-        const char* what = kind == Kind::Emoji ? "emoji" : "marks";
+        const char* what = kind == Kind::Emoji ? "emoji" : kind == Kind::Marks ? "marks" : "escapes";
         const auto peeked = jsonPeekString(list, 1, phase);
         const auto plain = jsonpeekreference::jsonPeekString(list, 1, phase);
         if (!peeked || *peeked != QLatin1StringView("playing") || !plain || plain->data() != peeked->data()) {

@@ -259,6 +259,9 @@ void TestJsonPeek::escapedQuotesAtEveryPosition_data()
             << ("[\"a\",{\"m\":[[" + padding + "]],\"phase\":\"x\"}]") << "x";
         QTest::addRow("nesting left open after %d", at)
             << ("[\"a\",{\"m\":[[" + padding + "],\"phase\":\"x\"}]") << "-";
+        // Not JSON, but a backslash between the nesting's values stands for itself, as before.
+        QTest::addRow("backslash outside a string after %d", at)
+            << ("[\"a\",{\"m\":[" + QString(at, u'1') + "\\\"]\"],\"phase\":\"x\"}]") << "x";
     }
 }
 
@@ -289,14 +292,14 @@ void TestJsonPeek::agreesWithThePlainScan()
 {
     RandomJson random(20261217);
     int found = 0;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const QString json = random.text();
         compareWithReference(json, 1, kPhase);
         compareWithReference(json, 0, kPhase);
         found += jsonPeekString(json, 1, kPhase).has_value();
     }
     // The texts reach the answers that matter, not only the failures.
-    QVERIFY2(found > 1000, qPrintable(QString::number(found)));
+    QVERIFY2(found > 5000, qPrintable(QString::number(found)));
 }
 
 QTEST_GUILESS_MAIN(TestJsonPeek)

@@ -77,6 +77,22 @@ int bitCount(quint64 x)
     return int((x * 0x0101010101010101) >> 56);
 }
 
+// The characters the step's backslashes escape, given whether its first one is escaped by the
+// step before (`*carry`, then whether the next step's first is). A run of backslashes escapes the
+// character after it when the run is odd: that parity follows from whether the run starts on an
+// even or an odd bit and where it ends, found by adding the start of each run beginning on an odd
+// bit to the runs, which carries just past its end (the method of simdjson's first stage).
+quint64 escapedBits(quint64 backslashes, bool* carry)
+{
+    const quint64 evenBits = 0x5555555555555555;
+    backslashes &= ~quint64(*carry);
+    const quint64 followsEscape = backslashes << 1 | quint64(*carry);
+    const quint64 oddStarts = backslashes & ~evenBits & ~followsEscape;
+    quint64 carried = 0;
+    *carry = __builtin_add_overflow(oddStarts, backslashes, &carried);
+    return (evenBits ^ (carried << 1)) & followsEscape;
+}
+
 // Bit i set when an odd number of bits at or below i are: between a quote and the next.
 quint64 prefixXor(quint64 x)
 {
@@ -147,8 +163,9 @@ public:
     }
 
 private:
-    // Past the map or list whose bracket is at the cursor. Steps of 64 characters without an
-    // escape in them go as bit masks; the rest, and where the nesting may end, one at a time.
+    // Past the map or list whose bracket is at the cursor. Steps of 64 characters go as bit
+    // masks; the last few, and a step with a backslash outside a string (not JSON, but the
+    // answer must not change), one character at a time.
     bool skipNesting()
     {
         qsizetype depth = 1;
@@ -158,15 +175,18 @@ private:
         while (m_p != m_end) {
             const char16_t* const stop = m_end - m_p >= 64 ? m_p + 64 : m_end;
 #if defined(__SSE2__)
-            if (stop - m_p == 64 && !escapeNext) {
+            if (stop - m_p == 64) {
                 const Masks m = masksOf(m_p);
                 // Most steps lie inside one long text: nothing in them to count.
-                if (!(m.backslashes | m.quotes | m.opens | m.closes)) {
+                if (!(m.backslashes | m.quotes | m.opens | m.closes) && !escapeNext) {
                     m_p = stop;
                     continue;
                 }
-                if (!m.backslashes) {
-                    const quint64 inside = prefixXor(m.quotes) ^ (inString ? ~quint64(0) : 0);
+                bool escapeAfter = escapeNext;
+                const quint64 escaped = escapedBits(m.backslashes, &escapeAfter);
+                const quint64 inside = prefixXor(m.quotes & ~escaped) ^ (inString ? ~quint64(0) : 0);
+                // Escapes read as if in strings hold when every backslash is in one, as in JSON.
+                if (!(m.backslashes & ~inside)) {
                     const quint64 opens = m.opens & ~inside;
                     const quint64 closes = m.closes & ~inside;
                     if (depth <= bitCount(closes)) {
@@ -183,6 +203,7 @@ private:
                         depth += bitCount(opens) - bitCount(closes);
                     }
                     inString = inside >> 63;
+                    escapeNext = escapeAfter;
                     m_p = stop;
                     continue;
                 }
