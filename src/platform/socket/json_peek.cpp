@@ -183,7 +183,8 @@ private:
                     continue;
                 }
                 bool escapeAfter = escapeNext;
-                const quint64 escaped = escapedBits(m.backslashes, &escapeAfter);
+                const quint64 escaped =
+                    m.backslashes || escapeNext ? escapedBits(m.backslashes, &escapeAfter) : 0;
                 const quint64 inside = prefixXor(m.quotes & ~escaped) ^ (inString ? ~quint64(0) : 0);
                 // Escapes read as if in strings hold when every backslash is in one, as in JSON.
                 if (!(m.backslashes & ~inside)) {
