@@ -12,6 +12,7 @@
 //
 //   bench_room_read [runs] [min-ms-per-run]
 
+#include "batch_timing.h"
 #include "models/game_models.h"
 #include "platform/socket/event_socket_packet.h"
 #include "socketio/bench_full_room.h"
@@ -25,48 +26,15 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using batch_timing::Figures;
+using batch_timing::measure;
 
 // Keeps the optimiser from dropping the work being timed.
 volatile qsizetype g_sink = 0;
-
-struct Figures {
-    double medianNs = 0;
-    double minNs = 0;
-    long iterations = 0;
-};
-
-// Runs `body` in batches of `iterations` reads, each batch at least `minMs` long (the
-// count found by doubling), and reports the median and the best batch per read.
-template <class Body> Figures measure(Body body, int runs, double minMs)
-{
-    long iterations = 1;
-    for (;;) {
-        const auto start = Clock::now();
-        for (long i = 0; i < iterations; ++i)
-            body();
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        if (ms >= minMs)
-            break;
-        iterations *= 2;
-    }
-    std::vector<double> perRead;
-    for (int run = 0; run < runs; ++run) {
-        const auto start = Clock::now();
-        for (long i = 0; i < iterations; ++i)
-            body();
-        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-        perRead.push_back(ns / double(iterations));
-    }
-    std::sort(perRead.begin(), perRead.end());
-    return Figures{perRead[perRead.size() / 2], perRead.front(), iterations};
-}
 
 } // namespace
 
