@@ -7,7 +7,8 @@
 // decoding and the rooms' reading, with whatever the session starts from there), the timers
 // (the room-update queue's turns: a state the socket held back unread while the queue was
 // behind is read there), the page's refreshes, and the paints. After the stream's end it
-// notes how long the window took to show the last state. Prints figures and asserts nothing;
+// notes how long the window took to show the last state, and how the longest paint split among
+// the widget classes it painted. Prints figures and asserts nothing;
 // the last line is the longest wait of the event loop in milliseconds.
 //
 //   bench_room_stream [states (default 120)]
@@ -61,6 +62,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        if (m_depth > 0 && measuring && m_inPaint && event->type() == QEvent::Paint)
+            return timePaintOf(receiver, event);
         if (m_depth > 0 || !measuring)
             return PaintWatchApplication::notify(receiver, event);
         // Told before the event is handled: it may delete its receiver.
@@ -70,10 +73,18 @@ public:
                            : event->type() == QEvent::MetaCall      ? "posted calls"
                                                                     : "other events";
         ++m_depth;
+        m_inPaint = event->type() == QEvent::UpdateRequest;
+        m_paintSplit.clear();
         const qint64 start = monotonicNs();
         const bool handled = PaintWatchApplication::notify(receiver, event);
         const double ms = double(monotonicNs() - start) / 1e6;
+        m_inPaint = false;
         --m_depth;
+        if (event->type() == QEvent::UpdateRequest && ms > longestPaintMs) {
+            longestPaintMs = ms;
+            longestPaintAt = double(start - streamStartNs) / 1e9;
+            longestPaintSplit = m_paintSplit;
+        }
         totals[kind] += ms;
         ++counts[kind];
         if (event->type() == QEvent::UpdateRequest)
@@ -88,9 +99,24 @@ public:
     std::map<std::string, double> longest;
     qint64 streamStartNs = 0;
     std::map<qint64, int> paintsPerSecond;
+    // The longest paint, when it began and its time by the class of the widget painted (a
+    // widget's own paint, without its children's).
+    double longestPaintMs = 0;
+    double longestPaintAt = 0;
+    std::map<std::string, double> longestPaintSplit;
 
 private:
+    bool timePaintOf(QObject* receiver, QEvent* event)
+    {
+        const qint64 start = monotonicNs();
+        const bool handled = PaintWatchApplication::notify(receiver, event);
+        m_paintSplit[receiver->metaObject()->className()] += double(monotonicNs() - start) / 1e6;
+        return handled;
+    }
+
     int m_depth = 0;
+    bool m_inPaint = false;
+    std::map<std::string, double> m_paintSplit;
 };
 
 } // namespace
@@ -231,6 +257,12 @@ int main(int argc, char** argv)
     std::printf("states queued at the stream's end: %d\n", queuedAtEnd);
     std::printf("the stream's end to the paint of its last state: %.0f ms%s\n", backlogMs,
                 shown ? "" : " (never shown)");
+    std::printf("the longest paint: %.1f ms, %.2f s into the stream; by widget class (over 1 ms):",
+                app.longestPaintMs, app.longestPaintAt);
+    for (const auto& [name, ms] : app.longestPaintSplit)
+        if (ms > 1)
+            std::printf(" %s=%.1f", name.c_str(), ms);
+    std::printf("\n");
     std::printf("the longest wait ended %.2f s into the stream (the first state shown: %s)\n", longestWaitAt,
                 longestWaitAt < 0.5 ? "yes" : "no");
     std::printf(
