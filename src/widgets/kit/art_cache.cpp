@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,18 @@ namespace {
 qsizetype bytesOf(const QPixmap& pixmap)
 {
     return qsizetype(pixmap.width()) * pixmap.height() * std::max(1, pixmap.depth() / 8);
+}
+
+QThreadPool& preparationPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+ArtKey withoutSource(ArtKey key)
+{
+    key.source = 0;
+    return key;
 }
 
 } // namespace
@@ -54,12 +68,105 @@ QPixmap ArtCache::get(const ArtKey& key, const std::function<QImage()>& make,
         return found;
     }
     ++m_misses;
-    QPixmap made = QPixmap::fromImage(make(), conversion);
-    if (made.isNull())
-        return made;
-    made.setDevicePixelRatio(key.devicePixelRatio);
-    insert(key, made);
-    return made;
+    if (!m_preparing.isEmpty()) {
+        Qt::ImageConversionFlags preparedConversion = conversion;
+        if (std::optional<Prepared> prepared = takePrepared(key, &preparedConversion);
+            prepared && prepared->source == key.source && !prepared->image.isNull())
+            return insertMade(key, std::move(prepared->image), preparedConversion);
+    }
+    return insertMade(key, make(), conversion);
+}
+
+QPixmap ArtCache::insertMade(const ArtKey& key, QImage made, Qt::ImageConversionFlags conversion)
+{
+    QPixmap pixmap = QPixmap::fromImage(std::move(made), conversion);
+    if (pixmap.isNull())
+        return pixmap;
+    pixmap.setDevicePixelRatio(key.devicePixelRatio);
+    insert(key, pixmap);
+    return pixmap;
+}
+
+QPixmap ArtCache::takePrepared(const ArtKey& key)
+{
+    if (m_preparing.isEmpty())
+        return {};
+    Qt::ImageConversionFlags conversion;
+    std::optional<Prepared> prepared = takePrepared(key, &conversion);
+    if (!prepared || prepared->source != key.source || prepared->image.isNull())
+        return {};
+    QPixmap pixmap = QPixmap::fromImage(std::move(prepared->image), conversion);
+    pixmap.setDevicePixelRatio(key.devicePixelRatio);
+    return pixmap;
+}
+
+std::optional<ArtCache::Prepared> ArtCache::takePrepared(const ArtKey& key,
+                                                         Qt::ImageConversionFlags* conversion)
+{
+    const auto it = m_preparing.constFind(withoutSource(key));
+    if (it == m_preparing.cend())
+        return std::nullopt;
+    Preparing preparing = *it;
+    m_preparing.erase(it);
+    *conversion = preparing.conversion;
+    // Wanted now: waited for here, while the workers go on with the others.
+    preparing.future.waitForFinished();
+    if (preparing.future.resultCount() == 0)
+        return std::nullopt;
+    return preparing.future.result();
+}
+
+void ArtCache::settlePrepared()
+{
+    for (auto it = m_preparing.begin(); it != m_preparing.end();) {
+        if (!it->future.isFinished()) {
+            ++it;
+            continue;
+        }
+        ArtKey key = it.key();
+        const Preparing preparing = *it;
+        it = m_preparing.erase(it);
+        if (preparing.future.resultCount() == 0)
+            continue;
+        Prepared prepared = preparing.future.result();
+        key.source = prepared.source;
+        if (!prepared.image.isNull() && !m_entries.contains(key))
+            insertMade(key, std::move(prepared.image), preparing.conversion);
+    }
+}
+
+void ArtCache::prepare(const ArtKey& key, const QFuture<QImage>& source, Preparation make,
+                       Qt::ImageConversionFlags conversion)
+{
+    settlePrepared();
+    const ArtKey pendingKey = withoutSource(key);
+    if (m_preparing.contains(pendingKey))
+        return;
+    if (source.isFinished()) {
+        const QImage ready = source.result();
+        if (ready.isNull())
+            return; // nothing to make it from: the paint draws its own error view
+        ArtKey held = key;
+        held.source = ready.cacheKey();
+        if (m_entries.contains(held))
+            return;
+    }
+    auto promise = std::make_shared<QPromise<Prepared>>();
+    QFuture<Prepared> future = promise->future();
+    promise->start();
+    // The picture may still be decoding on the global pool: waited for on a pool of its own,
+    // which nothing the decodes run on ever waits for.
+    preparationPool().start([promise, source = QFuture<QImage>(source), make = std::move(make)]() mutable {
+        source.waitForFinished();
+        const QImage picture = source.resultCount() > 0 ? source.result() : QImage();
+        Prepared prepared;
+        prepared.source = picture.cacheKey();
+        if (!picture.isNull())
+            prepared.image = make(picture);
+        promise->addResult(std::move(prepared));
+        promise->finish();
+    });
+    m_preparing.insert(pendingKey, Preparing{future, conversion});
 }
 
 void ArtCache::insert(const ArtKey& key, QPixmap pixmap)
@@ -74,6 +181,8 @@ void ArtCache::insert(const ArtKey& key, QPixmap pixmap)
 
 void ArtCache::clear()
 {
+    // What is being made is dropped when it ends; a later get makes it again.
+    m_preparing.clear();
     m_entries.clear();
     m_hits = 0;
     m_misses = 0;

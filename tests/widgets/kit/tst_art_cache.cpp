@@ -304,6 +304,128 @@ private slots:
         QCOMPARE(again, first);
     }
 
+    // An entry made ahead on a worker is taken by the get of its key and picture, never by one
+    // of another picture of the asset; a cleared cache drops what is under way.
+    void preparedEntryIsTakenByItsOwnPictureOnly_data()
+    {
+        QTest::addColumn<bool>("samePicture");
+        QTest::addColumn<bool>("clearedMeanwhile");
+        QTest::addColumn<bool>("madeAtGet");
+        QTest::newRow("same picture") << true << false << false;
+        QTest::newRow("another picture of the asset") << false << false << true;
+        QTest::newRow("cache cleared meanwhile") << true << true << true;
+    }
+
+    void preparedEntryIsTakenByItsOwnPictureOnly()
+    {
+        QFETCH(bool, samePicture);
+        QFETCH(bool, clearedMeanwhile);
+        QFETCH(bool, madeAtGet);
+        ArtCache cache(1024 * 1024);
+        QImage picture(10, 10, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::blue);
+        QImage other = picture.copy();
+        const auto invert = [](const QImage& source) {
+            QImage out = source.copy();
+            out.invertPixels();
+            return out;
+        };
+        cache.prepare(keyOf("a"), QtFuture::makeReadyFuture(picture), invert);
+        QCOMPARE(cache.preparing(), 1);
+        cache.prepare(keyOf("a"), QtFuture::makeReadyFuture(picture), invert); // under way already
+        QCOMPARE(cache.preparing(), 1);
+        if (clearedMeanwhile)
+            cache.clear();
+        int made = 0;
+        ArtKey key = keyOf("a");
+        key.source = (samePicture ? picture : other).cacheKey();
+        const QPixmap got = cache.get(key, maker(10, &made));
+        QCOMPARE(made, madeAtGet ? 1 : 0);
+        QCOMPARE(cache.preparing(), 0);
+        QCOMPARE(got.toImage().pixel(5, 5), madeAtGet ? QColor(Qt::red).rgba() : invert(picture).pixel(5, 5));
+        QVERIFY(cache.contains(key));
+    }
+
+    // Entries made ahead and never asked for are taken in under the budget, and one already held
+    // is not made again.
+    void preparedEntriesStayWithinTheBudget()
+    {
+        ArtCache cache(5 * kSquareBytes);
+        QImage picture(10, 10, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::blue);
+        const auto copy = [](const QImage& source) { return source.copy(); };
+        for (int i = 0; i < 12; ++i)
+            cache.prepare(keyOf(QString::number(i)), QtFuture::makeReadyFuture(picture), copy);
+        QCOMPARE(cache.preparing(), 12);
+        // Any later preparation takes in what has been made meanwhile (one with nothing to make
+        // it from starts nothing).
+        const auto settled = [&] {
+            cache.prepare(keyOf("none"), QtFuture::makeReadyFuture(QImage()), copy);
+            return cache.preparing() == 0;
+        };
+        QTRY_VERIFY(settled());
+        QCOMPARE(cache.count(), 5);
+        QVERIFY(cache.bytes() <= cache.budget());
+        cache.prepare(keyOf("last"), QtFuture::makeReadyFuture(picture), copy);
+        QTRY_VERIFY(settled());
+        ArtKey held = keyOf("last");
+        held.source = picture.cacheKey();
+        int made = 0;
+        cache.get(held, maker(10, &made));
+        QCOMPARE(made, 0);
+        cache.prepare(keyOf("last"), QtFuture::makeReadyFuture(picture), copy);
+        QCOMPARE(cache.preparing(), 0);
+    }
+
+    // A card face made ahead (decoded and rounded on workers) is the picture a paint makes
+    // itself, and the paint copies it instead of making it: at every ratio, for a picture not yet
+    // decoded and for one held.
+    void preparedCardFaceIsThePaintedOne_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<bool>("decodedBefore");
+        QTest::newRow("dpr 1, not decoded") << 1.0 << false;
+        QTest::newRow("dpr 2, not decoded") << 2.0 << false;
+        QTest::newRow("dpr 1.5, held") << 1.5 << true;
+    }
+
+    void preparedCardFaceIsThePaintedOne()
+    {
+        QFETCH(qreal, dpr);
+        QFETCH(bool, decodedBefore);
+        const QString path = AssetService::kCharacterBack;
+        const QRectF box(3, 5, 62, 96);
+        const auto paintOnce = [&] {
+            QImage painted = canvas(QSize(70, 110), dpr);
+            QPainter p(&painted);
+            paintCharacterFace(p, box, path, 8, ImageFit::Fill);
+            return painted;
+        };
+        secureImageBundle().clearCache();
+        const QImage madeByThePaint = paintOnce();
+        ArtCache& cache = ArtCache::shared();
+        QCOMPARE(cache.misses(), 1);
+
+        clearArtCache();
+        secureImageBundle().clearCache();
+        if (decodedBefore)
+            QVERIFY(!secureImageBundle().loadImage(path).isNull());
+        prepareCharacterFace(box.size(), dpr, path, 8, ImageFit::Fill);
+        QCOMPARE(cache.preparing(), 1);
+        QCOMPARE(secureImageBundle().pendingDecodes(), decodedBefore ? 0 : 1);
+        const QImage prepared = paintOnce();
+        QCOMPARE(cache.preparing(), 0);
+        QCOMPARE(secureImageBundle().pendingDecodes(), 0);
+        QCOMPARE(prepared, madeByThePaint);
+        QCOMPARE(cache.count(), 1);
+
+        // A remote or refused picture is not prepared: the paint keeps its own view for it.
+        prepareCharacterFace(box.size(), dpr, QStringLiteral("https://example.invalid/a.png"));
+        prepareCharacterFace(box.size(), dpr, QStringLiteral("../outside.webp"));
+        prepareCharacterFace(box.size(), dpr, std::nullopt);
+        QCOMPARE(cache.preparing(), 0);
+    }
+
     // The shadows of many panels share one budget: painting past it keeps the cache under it.
     void shadowsStayWithinTheBudget()
     {
