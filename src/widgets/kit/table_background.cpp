@@ -281,6 +281,11 @@ QImage TableBackground::composeLayers(const QString& backdropKey)
     QImage image = std::exchange(m_backdrop, QImage());
     m_backdropKey.clear();
     backdropCache().remove(backdropKey);
+    // The layers' art is made side by side on worker threads, and drawn here in order.
+    for (const Layer& layer : std::as_const(m_layers)) {
+        if (layer.prepare)
+            layer.prepare(layer.box, image.devicePixelRatio());
+    }
     {
         QPainter painter(&image);
         for (const Layer& layer : std::as_const(m_layers)) {

@@ -76,6 +76,9 @@ public:
         QRectF box; // in this view's logical pixels
         QString key;
         std::function<void(QPainter&, const QRectF&)> paint;
+        // Starts making what `paint` draws for a box at a device pixel ratio off the UI thread,
+        // if it can: every layer's is started before the first is painted (none: made as painted).
+        std::function<void(const QRectF&, double)> prepare = {};
     };
     // The background `widget` lies over, if any.
     static TableBackground* under(const QWidget* widget);
