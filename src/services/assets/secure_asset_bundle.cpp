@@ -2,13 +2,13 @@
 
 #include "platform/asset_files.h"
 #include "services/assets/asset_crypto.h"
+#include "services/assets/claimable_job.h"
 
 #include <QBuffer>
 #include <QCache>
 #include <QDebug>
 #include <QHash>
 #include <QImageReader>
-#include <QPromise>
 #include <QSet>
 #include <QThreadPool>
 
@@ -43,9 +43,10 @@ QImage decodeBytes(const QByteArray& bytes, QString* error)
     return image;
 }
 
-// A decode on a worker thread: the error is written before the future finishes.
+// A decode on a worker thread (or on the reader's, when it needs it before a worker began):
+// the error is written before the job finishes.
 struct Decode {
-    QFuture<QImage> image;
+    std::shared_ptr<ClaimableJob<QImage>> job;
     std::shared_ptr<QString> error;
 };
 
@@ -59,14 +60,10 @@ QHash<QString, Decode>& decodesUnderWay()
 
 Decode startDecode(const QByteArray& bytes)
 {
-    auto promise = std::make_shared<QPromise<QImage>>();
-    Decode decode{promise->future(), std::make_shared<QString>()};
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, bytes, error = decode.error] {
-        promise->addResult(decodeBytes(bytes, error.get()));
-        promise->finish();
-    });
-    return decode;
+    auto error = std::make_shared<QString>();
+    auto job = ClaimableJob<QImage>::start(*QThreadPool::globalInstance(),
+                                           [bytes, error] { return decodeBytes(bytes, error.get()); });
+    return Decode{std::move(job), std::move(error)};
 }
 
 // Takes a decoded image into the cache, or the key into the failed ones with its one line
@@ -85,9 +82,7 @@ QImage settle(const QString& key, const QImage& image, const QString& error)
 
 QImage settle(const QString& key, const Decode& decode)
 {
-    QFuture<QImage> future = decode.image;
-    future.waitForFinished();
-    const QImage image = future.resultCount() > 0 ? future.result() : QImage();
+    const QImage image = decode.job->result();
     return settle(key, image, *decode.error);
 }
 
@@ -97,7 +92,7 @@ void settleFinished()
 {
     QHash<QString, Decode>& pending = decodesUnderWay();
     for (auto it = pending.begin(); it != pending.end();) {
-        if (!it->image.isFinished()) {
+        if (!it->job->isFinished()) {
             ++it;
             continue;
         }
@@ -125,7 +120,8 @@ std::optional<QByteArray> SecureAssetBundle::load(const QString& key) const
 QImage SecureAssetBundle::loadImage(const QString& key) const
 {
     if (!decodesUnderWay().isEmpty()) {
-        // Under way: waited for here, the paint needs it now (the others go on meanwhile).
+        // Under way: the paint needs it now, so it is decoded here unless a worker has begun
+        // (the others go on meanwhile).
         if (const auto it = decodesUnderWay().constFind(key); it != decodesUnderWay().cend()) {
             const Decode decode = *it;
             decodesUnderWay().erase(it);
@@ -155,7 +151,7 @@ QFuture<QImage> SecureAssetBundle::imageFuture(const QString& key) const
     if (failedKeys().contains(key))
         return QtFuture::makeReadyFuture(QImage());
     if (const auto it = decodesUnderWay().constFind(key); it != decodesUnderWay().cend())
-        return it->image;
+        return it->job->future();
     const std::optional<QByteArray> bytes = load(key);
     if (!bytes) {
         failedKeys().insert(key);
@@ -163,7 +159,7 @@ QFuture<QImage> SecureAssetBundle::imageFuture(const QString& key) const
     }
     const Decode decode = startDecode(*bytes);
     decodesUnderWay().insert(key, decode);
-    return decode.image;
+    return decode.job->future();
 }
 
 void SecureAssetBundle::prefetch(const QStringList& keys) const

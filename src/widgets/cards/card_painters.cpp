@@ -171,6 +171,19 @@ void paintDeckStack(QPainter& painter, const QRectF& shape, const QString& backP
     });
 }
 
+void prepareDeckStack(const QSizeF& shape, const QString& backPath, qreal dpr)
+{
+    prepareRoundedAsset(backPath, shape, dpr, ImageFit::Fill, kCardCornerRadius);
+}
+
+void prepareBackStack(const StackLayout& layout, const QString& backPath, double radius, qreal dpr)
+{
+    // The cards of a stack share a size or two: one preparation each.
+    for (const QRectF& card : layout.cards) {
+        prepareRoundedAsset(backPath, card.size(), dpr, ImageFit::Cover, radius);
+    }
+}
+
 void paintBackStack(QPainter& painter, const StackLayout& layout, const QString& backPath, double radius)
 {
     for (const QRectF& card : layout.cards) {

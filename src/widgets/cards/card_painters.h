@@ -51,6 +51,10 @@ void paintDeckStack(QPainter& painter, const QRectF& shape, const QString& backP
 // rounded corners.
 void paintBackStack(QPainter& painter, const StackLayout& layout, const QString& backPath, double radius);
 
+// Start preparing the rounded backs the two painters above copy (see prepareRoundedAsset).
+void prepareDeckStack(const QSizeF& shape, const QString& backPath, qreal dpr);
+void prepareBackStack(const StackLayout& layout, const QString& backPath, double radius, qreal dpr);
+
 // The pressed look of a tappable card (a dark wash over its shape).
 void paintPressedWash(QPainter& painter, const QRectF& box, double radius);
 

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPromise>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -25,7 +25,14 @@ qsizetype bytesOf(const QPixmap& pixmap)
 
 QThreadPool& preparationPool()
 {
+    // Half the cores: a table's art is made while the UI thread lays the table out, and it
+    // must not take the cores that thread and the decodes it waits for need.
     static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+        return true;
+    }();
+    Q_UNUSED(sized);
     return pool;
 }
 
@@ -109,26 +116,22 @@ std::optional<ArtCache::Prepared> ArtCache::takePrepared(const ArtKey& key,
     Preparing preparing = *it;
     m_preparing.erase(it);
     *conversion = preparing.conversion;
-    // Wanted now: waited for here, while the workers go on with the others.
-    preparing.future.waitForFinished();
-    if (preparing.future.resultCount() == 0)
-        return std::nullopt;
-    return preparing.future.result();
+    // Wanted now: made here unless a worker has begun (the paint read its picture first, so
+    // that is decoded), while the workers go on with the others.
+    return preparing.job->result();
 }
 
 void ArtCache::settlePrepared()
 {
     for (auto it = m_preparing.begin(); it != m_preparing.end();) {
-        if (!it->future.isFinished()) {
+        if (!it->job->isFinished()) {
             ++it;
             continue;
         }
         ArtKey key = it.key();
         const Preparing preparing = *it;
         it = m_preparing.erase(it);
-        if (preparing.future.resultCount() == 0)
-            continue;
-        Prepared prepared = preparing.future.result();
+        Prepared prepared = preparing.job->result();
         key.source = prepared.source;
         if (!prepared.image.isNull() && !m_entries.contains(key))
             insertMade(key, std::move(prepared.image), preparing.conversion);
@@ -143,7 +146,7 @@ void ArtCache::prepare(const ArtKey& key, const QFuture<QImage>& source, Prepara
     if (m_preparing.contains(pendingKey))
         return;
     if (source.isFinished()) {
-        const QImage ready = source.result();
+        const QImage ready = source.resultCount() > 0 ? source.result() : QImage();
         if (ready.isNull())
             return; // nothing to make it from: the paint draws its own error view
         ArtKey held = key;
@@ -151,22 +154,19 @@ void ArtCache::prepare(const ArtKey& key, const QFuture<QImage>& source, Prepara
         if (m_entries.contains(held))
             return;
     }
-    auto promise = std::make_shared<QPromise<Prepared>>();
-    QFuture<Prepared> future = promise->future();
-    promise->start();
     // The picture may still be decoding on the global pool: waited for on a pool of its own,
     // which nothing the decodes run on ever waits for.
-    preparationPool().start([promise, source = QFuture<QImage>(source), make = std::move(make)]() mutable {
-        source.waitForFinished();
-        const QImage picture = source.resultCount() > 0 ? source.result() : QImage();
-        Prepared prepared;
-        prepared.source = picture.cacheKey();
-        if (!picture.isNull())
-            prepared.image = make(picture);
-        promise->addResult(std::move(prepared));
-        promise->finish();
-    });
-    m_preparing.insert(pendingKey, Preparing{future, conversion});
+    auto job = ClaimableJob<Prepared>::start(
+        preparationPool(), [source = QFuture<QImage>(source), make = std::move(make)]() mutable {
+            source.waitForFinished();
+            const QImage picture = source.resultCount() > 0 ? source.result() : QImage();
+            Prepared prepared;
+            prepared.source = picture.cacheKey();
+            if (!picture.isNull())
+                prepared.image = make(picture);
+            return prepared;
+        });
+    m_preparing.insert(pendingKey, Preparing{std::move(job), conversion});
 }
 
 void ArtCache::insert(const ArtKey& key, QPixmap pixmap)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/assets/byte_budget_cache.h"
+#include "services/assets/claimable_job.h"
 
 #include <QFuture>
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -94,7 +96,7 @@ private:
         QImage image;
     };
     struct Preparing {
-        QFuture<Prepared> future;
+        std::shared_ptr<ClaimableJob<Prepared>> job;
         Qt::ImageConversionFlags conversion;
     };
     // The entry made for `key` (whatever its source), taken out of the ones being made.

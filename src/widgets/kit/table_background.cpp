@@ -264,7 +264,21 @@ void TableBackground::setLayers(const QWidget* owner, QList<Layer> layers)
     m_layersOwner = owner;
     m_layers = std::move(layers);
     m_layersKey = key;
+    // Before the view's first paint the table is being built: its layers' art is made side by
+    // side meanwhile. Later (a resize under way) each is made when composed.
+    if (m_lastSource < 0)
+        prepareLayers();
     update();
+}
+
+void TableBackground::prepareLayers()
+{
+    // A preparation under way or held is not started again.
+    const double dpr = devicePixelRatioF();
+    for (const Layer& layer : std::as_const(m_layers)) {
+        if (layer.prepare)
+            layer.prepare(layer.box, dpr);
+    }
 }
 
 bool TableBackground::layersShown() const
@@ -281,11 +295,8 @@ QImage TableBackground::composeLayers(const QString& backdropKey)
     QImage image = std::exchange(m_backdrop, QImage());
     m_backdropKey.clear();
     backdropCache().remove(backdropKey);
-    // The layers' art is made side by side on worker threads, and drawn here in order.
-    for (const Layer& layer : std::as_const(m_layers)) {
-        if (layer.prepare)
-            layer.prepare(layer.box, image.devicePixelRatio());
-    }
+    // Whatever of the layers' art is not made yet is made side by side now, drawn in order.
+    prepareLayers();
     {
         QPainter painter(&image);
         for (const Layer& layer : std::as_const(m_layers)) {

@@ -98,6 +98,7 @@ protected:
 private:
     void prepareInBackground(const QSize& pixels, double devicePixelRatio);
     bool layersShown() const;
+    void prepareLayers();
     // The shown layers drawn on m_backdrop, which is let go (also by the cache, under `backdropKey`).
     QImage composeLayers(const QString& backdropKey);
     // Keeps only a small stand-in of the last picture.

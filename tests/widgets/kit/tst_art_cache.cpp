@@ -8,6 +8,7 @@
 #include "widgets/cards/card_painters.h"
 #include "widgets/kit/art_cache.h"
 #include "widgets/kit/painters.h"
+#include "widgets/table/table_art.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -424,6 +425,50 @@ private slots:
         prepareCharacterFace(box.size(), dpr, QStringLiteral("../outside.webp"));
         prepareCharacterFace(box.size(), dpr, std::nullopt);
         QCOMPARE(cache.preparing(), 0);
+    }
+
+    // The portal mat and a strip's blurred art made ahead are the pictures their paints make
+    // themselves; the strip's, drawn once into a picture its view keeps, is handed over and
+    // not kept.
+    void preparedPortalArtIsThePaintedOne_data()
+    {
+        QTest::addColumn<bool>("strip");
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("mat, dpr 1") << false << 1.0;
+        QTest::newRow("mat, dpr 2") << false << 2.0;
+        QTest::newRow("strip, dpr 1") << true << 1.0;
+        QTest::newRow("strip, dpr 1.5") << true << 1.5;
+    }
+
+    void preparedPortalArtIsThePaintedOne()
+    {
+        QFETCH(bool, strip);
+        QFETCH(qreal, dpr);
+        const QString path = AssetService::kDefaultPortal;
+        const QRectF box(2.5, 3, 120, 70);
+        const auto paintOnce = [&] {
+            QImage painted = canvas(QSize(130, 80), dpr);
+            QPainter p(&painted);
+            if (strip)
+                paintBlurredPortalArtOnce(p, box, path, 1.0, 6, 0.35);
+            else
+                paintPortalArt(p, box, path, 10);
+            return painted;
+        };
+        secureImageBundle().clearCache();
+        const QImage madeByThePaint = paintOnce();
+        ArtCache& cache = ArtCache::shared();
+        clearArtCache();
+        secureImageBundle().clearCache();
+        if (strip)
+            prepareBlurredPortalArt(box, path, 1.0, 6, dpr);
+        else
+            preparePortalArt(box.size(), path, 10, dpr);
+        QCOMPARE(cache.preparing(), 1);
+        const QImage prepared = paintOnce();
+        QCOMPARE(cache.preparing(), 0);
+        QCOMPARE(prepared, madeByThePaint);
+        QCOMPARE(cache.count(), strip ? 0 : 1);
     }
 
     // The shadows of many panels share one budget: painting past it keeps the cache under it.
