@@ -85,6 +85,11 @@ public:
             longestPaintAt = double(start - streamStartNs) / 1e9;
             longestPaintSplit = m_paintSplit;
         }
+        if (event->type() == QEvent::UpdateRequest && firstTablePaintMs < 0 && showsTable && showsTable()) {
+            firstTablePaintMs = ms;
+            firstTablePaintAt = double(start - streamStartNs) / 1e9;
+            firstTablePaintSplit = m_paintSplit;
+        }
         totals[kind] += ms;
         ++counts[kind];
         if (event->type() == QEvent::UpdateRequest)
@@ -104,6 +109,11 @@ public:
     double longestPaintMs = 0;
     double longestPaintAt = 0;
     std::map<std::string, double> longestPaintSplit;
+    // The same of the first paint that shows the table (once `showsTable` holds after it).
+    std::function<bool()> showsTable;
+    double firstTablePaintMs = -1;
+    double firstTablePaintAt = 0;
+    std::map<std::string, double> firstTablePaintSplit;
 
 private:
     bool timePaintOf(QObject* receiver, QEvent* event)
@@ -155,6 +165,7 @@ int main(int argc, char** argv)
     qint64 lastMarkPaintedNs = 0;
     bool firstStatePainted = false;
     app.window = rig.page.get();
+    app.showsTable = [&] { return markOf(client.room()) >= 1; };
     app.after = [&] {
         if (markOf(client.room()) >= 1)
             firstStatePainted = true;
@@ -176,6 +187,9 @@ int main(int argc, char** argv)
     double longestWaitAt = 0;
     double longestStreamWait = 0;
     int waitsOver100 = 0;
+    // What the loop did during the longest wait, by kind of event.
+    std::map<std::string, double> totalsAtLastBeat;
+    std::map<std::string, double> longestWaitSplit;
     int mostInFlight = 0;
     std::map<qint64, double> stallPerSecond;
     QObject::connect(&heartbeat, &QTimer::timeout, &app, [&] {
@@ -189,8 +203,12 @@ int main(int argc, char** argv)
         lastBeatCpu = cpuNow;
         if (lastBeat != 0 && app.measuring) {
             const double gap = double(now - lastBeat) / 1e6 - kHeartbeatMs;
-            if (gap > longestWait)
+            if (gap > longestWait) {
                 longestWaitAt = double(now - streamStart) / 1e9;
+                longestWaitSplit.clear();
+                for (const auto& [kind, ms] : app.totals)
+                    longestWaitSplit[kind] = ms - totalsAtLastBeat[kind];
+            }
             longestWait = std::max(longestWait, gap);
             // The first state builds the whole table once; what follows is the stream's own.
             if (now - streamStart > 1'000'000'000)
@@ -202,6 +220,7 @@ int main(int argc, char** argv)
                 stallPerSecond[(now - streamStart) / 1'000'000'000] += gap;
         }
         lastBeat = now;
+        totalsAtLastBeat = app.totals;
     });
     heartbeat.start();
 
@@ -262,6 +281,17 @@ int main(int argc, char** argv)
     for (const auto& [name, ms] : app.longestPaintSplit)
         if (ms > 1)
             std::printf(" %s=%.1f", name.c_str(), ms);
+    std::printf("\n");
+    std::printf("the first paint of the table: %.1f ms, %.2f s into the stream; by widget class (over 1 ms):",
+                app.firstTablePaintMs, app.firstTablePaintAt);
+    for (const auto& [name, ms] : app.firstTablePaintSplit)
+        if (ms > 1)
+            std::printf(" %s=%.1f", name.c_str(), ms);
+    std::printf("\n");
+    std::printf("the longest wait by what the loop did (over 1 ms):");
+    for (const auto& [kind, ms] : longestWaitSplit)
+        if (ms > 1)
+            std::printf(" %s=%.1f", kind.c_str(), ms);
     std::printf("\n");
     std::printf("the longest wait ended %.2f s into the stream (the first state shown: %s)\n", longestWaitAt,
                 longestWaitAt < 0.5 ? "yes" : "no");
