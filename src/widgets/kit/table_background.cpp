@@ -264,9 +264,10 @@ void TableBackground::setLayers(const QWidget* owner, QList<Layer> layers)
     m_layersOwner = owner;
     m_layers = std::move(layers);
     m_layersKey = key;
-    // Before the view's first paint the table is being built: its layers' art is made side by
-    // side meanwhile. Later (a resize under way) each is made when composed.
-    if (m_lastSource < 0)
+    // Until they are first composed the owner is being built (a table just shown): its
+    // layers' art is made side by side meanwhile. Later (a resize under way lays them at every
+    // step) each is made when composed.
+    if (m_composedFor != m_layersOwner)
         prepareLayers();
     update();
 }
@@ -307,6 +308,7 @@ QImage TableBackground::composeLayers(const QString& backdropKey)
     }
     m_composed = image;
     m_composedKey = backdropKey + QLatin1Char('|') + m_layersKey;
+    m_composedFor = m_layersOwner;
     ++m_compositions;
     return m_composed;
 }

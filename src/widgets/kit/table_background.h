@@ -115,9 +115,10 @@ private:
 
     QPointer<const QWidget> m_layersOwner;
     QList<Layer> m_layers;
-    QString m_layersKey;   // the keys and boxes of m_layers
-    QImage m_composed;     // the backdrop with the layers, as last composed
-    QString m_composedKey; // the backdrop's size and ratio, and the layers
+    QString m_layersKey;                   // the keys and boxes of m_layers
+    QImage m_composed;                     // the backdrop with the layers, as last composed
+    QString m_composedKey;                 // the backdrop's size and ratio, and the layers
+    QPointer<const QWidget> m_composedFor; // the owner whose layers were composed last
     int m_compositions = 0;
     bool m_covered = false;
 };

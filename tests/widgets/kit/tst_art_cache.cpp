@@ -12,6 +12,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPromise>
 #include <QtTest>
 
 namespace {
@@ -331,12 +332,17 @@ private slots:
             out.invertPixels();
             return out;
         };
-        cache.prepare(keyOf("a"), QtFuture::makeReadyFuture(picture), invert);
+        // The picture is still being decoded while the entry is asked for again.
+        QPromise<QImage> decoding;
+        decoding.start();
+        cache.prepare(keyOf("a"), decoding.future(), invert);
         QCOMPARE(cache.preparing(), 1);
-        cache.prepare(keyOf("a"), QtFuture::makeReadyFuture(picture), invert); // under way already
+        cache.prepare(keyOf("a"), decoding.future(), invert); // under way already
         QCOMPARE(cache.preparing(), 1);
         if (clearedMeanwhile)
             cache.clear();
+        decoding.addResult(picture);
+        decoding.finish();
         int made = 0;
         ArtKey key = keyOf("a");
         key.source = (samePicture ? picture : other).cacheKey();
@@ -355,9 +361,13 @@ private slots:
         QImage picture(10, 10, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::blue);
         const auto copy = [](const QImage& source) { return source.copy(); };
+        QPromise<QImage> decoding;
+        decoding.start();
         for (int i = 0; i < 12; ++i)
-            cache.prepare(keyOf(QString::number(i)), QtFuture::makeReadyFuture(picture), copy);
+            cache.prepare(keyOf(QString::number(i)), decoding.future(), copy);
         QCOMPARE(cache.preparing(), 12);
+        decoding.addResult(picture);
+        decoding.finish();
         // Any later preparation takes in what has been made meanwhile (one with nothing to make
         // it from starts nothing).
         const auto settled = [&] {

@@ -726,8 +726,8 @@ private slots:
         QCOMPARE(background->heldBytes(), onePicture);
     }
 
-    // The layers' art is started on workers as soon as they are laid on a view that has not
-    // painted yet (a table being built), and at every composition; the picture is the same.
+    // The layers' art is started on workers as soon as they are laid by an owner not yet
+    // composed (a table being built), and at every composition; the picture is the same.
     void tableBackdropLayersArePreparedAheadOfTheFirstPaint()
     {
         const QSize size(400, 300);
@@ -745,7 +745,7 @@ private slots:
         QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
         QCOMPARE(prepared.size(), 2);
 
-        // Painted once: new layers are made when composed, not each time they are laid (a
+        // Composed once: new layers are made when composed, not each time they are laid (a
         // resize under way lays them at every step).
         TableBackground::Layer moved = band;
         moved.box.translate(10, 0);
