@@ -58,7 +58,12 @@ int largestDifference(const QImage& a, const QImage& b)
     return worst;
 }
 
+// The art a test prepares ahead and paints.
+enum class Art { CardFace, PortalMat, Strip };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Art)
 
 class TestArtCache : public QObject {
     Q_OBJECT
@@ -388,97 +393,76 @@ private slots:
         QCOMPARE(cache.preparing(), 0);
     }
 
-    // A card face made ahead (decoded and rounded on workers) is the picture a paint makes
-    // itself, and the paint copies it instead of making it: at every ratio, for a picture not yet
-    // decoded and for one held.
-    void preparedCardFaceIsThePaintedOne_data()
+    // Art made ahead on workers (the asset decoded there too) is the picture its paint makes
+    // itself, and the paint copies it instead of making it: a card face, a portal mat, and a
+    // strip's blurred art, which is drawn once into a picture its view keeps and so is handed
+    // over and not kept; at every ratio, for a picture not yet decoded and for one held.
+    void preparedArtIsThePaintedOne_data()
     {
+        QTest::addColumn<Art>("art");
         QTest::addColumn<qreal>("dpr");
         QTest::addColumn<bool>("decodedBefore");
-        QTest::newRow("dpr 1, not decoded") << 1.0 << false;
-        QTest::newRow("dpr 2, not decoded") << 2.0 << false;
-        QTest::newRow("dpr 1.5, held") << 1.5 << true;
+        QTest::newRow("card face, dpr 1, not decoded") << Art::CardFace << 1.0 << false;
+        QTest::newRow("card face, dpr 2, not decoded") << Art::CardFace << 2.0 << false;
+        QTest::newRow("card face, dpr 1.5, held") << Art::CardFace << 1.5 << true;
+        QTest::newRow("portal mat, dpr 1") << Art::PortalMat << 1.0 << false;
+        QTest::newRow("portal mat, dpr 2, held") << Art::PortalMat << 2.0 << true;
+        QTest::newRow("strip, dpr 1") << Art::Strip << 1.0 << false;
+        QTest::newRow("strip, dpr 1.5") << Art::Strip << 1.5 << false;
     }
 
-    void preparedCardFaceIsThePaintedOne()
+    void preparedArtIsThePaintedOne()
     {
+        QFETCH(Art, art);
         QFETCH(qreal, dpr);
         QFETCH(bool, decodedBefore);
-        const QString path = AssetService::kCharacterBack;
-        const QRectF box(3, 5, 62, 96);
+        const QString path =
+            art == Art::CardFace ? AssetService::kCharacterBack : AssetService::kDefaultPortal;
+        const QRectF box(2.5, 5, 62, 96);
         const auto paintOnce = [&] {
             QImage painted = canvas(QSize(70, 110), dpr);
             QPainter p(&painted);
-            paintCharacterFace(p, box, path, 8, ImageFit::Fill);
+            if (art == Art::CardFace)
+                paintCharacterFace(p, box, path, 8, ImageFit::Fill);
+            else if (art == Art::PortalMat)
+                paintPortalArt(p, box, path, 10);
+            else
+                paintBlurredPortalArtOnce(p, box, path, 1.0, 6, 0.35);
             return painted;
         };
         secureImageBundle().clearCache();
         const QImage madeByThePaint = paintOnce();
         ArtCache& cache = ArtCache::shared();
-        QCOMPARE(cache.misses(), 1);
+        QCOMPARE(cache.misses(), art == Art::Strip ? 0 : 1);
 
         clearArtCache();
         secureImageBundle().clearCache();
         if (decodedBefore)
             QVERIFY(!secureImageBundle().loadImage(path).isNull());
-        prepareCharacterFace(box.size(), dpr, path, 8, ImageFit::Fill);
+        if (art == Art::CardFace)
+            prepareCharacterFace(box.size(), dpr, path, 8, ImageFit::Fill);
+        else if (art == Art::PortalMat)
+            preparePortalArt(box.size(), path, 10, dpr);
+        else
+            prepareBlurredPortalArt(box, path, 1.0, 6, dpr);
         QCOMPARE(cache.preparing(), 1);
         QCOMPARE(secureImageBundle().pendingDecodes(), decodedBefore ? 0 : 1);
         const QImage prepared = paintOnce();
         QCOMPARE(cache.preparing(), 0);
         QCOMPARE(secureImageBundle().pendingDecodes(), 0);
         QCOMPARE(prepared, madeByThePaint);
-        QCOMPARE(cache.count(), 1);
-
-        // A remote or refused picture is not prepared: the paint keeps its own view for it.
-        prepareCharacterFace(box.size(), dpr, QStringLiteral("https://example.invalid/a.png"));
-        prepareCharacterFace(box.size(), dpr, QStringLiteral("../outside.webp"));
-        prepareCharacterFace(box.size(), dpr, std::nullopt);
-        QCOMPARE(cache.preparing(), 0);
+        QCOMPARE(cache.count(), art == Art::Strip ? 0 : 1);
     }
 
-    // The portal mat and a strip's blurred art made ahead are the pictures their paints make
-    // themselves; the strip's, drawn once into a picture its view keeps, is handed over and
-    // not kept.
-    void preparedPortalArtIsThePaintedOne_data()
+    // A remote, refused or missing character picture is not prepared: the paint keeps its own
+    // view for it.
+    void cardFacesThePaintDrawsItselfAreNotPrepared()
     {
-        QTest::addColumn<bool>("strip");
-        QTest::addColumn<qreal>("dpr");
-        QTest::newRow("mat, dpr 1") << false << 1.0;
-        QTest::newRow("mat, dpr 2") << false << 2.0;
-        QTest::newRow("strip, dpr 1") << true << 1.0;
-        QTest::newRow("strip, dpr 1.5") << true << 1.5;
-    }
-
-    void preparedPortalArtIsThePaintedOne()
-    {
-        QFETCH(bool, strip);
-        QFETCH(qreal, dpr);
-        const QString path = AssetService::kDefaultPortal;
-        const QRectF box(2.5, 3, 120, 70);
-        const auto paintOnce = [&] {
-            QImage painted = canvas(QSize(130, 80), dpr);
-            QPainter p(&painted);
-            if (strip)
-                paintBlurredPortalArtOnce(p, box, path, 1.0, 6, 0.35);
-            else
-                paintPortalArt(p, box, path, 10);
-            return painted;
-        };
-        secureImageBundle().clearCache();
-        const QImage madeByThePaint = paintOnce();
-        ArtCache& cache = ArtCache::shared();
-        clearArtCache();
-        secureImageBundle().clearCache();
-        if (strip)
-            prepareBlurredPortalArt(box, path, 1.0, 6, dpr);
-        else
-            preparePortalArt(box.size(), path, 10, dpr);
-        QCOMPARE(cache.preparing(), 1);
-        const QImage prepared = paintOnce();
-        QCOMPARE(cache.preparing(), 0);
-        QCOMPARE(prepared, madeByThePaint);
-        QCOMPARE(cache.count(), strip ? 0 : 1);
+        const QSizeF box(62, 96);
+        prepareCharacterFace(box, 1.0, QStringLiteral("https://example.invalid/a.png"));
+        prepareCharacterFace(box, 1.0, QStringLiteral("../outside.webp"));
+        prepareCharacterFace(box, 1.0, std::nullopt);
+        QCOMPARE(ArtCache::shared().preparing(), 0);
     }
 
     // The shadows of many panels share one budget: painting past it keeps the cache under it.
