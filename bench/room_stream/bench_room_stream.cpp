@@ -7,7 +7,8 @@
 // decoding and the rooms' reading, with whatever the session starts from there), the timers
 // (the room-update queue's turns: a state the socket held back unread while the queue was
 // behind is read there), the page's refreshes, and the paints. After the stream's end it
-// notes how long the window took to show the last state. Prints figures and asserts nothing;
+// notes how long the window took to show the last state, and how the longest paint split among
+// the widget classes it painted. Prints figures and asserts nothing;
 // the last line is the longest wait of the event loop in milliseconds.
 //
 //   bench_room_stream [states (default 120)]
@@ -61,6 +62,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        if (m_depth > 0 && measuring && m_inPaint && event->type() == QEvent::Paint)
+            return timePaintOf(receiver, event);
         if (m_depth > 0 || !measuring)
             return PaintWatchApplication::notify(receiver, event);
         // Told before the event is handled: it may delete its receiver.
@@ -70,10 +73,23 @@ public:
                            : event->type() == QEvent::MetaCall      ? "posted calls"
                                                                     : "other events";
         ++m_depth;
+        m_inPaint = event->type() == QEvent::UpdateRequest;
+        m_paintSplit.clear();
         const qint64 start = monotonicNs();
         const bool handled = PaintWatchApplication::notify(receiver, event);
         const double ms = double(monotonicNs() - start) / 1e6;
+        m_inPaint = false;
         --m_depth;
+        if (event->type() == QEvent::UpdateRequest && ms > longestPaintMs) {
+            longestPaintMs = ms;
+            longestPaintAt = double(start - streamStartNs) / 1e9;
+            longestPaintSplit = m_paintSplit;
+        }
+        if (event->type() == QEvent::UpdateRequest && firstTablePaintMs < 0 && showsTable && showsTable()) {
+            firstTablePaintMs = ms;
+            firstTablePaintAt = double(start - streamStartNs) / 1e9;
+            firstTablePaintSplit = m_paintSplit;
+        }
         totals[kind] += ms;
         ++counts[kind];
         if (event->type() == QEvent::UpdateRequest)
@@ -88,9 +104,29 @@ public:
     std::map<std::string, double> longest;
     qint64 streamStartNs = 0;
     std::map<qint64, int> paintsPerSecond;
+    // The longest paint, when it began and its time by the class of the widget painted (a
+    // widget's own paint, without its children's).
+    double longestPaintMs = 0;
+    double longestPaintAt = 0;
+    std::map<std::string, double> longestPaintSplit;
+    // The same of the first paint that shows the table (once `showsTable` holds after it).
+    std::function<bool()> showsTable;
+    double firstTablePaintMs = -1;
+    double firstTablePaintAt = 0;
+    std::map<std::string, double> firstTablePaintSplit;
 
 private:
+    bool timePaintOf(QObject* receiver, QEvent* event)
+    {
+        const qint64 start = monotonicNs();
+        const bool handled = PaintWatchApplication::notify(receiver, event);
+        m_paintSplit[receiver->metaObject()->className()] += double(monotonicNs() - start) / 1e6;
+        return handled;
+    }
+
     int m_depth = 0;
+    bool m_inPaint = false;
+    std::map<std::string, double> m_paintSplit;
 };
 
 } // namespace
@@ -129,6 +165,7 @@ int main(int argc, char** argv)
     qint64 lastMarkPaintedNs = 0;
     bool firstStatePainted = false;
     app.window = rig.page.get();
+    app.showsTable = [&] { return markOf(client.room()) >= 1; };
     app.after = [&] {
         if (markOf(client.room()) >= 1)
             firstStatePainted = true;
@@ -150,6 +187,9 @@ int main(int argc, char** argv)
     double longestWaitAt = 0;
     double longestStreamWait = 0;
     int waitsOver100 = 0;
+    // What the loop did during the longest wait, by kind of event.
+    std::map<std::string, double> totalsAtLastBeat;
+    std::map<std::string, double> longestWaitSplit;
     int mostInFlight = 0;
     std::map<qint64, double> stallPerSecond;
     QObject::connect(&heartbeat, &QTimer::timeout, &app, [&] {
@@ -163,8 +203,12 @@ int main(int argc, char** argv)
         lastBeatCpu = cpuNow;
         if (lastBeat != 0 && app.measuring) {
             const double gap = double(now - lastBeat) / 1e6 - kHeartbeatMs;
-            if (gap > longestWait)
+            if (gap > longestWait) {
                 longestWaitAt = double(now - streamStart) / 1e9;
+                longestWaitSplit.clear();
+                for (const auto& [kind, ms] : app.totals)
+                    longestWaitSplit[kind] = ms - totalsAtLastBeat[kind];
+            }
             longestWait = std::max(longestWait, gap);
             // The first state builds the whole table once; what follows is the stream's own.
             if (now - streamStart > 1'000'000'000)
@@ -176,6 +220,7 @@ int main(int argc, char** argv)
                 stallPerSecond[(now - streamStart) / 1'000'000'000] += gap;
         }
         lastBeat = now;
+        totalsAtLastBeat = app.totals;
     });
     heartbeat.start();
 
@@ -231,6 +276,23 @@ int main(int argc, char** argv)
     std::printf("states queued at the stream's end: %d\n", queuedAtEnd);
     std::printf("the stream's end to the paint of its last state: %.0f ms%s\n", backlogMs,
                 shown ? "" : " (never shown)");
+    std::printf("the longest paint: %.1f ms, %.2f s into the stream; by widget class (over 1 ms):",
+                app.longestPaintMs, app.longestPaintAt);
+    for (const auto& [name, ms] : app.longestPaintSplit)
+        if (ms > 1)
+            std::printf(" %s=%.1f", name.c_str(), ms);
+    std::printf("\n");
+    std::printf("the first paint of the table: %.1f ms, %.2f s into the stream; by widget class (over 1 ms):",
+                app.firstTablePaintMs, app.firstTablePaintAt);
+    for (const auto& [name, ms] : app.firstTablePaintSplit)
+        if (ms > 1)
+            std::printf(" %s=%.1f", name.c_str(), ms);
+    std::printf("\n");
+    std::printf("the longest wait by what the loop did (over 1 ms):");
+    for (const auto& [kind, ms] : longestWaitSplit)
+        if (ms > 1)
+            std::printf(" %s=%.1f", kind.c_str(), ms);
+    std::printf("\n");
     std::printf("the longest wait ended %.2f s into the stream (the first state shown: %s)\n", longestWaitAt,
                 longestWaitAt < 0.5 ? "yes" : "no");
     std::printf(

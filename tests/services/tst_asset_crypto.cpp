@@ -27,6 +27,11 @@ private slots:
     void bundleRule();
     void bundleDecodesProtectedImage();
     void bundleFailsForWrongPhraseAndMissing();
+    void bundlePrefetchGivesWhatALoadGives_data();
+    void bundlePrefetchGivesWhatALoadGives();
+    void bundlePrefetchReportsAFailureOnce_data();
+    void bundlePrefetchReportsAFailureOnce();
+    void bundleClearDropsDecodesUnderWay();
     void bundleRefusesPathsOutsideAssets_data();
     void bundleRefusesPathsOutsideAssets();
     void generatorProtectRoundTrip();
@@ -155,6 +160,101 @@ void TestAssetCrypto::bundleFailsForWrongPhraseAndMissing()
     QVERIFY(secureImageBundle().loadImage("assets/scans/magic.webp").isNull());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("AssetFiles: no such asset"));
     QVERIFY(!secureImageBundle().load("assets/scans/missing.webp").has_value());
+}
+
+void TestAssetCrypto::bundlePrefetchGivesWhatALoadGives_data()
+{
+    QTest::addColumn<bool>("protectedFile");
+    QTest::newRow("protected") << true;
+    QTest::newRow("plain") << false;
+}
+
+// A picture decoded ahead on a worker is the one a plain read gives, taken into the cache
+// (counted in its bytes) and decoded once however often it is asked for.
+void TestAssetCrypto::bundlePrefetchGivesWhatALoadGives()
+{
+    QFETCH(bool, protectedFile);
+    AssetsFixture fx;
+    const QByteArray webp = AssetsFixture::encodedImage("webp", 20, 10);
+    const QString key = QStringLiteral("assets/scans/t/ahead.webp");
+    fx.write(key, protectedFile ? AssetCrypto::encryptWithHeader(webp) : webp);
+    secureImageBundle().clearCache();
+    const QImage readNow = secureImageBundle().loadImage(key);
+    QVERIFY(!readNow.isNull());
+    secureImageBundle().clearCache();
+
+    secureImageBundle().prefetch({key, key});
+    QVERIFY(secureImageBundle().pendingDecodes() <= 1); // one decode however often asked
+    const QFuture<QImage> ahead = secureImageBundle().imageFuture(key);
+    const QImage read = secureImageBundle().loadImage(key);
+    QCOMPARE(secureImageBundle().pendingDecodes(), 0);
+    // The very image decoded ahead, not one decoded again.
+    QCOMPARE(read.cacheKey(), ahead.result().cacheKey());
+    QCOMPARE(read, readNow);
+    QVERIFY(secureImageBundle().cachedBytes() >= read.sizeInBytes() / 1024 * 1024);
+    QCOMPARE(secureImageBundle().loadImage(key).cacheKey(), read.cacheKey());
+    // Held: a new prefetch starts nothing and the future is ready at once.
+    secureImageBundle().prefetch({key});
+    QCOMPARE(secureImageBundle().pendingDecodes(), 0);
+    QVERIFY(secureImageBundle().imageFuture(key).isFinished());
+}
+
+void TestAssetCrypto::bundlePrefetchReportsAFailureOnce_data()
+{
+    QTest::addColumn<bool>("readFirst"); // a paint reads it while it is under way
+    QTest::newRow("taken in by a later read") << false;
+    QTest::newRow("read while under way") << true;
+}
+
+// A picture that cannot be decoded is reported once whoever asks for it how often, and is not
+// decoded again until the cache is cleared.
+void TestAssetCrypto::bundlePrefetchReportsAFailureOnce()
+{
+    QFETCH(bool, readFirst);
+    AssetsFixture fx;
+    const QByteArray webp = AssetsFixture::encodedImage("webp");
+    const QByteArray otherKey = AssetCrypto::keyStreamFor("other-phrase-zz-00000000", 1);
+    const QString key = QStringLiteral("assets/scans/wrong-ahead.webp");
+    fx.write(key, QByteArray("VRAX") + AssetCrypto::xorWith(webp, otherKey));
+    secureImageBundle().clearCache();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SecureAssetBundle: cannot decode " + key));
+    QTest::failOnWarning(QRegularExpression("SecureAssetBundle: cannot decode " + key));
+    secureImageBundle().prefetch({key});
+    if (!readFirst)
+        secureImageBundle().imageFuture(key).waitForFinished();
+    QVERIFY(secureImageBundle().loadImage(key).isNull());
+    QCOMPARE(secureImageBundle().pendingDecodes(), 0);
+    QVERIFY(secureImageBundle().loadImage(key).isNull());
+    secureImageBundle().prefetch({key});
+    QCOMPARE(secureImageBundle().pendingDecodes(), 0);
+    const QFuture<QImage> failed = secureImageBundle().imageFuture(key);
+    QVERIFY(failed.isFinished());
+    QVERIFY(failed.result().isNull());
+
+    // A missing file is named by the file reader, once, when it is asked for.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("AssetFiles: no such asset"));
+    secureImageBundle().prefetch({QStringLiteral("assets/scans/missing-ahead.webp")});
+    QCOMPARE(secureImageBundle().pendingDecodes(), 0);
+    QVERIFY(secureImageBundle().loadImage(QStringLiteral("assets/scans/missing-ahead.webp")).isNull());
+}
+
+// A cleared cache forgets the decodes under way: their images are dropped when they end, and
+// the next read decodes the file as it is then.
+void TestAssetCrypto::bundleClearDropsDecodesUnderWay()
+{
+    AssetsFixture fx;
+    const QString key = QStringLiteral("assets/scans/t/changing.webp");
+    fx.write(key, AssetsFixture::encodedImage("webp", 20, 10));
+    secureImageBundle().clearCache();
+    secureImageBundle().prefetch({key});
+    QFuture<QImage> dropped = secureImageBundle().imageFuture(key);
+    secureImageBundle().clearCache();
+    QCOMPARE(secureImageBundle().pendingDecodes(), 0);
+    fx.write(key, AssetsFixture::encodedImage("webp", 30, 12));
+    dropped.waitForFinished();
+    const QImage read = secureImageBundle().loadImage(key);
+    QCOMPARE(read.size(), QSize(30, 12));
+    QVERIFY(read.cacheKey() != dropped.result().cacheKey());
 }
 
 void TestAssetCrypto::bundleRefusesPathsOutsideAssets_data()

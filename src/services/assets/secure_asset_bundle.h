@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,7 +22,21 @@ public:
     // clearCache).
     QImage loadImage(const QString& key) const;
 
-    // Empties the decoded-image cache and forgets the failed keys.
+    // Starts decoding the assets on worker threads, so that a paint about to show many of
+    // them finds them decoded (or waits only for the rest) instead of decoding each in turn.
+    // The files are read here; a key held, failed or under way is left as it is. The cache
+    // takes each image when the UI thread next reads the bundle.
+    void prefetch(const QStringList& keys) const;
+
+    // The decoded image of the asset for work off the UI thread: finished at once when the
+    // image is held (a null one when the key failed), else the decode under way (started now).
+    QFuture<QImage> imageFuture(const QString& key) const;
+
+    // How many decodes were started and not yet taken into the cache.
+    int pendingDecodes() const;
+
+    // Empties the decoded-image cache and forgets the failed keys and the decodes under way
+    // (their images are dropped when they end).
     void clearCache() const;
 
     // What the decoded-image cache holds now, in bytes.

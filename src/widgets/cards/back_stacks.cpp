@@ -29,8 +29,11 @@ void DiamondCardStack::setProps(Props props)
     const bool repaint = props.count != m_props.count || props.visibleCount != m_props.visibleCount ||
                          props.cardWidth != m_props.cardWidth;
     m_props = std::move(props);
-    setFixedSize(ceilSize(diamondStackLayout(m_props.count, m_props.visibleCount, m_props.cardWidth).size));
+    const StackLayout layout = diamondStackLayout(m_props.count, m_props.visibleCount, m_props.cardWidth);
+    setFixedSize(ceilSize(layout.size));
     if (repaint) {
+        prepareBackStack(layout, AssetService::kCharacterBack, 5.0 * m_props.cardWidth / 31.0,
+                         devicePixelRatioF());
         update();
     }
 }
@@ -59,9 +62,12 @@ void PearlBackStack::setProps(Props props)
     const bool repaint = props.count != m_props.count || props.drawnCount != m_props.drawnCount ||
                          props.cardWidth != m_props.cardWidth || props.horizontal != m_props.horizontal;
     m_props = std::move(props);
-    setFixedSize(ceilSize(
-        pearlBackStackLayout(m_props.count, m_props.drawnCount, m_props.cardWidth, m_props.horizontal).size));
+    const StackLayout layout =
+        pearlBackStackLayout(m_props.count, m_props.drawnCount, m_props.cardWidth, m_props.horizontal);
+    setFixedSize(ceilSize(layout.size));
     if (repaint) {
+        prepareBackStack(layout, AssetService::kPearlBack, 5.0 * m_props.cardWidth / 31.0,
+                         devicePixelRatioF());
         update();
     }
 }

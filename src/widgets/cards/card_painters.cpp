@@ -23,34 +23,45 @@ QPainterPath roundedPath(const QRectF& box, double radius)
     return path;
 }
 
-// `image` fitted into a box of `pixels` and clipped to its rounded corners, made once per
-// size at device pixels: a paint then copies it without a clip or a resampling. The entry
-// depends only on its key, so boxes that round to the same pixels share it.
+ArtKey roundedKey(const QString& cacheKey, const QSize& pixels, ImageFit fit, double radius, qreal dpr,
+                  qint64 source)
+{
+    return ArtKey{cacheKey, pixels, dpr, QStringLiteral("rounded/%1/%2").arg(int(fit)).arg(radius, 0, 'f', 3),
+                  source};
+}
+
+// `image` fitted into a box of `pixels` and clipped to its rounded corners, at device pixels.
+// Pure image work, safe on any thread.
+QImage makeRoundedImage(const QImage& image, const QSize& pixels, ImageFit fit, double radius, qreal dpr)
+{
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    const QSizeF logical = QSizeF(pixels) / dpr;
+    const QRectF fitted = fittedImageRect(QSizeF(image.size()), QRectF(QPointF(0, 0), logical), fit);
+    if (fitted.isEmpty()) {
+        return out;
+    }
+    const QRectF target(fitted.topLeft() * dpr, fitted.size() * dpr);
+    const QSize targetPixels = devicePixelsOf(target.size(), 1.0);
+    const QImage scaled = targetPixels == image.size()
+                              ? image
+                              : image.scaled(targetPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipPath(roundedPath(QRectF(QPointF(0, 0), QSizeF(pixels)), radius * dpr));
+    p.drawImage(QPointF(std::round(target.left()), std::round(target.top())), scaled);
+    p.end();
+    return out;
+}
+
+// The rounded picture made once per size at device pixels: a paint then copies it without a
+// clip or a resampling. The entry depends only on its key, so boxes that round to the same
+// pixels share it.
 QPixmap roundedArt(const QImage& image, const QString& cacheKey, const QSize& pixels, ImageFit fit,
                    double radius, qreal dpr)
 {
-    const ArtKey key{cacheKey, pixels, dpr,
-                     QStringLiteral("rounded/%1/%2").arg(int(fit)).arg(radius, 0, 'f', 3), image.cacheKey()};
-    return ArtCache::shared().get(key, [&] {
-        QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
-        out.fill(Qt::transparent);
-        const QSizeF logical = QSizeF(pixels) / dpr;
-        const QRectF fitted = fittedImageRect(QSizeF(image.size()), QRectF(QPointF(0, 0), logical), fit);
-        if (fitted.isEmpty()) {
-            return out;
-        }
-        const QRectF target(fitted.topLeft() * dpr, fitted.size() * dpr);
-        const QSize targetPixels = devicePixelsOf(target.size(), 1.0);
-        const QImage scaled = targetPixels == image.size() ? image
-                                                           : image.scaled(targetPixels, Qt::IgnoreAspectRatio,
-                                                                          Qt::SmoothTransformation);
-        QPainter p(&out);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setClipPath(roundedPath(QRectF(QPointF(0, 0), QSizeF(pixels)), radius * dpr));
-        p.drawImage(QPointF(std::round(target.left()), std::round(target.top())), scaled);
-        p.end();
-        return out;
-    });
+    return ArtCache::shared().get(roundedKey(cacheKey, pixels, fit, radius, dpr, image.cacheKey()),
+                                  [&] { return makeRoundedImage(image, pixels, fit, radius, dpr); });
 }
 
 // Paints `image` (already read) rounded through the cache; false when the painter scales
@@ -83,6 +94,34 @@ void paintRoundedAsset(QPainter& painter, const QRectF& box, const QString& path
                               solidErrorPainter(QColor::fromRgba(kCharacterImageErrorColor)));
     }
     painter.restore();
+}
+
+void prepareRoundedAsset(const QString& path, const QSizeF& box, qreal dpr, ImageFit fit, double radius)
+{
+    if (box.isEmpty() || path.isEmpty()) {
+        return;
+    }
+    const QSize pixels = devicePixelsOf(box, dpr);
+    ArtCache::shared().prepare(roundedKey(path, pixels, fit, radius, dpr, 0),
+                               secureImageBundle().imageFuture(path),
+                               [pixels, fit, radius, dpr](const QImage& image) {
+                                   return makeRoundedImage(image, pixels, fit, radius, dpr);
+                               });
+}
+
+void prepareCharacterFace(const QSizeF& box, qreal dpr, const std::optional<QString>& imageAsset,
+                          double radius, ImageFit fit)
+{
+    // Only a picture the paint takes from the rounded cache (see paintCharacterFace).
+    if (imageAsset && !imageAsset->isEmpty() && !AssetService::isRemoteAsset(imageAsset) &&
+        AssetService::isSafeLocalAsset(*imageAsset)) {
+        prepareRoundedAsset(*imageAsset, box, dpr, fit, radius);
+    }
+}
+
+void preparePearlFace(const QSizeF& box, qreal dpr, int value, bool swap, double radius)
+{
+    prepareRoundedAsset(AssetService::getPearlAsset(value, swap), box, dpr, ImageFit::Contain, radius);
 }
 
 void paintPearlFace(QPainter& painter, const QRectF& box, int value, bool swap, double radius)
@@ -130,6 +169,19 @@ void paintDeckStack(QPainter& painter, const QRectF& shape, const QString& backP
                               layer.opacity);
         }
     });
+}
+
+void prepareDeckStack(const QSizeF& shape, const QString& backPath, qreal dpr)
+{
+    prepareRoundedAsset(backPath, shape, dpr, ImageFit::Fill, kCardCornerRadius);
+}
+
+void prepareBackStack(const StackLayout& layout, const QString& backPath, double radius, qreal dpr)
+{
+    // The cards of a stack share a size or two: one preparation each.
+    for (const QRectF& card : layout.cards) {
+        prepareRoundedAsset(backPath, card.size(), dpr, ImageFit::Cover, radius);
+    }
 }
 
 void paintBackStack(QPainter& painter, const StackLayout& layout, const QString& backPath, double radius)
@@ -212,6 +264,45 @@ void paintBubbleOutline(QPainter& painter, const QSizeF& box, double tailOffset,
     painter.restore();
 }
 
+namespace {
+
+ArtKey portalMatKey(const QString& path, const QSize& pixels, qreal dpr, double radius, qint64 source)
+{
+    return ArtKey{path, pixels, dpr, QStringLiteral("portal-mat/%1").arg(radius, 0, 'f', 3), source};
+}
+
+// The portal art blurred and rounded for a mat of `pixels`. Pure image work, safe on any thread.
+QImage makePortalMat(const QImage& source, const QSize& pixels, qreal dpr, double radius)
+{
+    QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    if (!source.isNull()) {
+        QPainter cp(&canvas);
+        cp.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Fitted inside, enlarged by 1.04 about the centre, so the blurred edge falls
+        // outside the mat.
+        const QRectF box(QPointF(0, 0), QSizeF(pixels));
+        QRectF fitted = fittedImageRect(QSizeF(source.size()), box, ImageFit::Contain);
+        const QPointF centre = fitted.center();
+        fitted.setSize(fitted.size() * 1.04);
+        fitted.moveCenter(centre);
+        cp.drawImage(fitted, source);
+    }
+    // The blur of 4 is taken in device pixels: on a dense screen the mat keeps the
+    // detail the card art beside it keeps, instead of smearing its rim twice as wide.
+    QImage blurred = gaussianBlurred(canvas, 4.0);
+    QPainter rp(&blurred);
+    rp.setRenderHint(QPainter::Antialiasing);
+    rp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    rp.setPen(Qt::NoPen);
+    rp.setBrush(Qt::black);
+    rp.drawPath(roundedPath(QRectF(QPointF(0, 0), QSizeF(pixels)), radius * dpr));
+    rp.end();
+    return blurred;
+}
+
+} // namespace
+
 void paintPortalArt(QPainter& painter, const QRectF& mat, const QString& artPath, double radius)
 {
     if (mat.isEmpty()) {
@@ -222,36 +313,21 @@ void paintPortalArt(QPainter& painter, const QRectF& mat, const QString& artPath
     const QSize pixels = devicePixelsOf(mat.size(), dpr);
     // Blurred and rounded once per art, size and device pixel ratio; a paint only copies it.
     const QImage source = secureImageBundle().loadImage(path);
-    const ArtKey key{path, pixels, dpr, QStringLiteral("portal-mat/%1").arg(radius, 0, 'f', 3),
-                     source.cacheKey()};
-    const QPixmap art = ArtCache::shared().get(key, [&] {
-        QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
-        canvas.fill(Qt::transparent);
-        if (!source.isNull()) {
-            QPainter cp(&canvas);
-            cp.setRenderHint(QPainter::SmoothPixmapTransform);
-            // Fitted inside, enlarged by 1.04 about the centre, so the blurred edge falls
-            // outside the mat.
-            const QRectF box(QPointF(0, 0), QSizeF(pixels));
-            QRectF fitted = fittedImageRect(QSizeF(source.size()), box, ImageFit::Contain);
-            const QPointF centre = fitted.center();
-            fitted.setSize(fitted.size() * 1.04);
-            fitted.moveCenter(centre);
-            cp.drawImage(fitted, source);
-        }
-        // The blur of 4 is taken in device pixels: on a dense screen the mat keeps the
-        // detail the card art beside it keeps, instead of smearing its rim twice as wide.
-        QImage blurred = gaussianBlurred(canvas, 4.0);
-        QPainter rp(&blurred);
-        rp.setRenderHint(QPainter::Antialiasing);
-        rp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        rp.setPen(Qt::NoPen);
-        rp.setBrush(Qt::black);
-        rp.drawPath(roundedPath(QRectF(QPointF(0, 0), QSizeF(pixels)), radius * dpr));
-        rp.end();
-        return blurred;
-    });
+    const QPixmap art = ArtCache::shared().get(portalMatKey(path, pixels, dpr, radius, source.cacheKey()),
+                                               [&] { return makePortalMat(source, pixels, dpr, radius); });
     drawArt(painter, mat, art);
+}
+
+void preparePortalArt(const QSizeF& mat, const QString& artPath, double radius, qreal dpr)
+{
+    if (mat.isEmpty()) {
+        return;
+    }
+    const QString path = safePortalAsset(artPath);
+    const QSize pixels = devicePixelsOf(mat, dpr);
+    ArtCache::shared().prepare(
+        portalMatKey(path, pixels, dpr, radius, 0), secureImageBundle().imageFuture(path),
+        [pixels, dpr, radius](const QImage& source) { return makePortalMat(source, pixels, dpr, radius); });
 }
 
 void paintPortalSurface(QPainter& painter, const QRectF& mat, const QString& artPath, double radius,

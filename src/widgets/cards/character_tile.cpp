@@ -68,6 +68,11 @@ void CharacterTile::setProps(Props props)
         setFixedSize(w, int(std::ceil(m_props.topPadding + QFontMetricsF(emptyFont()).height())));
     }
     if (paintedLook(m_props, shownCard()) != before) {
+        // A table shows many cards at once: their pictures are made side by side while the
+        // rest of the table is laid out, instead of one after another in its first paint.
+        if (shownCard() && m_props.opacity > 0) {
+            prepareCharacterFace(pictureRect().size(), devicePixelRatioF(), shownCard()->imageAsset);
+        }
         update();
     }
 }

@@ -24,6 +24,7 @@ void DeckStack::setProps(Props props)
                  int(std::ceil(shape.height() + kDeckOverhang - 1e-6)));
     setActions(m_props.onTap, {});
     if (repaint) {
+        prepareDeckStack(shape.size(), m_backPath, devicePixelRatioF());
         update();
     }
 }

@@ -46,6 +46,10 @@ void MarketPearlTile::setProps(Props props)
     // A market slot hidden by a flight stays takeable: whoever places the tile decides.
     setActions(m_props.card ? m_props.onTap : std::function<void()>(), {});
     if (look(m_props) != before) {
+        // Made side by side with the rest of the table's cards before its first paint.
+        if (m_props.card && m_props.opacity > 0) {
+            preparePearlFace(faceRect().size(), devicePixelRatioF(), m_props.card->value, m_props.card->swap);
+        }
         update();
     }
 }

@@ -89,6 +89,7 @@ void PortalBoard::setProps(Props props)
     updateGeometry();
     placeTiles();
     if (repaint) {
+        prepareSurface();
         update();
     }
 }
@@ -139,6 +140,18 @@ QRectF PortalBoard::markerRect() const
 void PortalBoard::resizeEvent(QResizeEvent*)
 {
     placeTiles();
+    prepareSurface();
+}
+
+void PortalBoard::prepareSurface()
+{
+    // The blurred mats of a table's boards are made side by side before its first paint.
+    const QRectF mat = matRect();
+    if (!mat.isEmpty()) {
+        preparePortalArt(mat.size(), m_props.portalArt,
+                         portalSurfaceMetrics(m_props.cardWidth, m_props.extraHeight).cornerRadius,
+                         devicePixelRatioF());
+    }
 }
 
 void PortalBoard::placeTiles()
@@ -169,9 +182,7 @@ void PortalBoard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const PortalSurfaceMetrics metrics = portalSurfaceMetrics(m_props.cardWidth, m_props.extraHeight);
-    const PortalMatLayout layout =
-        portalMatLayout(QSizeF(size()), m_props.cardWidth, metrics.cardTop, metrics.markerSide);
-    const QRectF mat = layout.mat;
+    const QRectF mat = matRect();
     if (mat.isEmpty()) {
         return;
     }

@@ -51,6 +51,7 @@ protected:
 
 private:
     void placeTiles();
+    void prepareSurface();
 
     Props m_props;
     QList<CharacterTile*> m_tiles;

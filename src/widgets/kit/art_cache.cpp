@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +21,25 @@ namespace {
 qsizetype bytesOf(const QPixmap& pixmap)
 {
     return qsizetype(pixmap.width()) * pixmap.height() * std::max(1, pixmap.depth() / 8);
+}
+
+QThreadPool& preparationPool()
+{
+    // Half the cores: a table's art is made while the UI thread lays the table out, and it
+    // must not take the cores that thread and the decodes it waits for need.
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+ArtKey withoutSource(ArtKey key)
+{
+    key.source = 0;
+    return key;
 }
 
 } // namespace
@@ -54,12 +75,98 @@ QPixmap ArtCache::get(const ArtKey& key, const std::function<QImage()>& make,
         return found;
     }
     ++m_misses;
-    QPixmap made = QPixmap::fromImage(make(), conversion);
-    if (made.isNull())
-        return made;
-    made.setDevicePixelRatio(key.devicePixelRatio);
-    insert(key, made);
-    return made;
+    if (!m_preparing.isEmpty()) {
+        Qt::ImageConversionFlags preparedConversion = conversion;
+        if (std::optional<Prepared> prepared = takePrepared(key, &preparedConversion);
+            prepared && prepared->source == key.source && !prepared->image.isNull())
+            return insertMade(key, std::move(prepared->image), preparedConversion);
+    }
+    return insertMade(key, make(), conversion);
+}
+
+QPixmap ArtCache::insertMade(const ArtKey& key, QImage made, Qt::ImageConversionFlags conversion)
+{
+    QPixmap pixmap = QPixmap::fromImage(std::move(made), conversion);
+    if (pixmap.isNull())
+        return pixmap;
+    pixmap.setDevicePixelRatio(key.devicePixelRatio);
+    insert(key, pixmap);
+    return pixmap;
+}
+
+QPixmap ArtCache::takePrepared(const ArtKey& key)
+{
+    if (m_preparing.isEmpty())
+        return {};
+    Qt::ImageConversionFlags conversion;
+    std::optional<Prepared> prepared = takePrepared(key, &conversion);
+    if (!prepared || prepared->source != key.source || prepared->image.isNull())
+        return {};
+    QPixmap pixmap = QPixmap::fromImage(std::move(prepared->image), conversion);
+    pixmap.setDevicePixelRatio(key.devicePixelRatio);
+    return pixmap;
+}
+
+std::optional<ArtCache::Prepared> ArtCache::takePrepared(const ArtKey& key,
+                                                         Qt::ImageConversionFlags* conversion)
+{
+    const auto it = m_preparing.constFind(withoutSource(key));
+    if (it == m_preparing.cend())
+        return std::nullopt;
+    Preparing preparing = *it;
+    m_preparing.erase(it);
+    *conversion = preparing.conversion;
+    // Wanted now: made here unless a worker has begun (the paint read its picture first, so
+    // that is decoded), while the workers go on with the others.
+    return preparing.job->result();
+}
+
+void ArtCache::settlePrepared()
+{
+    for (auto it = m_preparing.begin(); it != m_preparing.end();) {
+        if (!it->job->isFinished()) {
+            ++it;
+            continue;
+        }
+        ArtKey key = it.key();
+        const Preparing preparing = *it;
+        it = m_preparing.erase(it);
+        Prepared prepared = preparing.job->result();
+        key.source = prepared.source;
+        if (!prepared.image.isNull() && !m_entries.contains(key))
+            insertMade(key, std::move(prepared.image), preparing.conversion);
+    }
+}
+
+void ArtCache::prepare(const ArtKey& key, const QFuture<QImage>& source, Preparation make,
+                       Qt::ImageConversionFlags conversion)
+{
+    settlePrepared();
+    const ArtKey pendingKey = withoutSource(key);
+    if (m_preparing.contains(pendingKey))
+        return;
+    if (source.isFinished()) {
+        const QImage ready = source.resultCount() > 0 ? source.result() : QImage();
+        if (ready.isNull())
+            return; // nothing to make it from: the paint draws its own error view
+        ArtKey held = key;
+        held.source = ready.cacheKey();
+        if (m_entries.contains(held))
+            return;
+    }
+    // The picture may still be decoding on the global pool: waited for on a pool of its own,
+    // which nothing the decodes run on ever waits for.
+    auto job = ClaimableJob<Prepared>::start(
+        preparationPool(), [source = QFuture<QImage>(source), make = std::move(make)]() mutable {
+            source.waitForFinished();
+            const QImage picture = source.resultCount() > 0 ? source.result() : QImage();
+            Prepared prepared;
+            prepared.source = picture.cacheKey();
+            if (!picture.isNull())
+                prepared.image = make(picture);
+            return prepared;
+        });
+    m_preparing.insert(pendingKey, Preparing{std::move(job), conversion});
 }
 
 void ArtCache::insert(const ArtKey& key, QPixmap pixmap)
@@ -74,6 +181,8 @@ void ArtCache::insert(const ArtKey& key, QPixmap pixmap)
 
 void ArtCache::clear()
 {
+    // What is being made is dropped when it ends; a later get makes it again.
+    m_preparing.clear();
     m_entries.clear();
     m_hits = 0;
     m_misses = 0;

@@ -1,13 +1,17 @@
 #pragma once
 
 #include "services/assets/byte_budget_cache.h"
+#include "services/assets/claimable_job.h"
 
+#include <QFuture>
 #include <QHash>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QPainter;
 class QRectF;
@@ -63,6 +67,21 @@ public:
     void insert(const ArtKey& key, QPixmap pixmap);
     void clear();
 
+    // Starts making the entry of `key` on a worker thread, from the picture `source` gives:
+    // `make` gets that picture and must be pure image work. The entry is taken by the `get`
+    // of the key whose `source` is that picture's cacheKey() (the key's own `source` is not
+    // read here), waiting for it if it is still being made; it never stands in for another
+    // picture of the asset. Nothing starts when the entry is held or under way.
+    using Preparation = std::function<QImage(const QImage& source)>;
+    void prepare(const ArtKey& key, const QFuture<QImage>& source, Preparation make,
+                 Qt::ImageConversionFlags conversion = Qt::AutoColor);
+    // The entry made ahead for `key` (its picture the key's `source`), handed over without
+    // keeping it (waited for if still being made); null when none was prepared for it. For
+    // art drawn once into a picture its view keeps itself.
+    QPixmap takePrepared(const ArtKey& key);
+    // How many entries are being made, or made and not yet taken in.
+    int preparing() const { return int(m_preparing.size()); }
+
     void setBudget(qsizetype budgetBytes) { m_entries.setBudget(budgetBytes); }
     qsizetype budget() const { return m_entries.budget(); }
     qsizetype bytes() const { return m_entries.bytes(); }
@@ -72,7 +91,22 @@ public:
     qint64 misses() const { return m_misses; }
 
 private:
+    struct Prepared {
+        qint64 source = 0; // the cacheKey() of the picture it was made from
+        QImage image;
+    };
+    struct Preparing {
+        std::shared_ptr<ClaimableJob<Prepared>> job;
+        Qt::ImageConversionFlags conversion;
+    };
+    // The entry made for `key` (whatever its source), taken out of the ones being made.
+    std::optional<Prepared> takePrepared(const ArtKey& key, Qt::ImageConversionFlags* conversion);
+    // Takes the entries made meanwhile in, under the cache's budget.
+    void settlePrepared();
+    QPixmap insertMade(const ArtKey& key, QImage made, Qt::ImageConversionFlags conversion);
+
     ByteBudgetCache<ArtKey, QPixmap> m_entries;
+    QHash<ArtKey, Preparing> m_preparing; // keyed without their source
     qint64 m_hits = 0;
     qint64 m_misses = 0;
 };

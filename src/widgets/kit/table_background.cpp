@@ -264,7 +264,22 @@ void TableBackground::setLayers(const QWidget* owner, QList<Layer> layers)
     m_layersOwner = owner;
     m_layers = std::move(layers);
     m_layersKey = key;
+    // Until they are first composed the owner is being built (a table just shown): its
+    // layers' art is made side by side meanwhile. Later (a resize under way lays them at every
+    // step) each is made when composed.
+    if (m_composedFor != m_layersOwner)
+        prepareLayers();
     update();
+}
+
+void TableBackground::prepareLayers()
+{
+    // A preparation under way or held is not started again.
+    const double dpr = devicePixelRatioF();
+    for (const Layer& layer : std::as_const(m_layers)) {
+        if (layer.prepare)
+            layer.prepare(layer.box, dpr);
+    }
 }
 
 bool TableBackground::layersShown() const
@@ -281,6 +296,8 @@ QImage TableBackground::composeLayers(const QString& backdropKey)
     QImage image = std::exchange(m_backdrop, QImage());
     m_backdropKey.clear();
     backdropCache().remove(backdropKey);
+    // Whatever of the layers' art is not made yet is made side by side now, drawn in order.
+    prepareLayers();
     {
         QPainter painter(&image);
         for (const Layer& layer : std::as_const(m_layers)) {
@@ -291,6 +308,7 @@ QImage TableBackground::composeLayers(const QString& backdropKey)
     }
     m_composed = image;
     m_composedKey = backdropKey + QLatin1Char('|') + m_layersKey;
+    m_composedFor = m_layersOwner;
     ++m_compositions;
     return m_composed;
 }

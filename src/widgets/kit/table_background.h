@@ -76,6 +76,9 @@ public:
         QRectF box; // in this view's logical pixels
         QString key;
         std::function<void(QPainter&, const QRectF&)> paint;
+        // Starts making what `paint` draws for a box at a device pixel ratio off the UI thread,
+        // if it can: every layer's is started before the first is painted (none: made as painted).
+        std::function<void(const QRectF&, double)> prepare = {};
     };
     // The background `widget` lies over, if any.
     static TableBackground* under(const QWidget* widget);
@@ -95,6 +98,7 @@ protected:
 private:
     void prepareInBackground(const QSize& pixels, double devicePixelRatio);
     bool layersShown() const;
+    void prepareLayers();
     // The shown layers drawn on m_backdrop, which is let go (also by the cache, under `backdropKey`).
     QImage composeLayers(const QString& backdropKey);
     // Keeps only a small stand-in of the last picture.
@@ -111,9 +115,10 @@ private:
 
     QPointer<const QWidget> m_layersOwner;
     QList<Layer> m_layers;
-    QString m_layersKey;   // the keys and boxes of m_layers
-    QImage m_composed;     // the backdrop with the layers, as last composed
-    QString m_composedKey; // the backdrop's size and ratio, and the layers
+    QString m_layersKey;                   // the keys and boxes of m_layers
+    QImage m_composed;                     // the backdrop with the layers, as last composed
+    QString m_composedKey;                 // the backdrop's size and ratio, and the layers
+    QPointer<const QWidget> m_composedFor; // the owner whose layers were composed last
     int m_compositions = 0;
     bool m_covered = false;
 };

@@ -77,6 +77,8 @@ void paintBlurred(QPainter& painter, const QRectF& box, const QString& portalAss
         blurred = ArtCache::shared().get(key, make, Qt::NoFormatConversion);
     } else {
         blurred = ArtCache::shared().find(key);
+        if (blurred.isNull())
+            blurred = ArtCache::shared().takePrepared(key);
         if (blurred.isNull()) {
             blurred = QPixmap::fromImage(make(), Qt::NoFormatConversion);
             blurred.setDevicePixelRatio(dpr);
@@ -91,6 +93,20 @@ void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& 
                            double sigma, double opacity)
 {
     paintBlurred(painter, box, portalAsset, zoom, sigma, opacity, true);
+}
+
+void prepareBlurredPortalArt(const QRectF& box, const QString& portalAsset, double zoom, double sigma,
+                             double dpr)
+{
+    if (box.isEmpty())
+        return;
+    const QSize full = deviceRect(box, dpr).size();
+    const QString path = safePortalAsset(portalAsset);
+    // Kept in the format it was made in, as the paint keeps it.
+    ArtCache::shared().prepare(
+        blurredKey(path, QImage(), full, dpr, zoom, sigma), secureImageBundle().imageFuture(path),
+        [full, dpr, zoom, sigma](const QImage& art) { return blurredArt(art, full, dpr, zoom, sigma); },
+        Qt::NoFormatConversion);
 }
 
 void paintBlurredPortalArtOnce(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,

@@ -12,6 +12,11 @@ class QPainter;
 // path) into `box`, covering it, enlarged by `zoom` and blurred by `sigma`.
 void paintBlurredPortalArt(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
                            double sigma, double opacity);
+// Starts making the blurred art of `box` at `dpr` on worker threads (the art decoded there
+// too), for the next paint of either kind to copy, so that a picture of many such boxes is
+// made side by side. It is the picture the paint makes itself.
+void prepareBlurredPortalArt(const QRectF& box, const QString& portalAsset, double zoom, double sigma,
+                             double dpr);
 // The same, made afresh and not kept: for a picture composed once and kept itself.
 void paintBlurredPortalArtOnce(QPainter& painter, const QRectF& box, const QString& portalAsset, double zoom,
                                double sigma, double opacity);

@@ -613,6 +613,9 @@ void WideBoard::layStrips()
                        [asset](QPainter& p, const QRectF& box) {
                            paintBlurredPortalArtOnce(p, box, asset, kStripArtZoom, kStripArtBlur,
                                                      kStripArtOpacity);
+                       },
+                       [asset](const QRectF& box, double dpr) {
+                           prepareBlurredPortalArt(box, asset, kStripArtZoom, kStripArtBlur, dpr);
                        }});
     }
     background->setLayers(this, std::move(layers));

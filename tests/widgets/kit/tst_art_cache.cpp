@@ -8,9 +8,11 @@
 #include "widgets/cards/card_painters.h"
 #include "widgets/kit/art_cache.h"
 #include "widgets/kit/painters.h"
+#include "widgets/table/table_art.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPromise>
 #include <QtTest>
 
 namespace {
@@ -56,7 +58,12 @@ int largestDifference(const QImage& a, const QImage& b)
     return worst;
 }
 
+// The art a test prepares ahead and paints.
+enum class Art { CardFace, PortalMat, Strip };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Art)
 
 class TestArtCache : public QObject {
     Q_OBJECT
@@ -302,6 +309,160 @@ private slots:
         }
         QCOMPARE(int(cache.misses()), 9); // it had left
         QCOMPARE(again, first);
+    }
+
+    // An entry made ahead on a worker is taken by the get of its key and picture, never by one
+    // of another picture of the asset; a cleared cache drops what is under way.
+    void preparedEntryIsTakenByItsOwnPictureOnly_data()
+    {
+        QTest::addColumn<bool>("samePicture");
+        QTest::addColumn<bool>("clearedMeanwhile");
+        QTest::addColumn<bool>("madeAtGet");
+        QTest::newRow("same picture") << true << false << false;
+        QTest::newRow("another picture of the asset") << false << false << true;
+        QTest::newRow("cache cleared meanwhile") << true << true << true;
+    }
+
+    void preparedEntryIsTakenByItsOwnPictureOnly()
+    {
+        QFETCH(bool, samePicture);
+        QFETCH(bool, clearedMeanwhile);
+        QFETCH(bool, madeAtGet);
+        ArtCache cache(1024 * 1024);
+        QImage picture(10, 10, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::blue);
+        QImage other = picture.copy();
+        const auto invert = [](const QImage& source) {
+            QImage out = source.copy();
+            out.invertPixels();
+            return out;
+        };
+        // The picture is still being decoded while the entry is asked for again.
+        QPromise<QImage> decoding;
+        decoding.start();
+        cache.prepare(keyOf("a"), decoding.future(), invert);
+        QCOMPARE(cache.preparing(), 1);
+        cache.prepare(keyOf("a"), decoding.future(), invert); // under way already
+        QCOMPARE(cache.preparing(), 1);
+        if (clearedMeanwhile)
+            cache.clear();
+        decoding.addResult(picture);
+        decoding.finish();
+        int made = 0;
+        ArtKey key = keyOf("a");
+        key.source = (samePicture ? picture : other).cacheKey();
+        const QPixmap got = cache.get(key, maker(10, &made));
+        QCOMPARE(made, madeAtGet ? 1 : 0);
+        QCOMPARE(cache.preparing(), 0);
+        QCOMPARE(got.toImage().pixel(5, 5), madeAtGet ? QColor(Qt::red).rgba() : invert(picture).pixel(5, 5));
+        QVERIFY(cache.contains(key));
+    }
+
+    // Entries made ahead and never asked for are taken in under the budget, and one already held
+    // is not made again.
+    void preparedEntriesStayWithinTheBudget()
+    {
+        ArtCache cache(5 * kSquareBytes);
+        QImage picture(10, 10, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::blue);
+        const auto copy = [](const QImage& source) { return source.copy(); };
+        QPromise<QImage> decoding;
+        decoding.start();
+        for (int i = 0; i < 12; ++i)
+            cache.prepare(keyOf(QString::number(i)), decoding.future(), copy);
+        QCOMPARE(cache.preparing(), 12);
+        decoding.addResult(picture);
+        decoding.finish();
+        // Any later preparation takes in what has been made meanwhile (one with nothing to make
+        // it from starts nothing).
+        const auto settled = [&] {
+            cache.prepare(keyOf("none"), QtFuture::makeReadyFuture(QImage()), copy);
+            return cache.preparing() == 0;
+        };
+        QTRY_VERIFY(settled());
+        QCOMPARE(cache.count(), 5);
+        QVERIFY(cache.bytes() <= cache.budget());
+        cache.prepare(keyOf("last"), QtFuture::makeReadyFuture(picture), copy);
+        QTRY_VERIFY(settled());
+        ArtKey held = keyOf("last");
+        held.source = picture.cacheKey();
+        int made = 0;
+        cache.get(held, maker(10, &made));
+        QCOMPARE(made, 0);
+        cache.prepare(keyOf("last"), QtFuture::makeReadyFuture(picture), copy);
+        QCOMPARE(cache.preparing(), 0);
+    }
+
+    // Art made ahead on workers (the asset decoded there too) is the picture its paint makes
+    // itself, and the paint copies it instead of making it: a card face, a portal mat, and a
+    // strip's blurred art, which is drawn once into a picture its view keeps and so is handed
+    // over and not kept; at every ratio, for a picture not yet decoded and for one held.
+    void preparedArtIsThePaintedOne_data()
+    {
+        QTest::addColumn<Art>("art");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<bool>("decodedBefore");
+        QTest::newRow("card face, dpr 1, not decoded") << Art::CardFace << 1.0 << false;
+        QTest::newRow("card face, dpr 2, not decoded") << Art::CardFace << 2.0 << false;
+        QTest::newRow("card face, dpr 1.5, held") << Art::CardFace << 1.5 << true;
+        QTest::newRow("portal mat, dpr 1") << Art::PortalMat << 1.0 << false;
+        QTest::newRow("portal mat, dpr 2, held") << Art::PortalMat << 2.0 << true;
+        QTest::newRow("strip, dpr 1") << Art::Strip << 1.0 << false;
+        QTest::newRow("strip, dpr 1.5") << Art::Strip << 1.5 << false;
+    }
+
+    void preparedArtIsThePaintedOne()
+    {
+        QFETCH(Art, art);
+        QFETCH(qreal, dpr);
+        QFETCH(bool, decodedBefore);
+        const QString path =
+            art == Art::CardFace ? AssetService::kCharacterBack : AssetService::kDefaultPortal;
+        const QRectF box(2.5, 5, 62, 96);
+        const auto paintOnce = [&] {
+            QImage painted = canvas(QSize(70, 110), dpr);
+            QPainter p(&painted);
+            if (art == Art::CardFace)
+                paintCharacterFace(p, box, path, 8, ImageFit::Fill);
+            else if (art == Art::PortalMat)
+                paintPortalArt(p, box, path, 10);
+            else
+                paintBlurredPortalArtOnce(p, box, path, 1.0, 6, 0.35);
+            return painted;
+        };
+        secureImageBundle().clearCache();
+        const QImage madeByThePaint = paintOnce();
+        ArtCache& cache = ArtCache::shared();
+        QCOMPARE(cache.misses(), art == Art::Strip ? 0 : 1);
+
+        clearArtCache();
+        secureImageBundle().clearCache();
+        if (decodedBefore)
+            QVERIFY(!secureImageBundle().loadImage(path).isNull());
+        if (art == Art::CardFace)
+            prepareCharacterFace(box.size(), dpr, path, 8, ImageFit::Fill);
+        else if (art == Art::PortalMat)
+            preparePortalArt(box.size(), path, 10, dpr);
+        else
+            prepareBlurredPortalArt(box, path, 1.0, 6, dpr);
+        QCOMPARE(cache.preparing(), 1);
+        QCOMPARE(secureImageBundle().pendingDecodes(), decodedBefore ? 0 : 1);
+        const QImage prepared = paintOnce();
+        QCOMPARE(cache.preparing(), 0);
+        QCOMPARE(secureImageBundle().pendingDecodes(), 0);
+        QCOMPARE(prepared, madeByThePaint);
+        QCOMPARE(cache.count(), art == Art::Strip ? 0 : 1);
+    }
+
+    // A remote, refused or missing character picture is not prepared: the paint keeps its own
+    // view for it.
+    void cardFacesThePaintDrawsItselfAreNotPrepared()
+    {
+        const QSizeF box(62, 96);
+        prepareCharacterFace(box, 1.0, QStringLiteral("https://example.invalid/a.png"));
+        prepareCharacterFace(box, 1.0, QStringLiteral("../outside.webp"));
+        prepareCharacterFace(box, 1.0, std::nullopt);
+        QCOMPARE(ArtCache::shared().preparing(), 0);
     }
 
     // The shadows of many panels share one budget: painting past it keeps the cache under it.

@@ -726,6 +726,35 @@ private slots:
         QCOMPARE(background->heldBytes(), onePicture);
     }
 
+    // The layers' art is started on workers as soon as they are laid by an owner not yet
+    // composed (a table being built), and at every composition; the picture is the same.
+    void tableBackdropLayersArePreparedAheadOfTheFirstPaint()
+    {
+        const QSize size(400, 300);
+        BackdropInWindow table(size);
+        TableBackground* background = table.background;
+        QList<QPair<QRectF, double>> prepared;
+        TableBackground::Layer band = BackdropInWindow::band();
+        band.prepare = [&prepared](const QRectF& box, double dpr) { prepared.append({box, dpr}); };
+        const QImage expected = composedBy(size, {BackdropInWindow::band()});
+
+        background->setLayers(&table.owner, {band});
+        QCOMPARE(prepared.size(), 1);
+        QCOMPARE(prepared.first().first, band.box);
+        QCOMPARE(prepared.first().second, background->devicePixelRatioF());
+        QCOMPARE(background->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+        QCOMPARE(prepared.size(), 2);
+
+        // Composed once: new layers are made when composed, not each time they are laid (a
+        // resize under way lays them at every step).
+        TableBackground::Layer moved = band;
+        moved.box.translate(10, 0);
+        background->setLayers(&table.owner, {moved});
+        QCOMPARE(prepared.size(), 2);
+        background->grab();
+        QCOMPARE(prepared.size(), 3);
+    }
+
     void routesHiddenBelow_data()
     {
         QTest::addColumn<QList<bool>>("hidesBelow");
