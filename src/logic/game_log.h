@@ -47,6 +47,10 @@ QStringList knownLogKeys();
 // count; when nothing of the older log is found (a log that was reset) nothing is new.
 // The work grows with the length of both logs, not with their product.
 GameLog diffSince(const GameLog& older, const GameLog& newer);
+// Prepares what diffSince needs to know of `log` (one hash per entry) ahead, on any thread:
+// a log read on a worker then costs the UI thread only the search. The few logs prepared or
+// compared last are kept with what was learnt of them.
+void prepareLogForDiff(const GameLog& log);
 
 // The same search with entries told apart by their keys alone, so that different entries
 // share a hash all the time and the path that checks and corrects for it always runs.

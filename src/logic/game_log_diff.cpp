@@ -3,6 +3,8 @@
 #include <QHash>
 
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 // The rule compares the older log, from its newest entry on, with every position of the
@@ -118,6 +120,70 @@ Symbols hashSymbols(const GameLog& log, bool asOlder, bool keyOnly)
     return out;
 }
 
+// The symbols of the logs prepared or compared last, each kept with its log: holding the log
+// keeps its entries, so an entry's place in a kept log always holds the entry that was hashed.
+// A room's log is compared twice, as the newer of one state and the older of the next.
+class SymbolMemo {
+public:
+    std::optional<Symbols> find(const GameLog& log)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const Kept& kept : m_kept) {
+            if (kept.log.constData() == log.constData() && kept.log.size() == log.size())
+                return kept.symbols;
+        }
+        return std::nullopt;
+    }
+    void keep(const GameLog& log, const Symbols& symbols)
+    {
+        if (log.isEmpty())
+            return;
+        Kept dropped;
+        const std::lock_guard lock(m_mutex);
+        if (m_kept.size() == kKept) {
+            dropped = std::move(m_kept.front());
+            m_kept.erase(m_kept.begin());
+        }
+        m_kept.push_back(Kept{log, symbols});
+    }
+
+private:
+    // A stream of states: the one shown, the one read on the worker, one more.
+    static constexpr size_t kKept = 3;
+    struct Kept {
+        GameLog log;
+        Symbols symbols;
+    };
+    std::mutex m_mutex;
+    std::vector<Kept> m_kept;
+};
+
+SymbolMemo& symbolMemo()
+{
+    static SymbolMemo memo;
+    return memo;
+}
+
+// The full symbols of `log` as a newer log; as an older one, its entries with a null
+// parameter are not live (the hash is the same either way).
+Symbols fullSymbols(const GameLog& log, bool asOlder)
+{
+    std::optional<Symbols> kept = symbolMemo().find(log);
+    if (!kept) {
+        kept = hashSymbols(log, false, false);
+        symbolMemo().keep(log, *kept);
+    }
+    if (asOlder) {
+        for (qsizetype i = 0; i < log.size(); ++i) {
+            if (kept->live[size_t(i)] && hasNullParameter(*log.at(i))) {
+                kept->live[size_t(i)] = false;
+                kept->value[size_t(i)] = 0;
+            }
+        }
+    }
+    return *kept;
+}
+
 // What decides a match, written out: the key, the text (absent and empty differ), and
 // every parameter's name with its text form, in the name order the map keeps.
 QString matchSignature(const LogEntry& entry)
@@ -227,8 +293,8 @@ GameLog findNewEntries(const GameLog& older, const GameLog& newer, bool keyOnlyH
     if (older.isEmpty())
         return newer;
 
-    Symbols olderSymbols = hashSymbols(older, true, keyOnlyHashes);
-    Symbols newerSymbols = hashSymbols(newer, false, keyOnlyHashes);
+    Symbols olderSymbols = keyOnlyHashes ? hashSymbols(older, true, true) : fullSymbols(older, true);
+    Symbols newerSymbols = keyOnlyHashes ? hashSymbols(newer, false, true) : fullSymbols(newer, false);
 
     // Look for the older log as one unbroken run inside the newer one. Where the newer log
     // ends first only the part that fits is compared, but a run of one entry is too weak
@@ -259,6 +325,12 @@ GameLog findNewEntries(const GameLog& older, const GameLog& newer, bool keyOnlyH
 GameLog diffSince(const GameLog& older, const GameLog& newer)
 {
     return findNewEntries(older, newer, false);
+}
+
+void prepareLogForDiff(const GameLog& log)
+{
+    if (!log.isEmpty() && !symbolMemo().find(log))
+        symbolMemo().keep(log, hashSymbols(log, false, false));
 }
 
 GameLog diffSinceWithSharedHashesForTesting(const GameLog& older, const GameLog& newer)

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -193,6 +194,32 @@ private slots:
         QCOMPARE(diffSince(GameLog{a, withNull}, GameLog{fresh, a, withNull}), (GameLog{fresh}));
         // With the null entry newest, nothing of the older log can be found at all.
         QCOMPARE(diffSince(GameLog{withNull, a}, GameLog{fresh, withNull, a}), GameLog{});
+    }
+
+    // A stream of states: each log is compared as the newer one, then as the older one of the
+    // next state, having been prepared on another thread; what is kept of a log between the
+    // two must not change a result, null parameters included (an entry with one may match
+    // as a newer entry, never as an older one).
+    void logsComparedInTurnAsThePlainRule()
+    {
+        const LogEntryPtr a = entryWith(u"logLobbyJoined"_s, {{u"name"_s, u"Mina"_s}});
+        const LogEntryPtr withNull = entryWith(u"logLobbyJoined"_s, {{u"name"_s, QJsonValue()}});
+        const LogEntryPtr fresh = entryWith(u"logReadyOn"_s, {{u"name"_s, u"Jun"_s}});
+        const GameLog first{withNull, a};
+        const GameLog second{fresh, withNull, a};
+        QCOMPARE(diffSince(GameLog{a}, first), plainDiffSince(GameLog{a}, first));
+        QCOMPARE(diffSince(first, second), GameLog{});
+
+        QRandomGenerator random(7);
+        GameLog older = drawLog(random, 40, 6);
+        for (int step = 0; step < 500; ++step) {
+            const GameLog newer = nextLog(random, older, 6);
+            std::thread([&newer] { prepareLogForDiff(newer); }).join();
+            const GameLog expected = plainDiffSince(older, newer);
+            if (diffSince(older, newer) != expected)
+                QFAIL(qPrintable(u"step %1 differs from the rule"_s.arg(step)));
+            older = newer;
+        }
     }
 
     void newerEntryIsTheOneAsked()

@@ -1,6 +1,7 @@
 // Pushed events: one handler per event name, each run on its own so that a
 // payload the client cannot read abandons that one event and nothing else.
 
+#include "logic/game_log.h"
 #include "logic/room_code.h"
 #include "models/log_entry.h"
 #include "models/record_reader.h"
@@ -104,6 +105,8 @@ void VendralClient::registerHandlers(EventSocket* socket)
             read.playerId = playerId;
             try {
                 read.room = RoomState::fromMap(args.at(0).toObject(), playerId);
+                // What finding its new log entries needs of it, while still off the UI thread.
+                prepareLogForDiff(read.room->log);
             } catch (const FormatError& e) {
                 read.error = e.message();
             } catch (const std::exception& e) {
