@@ -77,7 +77,12 @@ QString SpectatorJoinedToast::lineText() const
 QSize SpectatorJoinedToast::sizeHint() const
 {
     const QFontMetricsF metrics(appFont(13, 600));
-    const double width = kPadH * 2 + kIcon + kGap + metrics.horizontalAdvance(lineText());
+    const QString line = lineText();
+    if (line != m_measuredLine || m_measuredLine.isNull()) {
+        m_measuredAdvance = metrics.horizontalAdvance(line);
+        m_measuredLine = line;
+    }
+    const double width = kPadH * 2 + kIcon + kGap + m_measuredAdvance;
     const double height = kPadV * 2 + std::max(kIcon, metrics.height());
     return QSize(int(std::ceil(width)) + 2 * kShadowMargin, int(std::ceil(height)) + 2 * kShadowMargin);
 }

@@ -32,4 +32,8 @@ private:
     QString m_name;
     int m_count = 1;
     EntryAnimation* m_entry;
+    // The line last measured and its advance: the page asks on every refresh, and a name of
+    // emoji costs a shaping each time.
+    mutable QString m_measuredLine;
+    mutable double m_measuredAdvance = 0;
 };

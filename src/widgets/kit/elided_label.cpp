@@ -168,7 +168,6 @@ ElidedLabel::Layout ElidedLabel::laidOut(double width) const
         const QString first = text.section(QChar::LineSeparator, 0, 0);
         const QString elided = width > 0 ? metrics.elidedText(first, Qt::ElideRight, width) : first;
         result.lines << elided;
-        result.widths << metrics.horizontalAdvance(elided);
         result.elided = elided != text;
         return result;
     }
@@ -194,8 +193,6 @@ ElidedLabel::Layout ElidedLabel::laidOut(double width) const
         result.lines << piece;
     }
     layout.endLayout();
-    for (const QString& line : result.lines)
-        result.widths << metrics.horizontalAdvance(line);
     return result;
 }
 
@@ -275,13 +272,18 @@ void ElidedLabel::paintEvent(QPaintEvent*)
             layout.shaped.append(ShapedLine(line, m_font));
         }
     }
+    const bool aligned = m_alignment & (Qt::AlignHCenter | Qt::AlignRight);
+    if (aligned && layout.widths.size() != layout.lines.size()) {
+        layout.widths.clear();
+        for (const QString& line : layout.lines)
+            layout.widths << metrics.horizontalAdvance(line);
+    }
     for (qsizetype i = 0; i < layout.lines.size(); ++i) {
-        const double lineWidth = layout.widths.at(i);
         double x = 0;
         if (m_alignment & Qt::AlignHCenter) {
-            x = (width() - lineWidth) / 2.0;
+            x = (width() - layout.widths.at(i)) / 2.0;
         } else if (m_alignment & Qt::AlignRight) {
-            x = width() - lineWidth;
+            x = width() - layout.widths.at(i);
         }
         layout.shaped.at(i).draw(painter, QPointF(x, y + inset + metrics.ascent()));
         y += spacing;

@@ -68,7 +68,9 @@ protected:
 private:
     struct Layout {
         QStringList lines;
-        QList<double> widths; // of each line as drawn
+        // Of each line as drawn; measured on the first paint that aligns them other than left
+        // (a new line of emoji costs a shaping a measure).
+        mutable QList<double> widths;
         bool elided = false;
         // The lines shaped for painting, made on the first paint at this width.
         mutable QList<ShapedLine> shaped;
