@@ -643,7 +643,7 @@ private slots:
     void oversizeMessageIsDropped();
     void goodbyeInFlightEndsWithTheApplication_data() { addTransportRows(); }
     void goodbyeInFlightEndsWithTheApplication();
-    void messagesReadTogetherSupersede_data() { addTransportRows(); }
+    void messagesReadTogetherSupersede_data();
     void messagesReadTogetherSupersede();
     void overtakingMessagesLeaveStatesUnread_data() { addTransportRows(); }
     void overtakingMessagesLeaveStatesUnread();
@@ -1226,12 +1226,24 @@ void TestEventSocket::oversizeMessageIsDropped()
     QVERIFY(!peer.has("disconnect"));
 }
 
+void TestEventSocket::messagesReadTogetherSupersede_data()
+{
+    QTest::addColumn<QString>("transport");
+    QTest::addColumn<bool>("byFact");
+    for (const QString transport : {QStringLiteral("websocket"), QStringLiteral("polling")}) {
+        QTest::addRow("%s, rules on the text", qPrintable(transport)) << transport << false;
+        QTest::addRow("%s, rules on a fact read once", qPrintable(transport)) << transport << true;
+    }
+}
+
 // Messages the server wrote while the client was busy are read in one go: of two states of a
 // superseding event with nothing between them the earlier goes unread (when its rules agree);
 // every other message keeps its place, and all of them come before the connection's loss.
+// Rules that turn on a fact of each state get it read once per state, however often asked.
 void TestEventSocket::messagesReadTogetherSupersede()
 {
     QFETCH(QString, transport);
+    QFETCH(bool, byFact);
     SocketIoPeerProcess peer("socketio_peer");
     QVERIFY(peer.start(peerConfig(transport)));
     EventSocket socket(fastOptions(peer));
@@ -1239,13 +1251,30 @@ void TestEventSocket::messagesReadTogetherSupersede()
     QList<QPair<QString, QString>> asked;
     bool mayWait = false;
     SupersedeRules rules;
-    rules.dropEarlier = [&](QStringView earlier, QStringView later) {
-        const auto a = jsonPeekString(earlier, 1, QLatin1StringView("n"));
-        const auto b = jsonPeekString(later, 1, QLatin1StringView("n"));
-        asked.append({a ? a->toString() : "?", b ? b->toString() : "?"});
-        return !a || *a != QLatin1String("keep");
-    };
-    rules.mayWait = [&](QStringView) { return mayWait; };
+    // The facts: the state's number, read once each (counted by number).
+    QStringList facts;
+    QMap<QString, int> factReads;
+    if (byFact) {
+        rules.fact = [&](QStringView list) {
+            const auto n = jsonPeekString(list, 1, QLatin1StringView("n"));
+            facts << (n ? n->toString() : "?");
+            ++factReads[facts.last()];
+            return int(facts.size() - 1);
+        };
+        rules.dropEarlierByFact = [&](int earlier, int later) {
+            asked.append({facts.at(earlier), facts.at(later)});
+            return facts.at(earlier) != QLatin1String("keep");
+        };
+        rules.mayWaitByFact = [&](int) { return mayWait; };
+    } else {
+        rules.dropEarlier = [&](QStringView earlier, QStringView later) {
+            const auto a = jsonPeekString(earlier, 1, QLatin1StringView("n"));
+            const auto b = jsonPeekString(later, 1, QLatin1StringView("n"));
+            asked.append({a ? a->toString() : "?", b ? b->toString() : "?"});
+            return !a || *a != QLatin1String("keep");
+        };
+        rules.mayWait = [&](QStringView) { return mayWait; };
+    }
     socket.setSupersedes("state", rules);
     socket.connect();
     QVERIFY(rec.waitFor("connect"));
@@ -1316,6 +1345,11 @@ void TestEventSocket::messagesReadTogetherSupersede()
     QCOMPARE(rec.names().mid(0, 4), (QStringList{"state", "note", "state", "disconnect"}));
     QCOMPARE(rec.seen.at(2).args.at(0).toObject().value("n").toString(), QString("14"));
     QVERIFY(!socket.holding());
+    for (auto it = factReads.cbegin(); it != factReads.cend(); ++it)
+        QVERIFY2(it.value() == 1,
+                 qPrintable(QString("the fact of state %1 read %2 times").arg(it.key()).arg(it.value())));
+    if (byFact)
+        QVERIFY(factReads.size() >= 10);
 }
 
 // Messages of an event the rules name as overtaking a superseding one count as nothing

@@ -2,7 +2,8 @@
 
 void EventSocketInbox::setSupersedes(const QString& event, SupersedeRules rules)
 {
-    if (rules.dropEarlier || rules.mayWait || !rules.overtakenBy.isEmpty())
+    if (rules.dropEarlier || rules.mayWait || rules.dropEarlierByFact || rules.mayWaitByFact ||
+        !rules.overtakenBy.isEmpty())
         m_rules.insert(event, std::move(rules));
     else
         m_rules.remove(event);
@@ -11,7 +12,7 @@ void EventSocketInbox::setSupersedes(const QString& event, SupersedeRules rules)
 std::optional<QString> EventSocketInbox::takeNext(const QString& nsp, bool holdLast)
 {
     while (!m_messages.empty()) {
-        const SupersedeRules* rules = rulesOf(m_messages.front(), nsp);
+        const SupersedeRules* rules = rulesOf(m_messages.front().text, nsp);
         const size_t next = rules ? nextNotOvertaking(*rules, nsp) : 1;
         if (next < m_messages.size() && superseded(m_messages.front(), m_messages.at(next), nsp)) {
             m_messages.pop_front();
@@ -23,12 +24,12 @@ std::optional<QString> EventSocketInbox::takeNext(const QString& nsp, bool holdL
             if (next == 1)
                 return std::nullopt;
             // What overtakes the held state goes on; the state waits in front of what comes.
-            QString message = std::move(m_messages.at(1));
+            QString message = std::move(m_messages.at(1).text);
             m_messages.erase(m_messages.begin() + 1);
             return message;
         }
         m_holding = false;
-        QString message = std::move(m_messages.front());
+        QString message = std::move(m_messages.front().text);
         m_messages.pop_front();
         return message;
     }
@@ -53,7 +54,7 @@ size_t EventSocketInbox::nextNotOvertaking(const SupersedeRules& rules, const QS
     if (rules.overtakenBy.isEmpty())
         return next;
     while (next < m_messages.size()) {
-        const auto event = plainEvent(m_messages.at(next), nsp);
+        const auto event = plainEvent(m_messages.at(next).text, nsp);
         if (!event || !rules.overtakenBy.contains(event->name.toString()))
             break;
         ++next;
@@ -61,29 +62,44 @@ size_t EventSocketInbox::nextNotOvertaking(const SupersedeRules& rules, const QS
     return next;
 }
 
-bool EventSocketInbox::superseded(const QString& earlier, const QString& later, const QString& nsp) const
+bool EventSocketInbox::superseded(const Message& earlier, const Message& later, const QString& nsp) const
 {
     if (m_rules.isEmpty())
         return false;
-    const auto a = plainEvent(earlier, nsp);
+    const auto a = plainEvent(earlier.text, nsp);
     if (!a)
         return false;
     const auto rules = m_rules.constFind(a->name.toString());
-    if (rules == m_rules.cend() || !rules->dropEarlier)
+    if (rules == m_rules.cend())
         return false;
-    const auto b = plainEvent(later, nsp);
-    return b && b->name == a->name && rules->dropEarlier(a->list, b->list);
+    const auto b = plainEvent(later.text, nsp);
+    if (!b || b->name != a->name)
+        return false;
+    if (rules->fact && rules->dropEarlierByFact)
+        return rules->dropEarlierByFact(factOf(*rules, earlier, a->list), factOf(*rules, later, b->list));
+    return rules->dropEarlier && rules->dropEarlier(a->list, b->list);
 }
 
-bool EventSocketInbox::mayWait(const QString& message, const QString& nsp) const
+bool EventSocketInbox::mayWait(const Message& message, const QString& nsp) const
 {
     if (m_rules.isEmpty())
         return false;
-    const auto event = plainEvent(message, nsp);
+    const auto event = plainEvent(message.text, nsp);
     if (!event)
         return false;
     const auto rules = m_rules.constFind(event->name.toString());
-    return rules != m_rules.cend() && rules->mayWait && rules->mayWait(event->list);
+    if (rules == m_rules.cend())
+        return false;
+    if (rules->fact && rules->mayWaitByFact)
+        return rules->mayWaitByFact(factOf(*rules, message, event->list));
+    return rules->mayWait && rules->mayWait(event->list);
+}
+
+int EventSocketInbox::factOf(const SupersedeRules& rules, const Message& message, QStringView list)
+{
+    if (!message.fact)
+        message.fact = rules.fact(list);
+    return *message.fact;
 }
 
 std::optional<EventSocketInbox::PlainEvent> EventSocketInbox::plainEvent(QStringView packet, QStringView nsp)

@@ -31,12 +31,20 @@ struct SupersedeRules {
     // Events whose messages may be handled before a state read ahead of them, which then
     // waits or goes unread as if they were not there.
     QSet<QString> overtakenBy;
+
+    // When the two rules turn on one fact of a message that costs a scan of its whole text
+    // (a member peeked out of a large state), `fact` reads it once per message, the first time
+    // the rules are asked about that message, and these two are asked with it in place of
+    // the two above (a message is asked about up to three times on its way through).
+    std::function<int(QStringView list)> fact;
+    std::function<bool(int earlierFact, int laterFact)> dropEarlierByFact;
+    std::function<bool(int fact)> mayWaitByFact;
 };
 
 class EventSocketInbox {
 public:
     void setSupersedes(const QString& event, SupersedeRules rules);
-    void append(const QString& message) { m_messages.push_back(message); }
+    void append(const QString& message) { m_messages.push_back(Message{message, std::nullopt}); }
     bool isEmpty() const { return m_messages.empty(); }
     void clear()
     {
@@ -68,14 +76,20 @@ public:
     static std::optional<PlainEvent> plainEvent(QStringView packet, QStringView nsp);
 
 private:
+    struct Message {
+        QString text;
+        // What the rules' `fact` read of it, once asked.
+        mutable std::optional<int> fact;
+    };
     // The rules of the event `message` is a plain message of, if it supersedes.
     const SupersedeRules* rulesOf(const QString& message, const QString& nsp) const;
     // The first message past the front that is not one overtaking the front's event.
     size_t nextNotOvertaking(const SupersedeRules& rules, const QString& nsp) const;
-    bool superseded(const QString& earlier, const QString& later, const QString& nsp) const;
-    bool mayWait(const QString& message, const QString& nsp) const;
+    bool superseded(const Message& earlier, const Message& later, const QString& nsp) const;
+    bool mayWait(const Message& message, const QString& nsp) const;
+    static int factOf(const SupersedeRules& rules, const Message& message, QStringView list);
 
-    std::deque<QString> m_messages;
+    std::deque<Message> m_messages;
     QHash<QString, SupersedeRules> m_rules;
     bool m_holding = false;
     quint64 m_superseded = 0;

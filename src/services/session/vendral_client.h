@@ -249,6 +249,12 @@ private:
     bool roomUpdateSuperseded(QStringView earlier, QStringView later) const;
     // Whether the newest room state read may wait unread until the queue looks at it.
     bool roomUpdateMayWait(QStringView list) const;
+    // The same on what the two rules read of a state: whether its phase is plainly written and
+    // not a game's end (kPlainPhaseNotFinished), read once per state.
+    static constexpr int kPlainPhaseNotFinished = 1;
+    static int roomUpdatePhaseFact(QStringView list);
+    bool roomUpdateSuperseded(int earlierPhase, int laterPhase) const;
+    bool roomUpdateMayWait(int phase) const;
     // The socket holds a room state back unread; and what it takes to read it now.
     bool roomStateHeld() const;
     void readHeldRoomState();

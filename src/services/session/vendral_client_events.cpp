@@ -88,6 +88,10 @@ void VendralClient::registerHandlers(EventSocket* socket)
         return roomUpdateSuperseded(earlier, later);
     };
     rooms.mayWait = [this](QStringView list) { return roomUpdateMayWait(list); };
+    // The rules turn on the room's phase, a scan of the whole state: read once per state.
+    rooms.fact = [](QStringView list) { return roomUpdatePhaseFact(list); };
+    rooms.dropEarlierByFact = [this](int earlier, int later) { return roomUpdateSuperseded(earlier, later); };
+    rooms.mayWaitByFact = [this](int phase) { return roomUpdateMayWait(phase); };
     // A refusal reads nothing of the room, and a state it overtakes is one the queue, behind,
     // would not show before it anyway: a server that answers every state with one no longer
     // has each state read.

@@ -117,21 +117,36 @@ bool plainPhaseOtherThanFinished(QStringView list)
 
 } // namespace
 
-bool VendralClient::roomUpdateSuperseded(QStringView earlier, QStringView later) const
+int VendralClient::roomUpdatePhaseFact(QStringView list)
+{
+    return plainPhaseOtherThanFinished(list) ? kPlainPhaseNotFinished : 0;
+}
+
+bool VendralClient::roomUpdateSuperseded(int earlierPhase, int laterPhase) const
 {
     // Behind, every state that comes is queued behind the newest-but-one and the next turn of
     // the queue skips to the newest: of two that come back to back the earlier is never drawn.
     // The skip tells the end of a game a skipped state reached, judged against the state
     // before it: with neither of the two finished, leaving the earlier out changes no end told.
-    return roomUpdateMayWait(earlier) && plainPhaseOtherThanFinished(later);
+    return roomUpdateMayWait(earlierPhase) && laterPhase == kPlainPhaseNotFinished;
 }
 
-bool VendralClient::roomUpdateMayWait(QStringView list) const
+bool VendralClient::roomUpdateMayWait(int phase) const
 {
     // Behind, a state is only looked at on the queue's next turn (which asks for it), and one
     // that comes before then makes it a skipped one: no need to read it before. A game's end
     // is read at once, as the skip must tell it.
-    return !m_disposed && m_processingQueue && m_behind && plainPhaseOtherThanFinished(list);
+    return !m_disposed && m_processingQueue && m_behind && phase == kPlainPhaseNotFinished;
+}
+
+bool VendralClient::roomUpdateSuperseded(QStringView earlier, QStringView later) const
+{
+    return roomUpdateSuperseded(roomUpdatePhaseFact(earlier), roomUpdatePhaseFact(later));
+}
+
+bool VendralClient::roomUpdateMayWait(QStringView list) const
+{
+    return roomUpdateMayWait(roomUpdatePhaseFact(list));
 }
 
 bool VendralClient::roomStateHeld() const
