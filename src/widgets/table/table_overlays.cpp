@@ -449,23 +449,24 @@ QRectF TurnBannerOverlay::bannerRect() const
     return QRectF((width() - w) / 2, (height() - h) / 2, w, h);
 }
 
-void TurnBannerOverlay::paintEvent(QPaintEvent*)
+namespace {
+
+int g_bannersPrepared = 0;
+
+} // namespace
+
+int TurnBannerOverlay::preparedCount()
 {
-    if (!m_look.visible())
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = bannerRect();
-    const double scale = m_look.scale;
-    p.setOpacity(std::clamp(m_look.opacity, 0.0, 1.0));
-    p.translate(box.center());
-    p.scale(scale, scale);
-    p.translate(-box.center());
+    return g_bannersPrepared;
+}
+
+void TurnBannerOverlay::paintStanding(QPainter& p, const QRectF& box, bool withInitial) const
+{
     paintPanel(
         p, box,
         PanelStyle{withOpacity(argb(Palette::waitingFill), 0.82), withOpacity(Qt::white, 0.12), 1, 20, {}});
     const QRectF disc(box.center().x() - 36, box.top() + 24, 72, 72);
-    if (!m_photo || !m_photo->isVisible())
+    if (withInitial)
         paintAvatar(p, disc, argb(Palette::tan), QImage(), m_initial, argb(Palette::ink), appFont(30, 700));
     p.setPen(Qt::white);
     const QRectF textBox(box.left() + 16, disc.bottom() + 12, box.width() - 32,
@@ -476,6 +477,48 @@ void TurnBannerOverlay::paintEvent(QPaintEvent*)
         line.draw(p, QPointF(textBox.left() + (textBox.width() - line.width()) / 2, baseline));
         baseline += fm.lineSpacing();
     }
+}
+
+void TurnBannerOverlay::paintEvent(QPaintEvent*)
+{
+    if (!m_look.visible())
+        return;
+    const QRectF box = bannerRect();
+    const double dpr = devicePixelRatioF();
+    const bool withInitial = !m_photo || !m_photo->isVisible();
+    // The picture covers the box and its border's antialiased edge, on whole pixels.
+    const QRect area = box.adjusted(-2, -2, 2, 2).toAlignedRect();
+    const QString key = QStringLiteral("%1,%2,%3,%4@%5|%6|%7|")
+                            .arg(box.x())
+                            .arg(box.y())
+                            .arg(box.width())
+                            .arg(box.height())
+                            .arg(dpr)
+                            .arg(int(withInitial))
+                            .arg(m_initial) +
+                        m_text;
+    if (key != m_preparedKey || m_prepared.isNull()) {
+        QImage image(devicePixelsOf(area.size(), dpr), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        {
+            QPainter ip(&image);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.translate(-area.topLeft());
+            paintStanding(ip, box, withInitial);
+        }
+        m_prepared = QPixmap::fromImage(std::move(image));
+        m_preparedKey = key;
+        ++g_bannersPrepared;
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(std::clamp(m_look.opacity, 0.0, 1.0));
+    const double scale = m_look.scale;
+    p.translate(box.center());
+    p.scale(scale, scale);
+    p.translate(-box.center());
+    p.drawPixmap(area.topLeft(), m_prepared);
 }
 
 void TurnBannerOverlay::mousePressEvent(QMouseEvent* event)

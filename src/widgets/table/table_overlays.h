@@ -144,6 +144,8 @@ public:
     QRectF bannerRect() const;
     // The round avatar with the photo, shown once the banner stands (none without a photo).
     AvatarView* photoView() const { return m_photo; }
+    // Banner pictures prepared since the program started (tests count them).
+    static int preparedCount();
     void setOnCleared(std::function<void()> onCleared) { m_onCleared = std::move(onCleared); }
 
 protected:
@@ -171,4 +173,10 @@ private:
     mutable std::optional<double> m_textWidth;
     mutable QList<ShapedLine> m_shaped;
     mutable double m_shapedWidth = -1;
+    // The banner standing, painted once per look and size: each frame of the switch scales
+    // and fades this picture. Drawn afresh at each new scale, its words' glyphs (emoji are
+    // pictures the font decodes) would be made again every frame.
+    void paintStanding(QPainter& p, const QRectF& box, bool withInitial) const;
+    QPixmap m_prepared;
+    QString m_preparedKey;
 };

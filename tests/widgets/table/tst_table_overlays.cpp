@@ -283,8 +283,9 @@ private slots:
         QVERIFY2(empty, "the banner still paints after its exit");
     }
 
-    // The banner's words are measured and shaped once: the frames of its switch and later
-    // repaints shape nothing again; new words, or a new width, once more.
+    // The banner's words are measured and shaped once, and the banner painted once: the
+    // frames of its switch (each at its own scale and opacity) and later repaints shape and
+    // paint nothing again; new words, or a new width, once more.
     void bannerShapesItsWordsOnce()
     {
         widgets_test::HostWindow table(QSize(800, 600));
@@ -297,10 +298,16 @@ private slots:
             run(16);
         table.grab();
         const int shaped = ShapedLine::shapedCount();
+        const int prepared = TurnBannerOverlay::preparedCount();
+        QList<double> scales;
         for (int ms = 0; ms < kTurnBannerSwitchMs + 100; ms += 16) {
             run(16);
             table.grab();
+            if (scales.isEmpty() || scales.last() != banner->look().scale)
+                scales << banner->look().scale;
         }
+        QVERIFY(scales.size() > 3);
+        QCOMPARE(TurnBannerOverlay::preparedCount(), prepared);
         banner->showBanner(QStringLiteral("Bo"), words, std::nullopt, QStringLiteral("B"));
         table.grab();
         QCOMPARE(ShapedLine::shapedCount(), shaped);
