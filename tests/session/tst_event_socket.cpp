@@ -1487,6 +1487,21 @@ void TestEventSocket::statesReadTogetherAreHandedOnOneATurn()
     for (int between : turnsBetweenStates)
         QVERIFY2(between >= 1, qPrintable(QString("states in one turn: %1").arg(handled.join(", "))));
 
+    // Messages that each cost their reader a while are handed on over several turns, though
+    // none is a state: a refusal after every state refreshes the whole page each time.
+    handled.clear();
+    turnOf.clear();
+    auto slow = socket.on("note", [](const QJsonArray&) { QThread::msleep(12); });
+    for (int i = 1; i <= 4; ++i)
+        emitOne("note", QString("slow %1").arg(i));
+    QThread::msleep(500);
+    QVERIFY(rec.waitFor("note", 12));
+    socket.off("note", slow);
+    QCOMPARE(handled.size(), 4);
+    for (qsizetype i = 1; i < turnOf.size(); ++i)
+        QVERIFY2(turnOf.at(i) > turnOf.at(i - 1),
+                 qPrintable(QString("slow notes in one turn: %1").arg(handled.join(", "))));
+
     // Read together with the connection's end, every state is still handed on before it.
     handled.clear();
     for (int i = 5; i <= 7; ++i)

@@ -4,6 +4,7 @@
 #include "platform/socket/json_text.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QJsonObject>
 #include <QPointer>
@@ -16,6 +17,9 @@ namespace {
 // Emits held while offline beyond this many are dropped (logged): a session
 // that never comes back must not grow without bound.
 constexpr int kMaxHeldEmits = 10000;
+
+// How long one turn of the event loop hands on messages before it lets paints and input in.
+constexpr qint64 kDrainSliceMs = 8;
 
 bool isReservedName(const QString& name)
 {
@@ -437,6 +441,8 @@ void EventSocket::drainInbox(Drain drain)
             return;
     }
     const bool hold = drain == Drain::OneState && m_connected;
+    QElapsedTimer slice;
+    slice.start();
     while (const auto text = m_inbox.takeNext(m_nsp, hold)) {
         // A state may cost its reader a whole room read and a repaint: one a turn, so that
         // what is due between two states (input, paints, motion) is not kept waiting behind
@@ -453,7 +459,9 @@ void EventSocket::drainInbox(Drain drain)
         }
         if (!self)
             return;
-        if (state && drain != Drain::All && !m_inbox.isEmpty()) {
+        // So does a turn that has run its slice: a run of messages that each cost their reader
+        // a refresh of the page (a refusal after every state) is handed on over several turns.
+        if ((state || slice.elapsed() >= kDrainSliceMs) && drain != Drain::All && !m_inbox.isEmpty()) {
             m_drainTimer.start();
             break;
         }

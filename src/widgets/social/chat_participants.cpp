@@ -8,6 +8,7 @@
 #include "widgets/kit/icons.h"
 #include "widgets/kit/palette.h"
 #include "widgets/kit/sideways_row.h"
+#include "widgets/kit/text_advance.h"
 #include "widgets/social/social_formats.h"
 #include "widgets/social/social_icons.h"
 
@@ -66,7 +67,7 @@ const ChatParticipantChip::NameFit& ChatParticipantChip::nameFit(const QFont& fo
     if (m_fit.font != font || m_fit.width < 0) {
         m_fit = NameFit{};
         m_fit.font = font;
-        m_fit.width = QFontMetricsF(font).horizontalAdvance(m_props.name);
+        m_fit.width = cachedAdvance(font, m_props.name);
     }
     if (room >= 0 && room != m_fit.room) {
         const QFontMetricsF metrics(font);
