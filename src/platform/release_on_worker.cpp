@@ -1,5 +1,7 @@
 #include "platform/release_on_worker.h"
 
+#include "platform/single_thread_pool.h"
+
 #include <QThreadPool>
 
 #include <atomic>
@@ -10,13 +12,7 @@ std::atomic<int> g_released{0};
 
 QThreadPool& releasePool()
 {
-    // Never destroyed: what is still queued at the program's end needs no freeing.
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setObjectName(QStringLiteral("Releases"));
-        return p;
-    }();
+    static QThreadPool* pool = newSingleThreadPool(QStringLiteral("Releases"));
     return *pool;
 }
 

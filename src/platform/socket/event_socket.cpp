@@ -1,5 +1,6 @@
 #include "platform/socket/event_socket.h"
 
+#include "platform/single_thread_pool.h"
 #include "platform/socket/event_socket_packet.h"
 #include "platform/socket/json_text.h"
 
@@ -39,12 +40,7 @@ QString shortText(const QString& text)
 // after one wait for it), and at most one large message is decoded at once in memory.
 QThreadPool& workerReadPool()
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setObjectName(QStringLiteral("EventSocket reads"));
-        return p;
-    }();
+    static QThreadPool* pool = newSingleThreadPool(QStringLiteral("EventSocket reads"));
     return *pool;
 }
 
