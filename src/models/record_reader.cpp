@@ -1,5 +1,6 @@
 #include "models/record_reader.h"
 
+#include "models/cut_line_pacer.h"
 #include "models/server_text.h"
 
 #include <QCborMap>
@@ -9,10 +10,12 @@
 #include <utility>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <mutex>
 
 namespace {
 
@@ -26,6 +29,33 @@ thread_local ReadingCuts* t_outermostReading = nullptr;
 
 // Distinct keys written out in one line; a hostile room cannot make the line long.
 constexpr size_t kMaxCutsInLine = 12;
+
+// Readings end on several threads (the socket reads large rooms on a worker).
+struct PacedLines {
+    std::mutex mutex;
+    CutLinePacer pacer;
+};
+
+PacedLines& pacedLines()
+{
+    static PacedLines lines;
+    return lines;
+}
+
+void writePaced(const QString& kind, const QString& line)
+{
+    const qint64 nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+    std::optional<QString> written;
+    {
+        PacedLines& paced = pacedLines();
+        const std::lock_guard lock(paced.mutex);
+        written = paced.pacer.pass(kind, line, nowMs);
+    }
+    if (written)
+        qWarning().noquote() << *written;
+}
 
 } // namespace
 
@@ -41,7 +71,7 @@ ReadingCuts::~ReadingCuts()
         return;
     t_outermostReading = nullptr;
     if (!m_cuts.empty() && std::uncaught_exceptions() == 0)
-        qWarning().noquote() << line();
+        writePaced(kind(), line());
 }
 
 void ReadingCuts::note(const char* key, qint64 from, qint64 to)
@@ -54,6 +84,13 @@ void ReadingCuts::note(const char* key, qint64 from, qint64 to)
     alone.add(key, from, to);
 }
 
+void ReadingCuts::forgetWrittenLines()
+{
+    PacedLines& paced = pacedLines();
+    const std::lock_guard lock(paced.mutex);
+    paced.pacer = CutLinePacer();
+}
+
 void ReadingCuts::add(const char* key, qint64 from, qint64 to)
 {
     for (Cut& cut : m_cuts) {
@@ -63,6 +100,14 @@ void ReadingCuts::add(const char* key, qint64 from, qint64 to)
         }
     }
     m_cuts.push_back(Cut{key, from, to, 1});
+}
+
+QString ReadingCuts::kind() const
+{
+    QString kind = QLatin1String(m_record);
+    for (const Cut& cut : m_cuts)
+        kind += QLatin1Char(' ') + QLatin1String(cut.key);
+    return kind;
 }
 
 QString ReadingCuts::line() const

@@ -29,6 +29,7 @@ QString kindOf(const QJsonValue& value);
 // as one warning line when the outermost reading ends: a hostile room cut in a thousand
 // places costs one line, not a thousand. Each record's fromMap opens one; only the
 // outermost of nested ones writes. A reading that fails writes nothing, as it keeps nothing.
+// The same kind of cut is written at most once in ten seconds, with the count of the rest.
 class ReadingCuts {
 public:
     // `record` names what is read, as the line's prefix ("RoomState").
@@ -40,6 +41,9 @@ public:
     // `key` held `from` things (a number, items, characters) and `to` were kept. Outside
     // any reading it is written at once.
     static void note(const char* key, qint64 from, qint64 to);
+    // The next cut of every kind is written at once, as if none had been (for a reader of
+    // the lines that must not depend on the readings before it).
+    static void forgetWrittenLines();
 
 private:
     struct Cut {
@@ -49,6 +53,9 @@ private:
         int times;
     };
     void add(const char* key, qint64 from, qint64 to);
+    // The record and the fields cut, whatever the figures: a stream of such rooms is paced
+    // by it (CutLinePacer).
+    QString kind() const;
     QString line() const;
 
     const char* m_record;

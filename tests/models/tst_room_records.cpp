@@ -1,6 +1,7 @@
 // Reading rooms, turn blocks, seats, spectators and chat lines from the server's maps, and
 // what a room derives from its seats.
 
+#include "models/cut_line_pacer.h"
 #include "models/game_models.h"
 #include "models/record_reader.h"
 #include "models/room_limits.h"
@@ -230,6 +231,7 @@ class WarningLines {
 public:
     WarningLines()
     {
+        ReadingCuts::forgetWrittenLines();
         s_lines.clear();
         m_previous =
             qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -924,6 +926,50 @@ private slots:
             QVERIFY2(warnings.lines().first().startsWith("PlayerState: "),
                      qPrintable(warnings.lines().first()));
         }
+    }
+
+    // A stream of rooms that are cut the same way writes a line a period, with the count of
+    // the readings between; a new kind of cut is news at once.
+    void cutLinesOfOneKindArePaced_data()
+    {
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QList<qint64>>("times");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("one kind within the period")
+            << QStringList{"a", "a", "a"} << QList<qint64>{0, 50, 9'999} << QStringList{"a@0"};
+        QTest::newRow("one kind past the period, with the count")
+            << QStringList{"a", "a", "a", "a"} << QList<qint64>{0, 50, 100, 10'100}
+            << QStringList{"a@0", "a@10100 (2 more times since the last such line)"};
+        QTest::newRow("one held reading")
+            << QStringList{"a", "a", "a"} << QList<qint64>{0, 50, 10'000}
+            << QStringList{"a@0", "a@10000 (once more since the last such line)"};
+        QTest::newRow("quiet past the period: written plain")
+            << QStringList{"a", "a"} << QList<qint64>{0, 20'000} << QStringList{"a@0", "a@20000"};
+        QTest::newRow("kinds are paced apart")
+            << QStringList{"a", "b", "a", "b"} << QList<qint64>{0, 10, 20, 30} << QStringList{"a@0", "b@10"};
+    }
+
+    void cutLinesOfOneKindArePaced()
+    {
+        QFETCH(QStringList, kinds);
+        QFETCH(QList<qint64>, times);
+        QFETCH(QStringList, written);
+        CutLinePacer pacer;
+        QStringList lines;
+        for (qsizetype i = 0; i < kinds.size(); ++i)
+            if (const auto line =
+                    pacer.pass(kinds[i], QStringLiteral("%1@%2").arg(kinds[i]).arg(times[i]), times[i]))
+                lines << *line;
+        QCOMPARE(lines, written);
+    }
+
+    // Ever new kinds of cut do not grow the pacer without end, and still each get their line.
+    void cutLinePacerForgetsKindsPastItsBound()
+    {
+        CutLinePacer pacer;
+        for (int i = 0; i < 100'000; ++i)
+            QVERIFY(pacer.pass(QString::number(i), QStringLiteral("x"), 0).has_value());
+        QVERIFY(pacer.keptKinds() <= 256);
     }
 
     void clampedWholeNumberHasNoUndefinedCase_data()
