@@ -1,6 +1,7 @@
 #include "widgets/kit/relayout_request.h"
 
 #include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QMetaObject>
 #include <QModelIndex>
 
@@ -18,4 +19,10 @@ void RelayoutRequest::ask(const QAbstractItemDelegate* delegate)
             emit self->sizeHintChanged(QModelIndex());
         },
         Qt::QueuedConnection);
+}
+
+void placeRowsNow(QAbstractItemView* view)
+{
+    if (view && view->isVisible())
+        view->doItemsLayout();
 }

@@ -7,6 +7,13 @@
 //   ...in paint(): if (height != option.rect.height()) m_relayout.ask(this);
 
 class QAbstractItemDelegate;
+class QAbstractItemView;
+
+// A change of a list's model leaves the view with no rows placed until the event loop turns
+// again, and the window's repaint after a room state comes before that turn: the list would
+// show blank for a frame at every state. This places the rows at once; a hidden view places
+// them as it shows.
+void placeRowsNow(QAbstractItemView* view);
 
 class RelayoutRequest {
 public:

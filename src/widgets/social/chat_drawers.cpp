@@ -250,8 +250,10 @@ GameLogChatDrawerContent::GameLogChatDrawerContent(Props props, QWidget* parent)
     m_log->setFrameShape(QFrame::NoFrame);
     m_log->setSelectionMode(QAbstractItemView::NoSelection);
     m_log->setFocusPolicy(Qt::NoFocus);
+    // Every row is placed in one pass, from the heights guessed or measured: placed in
+    // batches, the list would be as long as its first batch after each state, and a reader
+    // further down would be thrown back to it.
     m_log->setUniformItemSizes(false);
-    m_log->setLayoutMode(QListView::Batched);
     m_log->setResizeMode(QListView::Adjust);
     m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_log->setFont(appFont(13));
@@ -280,8 +282,10 @@ void GameLogChatDrawerContent::fillLog()
         for (const LogEntryPtr& entry : m_props.room->log)
             lines << formatLogEntry(entry, l10n);
     }
-    if (lines != m_logModel->stringList())
+    if (lines != m_logModel->stringList()) {
         m_logModel->setStringList(lines);
+        placeRowsNow(m_log);
+    }
 }
 
 int GameLogChatDrawerContent::logRowsLaidOut() const

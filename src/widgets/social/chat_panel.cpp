@@ -5,6 +5,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/palette.h"
+#include "widgets/kit/relayout_request.h"
 #include "widgets/kit/scroll_bar_style.h"
 #include "widgets/kit/sideways_row.h"
 #include "widgets/social/chat_messages_model.h"
@@ -212,6 +213,8 @@ ChatLinesChange ChatPanel::applyProps()
 {
     const QList<ChatMessagePtr> lines = m_props.room ? m_props.room->chat : QList<ChatMessagePtr>{};
     const ChatLinesChange change = m_model->setMessages(lines, m_props.myPlayerId);
+    if (!change.unchanged())
+        placeRowsNow(m_list);
     m_participants->setRoom(m_props.room, m_props.myPlayerId);
     m_delegate->setWindowWidth(window() ? window()->width() : width());
     m_empty->setText(emptyText());

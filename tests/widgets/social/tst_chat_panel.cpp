@@ -409,6 +409,70 @@ private slots:
         savePng(&window, "social", "game_log_hostile");
     }
 
+    // A paint that comes right after a room state, before the event loop turns again, shows
+    // the rows: the lists place what changed at once, so a stream of states never shows a
+    // blank frame between two of them.
+    void listsShowRowsInThePaintRightAfterAState_data()
+    {
+        QTest::addColumn<bool>("gameLog");
+        QTest::addColumn<bool>("allNew");
+        QTest::newRow("game log, one more entry") << true << false;
+        QTest::newRow("game log, every entry new") << true << true;
+        QTest::newRow("chat, one more line") << false << false;
+        QTest::newRow("chat, every line new") << false << true;
+    }
+    void listsShowRowsInThePaintRightAfterAState()
+    {
+        QFETCH(bool, gameLog);
+        QFETCH(bool, allNew);
+        const auto showsRows = [](QListView* list) {
+            const QImage shot = list->viewport()->grab().toImage();
+            for (int y = 0; y < shot.height(); y += 2)
+                for (int x = 0; x < shot.width(); x += 2)
+                    if (shot.pixel(x, y) != shot.pixel(0, 0))
+                        return true;
+            return false;
+        };
+        if (gameLog) {
+            QStringList entries;
+            for (int i = 0; i < 300; ++i)
+                entries << QStringLiteral("Bo took a Pearl %1 from the market.").arg(i % 9 + 1);
+            HostWindow window(QSize(1280, 800));
+            auto* drawer = new EndDrawer(&window);
+            const RoomPtr room = playingRoomWithLog(entries);
+            drawer->setContentBuilder([room] {
+                return new GameLogChatDrawerContent({room, QStringLiteral("p1"), {}, 1, {}});
+            });
+            drawer->open();
+            auto* content = qobject_cast<GameLogChatDrawerContent*>(drawer->content());
+            QVERIFY(content);
+            QTest::qWait(100);
+            QListView* log = content->logList();
+            QVERIFY(showsRows(log));
+            // Scrolled into the log, the reader stays there.
+            QScrollBar* bar = log->verticalScrollBar();
+            QVERIFY(bar->maximum() > 4000);
+            bar->setValue(3000);
+            if (allNew)
+                for (QString& e : entries)
+                    e.replace(QStringLiteral("Bo"), QStringLiteral("Cy"));
+            else
+                entries.prepend(QStringLiteral("Game over."));
+            content->setProps({playingRoomWithLog(entries), QStringLiteral("p1"), {}, 1, {}});
+            QVERIFY(showsRows(log));
+            QCOMPARE(bar->value(), 3000);
+            QTest::qWait(50);
+            QCOMPARE(bar->value(), 3000);
+        } else {
+            PanelFixture f(roomWithLines(0, 60));
+            QListView* list = f.panel->list();
+            QTRY_VERIFY(showsRows(list));
+            f.panel->setProps(
+                {allNew ? roomWithLines(500, 60) : roomWithLines(0, 61), QStringLiteral("p1"), {}, false});
+            QVERIFY(showsRows(list));
+        }
+    }
+
     void quickPhraseKeepsTheInput()
     {
         PanelFixture f(makeRoom(0));
