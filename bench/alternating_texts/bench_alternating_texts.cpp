@@ -13,6 +13,7 @@
 //   bench_alternating_texts [--states N]    states per stream (120: 6 s)
 //                           [--size WxH]    the window (1600x900)
 //                           [--only closed|chat|log]   one of the three streams
+//                           [--grab DIR]    the window at each stream's end, as DIR/<stream>.png
 
 #include "page_latency_rig.h"
 
@@ -311,6 +312,7 @@ int main(int argc, char** argv)
     const QStringList sides = option("--size").split(QLatin1Char('x'));
     const QSize size = sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize(1600, 900);
     const QString only = option("--only");
+    const QString grabDir = option("--grab");
     Rig rig;
     if (!rig.start(size))
         return 1;
@@ -377,11 +379,19 @@ int main(int argc, char** argv)
         // The stream lasts, for the window, until it shows the last state.
         const bool shown = waitUntil([&] { return lastMarkPaintedNs != 0; }, 120000);
         const Span during = spanOf(watch);
+        if (!grabDir.isEmpty())
+            rig.page->window()->grab().save(grabDir + QLatin1Char('/') + QLatin1String(s.key) +
+                                            QStringLiteral(".png"));
+        std::printf("%s: the end drawer is %s at the stream's end\n", s.name,
+                    rig.page->isEndDrawerOpen() ? "open" : "closed");
         const double toLastPaintMs = shown ? double(lastMarkPaintedNs - endNs) / 1e6 : -1;
         LoopWatch after;
         after.start();
         waitUntil([] { return false; }, kAfterMs);
         const Span settled = spanOf(after);
+        if (!grabDir.isEmpty())
+            rig.page->window()->grab().save(grabDir + QLatin1Char('/') + QLatin1String(s.key) +
+                                            QStringLiteral("-settled.png"));
 
         printSpan(s.name, "from the stream's start to the paint of its last state", during);
         std::printf("%s: the server's widest gap between two states: %.0f ms\n", s.name, widestGapMs);
