@@ -361,6 +361,13 @@ int main(int argc, char** argv)
                                   {"count", states},
                                   {"gapMs", kStateGapMs},
                                   {"firstMark", firstMark}});
+        // Run alone, a stream starts before the client is in a room, and the drawer opens
+        // only in one.
+        if (s.drawerOpen && !rig.page->isEndDrawerOpen()) {
+            waitUntil([&] { return client.room() != nullptr; }, 20000);
+            rig.page->openEndDrawer();
+            rig.page->onGameDrawerTabChanged(s.tab);
+        }
         if (!waitUntil([&] { return rig.peer.has(QStringLiteral("streamEnded")); }, states * 400 + 20000)) {
             std::printf("the stream did not end\n");
             return 1;
