@@ -270,12 +270,12 @@ GameLogChatDrawerContent::GameLogChatDrawerContent(Props props, QWidget* parent)
         if (next != currentTab())
             selectTab(next);
     });
-    fillLog();
     showTab(clampDrawerTab(m_props.initialTab), false);
 }
 
 void GameLogChatDrawerContent::fillLog()
 {
+    m_logStale = false;
     QStringList lines;
     if (m_props.room) {
         const AppLocalizations& l10n = AppLocalizations::of();
@@ -293,8 +293,10 @@ int GameLogChatDrawerContent::logRowsLaidOut() const
     return static_cast<GameLogDelegate*>(m_log->itemDelegate())->laidOut();
 }
 
-QStringList GameLogChatDrawerContent::logLines() const
+QStringList GameLogChatDrawerContent::logLines()
 {
+    if (m_logStale)
+        fillLog();
     return m_logModel->stringList();
 }
 
@@ -303,10 +305,13 @@ void GameLogChatDrawerContent::setProps(Props props)
     const int oldInitial = m_props.initialTab;
     m_props = std::move(props);
     m_panel->setProps({m_props.room, m_props.myPlayerId, m_props.onSend, true, m_props.isConnected});
-    fillLog();
+    // A log of thousands of entries is written out only while it is shown.
+    m_logStale = true;
     const int next = clampDrawerTab(m_props.initialTab);
     if (m_props.initialTab != oldInitial && next != currentTab())
         showTab(next, true);
+    else if (currentTab() == kLogTab)
+        fillLog();
 }
 
 int GameLogChatDrawerContent::currentTab() const
@@ -321,6 +326,8 @@ void GameLogChatDrawerContent::selectTab(int index)
 
 void GameLogChatDrawerContent::showTab(int index, bool report)
 {
+    if (index == kLogTab && m_logStale)
+        fillLog();
     m_pages->setCurrentIndex(index);
     for (int i = 0; i < m_tabs.size(); ++i)
         static_cast<ChoiceChip*>(m_tabs[i])->setSelected(i == index);

@@ -53,7 +53,9 @@ public:
     // What a tap on a tab does.
     void selectTab(int index);
     ChatPanel* panel() const { return m_panel; }
-    QStringList logLines() const;
+    // The log's lines as of the last room (written out now if the log tab has not been shown
+    // since).
+    QStringList logLines();
     QListView* logList() const { return m_log; }
     // How many log rows were laid out: only rows painted are, once each.
     int logRowsLaidOut() const;
@@ -62,6 +64,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static constexpr int kLogTab = 1;
     void showTab(int index, bool report);
     void fillLog();
 
@@ -71,6 +74,7 @@ private:
     ChatPanel* m_panel;
     QListView* m_log;
     QStringListModel* m_logModel;
+    bool m_logStale = true; // the log's lines are not yet those of m_props.room
 };
 
 // The game log's rows: the text inset by this padding, a 1-pixel divider under it.

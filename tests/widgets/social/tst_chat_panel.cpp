@@ -1078,6 +1078,13 @@ private slots:
         QCOMPARE(drawer->currentTab(), 1);
         QCOMPARE(reported, (QList<int>{0, 1}));
         QCOMPARE(clampDrawerTab(-3), 0);
+        // Rooms that come while the chat is shown are in the log when it is shown again.
+        drawer->selectTab(0);
+        props.room = makeRoom(2, {{.id = "p1", .name = "Ana", .host = true}}, {}, "playing", 5);
+        drawer->setProps(props);
+        drawer->selectTab(1);
+        QCOMPARE(drawer->logList()->model()->rowCount(), 5);
+        QCOMPARE(drawer->logLines().last(), QStringLiteral("entry 4"));
     }
 
     // The rows that run past the drawer's edge (five players' chips, the emoji, the
