@@ -2,6 +2,7 @@
 
 #include "widgets/kit/art_cache.h"
 #include "widgets/kit/palette.h"
+#include "widgets/kit/shaped_line.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -323,7 +324,7 @@ void paintAvatar(QPainter& painter, const QRectF& disc, const QColor& discColor,
     } else if (!initial.isEmpty()) {
         painter.setFont(font);
         painter.setPen(textColor);
-        painter.drawText(disc, Qt::AlignCenter, initial);
+        drawShapedText(painter, disc, Qt::AlignCenter, initial);
     }
     painter.restore();
 }

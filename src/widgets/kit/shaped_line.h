@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -20,6 +21,9 @@ public:
     bool isEmpty() const { return !m_layout; }
     // Its advance, as QFontMetricsF::horizontalAdvance gives it.
     double width() const { return m_width; }
+    // Above and below its baseline, with every font its characters fell back to.
+    double ascent() const { return m_ascent; }
+    double descent() const { return m_descent; }
     // Draws it with its baseline starting at `baseline`, in the painter's pen.
     void draw(QPainter& painter, QPointF baseline) const;
 
@@ -30,4 +34,15 @@ private:
     std::shared_ptr<QTextLayout> m_layout;
     double m_width = 0;
     double m_ascent = 0;
+    double m_descent = 0;
 };
+
+// The line of `text` in `font`, shaped only when it is not among the lines shaped lately.
+// Every painter shares them: a name drawn in a chip, a bubble and an avatar at every repaint
+// is shaped once per font while it is seen. Painting (main) thread only.
+ShapedLine sharedShapedLine(const QString& text, const QFont& font);
+
+// QPainter::drawText(box, flags, text) for one line of people's text (no wrap, no
+// mnemonics), in the painter's font and pen: aligned and clipped to `box` alike, but drawn
+// from the shared shaped lines instead of shaped at every paint.
+void drawShapedText(QPainter& painter, const QRectF& box, int flags, const QString& text);

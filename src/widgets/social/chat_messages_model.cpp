@@ -2,6 +2,7 @@
 
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/palette.h"
+#include "widgets/kit/shaped_line.h"
 #include "widgets/kit/wrapped_lines.h"
 
 #include <QAbstractItemView>
@@ -138,9 +139,15 @@ const ChatBubbleDelegate::Bubble& ChatBubbleDelegate::bubbleFor(const Line& line
     // bubble stays its width and the text is cut at its side.
     bubble->textSize = QSizeF(qMin(widest, double(line.textWidth)), height);
     if (!line.own) {
-        const QFontMetricsF metrics(appFont(kNameSize, 700));
-        bubble->name = metrics.elidedText(line.name, Qt::ElideRight, line.textWidth);
-        bubble->nameWidth = qMin(double(line.textWidth), metrics.horizontalAdvance(bubble->name));
+        // The name is shaped here once, and its paints draw that shaping.
+        const QFont nameFont = appFont(kNameSize, 700);
+        ShapedLine name = sharedShapedLine(line.name, nameFont);
+        bubble->name = line.name;
+        if (name.width() > line.textWidth) {
+            bubble->name = QFontMetricsF(nameFont).elidedText(line.name, Qt::ElideRight, line.textWidth);
+            name = sharedShapedLine(bubble->name, nameFont);
+        }
+        bubble->nameWidth = qMin(double(line.textWidth), name.width());
     }
     m_bubbles.insert(line, bubble);
     return *bubble;
@@ -261,7 +268,7 @@ void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->setFont(appFont(kNameSize, 700));
         painter->save();
         painter->setClipRect(l.name, Qt::IntersectClip);
-        painter->drawText(l.name, Qt::AlignLeft | Qt::AlignTop, bubble.name);
+        drawShapedText(*painter, l.name, Qt::AlignLeft | Qt::AlignTop, bubble.name);
         painter->restore();
     }
     painter->setPen(line.own ? QColor(Qt::white) : kDark);

@@ -7,6 +7,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/palette.h"
+#include "widgets/kit/shaped_line.h"
 #include "widgets/kit/sideways_row.h"
 #include "widgets/kit/text_advance.h"
 #include "widgets/social/social_formats.h"
@@ -70,10 +71,16 @@ const ChatParticipantChip::NameFit& ChatParticipantChip::nameFit(const QFont& fo
         m_fit.width = cachedAdvance(font, m_props.name);
     }
     if (room >= 0 && room != m_fit.room) {
-        const QFontMetricsF metrics(font);
         m_fit.room = room;
-        m_fit.shown = metrics.elidedText(m_props.name, Qt::ElideRight, room);
-        m_fit.shownWidth = m_fit.shown == m_props.name ? m_fit.width : metrics.horizontalAdvance(m_fit.shown);
+        // A name that fits is not shaped again to be cut; a cut one is shaped as the paint
+        // will draw it.
+        if (m_fit.width <= room) {
+            m_fit.shown = m_props.name;
+            m_fit.shownWidth = m_fit.width;
+        } else {
+            m_fit.shown = QFontMetricsF(font).elidedText(m_props.name, Qt::ElideRight, room);
+            m_fit.shownWidth = sharedShapedLine(m_fit.shown, font).width();
+        }
     }
     return m_fit;
 }
@@ -112,7 +119,7 @@ void ChatParticipantChip::paintEvent(QPaintEvent*)
     // Marks stacked on a letter stay inside the pill.
     painter.save();
     painter.setClipRect(QRectF(x, 2, right - x + 1, height() - 4));
-    painter.drawText(QRectF(x, 0, right - x + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, name);
+    drawShapedText(painter, QRectF(x, 0, right - x + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, name);
     painter.restore();
     x += fit.shownWidth + 4;
     if (!shownTag.isEmpty()) {

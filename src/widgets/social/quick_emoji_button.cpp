@@ -2,6 +2,7 @@
 
 #include "widgets/kit/choice_chip.h"
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/shaped_line.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -47,5 +48,5 @@ void QuickEmojiButton::paintEvent(QPaintEvent*)
                   style.borderWidth);
     painter.setFont(colourEmojiFont(kGlyphSize));
     painter.setPen(style.text);
-    painter.drawText(QRectF(rect()), Qt::AlignCenter, m_emoji);
+    drawShapedText(painter, QRectF(rect()), Qt::AlignCenter, m_emoji);
 }

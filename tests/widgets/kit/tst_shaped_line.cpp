@@ -57,6 +57,50 @@ private slots:
         QCOMPARE(line.width(), fm.horizontalAdvance(text));
     }
 
+    // The shared lines stand in for the painter's own drawing of one line in a box: the same
+    // pixels for every alignment, clipped to the box alike; a line drawn again is not shaped
+    // again.
+    void boxedTextDrawsWhatThePainterDraws_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("flags");
+        const QList<std::pair<const char*, QString>> texts{
+            {"letters", QStringLiteral("Ana's Turn")},
+            {"combining marks", QStringLiteral("Z\u0351\u0352\u0353\u0354a\u0355\u0356\u0357\u0358l")},
+            {"joined emoji", QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467 hi")},
+            {"wider than its box", QStringLiteral("A name far too long for the box it is drawn in")}};
+        const QList<std::pair<const char*, int>> alignments{
+            {"left, centred", Qt::AlignLeft | Qt::AlignVCenter},
+            {"centred", Qt::AlignCenter},
+            {"right, bottom", Qt::AlignRight | Qt::AlignBottom},
+            {"left, top", Qt::AlignLeft | Qt::AlignTop}};
+        for (const auto& [textName, text] : texts)
+            for (const auto& [alignName, flags] : alignments)
+                QTest::addRow("%s, %s", textName, alignName) << text << flags;
+    }
+    void boxedTextDrawsWhatThePainterDraws()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, flags);
+        const QFont font = appFont(18, 600);
+        const QRectF box(20.5, 8, 220, 44);
+        const QImage expected = drawn([&](QPainter& p) {
+            p.setFont(font);
+            p.drawText(box, flags, text);
+        });
+        const QImage actual = drawn([&](QPainter& p) {
+            p.setFont(font);
+            drawShapedText(p, box, flags, text);
+        });
+        QCOMPARE(actual, expected);
+        const int shaped = ShapedLine::shapedCount();
+        drawn([&](QPainter& p) {
+            p.setFont(font);
+            drawShapedText(p, box, flags, text);
+        });
+        QCOMPARE(ShapedLine::shapedCount(), shaped);
+    }
+
     void labelShapesOnceAcrossPaints_data() { hostileTexts(); }
     void labelShapesOnceAcrossPaints()
     {
