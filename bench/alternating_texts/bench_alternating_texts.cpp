@@ -191,6 +191,7 @@ public:
         double ms = 0;
     };
     struct Turn {
+        double atS = 0; // its start, from the watch's start
         double ms = 0;
         double cpuMs = 0; // the main thread's time on a CPU in the span
         int events = 0;
@@ -205,6 +206,7 @@ public:
         m_longTurns.clear();
         m_turn = {};
         m_turnStart = monotonicNs();
+        m_watchStart = m_turnStart;
         m_turnCpuStart = threadCpuMs();
         m_longestCpuMs = 0;
     }
@@ -219,8 +221,8 @@ public:
         std::printf("%s: %zu spans between two heartbeats over 100 ms; the longest and what they handled:\n",
                     stream, turns.size());
         for (size_t i = 0; i < turns.size() && int(i) < most; ++i) {
-            std::printf("  %.1f ms (%.1f ms on a CPU), %d events taking %.1f ms:", turns[i].ms,
-                        turns[i].cpuMs, turns[i].events, turns[i].eventsMs);
+            std::printf("  %.1f ms (%.1f ms on a CPU) at %.2f s, %d events taking %.1f ms:", turns[i].ms,
+                        turns[i].cpuMs, turns[i].atS, turns[i].events, turns[i].eventsMs);
             for (const Handled& h : turns[i].longest)
                 std::printf(" [%s %.1f ms]", h.what.constData(), h.ms);
             std::printf("\n");
@@ -255,6 +257,7 @@ private:
         const qint64 now = monotonicNs();
         const double cpuNow = threadCpuMs();
         m_turn.ms = double(now - m_turnStart) / 1e6;
+        m_turn.atS = double(m_turnStart - m_watchStart) / 1e9;
         m_turn.cpuMs = cpuNow - m_turnCpuStart;
         m_longestCpuMs = std::max(m_longestCpuMs, m_turn.cpuMs);
         if (m_turn.ms > 100)
@@ -281,6 +284,7 @@ private:
     int m_depth = 0;
     Turn m_turn;
     qint64 m_turnStart = 0;
+    qint64 m_watchStart = 0;
     double m_turnCpuStart = 0;
     double m_longestCpuMs = 0;
     std::vector<Turn> m_longTurns;

@@ -1,6 +1,7 @@
 #include "widgets/kit/icons.h"
 
 #include "widgets/kit/fonts.h"
+#include "widgets/kit/shaped_line.h"
 
 #include <QDebug>
 #include <QFile>
@@ -137,7 +138,8 @@ void paintMaterialIcon(QPainter& painter, const QRectF& rect, char16_t codepoint
     painter.save();
     painter.setFont(materialIconFont(pixelSize));
     painter.setPen(color);
-    painter.drawText(rect, Qt::AlignCenter, QString(QChar(codepoint)));
+    // Icons are drawn at every repaint of most views: their glyph is shaped once.
+    drawShapedText(painter, rect, Qt::AlignCenter, QString(QChar(codepoint)));
     painter.restore();
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/icons.h"
 #include "widgets/kit/painters.h"
+#include "widgets/kit/text_advance.h"
 
 #include <QPainter>
 
@@ -60,7 +61,7 @@ QSize StatIconText::contentSize() const
 {
     const double s = m_props.scale;
     const QFontMetricsF fm(appFont(14 * s, 700));
-    return QSize(int(std::ceil(16 * s + 4 * s + fm.horizontalAdvance(m_props.text) + 1)),
+    return QSize(int(std::ceil(16 * s + 4 * s + cachedAdvance(appFont(14 * s, 700), m_props.text) + 1)),
                  int(std::ceil(std::max(16 * s, fm.height()) + 2)));
 }
 
