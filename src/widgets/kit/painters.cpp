@@ -135,14 +135,24 @@ QImage gaussianBlurred(QImage image, double sigma)
         const QSize full = source.size();
         source = QImage();
         reduced = blurFullResolution(std::move(reduced), sigma * factor);
-        QImage restored = reduced.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QImage restored = enlargedSmoothly(reduced, full);
         restored.setDevicePixelRatio(ratio);
         return restored;
     }
     QImage result = blurFullResolution(std::move(source), sigma);
     result.setDevicePixelRatio(ratio);
     return result;
+}
+
+QImage enlargedSmoothly(const QImage& small, const QSize& full)
+{
+    QImage enlarged(full.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&enlarged);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(enlarged.size())), small);
+    painter.end();
+    return enlarged;
 }
 
 QImage coverScaled(const QImage& image, const QSize& target, double zoom)

@@ -65,6 +65,11 @@ inline QColor argb(quint32 value)
 // reduced copy is made, so a large blur never holds its source and its result at once.
 QImage gaussianBlurred(QImage image, double sigma);
 
+// `small` enlarged to `full` (aspect not kept) with bilinear filtering, premultiplied. The
+// image scaler's smooth filter is an area filter made for shrinking: enlarging a blurred
+// window-sized picture four times with it takes tens of milliseconds.
+QImage enlargedSmoothly(const QImage& small, const QSize& full);
+
 // `image` scaled to cover `target` (cropped to fill, aspect kept), enlarged by `zoom`
 // about its centre, with smooth filtering. Returns an image of exactly `target`.
 QImage coverScaled(const QImage& image, const QSize& target, double zoom = 1.0);

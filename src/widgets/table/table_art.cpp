@@ -41,7 +41,7 @@ QImage blurredArt(const QImage& art, const QSize& full, double dpr, double zoom,
     } else {
         small = gaussianBlurred(coverScaled(art, pixels, zoom), sigma * dpr * shrink);
     }
-    return small.scaled(full, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return enlargedSmoothly(small, full);
 }
 
 void drawBlurred(QPainter& painter, const QRectF& box, const QRect& device, double dpr, double opacity,
