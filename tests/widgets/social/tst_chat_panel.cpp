@@ -145,6 +145,19 @@ RoomPtr playingRoomWithLog(const QStringList& entries)
                     {"log", log}});
 }
 
+// The end drawer of `window`, opened on the game log of a room in play whose log holds
+// `entries`; null when it did not open on that content.
+GameLogChatDrawerContent* openGameLog(QWidget& window, const QStringList& entries)
+{
+    auto* drawer = new EndDrawer(&window);
+    const RoomPtr room = playingRoomWithLog(entries);
+    drawer->setContentBuilder([room] {
+        return new GameLogChatDrawerContent({room, QStringLiteral("p1"), {}, 1, {}});
+    });
+    drawer->open();
+    return qobject_cast<GameLogChatDrawerContent*>(drawer->content());
+}
+
 const QStringList kLongLog{
     QStringLiteral("Ana activated Ancient Tide Warden, Keeper of the Seventh Lighthouse of the Northern "
                    "Reef, and every opponent discarded a Pearl of their choice from their hand."),
@@ -339,16 +352,10 @@ private slots:
     void gameLogShowsWholeEntries()
     {
         HostWindow window(QSize(900, 700));
-        auto* drawer = new EndDrawer(&window);
         QStringList entries = kLongLog;
         for (int i = 0; i < 12; ++i)
             entries << QStringLiteral("Bo took a Pearl %1 from the market.").arg(i % 9 + 1);
-        const RoomPtr room = playingRoomWithLog(entries);
-        drawer->setContentBuilder([room] {
-            return new GameLogChatDrawerContent({room, QStringLiteral("p1"), {}, 1, {}});
-        });
-        drawer->open();
-        auto* content = qobject_cast<GameLogChatDrawerContent*>(drawer->content());
+        auto* content = openGameLog(window, entries);
         QVERIFY(content);
         QListView* log = content->logList();
         QTest::qWait(50);
@@ -382,13 +389,7 @@ private slots:
         for (int i = 0; i < 2000; ++i)
             entries << QString::number(i) + joinedFamilies(150) + QStringLiteral(" took a Pearl 5.");
         HostWindow window(QSize(1280, 800));
-        auto* drawer = new EndDrawer(&window);
-        const RoomPtr room = playingRoomWithLog(entries);
-        drawer->setContentBuilder([room] {
-            return new GameLogChatDrawerContent({room, QStringLiteral("p1"), {}, 1, {}});
-        });
-        drawer->open();
-        auto* content = qobject_cast<GameLogChatDrawerContent*>(drawer->content());
+        auto* content = openGameLog(window, entries);
         QVERIFY(content);
         QTest::qWait(200);
         QCOMPARE(content->logLines().size(), 2000);
@@ -438,13 +439,7 @@ private slots:
             for (int i = 0; i < 300; ++i)
                 entries << QStringLiteral("Bo took a Pearl %1 from the market.").arg(i % 9 + 1);
             HostWindow window(QSize(1280, 800));
-            auto* drawer = new EndDrawer(&window);
-            const RoomPtr room = playingRoomWithLog(entries);
-            drawer->setContentBuilder([room] {
-                return new GameLogChatDrawerContent({room, QStringLiteral("p1"), {}, 1, {}});
-            });
-            drawer->open();
-            auto* content = qobject_cast<GameLogChatDrawerContent*>(drawer->content());
+            auto* content = openGameLog(window, entries);
             QVERIFY(content);
             QTest::qWait(100);
             QListView* log = content->logList();
