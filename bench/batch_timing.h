@@ -2,11 +2,30 @@
 // Timing a step that takes microseconds: batches of reads long enough for the clock, several
 // runs of them, the median and the best run per read.
 
+#include <QStringList>
+
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
 namespace batch_timing {
+
+// How many timed runs, each at least how long: the bench's two optional arguments
+// `[runs] [min-ms-per-run]`, 9 runs of 200 ms when left out.
+struct Plan {
+    int runs = 9;
+    double minMs = 200;
+};
+
+inline Plan planFrom(const QStringList& args)
+{
+    Plan plan;
+    if (args.size() > 1)
+        plan.runs = std::max(1, args.at(1).toInt());
+    if (args.size() > 2)
+        plan.minMs = std::max(1.0, args.at(2).toDouble());
+    return plan;
+}
 
 struct Figures {
     double medianNs = 0;

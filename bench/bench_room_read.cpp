@@ -42,8 +42,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int runs = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 9;
-    const double minMs = args.size() > 2 ? std::max(1.0, args.at(2).toDouble()) : 200.0;
+    const auto [runs, minMs] = batch_timing::planFrom(args);
 
     const QByteArray bytes = benchroom::fullRoomJson();
     const std::optional<QString> me = QString::fromLatin1(benchroom::kMySeatId);

@@ -318,6 +318,11 @@ int main(int argc, char** argv)
     const QString only = option("--only");
     const QString grabDir = option("--grab");
     Rig rig;
+    // The page as it stands, as DIR/<name>.png, when --grab asks for it.
+    const auto saveWindow = [&](const QString& name) {
+        if (!grabDir.isEmpty())
+            rig.page->window()->grab().save(grabDir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
     if (!rig.start(size))
         return 1;
     VendralClient& client = rig.page->client();
@@ -366,11 +371,16 @@ int main(int argc, char** argv)
                                   {"gapMs", kStateGapMs},
                                   {"firstMark", firstMark}});
         // Run alone, a stream starts before the client is in a room, and the drawer opens
-        // only in one.
+        // only in one. Its opening is timed on its own; the stream's figures start after it.
         if (s.drawerOpen && !rig.page->isEndDrawerOpen()) {
             waitUntil([&] { return client.room() != nullptr; }, 20000);
+            const qint64 openStart = monotonicNs();
             rig.page->openEndDrawer();
             rig.page->onGameDrawerTabChanged(s.tab);
+            std::printf("%s: opening the drawer on the stream's room took %.1f ms\n", s.name,
+                        double(monotonicNs() - openStart) / 1e6);
+            watch.start();
+            app.watchBeatsOf(watch.heartbeat());
         }
         if (!waitUntil([&] { return rig.peer.has(QStringLiteral("streamEnded")); }, states * 400 + 20000)) {
             std::printf("the stream did not end\n");
@@ -390,9 +400,7 @@ int main(int argc, char** argv)
         // The stream lasts, for the window, until it shows the last state.
         const bool shown = waitUntil([&] { return lastMarkPaintedNs != 0; }, 120000);
         const Span during = spanOf(watch);
-        if (!grabDir.isEmpty())
-            rig.page->window()->grab().save(grabDir + QLatin1Char('/') + QLatin1String(s.key) +
-                                            QStringLiteral(".png"));
+        saveWindow(QLatin1String(s.key));
         std::printf("%s: the end drawer is %s at the stream's end\n", s.name,
                     rig.page->isEndDrawerOpen() ? "open" : "closed");
         const double toLastPaintMs = shown ? double(lastMarkPaintedNs - endNs) / 1e6 : -1;
@@ -400,9 +408,7 @@ int main(int argc, char** argv)
         after.start();
         waitUntil([] { return false; }, kAfterMs);
         const Span settled = spanOf(after);
-        if (!grabDir.isEmpty())
-            rig.page->window()->grab().save(grabDir + QLatin1Char('/') + QLatin1String(s.key) +
-                                            QStringLiteral("-settled.png"));
+        saveWindow(QLatin1String(s.key) + QStringLiteral("-settled"));
 
         printSpan(s.name, "from the stream's start to the paint of its last state", during);
         std::printf("%s: the server's widest gap between two states: %.0f ms\n", s.name, widestGapMs);
