@@ -150,11 +150,19 @@ void GamePanel::setConfig(GamePanelConfig config)
     // The motion's marks, its banner and the turn timer each ask for a rebuild; one layout
     // after all of them shows the new room.
     ++m_deferRebuilds;
-    if (m_config.room && m_config.room != previous && !m_config.jumpedTo) {
-        const std::optional<QString> myId =
-            m_config.me ? std::optional<QString>(m_config.me->id) : std::optional<QString>();
-        m_motion->roomChanged(previous, m_config.room, myId, m_config.isSpectator, m_diceValue.has_value(),
-                              m_config.logDifference.get());
+    // A state the session jumped to plays no motion, but still restarts or stops the countdown,
+    // shows my roll and announces the turn, as the states it skipped would have.
+    if (m_config.room && m_config.room != previous) {
+        RoomDifference difference;
+        difference.oldRoom = previous;
+        difference.newRoom = m_config.room;
+        if (m_config.me)
+            difference.myId = m_config.me->id;
+        difference.spectating = m_config.isSpectator;
+        difference.diceShown = m_diceValue.has_value();
+        difference.logDifference = m_config.logDifference.get();
+        difference.jumped = m_config.jumpedTo;
+        m_motion->roomChanged(std::move(difference));
     }
     handleAutoReady();
     --m_deferRebuilds;

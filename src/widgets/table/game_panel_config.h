@@ -37,7 +37,8 @@ struct GamePanelConfig {
     // the motion planner reads them when they were found between the rooms it plans for.
     RoomLogDifferencePtr logDifference = {};
     // The session skipped states the table could not show in time before `room`: the
-    // table goes to it without playing the difference (it spans several states).
+    // table goes to it without the motion of the states skipped (no card flies), but the
+    // countdown, the dice and the turn banner follow the new room as they would have.
     bool jumpedTo = false;
     // The local seat; a live host hands a spectator the host's seat (see isSpectator).
     PlayerPtr me = {};

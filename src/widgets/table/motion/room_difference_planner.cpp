@@ -77,11 +77,23 @@ public:
 
     MotionPlan run()
     {
-        m_newEntries = newLogEntries(m_difference.oldRoom, m_difference.newRoom, m_difference.logDifference);
         viewKeys();
         if (phaseEdges())
             return std::move(m_plan);
         turnTimer();
+        if (m_difference.jumped) {
+            // What happened in the states skipped is not played; the activations drawn from
+            // them are over all the same, so their payments go.
+            for (const PlayerPtr& p : m_new.players) {
+                if (const PlayerPtr before = oldSeatOf(p)) {
+                    for (const CharacterPtr& c : newlyActivated(p, before))
+                        takePayment(c, isMe(p));
+                }
+            }
+            diceAndBanner();
+            return std::move(m_plan);
+        }
+        m_newEntries = newLogEntries(m_difference.oldRoom, m_difference.newRoom, m_difference.logDifference);
         steals();
         marketPearls();
         logSounds();
@@ -175,7 +187,10 @@ private:
     {
         if (m_new.phase != kPlaying)
             return;
-        if (m_old.turn->playerId != m_new.turn->playerId) {
+        // Across skipped states the same player can be on turn again after everyone else had
+        // theirs: a new round is a new turn of his.
+        const bool newRound = m_difference.jumped && m_old.turn->round != m_new.turn->round;
+        if (m_old.turn->playerId != m_new.turn->playerId || newRound) {
             m_turnPassed = true;
             m_turnPlayer = m_new.activeTurnPlayer();
             m_plan.now.startTurnTimer = true;
@@ -500,25 +515,40 @@ private:
         }
     }
 
-    void activations(const PlayerPtr& p, const PlayerPtr& before, bool mine)
+    // The cards of his new activated row that were not in his old one, in row order.
+    static QList<CharacterPtr> newlyActivated(const PlayerPtr& p, const PlayerPtr& before)
     {
+        QList<CharacterPtr> out;
         if (p->activated.size() <= before->activated.size())
-            return;
+            return out;
         const QSet<int> had = idsOf(before->activated);
         for (const CharacterPtr& c : p->activated) {
-            if (!c || had.contains(c->id))
-                continue;
+            if (c && !had.contains(c->id))
+                out.append(c);
+        }
+        return out;
+    }
+
+    // What another player paid for activating `card`, used up with this difference; mine stay.
+    OpponentActivationPayment takePayment(const CharacterPtr& card, bool mine)
+    {
+        if (mine || m_difference.payments == nullptr || !m_difference.payments->contains(card->id))
+            return {};
+        m_plan.now.usedPaymentIds.append(card->id);
+        return m_difference.payments->value(card->id);
+    }
+
+    void activations(const PlayerPtr& p, const PlayerPtr& before, bool mine)
+    {
+        for (const CharacterPtr& c : newlyActivated(p, before)) {
             ActivationStep step;
             step.card = c;
             step.newSeat = p;
             step.oldSeat = before;
             step.isMe = mine;
-            if (!mine && m_difference.payments != nullptr && m_difference.payments->contains(c->id)) {
-                const OpponentActivationPayment& paid = m_difference.payments->value(c->id);
-                step.diamonds = paid.diamonds;
-                step.pearls = paid.pearls;
-                m_plan.now.usedPaymentIds.append(c->id);
-            }
+            const OpponentActivationPayment paid = takePayment(c, mine);
+            step.diamonds = paid.diamonds;
+            step.pearls = paid.pearls;
             if (indexOfId(before->portal, c->id) < 0 && m_ownership.contains(c->id)) {
                 const auto& [ownerId, slot] = m_ownership.value(c->id);
                 step.ownerId = ownerId;

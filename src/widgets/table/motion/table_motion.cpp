@@ -3,7 +3,6 @@
 #include "widgets/kit/animation_driver.h"
 #include "widgets/table/motion/flying_card.h"
 #include "widgets/table/motion/motion_layer.h"
-#include "widgets/table/motion/room_difference_planner.h"
 
 #include <QPointer>
 #include <QRandomGenerator>
@@ -18,12 +17,10 @@ TableMotion::TableMotion(TableMotionHost& host, QObject* parent)
 
 TableMotion::~TableMotion() = default;
 
-void TableMotion::roomChanged(const RoomPtr& oldRoom, const RoomPtr& newRoom,
-                              const std::optional<QString>& myId, bool spectating, bool diceShown,
-                              const RoomLogDifference* logDifference)
+void TableMotion::roomChanged(RoomDifference difference)
 {
-    play(planRoomDifference(
-        RoomDifference{oldRoom, newRoom, myId, spectating, diceShown, &m_payments, logDifference}));
+    difference.payments = &m_payments;
+    play(planRoomDifference(difference));
 }
 
 void TableMotion::activationPearlsUsed(const QJsonObject& payload)

@@ -8,10 +8,10 @@
 // earlier differences are never cancelled by newer ones: they run side by side, each undoing
 // only its own marks.
 
-#include "logic/room_log_difference.h"
 #include "platform/clock.h"
 #include "widgets/table/motion/activation_payments.h"
 #include "widgets/table/motion/motion_plan.h"
+#include "widgets/table/motion/room_difference_planner.h"
 #include "widgets/table/motion/table_motion_host.h"
 #include "widgets/table/motion/table_rects.h"
 
@@ -27,11 +27,10 @@ public:
     explicit TableMotion(TableMotionHost& host, QObject* parent = nullptr);
     ~TableMotion() override;
 
-    // A new room reached the table: plan the difference from the one before and play it. Call
-    // it before the board is drawn with the new room.
-    // `logDifference`: the log entries as the session found them, when it has them.
-    void roomChanged(const RoomPtr& oldRoom, const RoomPtr& newRoom, const std::optional<QString>& myId,
-                     bool spectating, bool diceShown, const RoomLogDifference* logDifference = nullptr);
+    // A new room reached the table: plan the difference from the one before (with the
+    // payments this motion keeps) and play it. Call it before the board is drawn with the new
+    // room.
+    void roomChanged(RoomDifference difference);
 
     // The listener of the activation-pearls stream: keeps what another player paid, for the
     // room state that shows his activation.

@@ -494,6 +494,126 @@ private slots:
             QVERIFY(plan.isEmpty());
     }
 
+    // A state the session jumped to: none of the moves of the states skipped, no mark, no
+    // sound of what was done; the countdown, the dice, the banner of whose turn it is and the
+    // payments used up follow from the two rooms as they would have step by step.
+    void jumpedPlan_data()
+    {
+        QTest::addColumn<RoomFixture>("before");
+        QTest::addColumn<RoomFixture>("after");
+        QTest::addColumn<QStringList>("now");
+        QTest::addColumn<QStringList>("steps");
+
+        const RoomFixture base = threeSeats();
+        {
+            RoomFixture after = base;
+            after.seat(p1).hand.append(pearl(11, 1));
+            after.pearls[0] = pearl(21, 5);
+            after.actionsLeft = 2;
+            after.seat(p1).diamondCards = {character(301)};
+            after.seat(p1).score = 2;
+            QTest::newRow("my take, refill, diamond and score: only the countdown restarts")
+                << base << after << QStringList{"timer start"} << QStringList();
+        }
+        {
+            RoomFixture before = base;
+            before.turnPlayer = p2;
+            RoomFixture after = before;
+            after.pearls = {pearl(21, 5), pearl(22, 6), pearl(23, 7), pearl(24, 8)};
+            after.discard = 4;
+            after.logged(entry(QStringLiteral("logSwapPearlMarket")));
+            after.logged(entry(QStringLiteral("logActionSwap")));
+            QTest::newRow("a logged refresh and swap: no sound")
+                << before << after << QStringList() << QStringList();
+        }
+        {
+            RoomFixture before = base;
+            before.turnPlayer = p2;
+            before.seat(p2).portal = {character(201)};
+            RoomFixture after = before;
+            after.seat(p2).portal = {};
+            after.seat(p2).activated = {character(201)};
+            after.seat(p2).score = 2;
+            QTest::newRow("an opponent's activation: its payment is used up, nothing plays")
+                << before << after << QStringList{"payment used 201"} << QStringList();
+        }
+        {
+            RoomFixture before = base;
+            before.seat(p1).portal = {character(201)};
+            RoomFixture after = before;
+            after.seat(p1).portal = {};
+            after.seat(p1).activated = {character(201)};
+            after.actionsLeft = 2;
+            QTest::newRow("my activation keeps the store as it is")
+                << before << after << QStringList{"timer start"} << QStringList();
+        }
+        {
+            RoomFixture after = base;
+            after.turnPlayer = p3;
+            after.seat(p2).handCount = 4;
+            after.seat(p3).portal = {character(102)};
+            after.characters[1] = character(107);
+            QTest::newRow("the turn went round to the bot: one banner at once")
+                << base << after << QStringList{"timer start"} << QStringList{"0 banner player=p3"};
+        }
+        {
+            RoomFixture after = base;
+            after.round = 2;
+            QTest::newRow("a new round of mine: my banner")
+                << base << after << QStringList{"timer start"} << QStringList{"0 banner player=p1 me"};
+        }
+        {
+            RoomFixture before = base;
+            before.actionsLeft = 1;
+            QTest::newRow("my actions grew in the same round: as a step, nothing")
+                << before << base << QStringList() << QStringList();
+        }
+        {
+            RoomFixture after = base;
+            after.phase = QStringLiteral("finished");
+            after.seat(p2).score = 12;
+            QTest::newRow("the game ends: the countdown stops")
+                << base << after << QStringList{"timer stop"} << QStringList();
+        }
+        {
+            RoomFixture before = base;
+            before.phase = QStringLiteral("lobby");
+            before.turnPlayer.reset();
+            RoomFixture after = base;
+            after.turnPlayer = p2;
+            after.actionsLeft = 1;
+            after.seat(p2).handCount = 5;
+            QTest::newRow("across the game's start: the start banner and the countdown")
+                << before << after << QStringList{"banner p2", "timer start"} << QStringList();
+        }
+        {
+            RoomFixture before = base;
+            before.phase = QStringLiteral("lobby");
+            before.seats.removeLast();
+            RoomFixture after = base;
+            after.phase = QStringLiteral("lobby");
+            after.seat(p1).dice = 42;
+            QTest::newRow("a lobby with a newcomer and my roll")
+                << before << after << QStringList{"dice join", "dice mine 42"} << QStringList();
+        }
+    }
+    void jumpedPlan()
+    {
+        QFETCH(RoomFixture, before);
+        QFETCH(RoomFixture, after);
+        QFETCH(QStringList, now);
+        QFETCH(QStringList, steps);
+        ActivationPaymentStore payments;
+        payments.insert(201, OpponentActivationPayment{1, {pearl(41, 3), pearl(42, 5)}});
+        const RoomPtr newRoom = after.build();
+        RoomDifference difference{before.build(), newRoom, after.myId, after.spectator, false, &payments};
+        difference.jumped = true;
+        const MotionPlan plan = planRoomDifference(difference);
+        QCOMPARE(describeNow(plan.now), now);
+        QCOMPARE(describeSteps(plan), steps);
+        QCOMPARE(plan.now.viewKeyPlayerIds.size(), newRoom->players.size());
+    }
+
     // Without a local player every move takes the other-player form.
     void onlookerTable()
     {

@@ -58,7 +58,7 @@ struct Fixture {
 
     void arrive(const RoomFixture& before, const RoomFixture& after, bool spectating = false)
     {
-        motion.roomChanged(before.build(), after.build(), after.myId, spectating, false);
+        motion.roomChanged({before.build(), after.build(), after.myId, spectating});
     }
     QList<FlyingCard*> flights() const
     {
@@ -450,7 +450,7 @@ private slots:
         RoomFixture after = before;
         after.pearls = {pearl(21, 5), pearl(22, 6), pearl(23, 7), pearl(24, 8)};
         after.discard = 4;
-        motion->roomChanged(before.build(), after.build(), after.myId, false, false);
+        motion->roomChanged({before.build(), after.build(), after.myId});
         time.advance(400);
         motion.reset();
         host.reset();
