@@ -40,6 +40,11 @@ void AvatarView::setPhotoProvider(PhotoProvider photoProvider)
     provider() = photoProvider ? std::move(photoProvider) : PhotoProvider(networkPicture);
 }
 
+QImage AvatarView::photo(const QString& url, QObject* requester, std::function<void()> ready)
+{
+    return provider()(url, requester, std::move(ready));
+}
+
 QString AvatarView::shownInitial() const
 {
     if (hasPhoto()) {
@@ -61,7 +66,7 @@ QImage AvatarView::currentPhoto()
         return {};
     }
     QPointer<AvatarView> self(this);
-    return provider()(m_props.photoUrl, this, [self] {
+    return photo(m_props.photoUrl, this, [self] {
         if (self) {
             self->update();
         }

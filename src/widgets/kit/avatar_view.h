@@ -47,6 +47,9 @@ public:
     using PhotoProvider =
         std::function<QImage(const QString& url, QObject* requester, std::function<void()> ready)>;
     static void setPhotoProvider(PhotoProvider provider);
+    // The picture of an address through that provider, for views that paint an avatar of
+    // their own (null until it has come; `ready` is called on `requester` when it does).
+    static QImage photo(const QString& url, QObject* requester, std::function<void()> ready);
 
     QSize sizeHint() const override;
 

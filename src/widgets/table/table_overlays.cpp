@@ -10,6 +10,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <cmath>
 
@@ -320,7 +321,10 @@ void TurnBannerOverlay::showBanner(const QString& name, const QString& text,
         m_shapedWidth = -1;
     }
     m_text = text;
-    m_photoUrl = photoUrl.value_or(QString());
+    if (photoUrl.value_or(QString()) != m_photoUrl) {
+        m_photoUrl = photoUrl.value_or(QString());
+        requestPhoto();
+    }
     m_initial = initial;
     show();
     raise();
@@ -334,13 +338,11 @@ void TurnBannerOverlay::showBanner(const QString& name, const QString& text,
         a.onFrame = [this](double t) {
             m_t = t;
             m_look = turnBannerEntryLook(t * kSwitchMs);
-            placePhoto();
             update();
         };
         a.onEnd = [this] { m_animation = 0; };
         m_animation = AnimationDriver::instance().start(this, a);
     }
-    placePhoto();
     update();
 }
 
@@ -375,7 +377,6 @@ void TurnBannerOverlay::exitFrame(double elapsedMs, double from)
     m_look = turnBannerExitLook(elapsedMs, from);
     m_t = std::max(0.0, from - elapsedMs / kSwitchMs);
     if (m_look.visible()) {
-        placePhoto();
         update();
         return;
     }
@@ -390,29 +391,19 @@ void TurnBannerOverlay::exitFrame(double elapsedMs, double from)
     hide();
 }
 
-void TurnBannerOverlay::placePhoto()
+void TurnBannerOverlay::requestPhoto()
 {
-    if (m_photoUrl.isEmpty()) {
-        if (m_photo)
-            m_photo->hide();
+    m_photo = QImage();
+    if (m_photoUrl.isEmpty())
         return;
-    }
-    AvatarView::Props props;
-    props.name = m_name;
-    props.photoUrl = m_photoUrl;
-    props.radius = 36;
-    props.initialRule = AvatarView::InitialRule::FirstCharacter;
-    if (!m_photo) {
-        m_photo = new AvatarView(props, this);
-        m_photo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    } else {
-        m_photo->setProps(props);
-    }
-    const QRectF box = bannerRect();
-    m_photo->setGeometry(QRectF(box.center().x() - 36, box.top() + 24, 72, 72).toRect());
-    // The photo view cannot follow the banner's scale or fade: it shows only while the banner
-    // stands.
-    m_photo->setVisible(!m_leaving && m_t >= 1);
+    QPointer<TurnBannerOverlay> self(this);
+    const QString url = m_photoUrl;
+    m_photo = AvatarView::photo(url, this, [self, url] {
+        if (!self || self->m_photoUrl != url)
+            return;
+        self->requestPhoto();
+        self->update();
+    });
 }
 
 double TurnBannerOverlay::textWidth() const
@@ -460,14 +451,16 @@ int TurnBannerOverlay::preparedCount()
     return g_bannersPrepared;
 }
 
-void TurnBannerOverlay::paintStanding(QPainter& p, const QRectF& box, bool withInitial) const
+void TurnBannerOverlay::paintStanding(QPainter& p, const QRectF& box) const
 {
     paintPanel(
         p, box,
         PanelStyle{withOpacity(argb(Palette::waitingFill), 0.82), withOpacity(Qt::white, 0.12), 1, 20, {}});
     const QRectF disc(box.center().x() - 36, box.top() + 24, 72, 72);
-    if (withInitial)
-        paintAvatar(p, disc, argb(Palette::tan), QImage(), m_initial, argb(Palette::ink), appFont(30, 700));
+    // As every avatar: the photo once it has come, a plain disc until then, and the initial
+    // only for a player without a photo address.
+    paintAvatar(p, disc, argb(Palette::tan), m_photo, m_photoUrl.isEmpty() ? m_initial : QString(),
+                argb(Palette::ink), appFont(30, 700));
     p.setPen(Qt::white);
     const QRectF textBox(box.left() + 16, disc.bottom() + 12, box.width() - 32,
                          box.bottom() - disc.bottom() - 24);
@@ -485,18 +478,18 @@ void TurnBannerOverlay::paintEvent(QPaintEvent*)
         return;
     const QRectF box = bannerRect();
     const double dpr = devicePixelRatioF();
-    const bool withInitial = !m_photo || !m_photo->isVisible();
     // The picture covers the box and its border's antialiased edge, on whole pixels.
     const QRect area = box.adjusted(-2, -2, 2, 2).toAlignedRect();
-    const QString key = QStringLiteral("%1,%2,%3,%4@%5|%6|%7|")
+    // The texts go in after the numbers, each behind its length: an address holds '%'.
+    const QString key = QStringLiteral("%1,%2,%3,%4@%5|%6|")
                             .arg(box.x())
                             .arg(box.y())
                             .arg(box.width())
                             .arg(box.height())
                             .arg(dpr)
-                            .arg(int(withInitial))
-                            .arg(m_initial) +
-                        m_text;
+                            .arg(m_photo.cacheKey()) +
+                        QString::number(m_photoUrl.size()) + QLatin1Char(':') + m_photoUrl +
+                        QString::number(m_initial.size()) + QLatin1Char(':') + m_initial + m_text;
     if (key != m_preparedKey || m_prepared.isNull()) {
         QImage image(devicePixelsOf(area.size(), dpr), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
@@ -505,7 +498,7 @@ void TurnBannerOverlay::paintEvent(QPaintEvent*)
             QPainter ip(&image);
             ip.setRenderHint(QPainter::Antialiasing);
             ip.translate(-area.topLeft());
-            paintStanding(ip, box, withInitial);
+            paintStanding(ip, box);
         }
         m_prepared = QPixmap::fromImage(std::move(image));
         m_preparedKey = key;

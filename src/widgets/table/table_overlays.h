@@ -6,13 +6,12 @@
 #include "widgets/kit/animation_driver.h"
 #include "widgets/kit/shaped_line.h"
 
+#include <QImage>
 #include <QRandomGenerator>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
-
-class AvatarView;
 
 // The start dice: a spinning die over a dark veil that shows random numbers until the
 // result is known, then reveals it and shrinks away. The veil takes every tap.
@@ -142,8 +141,8 @@ public:
     TurnBannerLook look() const { return m_look; }
     // The banner box in this view's coordinates.
     QRectF bannerRect() const;
-    // The round avatar with the photo, shown once the banner stands (none without a photo).
-    AvatarView* photoView() const { return m_photo; }
+    // The player's photo once it has come (null without a photo address or before).
+    const QImage& photo() const { return m_photo; }
     // Banner pictures prepared since the program started (tests count them).
     static int preparedCount();
     void setOnCleared(std::function<void()> onCleared) { m_onCleared = std::move(onCleared); }
@@ -164,8 +163,9 @@ private:
     AnimationDriver::Id m_animation = 0;
     std::function<void()> m_onCleared;
     void exitFrame(double elapsedMs, double from);
-    AvatarView* m_photo = nullptr;
-    void placePhoto();
+    // The photo is asked for once per address; its arrival makes the banner's picture again.
+    void requestPhoto();
+    QImage m_photo;
     // The words are measured and shaped once per text and width: the banner repaints on
     // every frame of its switch, and shaping people's text (emoji) again each time is slow.
     double textWidth() const;
@@ -173,10 +173,10 @@ private:
     mutable std::optional<double> m_textWidth;
     mutable QList<ShapedLine> m_shaped;
     mutable double m_shapedWidth = -1;
-    // The banner standing, painted once per look and size: each frame of the switch scales
-    // and fades this picture. Drawn afresh at each new scale, its words' glyphs (emoji are
-    // pictures the font decodes) would be made again every frame.
-    void paintStanding(QPainter& p, const QRectF& box, bool withInitial) const;
+    // The banner standing, photo and all, painted once per look, size and photo: each frame
+    // of the switch scales and fades this picture. Drawn afresh at each new scale, its words'
+    // glyphs (emoji are pictures the font decodes) would be made again every frame.
+    void paintStanding(QPainter& p, const QRectF& box) const;
     QPixmap m_prepared;
     QString m_preparedKey;
 };

@@ -991,11 +991,9 @@ private slots:
         GamePanel* panel = makePanel(configFor(runningGame(2).build(), m_sent));
         panel->setBanner(
             TurnBanner{QStringLiteral("Bo"), QStringLiteral("https://example.com/bo.png"), false});
-        m_time->advance(TurnBannerOverlay::kSwitchMs); // the photo shows once the banner stands
-        QVERIFY(panel->bannerOverlay()->photoView());
-        QVERIFY(panel->bannerOverlay()->photoView()->isVisible());
+        QCOMPARE(panel->bannerOverlay()->photo().pixelColor(0, 0), QColor(Qt::red));
         panel->setBanner(TurnBanner{QStringLiteral("Cy"), std::nullopt, false});
-        QVERIFY(!panel->bannerOverlay()->photoView()->isVisible());
+        QVERIFY(panel->bannerOverlay()->photo().isNull());
         AvatarView::setPhotoProvider({});
     }
 

@@ -8,6 +8,7 @@
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
 #include "widgets/kit/art_cache.h"
+#include "widgets/kit/avatar_view.h"
 #include "widgets/kit/fonts.h"
 #include "widgets/kit/shaped_line.h"
 #include "widgets/table/stat_icon_text.h"
@@ -323,6 +324,58 @@ private slots:
         table.grab();
         QCOMPARE(ShapedLine::shapedCount(), shaped + 2);
         widgets_test::savePng(&table, QStringLiteral("table_overlays"), QStringLiteral("banner_narrow"));
+    }
+
+    // The photo is part of the banner's one picture: it grows in, stands and fades with the
+    // banner. Until it has come the avatar is a plain disc; its arrival makes the picture
+    // again.
+    void bannerCarriesThePhotoThroughItsSwitch()
+    {
+        std::function<void()> arrive;
+        bool arrived = false;
+        AvatarView::setPhotoProvider([&](const QString&, QObject*, std::function<void()> ready) {
+            if (!arrived) {
+                arrive = std::move(ready);
+                return QImage();
+            }
+            QImage photo(16, 16, QImage::Format_ARGB32);
+            photo.fill(QColor(0xe0, 0x10, 0x10));
+            return photo;
+        });
+        widgets_test::HostWindow table(QSize(800, 600));
+        auto* banner = new TurnBannerOverlay(&table);
+        banner->setGeometry(table.rect());
+        banner->showBanner(QStringLiteral("Bo"), QStringLiteral("Bo's\nTurn"),
+                           QStringLiteral("https://example.com/bo.png"), QStringLiteral("B"));
+        // The disc's middle where the banner, scaled about its box's middle, shows it now.
+        const auto disc = [banner, &table] {
+            const QRectF box = banner->bannerRect();
+            const QPointF middle(box.center().x(), box.top() + 24 + 36);
+            const QPointF shown = box.center() + (middle - box.center()) * banner->look().scale;
+            return table.grab().toImage().pixelColor(shown.toPoint());
+        };
+        const auto photoShows = [](const QColor& c) { return c.red() > c.green() + 60; };
+        run(300);
+        QVERIFY(!photoShows(disc()));
+        const QString dir = widgets_test::outputDir(QStringLiteral("table_overlays"));
+        widgets_test::savePicture(table.grab(), dir + QStringLiteral("/banner_photo_pending.png"));
+        const int prepared = TurnBannerOverlay::preparedCount();
+        arrived = true;
+        QVERIFY(arrive);
+        arrive();
+        QVERIFY(photoShows(disc()));
+        QCOMPARE(TurnBannerOverlay::preparedCount(), prepared + 1);
+        widgets_test::savePicture(table.grab(), dir + QStringLiteral("/banner_photo_growing.png"));
+        run(kTurnBannerSwitchMs);
+        QVERIFY(photoShows(disc()));
+        banner->dismissBanner();
+        run(kTurnBannerSwitchMs / 2);
+        QVERIFY(banner->look().visible());
+        QVERIFY(banner->look().scale < 0.9);
+        QVERIFY(photoShows(disc()));
+        widgets_test::savePicture(table.grab(), dir + QStringLiteral("/banner_photo_leaving.png"));
+        QCOMPARE(TurnBannerOverlay::preparedCount(), prepared + 1);
+        AvatarView::setPhotoProvider({});
     }
 
     // A banner cleared while its window is not on screen still leaves, and does not stand
