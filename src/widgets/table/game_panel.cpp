@@ -106,6 +106,8 @@ GamePanel::GamePanel(GamePanelConfig config, QWidget* parent) : QWidget(parent),
         updateBanner();
     });
     m_countdown = new CountdownOverlay(m_table);
+    m_bannerView->installEventFilter(this);
+    m_countdown->installEventFilter(this);
     m_dice = new DiceAnimationOverlay(m_table);
     m_prompt = new EndOfTurnPromptCard(m_table);
     m_motionLayer = new MotionLayer(this);
@@ -251,6 +253,9 @@ void GamePanel::watchWindow()
 
 bool GamePanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == m_bannerView || watched == m_countdown) &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        followOverlayMotion();
     if (watched == m_watchedWindow) {
         const QEvent::Type type = event->type();
         if (type == QEvent::WindowStateChange || type == QEvent::Hide || type == QEvent::Show) {
@@ -699,7 +704,17 @@ void GamePanel::rebuild()
         m_measures = measures;
     }
     buildOverlays(turn);
+    // Under the replay's veil the layer may hold a picture of the table: it is taken again, so
+    // the table shows as laid out now while the veil still fades.
+    m_motionLayer->tableChanged();
     m_building = false;
+}
+
+// The banner and the countdown move by themselves over the table: while either shows, the
+// flights' layer keeps the table live under the replay's veil, so they grow and pulse there.
+void GamePanel::followOverlayMotion()
+{
+    m_motionLayer->setTableAnimating(m_bannerView->isVisible() || m_countdown->isVisible());
 }
 
 void GamePanel::layoutLayers()

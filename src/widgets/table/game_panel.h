@@ -136,6 +136,7 @@ private:
     void updateBanner();
     void updateCountdown();
     void restackAbove(QWidget* below);
+    void followOverlayMotion();
     void ensureMotionLayer();
 
     GamePanelConfig m_config;

@@ -2,7 +2,9 @@
 // automation, the countdown, the tap guards, the activations, the overlays and the keyed
 // views that flights and coach steps measure.
 
+#include "motion/window_pixels.h"
 #include "platform/asset_files.h"
+#include "services/settings/game_speed.h"
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
@@ -24,6 +26,7 @@
 #include "widgets/table/market_band.h"
 #include "widgets/table/motion/game_coach_overlay.h"
 #include "widgets/table/motion/motion_layer.h"
+#include "widgets/table/motion/opponent_activation_replay.h"
 #include "widgets/table/motion/table_motion.h"
 #include "widgets/table/narrow_board.h"
 #include "widgets/table/narrow_my_area.h"
@@ -957,6 +960,90 @@ private slots:
         QVERIFY(banner->isVisible());
         m_time->advance(TurnBannerOverlay::kSwitchMs / 2);
         QVERIFY(!banner->isVisible());
+    }
+
+    // Another player's activation is replayed, and as its veil fades the table changes
+    // under it: the window shows the change at once, as on a table whose layer never holds
+    // it, and the fade runs on.
+    void aChangeUnderAFadingVeilShowsAtOnce_data()
+    {
+        QTest::addColumn<bool>("banner");
+        QTest::newRow("a room jumped to, with a new market pearl") << false;
+        QTest::newRow("the turn banner") << true;
+    }
+    void aChangeUnderAFadingVeilShowsAtOnce()
+    {
+        QFETCH(bool, banner);
+        using namespace window_pixels;
+        m_time->driver().setInstant(false);
+        Room fixture = runningGame(3);
+        struct Table {
+            widgets_test::HostWindow window{QSize(1000, 700)};
+            GamePanel* panel = nullptr;
+        };
+        Table held;
+        Table live;
+        for (Table* t : {&held, &live}) {
+            t->panel = new GamePanel(configFor(fixture.build(), m_sent), &t->window);
+            t->panel->setGeometry(t->window.rect());
+            t->panel->show();
+            QVERIFY(QTest::qWaitForWindowExposed(&t->window));
+        }
+        live.panel->motionLayer()->setHoldsTable(false);
+        QTRY_COMPARE(largestDifference(shown(held.window), shown(live.window)), 0);
+        QList<OpponentActivationReplay*> replays;
+        for (Table* t : {&held, &live}) {
+            ActivationReplaySetup setup;
+            setup.card = character(201);
+            setup.pearls = {pearl(40, 3)};
+            setup.from = QRectF(640.5, 90.25, 60, 93);
+            setup.to = QRectF(660.25, 300.5, 40, 62);
+            setup.window = QSizeF(t->window.size());
+            setup.stage = setup.window;
+            replays << static_cast<OpponentActivationReplay*>(
+                t->panel->motionLayer()->add(std::make_unique<OpponentActivationReplay>(setup)));
+        }
+        const auto frames = [this](int ms) {
+            for (int done = 0; done < ms; done += 16) {
+                m_time->advance(16);
+                paintPending();
+            }
+        };
+        paintPending();
+        frames(GameSpeed::scaledMs(1300)); // the veil fades out
+        QVERIFY(held.panel->motionLayer()->showsHeldTable());
+        const double veil = replays.first()->frame().veilOpacity;
+        fixture.pearls[0] = pearl(99, 8);
+        for (Table* t : {&held, &live}) {
+            if (banner) {
+                t->panel->setBanner(TurnBanner{QStringLiteral("Bo"), std::nullopt, false});
+            } else {
+                GamePanelConfig config = configFor(fixture.build(), m_sent);
+                config.jumpedTo = true;
+                t->panel->setConfig(config);
+            }
+        }
+        for (int frame = 0; frame < 12; ++frame) {
+            frames(16);
+            const int difference = largestDifference(shown(held.window), shown(live.window));
+            if (difference > 1) {
+                const QString dir = widgets_test::outputDir(QStringLiteral("table"));
+                widgets_test::savePicture(shown(held.window), dir + QStringLiteral("/veil_held.png"));
+                widgets_test::savePicture(shown(live.window), dir + QStringLiteral("/veil_live.png"));
+            }
+            QVERIFY2(difference >= 0 && difference <= 1,
+                     qPrintable(QStringLiteral("frame %1: %2").arg(frame).arg(difference)));
+        }
+        widgets_test::savePicture(shown(held.window),
+                                  widgets_test::outputDir(QStringLiteral("table")) +
+                                      (banner ? QStringLiteral("/veil_fading_banner.png")
+                                              : QStringLiteral("/veil_fading_jumped_room.png")));
+        QVERIFY(replays.first()->frame().veilFades);
+        QVERIFY(replays.first()->frame().veilOpacity < veil);
+        if (!banner)
+            QCOMPARE(held.panel->marketBand()->pearlTile(0)->props().card->id, 99);
+        frames(GameSpeed::scaledMs(400));
+        QCOMPARE(held.panel->motionLayer()->itemCount(), 0);
     }
 
     void bannerLeavesWhenTheTurnClearsIt()

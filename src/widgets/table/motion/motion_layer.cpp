@@ -123,6 +123,22 @@ void MotionLayer::setHoldsTable(bool on)
         dropTablePicture();
 }
 
+void MotionLayer::tableChanged()
+{
+    dropTablePicture();
+}
+
+void MotionLayer::setTableAnimating(bool animating)
+{
+    if (animating == m_tableAnimating)
+        return;
+    m_tableAnimating = animating;
+    // Back to holding, the veil's next fade frame repaints the layer whole and takes the
+    // picture then.
+    if (animating)
+        dropTablePicture();
+}
+
 void MotionLayer::holdTable()
 {
     if (++m_tableHolds == 1)
@@ -137,7 +153,8 @@ void MotionLayer::releaseTable()
 
 void MotionLayer::takeTablePicture(QPainter& painter, const QRegion& region)
 {
-    if (!m_heldTable.isNull() || m_tableHolds == 0 || !m_holdingAllowed || !region.contains(rect()))
+    if (!m_heldTable.isNull() || m_tableHolds == 0 || !m_holdingAllowed || m_tableAnimating ||
+        !region.contains(rect()))
         return;
     QBackingStore* store = window()->backingStore();
     QPaintDevice* target = painter.paintEngine() != nullptr ? painter.paintEngine()->paintDevice() : nullptr;

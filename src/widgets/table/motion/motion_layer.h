@@ -60,8 +60,10 @@ private:
 // repainted whole (its pixels just painted, before any item is drawn over them, so no card in
 // flight is in it) and paints that picture under its items, opaque, so nothing under it paints
 // again. What changes under the layer meanwhile shows when the last hold ends (the layer is
-// see-through again and repaints whole) or when an item leaves the layer, since its done
-// callback may uncover a slot under it (the picture is then taken again).
+// see-through again and repaints whole), when an item leaves the layer, since its done
+// callback may uncover a slot under it, or when the table tells the layer it changed (the
+// picture is then taken again on the next frame). While the table animates under the layer
+// by itself (its turn banner grows, its countdown pulses) it stays live.
 class MotionLayer : public QWidget {
     Q_OBJECT
 public:
@@ -80,6 +82,12 @@ public:
     // On by default; off, holds are ignored and the table under the layer paints live (tests
     // compare the two).
     void setHoldsTable(bool on);
+    // The table under the layer was laid out again or changed what it shows: a held picture
+    // is taken again on the next frame.
+    void tableChanged();
+    // Whether something of the table animates by itself now; while it does, the table
+    // paints live under a hold.
+    void setTableAnimating(bool animating);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -98,6 +106,7 @@ private:
 
     int m_tableHolds = 0;
     bool m_holdingAllowed = true;
+    bool m_tableAnimating = false;
     int m_tablePictures = 0;
     QImage m_heldTable;
 

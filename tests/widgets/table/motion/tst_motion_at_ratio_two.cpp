@@ -10,26 +10,18 @@
 #include "widgets/table/motion/motion_layer.h"
 #include "widgets/table/motion/score_gain_badge.h"
 #include "widgets/table/motion/sprite_steps.h"
+#include "window_pixels.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
 
 using widgets_test::ManualAnimationTime;
+using window_pixels::paintPending;
+using window_pixels::shown;
 
 namespace {
-
-// What the window's backing store holds: the incremental paints of every frame, not a fresh
-// drawing of the whole window as grab() makes.
-QImage shown(QWidget& window)
-{
-    QPaintDevice* device = window.backingStore() ? window.backingStore()->paintDevice() : nullptr;
-    if (device == nullptr || device->devType() != QInternal::Image)
-        return QImage();
-    return static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
-}
 
 // Counts the layer's paints, so a test knows its frames were painted one by one.
 class PaintCounter : public QObject {
@@ -42,13 +34,6 @@ public:
         return false;
     }
 };
-
-// Lets the window paint what the last frame asked for (its update request comes on a timer
-// of the platform).
-void paintPending()
-{
-    QTest::qWait(8);
-}
 
 } // namespace
 

@@ -17,46 +17,23 @@
 #include "widgets/table/motion/motion_layer.h"
 #include "widgets/table/motion/opponent_activation_replay.h"
 #include "widgets/table/motion/score_gain_badge.h"
+#include "window_pixels.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QtTest>
 
 #include <memory>
 
 using namespace motion_test;
 using widgets_test::ManualAnimationTime;
+using window_pixels::largestDifference;
+using window_pixels::paintPending;
+using window_pixels::shown;
 
 namespace {
 
 const char* const kRatioVariable = "VENDRAL_MOTION_LAYER_RATIO";
 constexpr QSize kWindow(900, 600);
-
-// What the window's backing store holds: the paints of every frame one on another, as shown.
-QImage shown(QWidget& window)
-{
-    QPaintDevice* device = window.backingStore() ? window.backingStore()->paintDevice() : nullptr;
-    if (device == nullptr || device->devType() != QInternal::Image)
-        return QImage();
-    return static_cast<QImage*>(device)->convertToFormat(QImage::Format_RGB32);
-}
-
-// The largest difference of one colour channel between two pictures of one size (-1: sizes differ).
-int largestDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.isNull())
-        return -1;
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            most = std::max({most, std::abs(qRed(pa[x]) - qRed(pb[x])),
-                             std::abs(qGreen(pa[x]) - qGreen(pb[x])), std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
-        }
-    }
-    return most;
-}
 
 // Counts paint events of the widgets it watches.
 class PaintCounter : public QObject {
@@ -138,12 +115,6 @@ std::unique_ptr<FlyingCard> crossingPearl(int durationMs = 500)
     pearl.to = QRectF(400.5, 430.25, 43.3, 69.1);
     pearl.durationMs = durationMs;
     return std::make_unique<FlyingCard>(pearl);
-}
-
-// Lets the windows paint what the last frame asked for.
-void paintPending()
-{
-    QTest::qWait(8);
 }
 
 } // namespace
@@ -355,6 +326,84 @@ private slots:
         }
         QVERIFY(held.layer->showsHeldTable());
         QCOMPARE(held.layer->tablePicturesTaken(), 2);
+        QVERIFY(largestDifference(shown(held.window), shown(live.window)) <= 1);
+    }
+
+    // The table tells the layer it changed (it was laid out again for a new room) while the
+    // veil fades: the picture is taken again on the next frame, so the window shows the new
+    // table as a live layer does, the table is held again and the fade runs on.
+    void aTableChangedUnderAFadingVeilShowsAtOnce()
+    {
+        ManualAnimationTime time(16);
+        Table held;
+        Table live;
+        live.layer->setHoldsTable(false);
+        QVERIFY(QTest::qWaitForWindowExposed(&held.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&live.window));
+        QTRY_COMPARE(largestDifference(shown(held.window), shown(live.window)), 0);
+        QList<OpponentActivationReplay*> replays;
+        for (Table* table : {&held, &live})
+            replays << static_cast<OpponentActivationReplay*>(
+                table->layer->add(std::make_unique<OpponentActivationReplay>(replaySetup())));
+        paintPending();
+        // Fading out, where a banner due after the replay comes.
+        for (int ms = 0; ms < 1300; ms += 16) {
+            time.advance(16);
+            paintPending();
+        }
+        QVERIFY(held.layer->showsHeldTable());
+        const int pictures = held.layer->tablePicturesTaken();
+        const double veil = replays.first()->frame().veilOpacity;
+        const QColor changed(0x20, 0xc0, 0x80);
+        for (Table* table : {&held, &live})
+            table->recolourPanel(changed);
+        held.layer->tableChanged();
+        time.advance(16);
+        paintPending();
+        QVERIFY(held.layer->showsHeldTable());
+        QCOMPARE(held.layer->tablePicturesTaken(), pictures + 1);
+        QVERIFY(replays.first()->frame().veilFades);
+        QVERIFY(replays.first()->frame().veilOpacity < veil);
+        QVERIFY(largestDifference(shown(held.window), shown(live.window)) <= 1);
+        time.advance(16);
+        paintPending();
+        QVERIFY(largestDifference(shown(held.window), shown(live.window)) <= 1);
+    }
+
+    // While something of the table animates by itself (a banner growing in) the table stays
+    // live under the fading veil, frame by frame; once it rests the table is held again.
+    void aTableAnimatingUnderAFadingVeilStaysLive()
+    {
+        ManualAnimationTime time(16);
+        Table held;
+        Table live;
+        live.layer->setHoldsTable(false);
+        QVERIFY(QTest::qWaitForWindowExposed(&held.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&live.window));
+        QTRY_COMPARE(largestDifference(shown(held.window), shown(live.window)), 0);
+        for (Table* table : {&held, &live})
+            table->layer->add(std::make_unique<OpponentActivationReplay>(replaySetup()));
+        paintPending();
+        for (int ms = 0; ms < 64; ms += 16) {
+            time.advance(16);
+            paintPending();
+        }
+        QVERIFY(held.layer->showsHeldTable());
+        held.layer->setTableAnimating(true);
+        for (int step = 0; step < 8; ++step) {
+            const QColor colour(0x20 + 20 * step, 0xc0, 0x80);
+            for (Table* table : {&held, &live})
+                table->recolourPanel(colour);
+            time.advance(16);
+            paintPending();
+            QVERIFY(!held.layer->showsHeldTable());
+            QVERIFY2(largestDifference(shown(held.window), shown(live.window)) <= 1,
+                     qPrintable(QString::number(step)));
+        }
+        held.layer->setTableAnimating(false);
+        time.advance(16);
+        paintPending();
+        QVERIFY(held.layer->showsHeldTable());
         QVERIFY(largestDifference(shown(held.window), shown(live.window)) <= 1);
     }
 
