@@ -2,7 +2,8 @@
 // server (tests/peer/voice_peer.js) beside a partner that has a session and a controller of
 // its own, over real webrtcbin peers on 127.0.0.1 (a test tone for each microphone). The page
 // is driven as the player drives it: its own microphone button on its own table, and the room
-// left, switched or regained under a new id the ways the session sees them.
+// left, switched or regained under a new id the ways the session sees them; my microphone mark
+// is looked at on both boards.
 
 #include "app/page/page_session.h"
 #include "app/vendral_page.h"
@@ -11,13 +12,17 @@
 #include "support/settings_test_store.h"
 #include "support/voice_test_support.h"
 #include "support/widgets_test_support.h"
+#include "widgets/kit/elided_label.h"
 #include "widgets/table/game_panel.h"
+#include "widgets/table/name_mark.h"
 #include "widgets/table/narrow_board.h"
 #include "widgets/table/narrow_my_area.h"
 #include "widgets/table/opponent/opponent_view.h"
 #include "widgets/table/opponents_strip.h"
+#include "widgets/table/wide_board.h"
 #include "widgets/voice/voice_controls.h"
 #include "widgets/voice/voice_mic_indicator.h"
+#include "widgets/voice/voice_view_rules.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -43,6 +48,20 @@ QJsonObject seatMap(const QString& id, const QString& name, bool bot = false, bo
 {
     return QJsonObject{{"id", id},       {"name", name},         {"isBot", bot},  {"isCurrentTurn", current},
                        {"handCount", 0}, {"hand", QJsonArray{}}, {"handLimit", 5}};
+}
+
+// The pixels of `region` of `picture` within 40 of `colour` in every channel.
+int pixelsNear(const QImage& picture, const QRect& region, const QColor& colour)
+{
+    int n = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= 40 && std::abs(c.green() - colour.green()) <= 40 &&
+                std::abs(c.blue() - colour.blue()) <= 40)
+                ++n;
+        }
+    return n;
 }
 
 } // namespace
@@ -160,11 +179,47 @@ private:
         return true;
     }
 
-    // My microphone mark on the narrow board on screen.
+    // My name and my microphone mark on the board on screen (none where it has none).
+    ElidedLabel* myName()
+    {
+        GamePanel* panel = table();
+        if (panel && panel->wideBoardShown())
+            return panel->wideBoard()->mine()->nameLabel();
+        if (panel && panel->narrowBoardShown())
+            return panel->narrowBoard()->myArea()->nameLabel();
+        return nullptr;
+    }
     VoiceMicIndicator* myMark()
     {
         GamePanel* panel = table();
-        return panel && panel->narrowBoardShown() ? panel->narrowBoard()->myArea()->micIndicator() : nullptr;
+        if (panel && panel->wideBoardShown())
+            return panel->wideBoard()->findChild<VoiceMicIndicator*>(
+                QString::fromLatin1(MyVoiceMark::kObjectName));
+        if (panel && panel->narrowBoardShown())
+            return panel->narrowBoard()->myArea()->micIndicator();
+        return nullptr;
+    }
+
+    // My mark as the window shows it: beside my name's top right, in the live colour exactly
+    // when `live`.
+    void checkMyMark(bool live, const QString& picture)
+    {
+        VoiceMicIndicator* mark = myMark();
+        ElidedLabel* name = myName();
+        QVERIFY2(mark, "no microphone mark on my name");
+        QVERIFY(name);
+        QVERIFY(mark->isVisible());
+        QCOMPARE(mark->mark().active, live);
+        const QRect markBox(mark->mapTo(m_page.get(), QPoint()), mark->size());
+        const QRect nameBox(name->mapTo(m_page.get(), QPoint()), name->size());
+        QVERIFY2(m_page->rect().contains(markBox), qPrintable(QStringLiteral("the mark is cut off")));
+        QVERIFY(markBox.left() > nameBox.left());
+        QVERIFY(markBox.right() <= nameBox.right() + 12);
+        QVERIFY(std::abs(markBox.top() - (nameBox.top() - 4)) <= 4);
+        const QImage shot = m_page->grab().toImage();
+        const int green = pixelsNear(shot, markBox, voice_views::kGreenAccent);
+        QVERIFY2(live ? green > 4 : green == 0, qPrintable(QStringLiteral("%1 green pixels").arg(green)));
+        widgets_test::savePng(m_page.get(), QStringLiteral("page_voice"), picture);
     }
 
     bool online(Player* partner)
@@ -201,6 +256,41 @@ private slots:
         QTest::qWait(20);
     }
     void cleanupTestCase() { m_room.reset(); }
+
+    // My mark on the page's own table, narrow and wide: grey once voice has started, green as
+    // soon as my press goes live (no room state comes with it), grey again on the next press,
+    // and the same after a room state arrives in between.
+    void myMarkFollowsMyMicrophone_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("narrow board, 600x1000") << QSize(600, 1000) << false;
+        QTest::newRow("wide board, 1920x1080") << QSize(1920, 1080) << true;
+    }
+    void myMarkFollowsMyMicrophone()
+    {
+        QFETCH(QSize, window);
+        QFETCH(bool, wide);
+        QVERIFY(openPage(window));
+        Player* hana = m_room->addPlayer(QStringLiteral("Hana"));
+        QVERIFY(hana);
+        QVERIFY(seat({hana}));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return wide ? table()->wideBoardShown() : table()->narrowBoardShown(); }, kReachMs));
+        QVERIFY(voice().initialized());
+        const QString size = QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
+        IN_HELPER(checkMyMark(false, size + QStringLiteral("_muted")));
+
+        IN_HELPER(goLiveWith(hana));
+        IN_HELPER(checkMyMark(true, size + QStringLiteral("_live")));
+        // A room state in between changes nothing of it.
+        QVERIFY(seat({hana}));
+        IN_HELPER(checkMyMark(true, size + QStringLiteral("_live_next_state")));
+
+        QVERIFY(pressMic());
+        QVERIFY(QTest::qWaitFor([&] { return voice().muted(); }, kReachMs));
+        IN_HELPER(checkMyMark(false, size + QStringLiteral("_muted_again")));
+    }
 
     // Whichever way the room goes, the voice chat ends with it: no connection left, the
     // microphone's capture let go, muted, no partner marked; back in a room, a press asks the
