@@ -251,6 +251,7 @@ private slots:
     {
         m_page.reset();
         m_partnerRooms.clear();
+        m_name = QStringLiteral("Mia");
         m_room->clearPlayers();
         m_store.reset();
         QTest::qWait(20);
@@ -264,13 +265,20 @@ private slots:
     {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<bool>("wide");
-        QTest::newRow("narrow board, 600x1000") << QSize(600, 1000) << false;
-        QTest::newRow("wide board, 1920x1080") << QSize(1920, 1080) << true;
+        QTest::addColumn<QString>("name");
+        QTest::newRow("narrow board, 600x1000") << QSize(600, 1000) << false << "Mia";
+        QTest::newRow("narrow board, a name cut short")
+            << QSize(600, 1000) << false << "Maximiliana Oberholzer";
+        QTest::newRow("wide board, 1920x1080") << QSize(1920, 1080) << true << "Mia";
+        QTest::newRow("wide board, a name on two lines")
+            << QSize(1920, 1080) << true << "Maximiliana Oberholzer";
     }
     void myMarkFollowsMyMicrophone()
     {
         QFETCH(QSize, window);
         QFETCH(bool, wide);
+        QFETCH(QString, name);
+        m_name = name;
         QVERIFY(openPage(window));
         Player* hana = m_room->addPlayer(QStringLiteral("Hana"));
         QVERIFY(hana);
@@ -278,7 +286,11 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return wide ? table()->wideBoardShown() : table()->narrowBoardShown(); }, kReachMs));
         QVERIFY(voice().initialized());
-        const QString size = QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
+        const QString size =
+            QStringLiteral("%1x%2_%3")
+                .arg(window.width())
+                .arg(window.height())
+                .arg(name.size() > 10 ? QStringLiteral("long_name") : QStringLiteral("short_name"));
         IN_HELPER(checkMyMark(false, size + QStringLiteral("_muted")));
 
         IN_HELPER(goLiveWith(hana));
