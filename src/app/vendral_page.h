@@ -242,6 +242,8 @@ private:
     bool m_depsDone = false;
     // The phase of the previous refresh's room; none outside rooms.
     std::optional<QString> m_lastPhase;
+    // The room code and my player id the voice chat was last given; none outside rooms.
+    std::optional<std::pair<QString, std::optional<QString>>> m_voiceRoom;
     // The spectator who just joined, while the toast shows the name.
     std::optional<SpectatorNotice> m_spectatorNotice;
     // A rebuild for the notice is due at the next turn of the event loop.

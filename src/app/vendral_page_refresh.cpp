@@ -94,8 +94,16 @@ void VendralPage::refreshGameStart(const RoomPtr& room)
     m_chat->setDrawerTab(0);
 }
 
+// A voice chat belongs to one room and to the id I had there: my partners answered that id.
+// Leaving the room, entering another or coming back under a new id (a reconnection) ends it
+// before anything of the new state reaches the controller, so nothing of it stays live.
 void VendralPage::refreshVoice(const RoomPtr& room)
 {
+    auto voiceRoom =
+        room ? std::make_optional(std::make_pair(room->roomCode, m_client->myPlayerId())) : std::nullopt;
+    if (m_voiceRoom && m_voiceRoom != voiceRoom)
+        m_voice->leaveRoom();
+    m_voiceRoom = std::move(voiceRoom);
     if (!room)
         return;
     if (!m_voice->initialized()) {

@@ -20,6 +20,8 @@
 //   hold {types, to?}                            keeps relayed messages of these types (to `to`
 //                                                only, when given) back
 //   release {}                                   sends what was kept, in order, and stops keeping
+//   drop {id}                                    closes that client's Engine.IO session (the
+//                                                client reconnects, under a new id)
 //   clients {}                                   reports the connected ids
 "use strict";
 
@@ -107,6 +109,10 @@ const commands = {
     const held = state.held;
     state.held = [];
     for (const h of held) deliver(h.to, h.message);
+  },
+  drop(cmd) {
+    const s = io.of("/").sockets.get(cmd.id);
+    if (s) s.conn.close();
   },
   clients() {
     report({ event: "clients", ids: [...io.of("/").sockets.keys()] });

@@ -297,7 +297,9 @@ private slots:
 
     // A player who just joined asks before the room state that seats him comes: his request
     // waits for the seat and is asked about then, under the seat's name, and answered. A
-    // sender who takes no seat within the hold is neither asked nor answered, even later.
+    // sender who takes no seat within the hold is never asked: when the hold ends his request
+    // is answered no, so he does not wait out his request's time, and a seat taken later
+    // asks nothing.
     void requestBeforeTheSeatWaitsForIt()
     {
         const QString kLate = QStringLiteral("~late");
@@ -318,12 +320,25 @@ private slots:
         QCOMPARE(answer.value("requestId").toString(), QStringLiteral("early"));
         QCOMPARE(answer.value("accepted"), QJsonValue(false));
 
-        m_room->voiceClock.advance(voice::kHeldRequestMs + 1);
+        m_room->voiceClock.advance(voice::kHeldRequestMs - 300);
+        settle(100);
+        QCOMPARE(m_room->signals_({}, m_me->id(), kStranger).size(), 0);
+        // The hold ends on its own, with no room state to look at it.
+        m_room->voiceClock.advance(301);
+        QVERIFY(sent(voice::kVoiceResponse, kStranger));
+        const QList<QJsonObject> toStranger = m_room->signals_({}, m_me->id(), kStranger);
+        QCOMPARE(toStranger.size(), 1);
+        const QJsonObject declined = toStranger.first().value("data").toObject();
+        QCOMPARE(declined.value("type").toString(), voice::kVoiceResponse);
+        QCOMPARE(declined.value("requestId").toString(), QStringLiteral("never"));
+        QCOMPARE(declined.value("accepted"), QJsonValue(false));
+        QCOMPARE(declined.value("name").toString(), QStringLiteral("Mia"));
+
         seatWith({seat(kHigh, QStringLiteral("Hana")), seat(kLate, QStringLiteral("Liv")),
                   seat(kStranger, QStringLiteral("Sam"))});
         settle(200);
         QCOMPARE(m_me->asked.size(), 1);
-        QCOMPARE(m_room->signals_({}, m_me->id(), kStranger).size(), 0);
+        QCOMPARE(m_room->signals_({}, m_me->id(), kStranger).size(), 1);
     }
 
     void acceptingJoinsButKeepsTheMicrophoneOff()
@@ -862,6 +877,93 @@ private slots:
         QCOMPARE(m_factory->created.size(), made);
         QCOMPARE(m_room->signals_().size(), sentBefore);
         QVERIFY(m_me->asked.size() <= 1);
+    }
+
+    // Leaving the room ends its voice chat: the partner's connection closes, the capture is let
+    // go, the microphone is off, nobody is marked; the player whose question is on screen is
+    // answered by that question (no, and no capture is opened for him), and whoever waits
+    // behind it or for a seat is answered no at once. A pending request ends without a dialog.
+    void leavingTheRoomEndsItsVoiceChat()
+    {
+        const QString kMid = QStringLiteral("~mid");
+        seatWith({seat(kHigh, QStringLiteral("Hana")), seat(kMid, QStringLiteral("Liv")),
+                  seat(kLow, QStringLiteral("Lee"))});
+        joinSessionWith(kHigh);
+        QVERIFY(sent(voice::kOffer, kHigh));
+        FakeConnection* c = connectionTo();
+        c->raise(PeerConnectionState::Connected);
+        QVERIFY(deliver(kHigh, voice::mute(false)));
+        QVERIFY(QTest::qWaitFor([&] { return voice().isTalking(kHigh); }, 3000));
+        QCoro::waitFor(voice().toggleMute());
+        QVERIFY(voice().requestPending());
+        m_me->autoAnswer = std::nullopt;
+        QVERIFY(deliver(kMid, voice::voiceRequest(QStringLiteral("open"), QStringLiteral("x"))));
+        QVERIFY(deliver(kLow, voice::voiceRequest(QStringLiteral("waiting"), QStringLiteral("x"))));
+        QVERIFY(deliver(kStranger, voice::voiceRequest(QStringLiteral("held"), QStringLiteral("x"))));
+        QVERIFY(QTest::qWaitFor([&] { return bool(m_me->pendingAnswer); }, 3000));
+        settle(100);
+        const int captures = m_factory->captures;
+
+        QSignalSpy told(&voice(), &VoiceController::changed);
+        voice().leaveRoom();
+        QCOMPARE(told.size(), 1);
+        QVERIFY(c->closed);
+        QVERIFY(m_factory->stream->released);
+        QVERIFY(!VoiceControllerTestAccess::localStream(voice()));
+        QVERIFY(!VoiceControllerTestAccess::connection(voice(), kHigh));
+        QVERIFY(!VoiceControllerTestAccess::isSessionPeer(voice(), kHigh));
+        QVERIFY(voice().muted());
+        QVERIFY(!voice().requestPending());
+        QVERIFY(!voice().isOnline(kHigh));
+        QVERIFY(!voice().anyRemoteTalking());
+        QVERIFY(voice().initialized());
+        const auto answerTo = [&](const QString& id) {
+            const QList<QJsonObject> answers = m_room->signals_(voice::kVoiceResponse, m_me->id(), id);
+            return answers.isEmpty() ? QJsonObject() : answers.last().value("data").toObject();
+        };
+        QVERIFY(sent(voice::kVoiceResponse, kLow));
+        QVERIFY(sent(voice::kVoiceResponse, kStranger));
+        QCOMPARE(answerTo(kLow).value("requestId").toString(), QStringLiteral("waiting"));
+        QCOMPARE(answerTo(kLow).value("accepted"), QJsonValue(false));
+        QCOMPARE(answerTo(kStranger).value("requestId").toString(), QStringLiteral("held"));
+        QCOMPARE(answerTo(kStranger).value("accepted"), QJsonValue(false));
+        QCOMPARE(sentCount(voice::kVoiceResponse, kMid), 0);
+
+        m_me->pendingAnswer(true);
+        QVERIFY(sent(voice::kVoiceResponse, kMid));
+        QCOMPARE(answerTo(kMid).value("accepted"), QJsonValue(false));
+        settle(100);
+        QCOMPARE(m_factory->captures, captures);
+        QCOMPARE(m_factory->created.size(), 1);
+        QVERIFY(m_me->rejected.isEmpty());
+        QVERIFY(voice().muted());
+        // The hold's end answers nobody twice.
+        m_room->voiceClock.advance(voice::kHeldRequestMs + 1);
+        settle(50);
+        QCOMPARE(sentCount(voice::kVoiceResponse, kStranger), 1);
+    }
+
+    // A capture that finishes opening after the room went is let go at once: nothing of the
+    // press goes on in the next room, neither the microphone nor a request.
+    void aCaptureOpeningAsTheRoomGoesIsLetGo()
+    {
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        QCoro::Task<VoiceController::PressResult> press = voice().toggleMute();
+        voice().leaveRoom();
+        QCOMPARE(QCoro::waitFor(press), VoiceController::PressResult::Done);
+        QVERIFY(m_factory->stream);
+        QVERIFY(m_factory->stream->released);
+        QVERIFY(!VoiceControllerTestAccess::localStream(voice()));
+        QVERIFY(voice().muted());
+        QVERIFY(!voice().requestPending());
+        seatWith({seat(kHigh, QStringLiteral("Hana"))});
+        settle(100);
+        QCOMPARE(sentCount(voice::kVoiceRequest, kHigh), 0);
+        // The next press opens a capture of its own and asks.
+        QCoro::waitFor(voice().toggleMute());
+        QVERIFY(voice().requestPending());
+        QCOMPARE(m_factory->captures, 2);
+        QVERIFY(!m_factory->stream->released);
     }
 
     void disposeReleasesEverythingQuietly()

@@ -286,10 +286,19 @@ private slots:
         HeldVoiceRequests held(10000, 3);
         const auto nobody = [](const QString&) { return false; };
         const auto only = [](const QString& who) { return [who](const QString& id) { return id == who; }; };
-        held.hold("b", "b-1", 0);
-        held.hold("b", "b-2", 100); // the newer request replaces the older
-        held.hold("c", "c-1", 200);
+        const auto ids = [](const QList<HeldVoiceRequests::Request>& list) {
+            QStringList out;
+            for (const auto& r : list)
+                out << r.requestId;
+            return out;
+        };
+        QCOMPARE(held.nextExpiryMs(), std::nullopt);
+        QVERIFY(held.hold("b", "b-1", 0).isEmpty());
+        // The newer request replaces the older: nobody waits for an answer to that one.
+        QVERIFY(held.hold("b", "b-2", 100).isEmpty());
+        QVERIFY(held.hold("c", "c-1", 200).isEmpty());
         QCOMPARE(held.count(), 2);
+        QCOMPARE(held.nextExpiryMs(), std::optional<qint64>(100 + 10000 + 1));
         QVERIFY(held.take(nobody, 300).isEmpty());
         QCOMPARE(held.count(), 2);
 
@@ -300,19 +309,37 @@ private slots:
         QVERIFY(held.take(only("b"), 500).isEmpty()); // taken once
         QCOMPARE(held.count(), 1);
 
-        // c never took a seat within the hold: dropped, not handed out late.
-        QVERIFY(held.take(only("c"), 200 + 10001).isEmpty());
+        // c never took a seat within the hold: given up to the caller, who answers it, once it
+        // has waited its whole time and not before; never handed out late.
+        QVERIFY(held.takeExpired(200 + 10000).isEmpty());
+        QCOMPARE(ids(held.takeExpired(200 + 10001)), QStringList{"c-1"});
+        QVERIFY(held.take(only("c"), 200 + 10002).isEmpty());
         QCOMPARE(held.count(), 0);
+        QCOMPARE(held.nextExpiryMs(), std::nullopt);
+        // A later hold hands out what expired meanwhile.
+        held.hold("d", "d-1", 30000);
+        QCOMPARE(ids(held.hold("e", "e-1", 40001)), QStringList{"d-1"});
+        held.clear();
 
-        // Many senders: the one held longest goes.
+        // Many senders: the one held longest is given up for each newcomer.
+        QStringList givenUp;
         for (int i = 0; i < 50; ++i)
-            held.hold(QStringLiteral("p%1").arg(i), QStringLiteral("r"), 20000 + i);
+            givenUp << ids(held.hold(QStringLiteral("p%1").arg(i), QStringLiteral("r%1").arg(i), 50000 + i));
         QCOMPARE(held.count(), 3);
-        out = held.take([](const QString&) { return true; }, 20100);
+        QCOMPARE(givenUp.size(), 47);
+        QCOMPARE(givenUp.first(), QStringLiteral("r0"));
+        QCOMPARE(givenUp.last(), QStringLiteral("r46"));
+        out = held.take([](const QString&) { return true; }, 50100);
         QStringList senders;
         for (const auto& r : out)
             senders << r.senderId;
         QCOMPARE(senders, (QStringList{"p47", "p48", "p49"}));
+        QCOMPARE(held.count(), 0);
+
+        // Leaving the room gives up everything held, in arrival order.
+        held.hold("x", "x-1", 60000);
+        held.hold("y", "y-1", 60001);
+        QCOMPARE(ids(held.takeAll()), (QStringList{"x-1", "y-1"}));
         QCOMPARE(held.count(), 0);
     }
 

@@ -9,6 +9,8 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <utility>
+
 VoiceController::VoiceController(VendralClient& client, QObject* parent)
     : VoiceController(client, Options{}, parent)
 {
@@ -25,6 +27,9 @@ VoiceController::VoiceController(VendralClient& client, Options options, QObject
     m_iceConfiguration.stunServers = options.stunServers ? *options.stunServers : Endpoints::stunServers();
     m_iceConfiguration.offerToReceiveAudio = true;
     m_iceConfiguration.offerToReceiveVideo = false;
+    m_heldRequestTimer = new ClockTimer(*m_clock, this);
+    m_heldRequestTimer->setSingleShot(true);
+    connect(m_heldRequestTimer, &ClockTimer::timeout, this, [this] { expireHeldRequests(); });
 }
 
 VoiceController::~VoiceController()
@@ -95,27 +100,30 @@ void VoiceController::syncPeers(const QStringList& ids)
     }
 }
 
-QCoro::Task<> VoiceController::toggleMute()
+QCoro::Task<VoiceController::PressResult> VoiceController::toggleMute()
 {
     if (m_disposed || m_requestPending)
-        co_return;
+        co_return PressResult::Done;
     QPointer<VoiceController> self(this);
     if (!m_muted) {
         m_muted = true;
         applyLocalTrackState();
         broadcastMute();
         notify();
-        co_return;
+        co_return PressResult::Done;
     }
     if (!m_initialized)
         initialize();
     if (!m_localStream) {
+        const quint64 room = m_roomGeneration;
         const bool ok = co_await ensureLocalStream();
-        if (!self || !ok || m_disposed)
-            co_return;
+        if (!self || roomEnded(room))
+            co_return PressResult::Done;
+        if (!ok)
+            co_return PressResult::NoMicrophone;
         // Another press may have started a request while the capture opened.
         if (m_requestPending || !m_muted)
-            co_return;
+            co_return PressResult::Done;
     }
     QStringList toAsk;
     for (const QString& id : m_roomPeers.ids())
@@ -123,7 +131,7 @@ QCoro::Task<> VoiceController::toggleMute()
             toAsk.append(id);
     if (!toAsk.isEmpty()) {
         beginVoiceRequest(toAsk);
-        co_return;
+        co_return PressResult::Done;
     }
     setLocalMuted(false);
     if (!m_sessionPeers.isEmpty()) {
@@ -131,6 +139,7 @@ QCoro::Task<> VoiceController::toggleMute()
         for (const QString& id : m_sessionPeers.ids())
             ensureMeshConnection(id);
     }
+    co_return PressResult::Done;
 }
 
 void VoiceController::toggleOutputMute()
@@ -139,6 +148,48 @@ void VoiceController::toggleOutputMute()
         return;
     m_outputMuted = !m_outputMuted;
     updateRemoteVolume();
+    notify();
+}
+
+void VoiceController::leaveRoom()
+{
+    if (m_disposed)
+        return;
+    // A capture still opening, an offer or an answer under way: each ends without effect.
+    ++m_roomGeneration;
+    cancelPendingRequest();
+    // Nobody of that room will be asked or seated now: they are not left waiting for an answer.
+    // A question on screen is answered by its dialog, which closes with the room.
+    declineRequests(m_incomingRequests.takeWaiting());
+    declineRequests(m_heldRequests.takeAll());
+    m_heldRequestTimer->stop();
+
+    auto connections = std::exchange(m_peerConnections, {});
+    for (auto& [id, connection] : connections) {
+        if (!connection)
+            continue;
+        // Its "closed" would only drop a partner who is already gone.
+        disconnect(connection.get(), nullptr, this, nullptr);
+        connection->close();
+    }
+    connections.clear();
+    m_remoteTracks.clear();
+    m_pendingCandidates.clear();
+    m_remoteCandidateCount.clear();
+    m_earlySignals.clear();
+    m_recoveryAttempts.clear();
+    m_roomPeers.clear();
+    m_makingOffer.clear();
+    m_sessionPeers.clear();
+    m_onlinePeers.clear();
+    m_talkingPeers.clear();
+    // The system's microphone is free again: outside a room nothing may listen to it.
+    if (m_localStream) {
+        m_localStream->release();
+        m_localStream.reset();
+    }
+    m_localStreamStart.reset();
+    m_muted = true;
     notify();
 }
 

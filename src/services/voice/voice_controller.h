@@ -91,11 +91,23 @@ public:
     // first time there is one, the peer stack loads what a connection needs (off the UI
     // thread, PeerConnectionFactory::prepare).
     void syncPeers(const QStringList& ids);
+    // What a press of the microphone button came to.
+    enum class PressResult {
+        Done,
+        // No microphone could be opened: nothing changed, and the player is to be told.
+        NoMicrophone,
+    };
     // The microphone button: asks the room peers outside the session, or switches the
     // microphone on or off.
-    QCoro::Task<> toggleMute();
+    QCoro::Task<PressResult> toggleMute();
     // Stops or resumes playing every received track.
     void toggleOutputMute();
+    // The room went, or this player's id changed: the partners answered that id in that room,
+    // so the voice chat ends there. Every connection is closed, the session, the room peers
+    // and their marks are forgotten, the capture is released and the microphone is off; a
+    // pending request ends without a dialog, and the requests waiting for this user are
+    // answered no. Sends nothing else; the controller stays initialised for the next room.
+    void leaveRoom();
     // Releases the capture and every connection; sends nothing. The controller stays
     // readable but does nothing more.
     void dispose();
@@ -128,6 +140,10 @@ private:
     std::optional<QString> localId() const;
     bool isRoomPeer(const QString& id) const;
 
+    // Whether the room a step began in has ended since (or the controller went): the step
+    // then ends without touching what the next room holds.
+    bool roomEnded(quint64 room) const { return m_disposed || room != m_roomGeneration; }
+
     // voice_controller_consent.cpp
     void beginVoiceRequest(const QStringList& ids);
     void cancelPendingRequest();
@@ -135,6 +151,12 @@ private:
     // A request from a room peer, arrived at `arrivedMs` on the controller's clock.
     Task handleVoiceRequest(QString senderId, QString requestId, qint64 arrivedMs);
     void takeHeldRequests();
+    // A request from a player without a seat, held until one comes or it expires.
+    void holdVoiceRequest(const QString& senderId, const QString& requestId);
+    void expireHeldRequests();
+    void armHeldRequestTimer();
+    // Answers each of these requests no.
+    void declineRequests(const QList<IncomingRequestQueue::Request>& requests);
     Task askWaitingQuestions();
     Task answerIncomingRequest(QString senderId, QString requestId, bool accept);
     void handleVoiceResponse(const QString& senderId, const QJsonObject& data);
@@ -211,11 +233,15 @@ private:
     IncomingRequestHandler m_onIncomingVoiceRequest;
     // Requests that wait for the user: one question open at a time, one entry per player.
     IncomingRequestQueue m_incomingRequests;
-    // Requests from players whose seat the session has not shown yet.
+    // Requests from players whose seat the session has not shown yet, and the timer that
+    // answers the oldest of them no once it has waited its time.
     HeldVoiceRequests m_heldRequests;
+    ClockTimer* m_heldRequestTimer = nullptr;
     bool m_askingQuestions = false;
     RejectedHandler m_onVoiceRejected;
     PeerConnectionConfig m_iceConfiguration;
 
+    // Counts the rooms left (leaveRoom): a step compares it before and after its waits.
+    quint64 m_roomGeneration = 0;
     bool m_disposed = false;
 };

@@ -8,6 +8,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <random>
@@ -86,11 +87,46 @@ void VoiceController::takeHeldRequests()
 {
     if (m_disposed)
         return;
+    const qint64 now = m_clock->nowMs();
+    declineRequests(m_heldRequests.takeExpired(now));
     const QList<HeldVoiceRequests::Request> admitted =
-        m_heldRequests.take([this](const QString& id) { return isRoomPeer(id); }, m_clock->nowMs());
+        m_heldRequests.take([this](const QString& id) { return isRoomPeer(id); }, now);
+    armHeldRequestTimer();
     // Each runs on its own: the first may open the question the others then wait behind.
     for (const HeldVoiceRequests::Request& r : admitted)
         handleVoiceRequest(r.senderId, r.requestId, r.arrivedMs);
+}
+
+void VoiceController::holdVoiceRequest(const QString& senderId, const QString& requestId)
+{
+    declineRequests(m_heldRequests.hold(senderId, requestId, m_clock->nowMs()));
+    armHeldRequestTimer();
+}
+
+// A request whose sender never took a seat is answered no when its hold ends: its sender
+// would otherwise wait the whole request time for an answer that never comes.
+void VoiceController::expireHeldRequests()
+{
+    if (m_disposed)
+        return;
+    declineRequests(m_heldRequests.takeExpired(m_clock->nowMs()));
+    armHeldRequestTimer();
+}
+
+void VoiceController::armHeldRequestTimer()
+{
+    const std::optional<qint64> due = m_heldRequests.nextExpiryMs();
+    if (!due) {
+        m_heldRequestTimer->stop();
+        return;
+    }
+    m_heldRequestTimer->start(std::max<qint64>(0, *due - m_clock->nowMs()));
+}
+
+void VoiceController::declineRequests(const QList<IncomingRequestQueue::Request>& requests)
+{
+    for (const IncomingRequestQueue::Request& r : requests)
+        send(r.senderId, voice::voiceResponse(r.requestId, false, myDisplayName()));
 }
 
 QCoro::Task<> VoiceController::askWaitingQuestions()
@@ -138,12 +174,16 @@ QCoro::Task<> VoiceController::askWaitingQuestions()
 QCoro::Task<> VoiceController::answerIncomingRequest(QString senderId, QString requestId, bool accept)
 {
     QPointer<VoiceController> self(this);
+    // A requester who left the room while the user decided (or whose room this user left) is
+    // not joined, and no microphone is opened for him.
+    accept = accept && isRoomPeer(senderId);
     if (accept) {
+        const quint64 room = m_roomGeneration;
         if (!m_initialized)
             initialize();
         if (!m_localStream) {
             const bool ok = co_await ensureLocalStream();
-            if (!self || m_disposed)
+            if (!self || roomEnded(room))
                 co_return;
             if (!ok) {
                 send(senderId, voice::voiceResponse(requestId, false, myDisplayName()));
@@ -152,8 +192,7 @@ QCoro::Task<> VoiceController::answerIncomingRequest(QString senderId, QString r
         }
     }
     send(senderId, voice::voiceResponse(requestId, accept, myDisplayName()));
-    // A requester who left the room while the user decided is not joined. The joining runs
-    // on its own, so the next question does not wait for the connection.
+    // The joining runs on its own, so the next question does not wait for the connection.
     if (accept && isRoomPeer(senderId))
         joinVoicePeer(senderId);
 }
@@ -179,15 +218,16 @@ QCoro::Task<> VoiceController::joinVoicePeer(QString id)
     if (m_disposed)
         co_return;
     QPointer<VoiceController> self(this);
+    const quint64 room = m_roomGeneration;
     const bool isNew = m_sessionPeers.insert(id);
     co_await ensureLocalStream();
-    if (!self || m_disposed)
+    if (!self || roomEnded(room))
         co_return;
     co_await ensureMeshConnection(id);
-    if (!self || m_disposed)
+    if (!self || roomEnded(room))
         co_return;
     co_await flushEarlySignaling(id);
-    if (!self || m_disposed)
+    if (!self || roomEnded(room))
         co_return;
     if (isNew)
         announceSession();
@@ -213,6 +253,7 @@ QCoro::Task<> VoiceController::handleVoiceSession(QString senderId, QJsonObject 
     if (!members)
         co_return;
     QPointer<VoiceController> self(this);
+    const quint64 room = m_roomGeneration;
     bool added = false;
     for (const QString& id : *members) {
         // A session only grows by players of this room.
@@ -222,13 +263,13 @@ QCoro::Task<> VoiceController::handleVoiceSession(QString senderId, QJsonObject 
             m_sessionPeers.insert(id);
             added = true;
             co_await ensureLocalStream();
-            if (!self || m_disposed)
+            if (!self || roomEnded(room))
                 co_return;
             co_await ensureMeshConnection(id);
-            if (!self || m_disposed)
+            if (!self || roomEnded(room))
                 co_return;
             co_await flushEarlySignaling(id);
-            if (!self || m_disposed)
+            if (!self || roomEnded(room))
                 co_return;
         } else {
             ensureMeshConnection(id);

@@ -42,7 +42,7 @@ QCoro::Task<> VoiceController::dispatch(QString senderId, QJsonObject data)
         if (isRoomPeer(senderId))
             co_await handleVoiceRequest(senderId, requestId.toString(), m_clock->nowMs());
         else
-            m_heldRequests.hold(senderId, requestId.toString(), m_clock->nowMs());
+            holdVoiceRequest(senderId, requestId.toString());
         co_return;
     }
     if (type == voice::kVoiceResponse) {

@@ -38,10 +38,12 @@ QCoro::Task<bool> VoiceController::startLocalStream()
     auto start = std::make_shared<VoiceCaptureStart>();
     m_localStreamStart = start;
     const bool mutedAtStart = m_muted;
+    const quint64 room = m_roomGeneration;
     QPointer<VoiceController> self(this);
 
     CaptureResult capture = co_await m_factory->captureAudio();
-    if (!self || m_disposed) {
+    // Opened for a room that has gone: the microphone is let go at once.
+    if (!self || roomEnded(room)) {
         if (capture.stream)
             capture.stream->release();
         start->finish(false);
@@ -73,8 +75,9 @@ QCoro::Task<> VoiceController::ensureMeshConnection(QString id)
     if (m_disposed || !m_sessionPeers.contains(id))
         co_return;
     QPointer<VoiceController> self(this);
+    const quint64 room = m_roomGeneration;
     const bool ok = co_await ensureLocalStream();
-    if (!self || m_disposed || !ok || !m_sessionPeers.contains(id))
+    if (!self || roomEnded(room) || !ok || !m_sessionPeers.contains(id))
         co_return;
     const bool existed = m_peerConnections.count(id) > 0;
     bool trackAdded = false;
@@ -141,6 +144,7 @@ QCoro::Task<> VoiceController::createOffer(QString id)
     const quint64 attempt = m_nextOfferAttempt++;
     m_makingOffer.insert(id, attempt);
     QPointer<VoiceController> self(this);
+    const quint64 room = m_roomGeneration;
     // Unmarks this attempt whatever happens below; a newer attempt keeps its mark.
     auto unmark = [&] {
         if (self && m_makingOffer.value(id) == attempt)
@@ -148,7 +152,7 @@ QCoro::Task<> VoiceController::createOffer(QString id)
     };
 
     const bool ok = co_await ensureLocalStream();
-    if (!self || m_disposed || !ok) {
+    if (!self || roomEnded(room) || !ok) {
         unmark();
         co_return;
     }
@@ -159,7 +163,7 @@ QCoro::Task<> VoiceController::createOffer(QString id)
         co_return;
     }
     const DescriptionResult offer = co_await connection->createOffer();
-    if (!self || m_disposed) {
+    if (!self || roomEnded(room)) {
         unmark();
         co_return;
     }
@@ -169,7 +173,7 @@ QCoro::Task<> VoiceController::createOffer(QString id)
         co_return;
     }
     const RtcResult set = co_await connection->setLocalDescription(*offer.description);
-    if (!self || m_disposed) {
+    if (!self || roomEnded(room)) {
         unmark();
         co_return;
     }
@@ -189,8 +193,9 @@ QCoro::Task<> VoiceController::handleOffer(QString id, QString sdp)
     if (m_disposed || !m_sessionPeers.contains(id))
         co_return;
     QPointer<VoiceController> self(this);
+    const quint64 room = m_roomGeneration;
     const bool ok = co_await ensureLocalStream();
-    if (!self || m_disposed || !ok || !m_sessionPeers.contains(id))
+    if (!self || roomEnded(room) || !ok || !m_sessionPeers.contains(id))
         co_return;
     PeerConnectionPtr connection = getOrCreateConnection(id);
     const std::optional<SignalingState> state = connection->signalingState();
@@ -205,24 +210,24 @@ QCoro::Task<> VoiceController::handleOffer(QString id, QString sdp)
     // Named, not a braced temporary: g++ 12 destroys a temporary argument of a coroutine twice.
     const SessionDescription offer{QStringLiteral("offer"), sdp};
     const RtcResult remote = co_await connection->setRemoteDescription(offer);
-    if (!self || m_disposed)
+    if (!self || roomEnded(room))
         co_return;
     if (!remote.ok()) {
         printFailure(QStringLiteral("handleOffer"), id, remote.error);
         co_return;
     }
     co_await flushPendingCandidates(id);
-    if (!self || m_disposed)
+    if (!self || roomEnded(room))
         co_return;
     const DescriptionResult answer = co_await connection->createAnswer();
-    if (!self || m_disposed)
+    if (!self || roomEnded(room))
         co_return;
     if (!answer.description) {
         printFailure(QStringLiteral("handleOffer"), id, answer.error);
         co_return;
     }
     const RtcResult local = co_await connection->setLocalDescription(*answer.description);
-    if (!self || m_disposed)
+    if (!self || roomEnded(room))
         co_return;
     if (!local.ok()) {
         printFailure(QStringLiteral("handleOffer"), id, local.error);
@@ -241,16 +246,17 @@ QCoro::Task<> VoiceController::handleAnswer(QString id, QString sdp)
         co_return;
     PeerConnectionPtr connection = it->second;
     QPointer<VoiceController> self(this);
+    const quint64 room = m_roomGeneration;
     const SessionDescription answer{QStringLiteral("answer"), sdp};
     const RtcResult remote = co_await connection->setRemoteDescription(answer);
-    if (!self || m_disposed)
+    if (!self || roomEnded(room))
         co_return;
     if (!remote.ok()) {
         printFailure(QStringLiteral("handleAnswer"), id, remote.error);
         co_return;
     }
     co_await flushPendingCandidates(id);
-    if (!self || m_disposed)
+    if (!self || roomEnded(room))
         co_return;
     if (isCurrent(id, connection.get()))
         attachLocalTracks(connection);
@@ -287,8 +293,9 @@ QCoro::Task<> VoiceController::handleCandidate(QString id, QJsonValue value)
 QCoro::Task<> VoiceController::addCandidate(QString id, PeerConnectionPtr connection, IceCandidate candidate)
 {
     QPointer<VoiceController> self(this);
+    const quint64 room = m_roomGeneration;
     const RtcResult result = co_await connection->addIceCandidate(candidate);
-    if (!self || m_disposed)
+    if (!self || roomEnded(room))
         co_return;
     if (!result.ok())
         printFailure(QStringLiteral("addCandidate"), id, result.error);
@@ -302,9 +309,10 @@ QCoro::Task<> VoiceController::flushPendingCandidates(QString id)
         co_return;
     PeerConnectionPtr connection = it->second;
     QPointer<VoiceController> self(this);
+    const quint64 room = m_roomGeneration;
     for (const IceCandidate& candidate : waiting) {
         const RtcResult result = co_await connection->addIceCandidate(candidate);
-        if (!self || m_disposed)
+        if (!self || roomEnded(room))
             co_return;
         if (!result.ok())
             printFailure(QStringLiteral("flush candidate"), id, result.error);

@@ -274,21 +274,25 @@ void IncomingRequestQueue::clear()
     m_waiting.clear();
 }
 
-void HeldVoiceRequests::hold(const QString& senderId, const QString& requestId, qint64 nowMs)
+QList<HeldVoiceRequests::Request> HeldVoiceRequests::hold(const QString& senderId, const QString& requestId,
+                                                          qint64 nowMs)
 {
-    dropExpired(nowMs);
+    QList<Request> givenUp = takeExpired(nowMs);
     // A newer request replaces the older: its requester dropped the older when it began it.
     m_held.removeIf([&](const Request& r) { return r.senderId == senderId; });
     while (!m_held.isEmpty() && m_held.size() >= m_maxSenders)
-        m_held.removeFirst();
+        givenUp.append(m_held.takeFirst());
     if (m_maxSenders > 0)
         m_held.append(Request{senderId, requestId, nowMs});
+    else
+        givenUp.append(Request{senderId, requestId, nowMs});
+    return givenUp;
 }
 
 QList<HeldVoiceRequests::Request> HeldVoiceRequests::take(const std::function<bool(const QString&)>& admitted,
                                                           qint64 nowMs)
 {
-    dropExpired(nowMs);
+    takeExpired(nowMs);
     QList<Request> out;
     QList<Request> still;
     for (Request& r : m_held)
@@ -297,9 +301,23 @@ QList<HeldVoiceRequests::Request> HeldVoiceRequests::take(const std::function<bo
     return out;
 }
 
-void HeldVoiceRequests::dropExpired(qint64 nowMs)
+QList<HeldVoiceRequests::Request> HeldVoiceRequests::takeExpired(qint64 nowMs)
 {
-    m_held.removeIf([&](const Request& r) { return nowMs - r.arrivedMs > m_maxAgeMs; });
+    QList<Request> expired;
+    QList<Request> still;
+    for (Request& r : m_held)
+        (nowMs - r.arrivedMs > m_maxAgeMs ? expired : still).append(std::move(r));
+    m_held = std::move(still);
+    return expired;
+}
+
+std::optional<qint64> HeldVoiceRequests::nextExpiryMs() const
+{
+    std::optional<qint64> next;
+    for (const Request& r : m_held)
+        if (!next || r.arrivedMs + m_maxAgeMs + 1 < *next)
+            next = r.arrivedMs + m_maxAgeMs + 1;
+    return next;
 }
 
 bool RecoveryCounter::countFailure(const QString& id)

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace voice {
 
@@ -169,6 +170,8 @@ public:
     bool hasOpen() const { return m_open.has_value(); }
     // A player who left: its waiting request goes (an open question stays until answered).
     void remove(const QString& senderId);
+    // Takes away the waiting requests, in arrival order (an open question stays).
+    QList<Request> takeWaiting() { return std::exchange(m_waiting, {}); }
     void clear();
     int waitingCount() const { return static_cast<int>(m_waiting.size()); }
 
@@ -180,8 +183,9 @@ private:
 // Requests from players who are not room peers yet: a player who just joined may ask before
 // the room state that seats him is applied. Each sender keeps only his newest request, at most
 // `maxSenders` senders are held (the one held longest goes first), and a request held longer
-// than `maxAgeMs` is dropped unasked: its sender never took a seat. Nothing here says a sender
-// may be asked about; the caller admits only those who turned out to be room peers.
+// than `maxAgeMs` expires: its sender never took a seat. Nothing here says a sender may be
+// asked about; the caller admits only those who turned out to be room peers, and answers the
+// requests given up here, so that their senders do not wait for an answer that never comes.
 class HeldVoiceRequests {
 public:
     using Request = IncomingRequestQueue::Request;
@@ -189,16 +193,23 @@ public:
         : m_maxAgeMs(maxAgeMs), m_maxSenders(maxSenders)
     {
     }
-    void hold(const QString& senderId, const QString& requestId, qint64 nowMs);
+    // Holds a request; returns, in arrival order, the ones given up for it: those that expired
+    // and the one held longest when too many senders wait. (A sender's own older request is
+    // replaced, not given up: he dropped it when he asked again.)
+    QList<Request> hold(const QString& senderId, const QString& requestId, qint64 nowMs);
     // Takes away, in arrival order, the requests of the senders `admitted` lets in now; those
-    // that waited too long are dropped first.
+    // that expired are dropped first (takeExpired hands them out instead).
     QList<Request> take(const std::function<bool(const QString&)>& admitted, qint64 nowMs);
+    // Takes away the requests that have expired by `nowMs`, in arrival order.
+    QList<Request> takeExpired(qint64 nowMs);
+    // Takes away every request, in arrival order.
+    QList<Request> takeAll() { return std::exchange(m_held, {}); }
+    // When the request held longest expires; none while nothing is held.
+    std::optional<qint64> nextExpiryMs() const;
     int count() const { return static_cast<int>(m_held.size()); }
     void clear() { m_held.clear(); }
 
 private:
-    void dropExpired(qint64 nowMs);
-
     qint64 m_maxAgeMs;
     int m_maxSenders;
     QList<Request> m_held;

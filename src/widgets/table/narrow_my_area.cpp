@@ -14,8 +14,6 @@
 #include "widgets/table/stat_icon_text.h"
 #include "widgets/table/table_art.h"
 #include "widgets/table/table_icons.h"
-#include "widgets/voice/voice_mic_indicator.h"
-#include "widgets/voice/voice_view_rules.h"
 
 #include <QPainter>
 
@@ -54,7 +52,7 @@ NarrowMyArea::NarrowMyArea(QWidget* parent) : QWidget(parent)
     m_name->setMaxLines(1);
     m_name->setWordWrap(false);
     m_name->setColor(Qt::white);
-    m_mic = new VoiceMicIndicator(voice_views::localPlayerMark(false, false, false), m_info);
+    m_voiceMark = new MyVoiceMark(m_info);
     // The counters belong to the area, not to the info column: a pulse grows them beyond
     // the column's right edge, and they let every tap through to the portal beneath.
     m_score = new StatIconText(this);
@@ -102,8 +100,7 @@ void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m
 
     m_name->setTextFont(appFont((m.largeTabletPortrait ? 16 : 14) * s, 700));
     m_name->setText(me.name);
-    followVoice(in.voiceController.data());
-    applyVoiceMark();
+    m_voice = in.voiceController.data();
     PlayerCounters::apply(me, (m.largeTabletPortrait ? 1.2 : 1.3) * s, m_score, m_diamondCount, m_handCount,
                           !in.jumpedTo);
     m_roomLine->setTextFont(appFont(9 * s, 400));
@@ -150,42 +147,6 @@ void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m
     update();
 }
 
-void NarrowMyArea::followVoice(VoiceController* voice)
-{
-    if (voice == m_voice)
-        return;
-    if (m_voice)
-        disconnect(m_voice, nullptr, this, nullptr);
-    m_voice = voice;
-    if (m_voice)
-        connect(m_voice, &VoiceController::changed, this, [this] {
-            applyVoiceMark();
-            placeVoiceMark();
-        });
-}
-
-void NarrowMyArea::applyVoiceMark()
-{
-    m_micShown = m_voice && m_voice->initialized();
-    m_mic->setVisible(m_micShown);
-    if (m_micShown)
-        m_mic->setMark(voice_views::localPlayerMark(m_voice->initialized(), m_voice->muted(),
-                                                    m_voice->requestPending()));
-}
-
-void NarrowMyArea::placeVoiceMark()
-{
-    if (!m_me || !m_micShown)
-        return;
-    const QRect name = m_name->geometry();
-    // The name as drawn, cut with its ellipsis when it is.
-    const double shown = std::min<double>(
-        name.width(), QFontMetricsF(m_name->textFont()).horizontalAdvance(m_name->visibleLines().value(0)));
-    m_mic->setGeometry(
-        nameMarkRect(QPointF(name.topLeft()), shown, QSizeF(m_mic->sizeHint())).toAlignedRect());
-    m_mic->raise();
-}
-
 void NarrowMyArea::resizeEvent(QResizeEvent*)
 {
     place();
@@ -220,13 +181,13 @@ void NarrowMyArea::place()
     const int nameH = int(std::ceil(QFontMetricsF(m_name->textFont()).height()));
     y -= nameH;
     m_name->setGeometry(0, int(y), int(infoWidth), nameH);
-    placeVoiceMark();
     y -= 4;
     if (m_hasDiamonds) {
         y -= 6 + m_diamonds->height();
         m_diamonds->move(0, int(y));
     }
     m_info->setGeometry(int(left), int(rowTop), int(infoWidth + 24), int(rowHeight));
+    m_voiceMark->show(m_voice, m_name);
 
     // The hand box beside the portal, or apart at the right on a large tablet.
     const QSizeF handBox(m.handPearlWidth, m.handAreaHeight);

@@ -5,6 +5,7 @@
 
 #include "widgets/kit/palette.h"
 #include "widgets/table/board_inputs.h"
+#include "widgets/table/name_mark.h"
 #include "widgets/table/table_layout_rules.h"
 
 #include <QPointer>
@@ -32,7 +33,7 @@ public:
     QWidget* activatedArea() const { return m_activatedArea; }
     ActivatedCharacterStack* activated() const;
     ActivatedRow* activatedRow() const { return m_activatedRow; }
-    VoiceMicIndicator* micIndicator() const { return m_mic; }
+    VoiceMicIndicator* micIndicator() const { return m_voiceMark->indicator(); }
     QWidget* roomLine() const;
     DiamondCardStack* diamonds() const { return m_diamonds; }
     ElidedLabel* nameLabel() const { return m_name; }
@@ -44,22 +45,16 @@ protected:
 
 private:
     void place();
-    // The mark beside my name follows the voice chat itself: a press of the microphone
-    // button changes no room state, so no new inputs would come to redraw it.
-    void followVoice(VoiceController* voice);
-    void applyVoiceMark();
-    void placeVoiceMark();
 
     PlayerPtr m_me;
     NarrowBoardMeasures m_m;
     QString m_art;
     bool m_hasDiamonds = false;
-    bool m_micShown = false;
     QPointer<VoiceController> m_voice;
     QWidget* m_info;
     DiamondCardStack* m_diamonds;
     ElidedLabel* m_name;
-    VoiceMicIndicator* m_mic;
+    MyVoiceMark* m_voiceMark;
     StatIconText* m_score;
     StatIconText* m_diamondCount;
     StatIconText* m_handCount;

@@ -14,6 +14,7 @@
 #include "widgets/kit/stacking.h"
 #include "widgets/kit/table_background.h"
 #include "widgets/table/market_band.h"
+#include "widgets/table/name_mark.h"
 #include "widgets/table/narrow_my_area.h"
 #include "widgets/table/stat_icon_text.h"
 #include "widgets/table/table_art.h"
@@ -217,6 +218,7 @@ WidePlayerParts::WidePlayerParts(bool mine, QWidget* host) : QObject(host), m_mi
     if (mine) {
         m_name->setMaxLines(2);
         m_name->setWordWrap(true);
+        m_voiceMark = new MyVoiceMark(m_section);
     }
     m_score = new StatIconText(m_section);
     m_diamondCount = new StatIconText(m_section);
@@ -323,6 +325,8 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
     }
     // The counters over the bar, in the section: a pulse grows them beyond the bar's edges.
     raiseInOrder({m_nameBar, m_score, m_diamondCount, m_handCount});
+    if (m_voiceMark)
+        m_voiceMark->show(in.voiceController.data(), m_name);
 
     // Hand area: my diamonds, the label, the hand; an opponent's diamonds under his hand.
     m_handArea->setGeometry(g.handArea.toAlignedRect());

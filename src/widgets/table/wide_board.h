@@ -18,6 +18,7 @@ class DiamondCardStack;
 class QScrollArea;
 class ElidedLabel;
 class MarketBand;
+class MyVoiceMark;
 class PortalBoard;
 class StatIconText;
 
@@ -92,6 +93,7 @@ private:
     QScrollArea* m_handScroll = nullptr;
     WideHandView* m_hand;
     DiamondCardStack* m_diamonds;
+    MyVoiceMark* m_voiceMark = nullptr; // on my name only
     QWidget* m_activatedPanel;
     ElidedLabel* m_activatedLabel;
     QScrollArea* m_activatedScroll;

@@ -45,22 +45,32 @@ QCoro::Task<> VoiceControls::press()
 {
     const MicButtonState now = state();
     if (now == MicButtonState::Spectating) {
-        AppSnackBarOptions options;
-        options.icon = kMicOffIcon;
-        AppSnackBar::show(this, tr4(voice_texts::spectatorNotice), options);
+        showNotice(tr4(voice_texts::spectatorNotice));
         co_return;
     }
     QPointer<VoiceController> controller = m_controller;
     if (!controller || now == MicButtonState::Requesting)
         co_return;
+    QPointer<VoiceControls> self(this);
+    VoiceController::PressResult result = VoiceController::PressResult::Done;
     try {
         if (now == MicButtonState::NotStarted)
             controller->initialize();
-        co_await controller->toggleMute();
+        result = co_await controller->toggleMute();
     } catch (const std::exception& e) {
         qWarning().noquote() << QStringLiteral("VoiceControls error: ") + QString::fromUtf8(e.what()) +
                                     QStringLiteral("\n(no stack trace)");
     }
+    // Without a microphone the button cannot change: the player is told why.
+    if (self && result == VoiceController::PressResult::NoMicrophone)
+        showNotice(tr4(voice_texts::noMicrophone));
+}
+
+void VoiceControls::showNotice(const QString& text)
+{
+    AppSnackBarOptions options;
+    options.icon = kMicOffIcon;
+    AppSnackBar::show(this, text, options);
 }
 
 VoiceOutputToggle::VoiceOutputToggle(VoiceController* controller, QWidget* parent)

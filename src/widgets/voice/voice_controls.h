@@ -25,6 +25,8 @@ public:
 
 private:
     void refresh();
+    // A notice with the crossed-out microphone.
+    void showNotice(const QString& text);
 
     QPointer<VoiceController> m_controller;
     bool m_isSpectator;

@@ -9,6 +9,12 @@ inline const LocalizedText spectatorNotice{QStringLiteral("관전 중에는 음�
                                            QStringLiteral("Voice chat is not available while spectating."),
                                            QStringLiteral("観戦中はボイスチャットを利用できません。"),
                                            QStringLiteral("观战时无法使用语音聊天。")};
+// A press when no microphone could be opened.
+inline const LocalizedText noMicrophone{
+    QStringLiteral("마이크를 열 수 없어 음성 채팅을 켤 수 없습니다."),
+    QStringLiteral("No microphone could be opened, so voice chat cannot be turned on."),
+    QStringLiteral("マイクを開けないため、ボイスチャットをONにできません。"),
+    QStringLiteral("无法打开麦克风，因此无法开启语音聊天。")};
 inline const LocalizedText micOn{QStringLiteral("음성채팅 켜기"), QStringLiteral("Voice Chat ON"),
                                  QStringLiteral("ボイスチャット ON"), QStringLiteral("语音聊天 开")};
 inline const LocalizedText micOff{QStringLiteral("음성채팅 끄기"), QStringLiteral("Voice Chat OFF"),

@@ -282,26 +282,54 @@ private slots:
         QVERIFY(!controls->iconView()->blinking());
     }
 
-    // This machine has no microphone: a press starts voice (the output button wakes) but
-    // the microphone button stays muted and the player's own mark stays off; a second
-    // press tries again and changes nothing either.
+    // No microphone can be opened (this machine has none, or its sound server is gone): a press
+    // starts voice (the output button wakes) but the microphone button stays muted and the
+    // player's own mark stays off, and the window tells why in the player's language; a second
+    // press tries again, changes nothing either, and tells again.
+    void pressWithoutAMicrophone_data()
+    {
+        QTest::addColumn<QString>("source"); // empty: the machine's own input device
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("notice");
+        const QString none = QStringLiteral("no microphone was found");
+        QTest::newRow("no input device, en")
+            << QString() << none << "en"
+            << "No microphone could be opened, so voice chat cannot be turned on.";
+        QTest::newRow("no input device, ko") << QString() << none << "ko"
+                                             << "마이크를 열 수 없어 음성 채팅을 켤 수 없습니다.";
+        QTest::newRow("no input device, ja") << QString() << none << "ja"
+                                             << "マイクを開けないため、ボイスチャットをONにできません。";
+        QTest::newRow("no input device, zh") << QString() << none << "zh"
+                                             << "无法打开麦克风，因此无法开启语音聊天。";
+        QTest::newRow("sound server gone, en")
+            << QStringLiteral("pulsesrc server=unix:/nonexistent/pulse")
+            << QStringLiteral("the audio input could not be opened") << "en"
+            << "No microphone could be opened, so voice chat cannot be turned on.";
+    }
     void pressWithoutAMicrophone()
     {
-        if (gst_voice::hasDevice("Audio/Source"))
+        QFETCH(QString, source);
+        QFETCH(QString, failure);
+        QFETCH(QString, language);
+        QFETCH(QString, notice);
+        if (source.isEmpty() && gst_voice::hasDevice("Audio/Source"))
             QSKIP("this machine has an audio input");
+        widgets_test::setLanguage(language);
         GstVoiceOptions options = voicefx::loopbackOptions();
-        options.captureSource.clear();
+        options.captureSource = source;
         GstPeerConnectionFactory machine(options);
         HostWindow host(QSize(400, 200));
         Offline offline(&machine);
         auto* controls = new VoiceControls(offline.voice.get(), false, &host);
         auto* output = new VoiceOutputToggle(offline.voice.get(), &host);
+        SnackBarHost* snack = SnackBarHost::of(controls);
         for (int press = 0; press < 2; ++press) {
-            QTest::ignoreMessage(QtWarningMsg,
-                                 "VoiceController: getUserMedia failed: no microphone was found");
+            snack->clear();
+            QTest::ignoreMessage(
+                QtWarningMsg, qPrintable(QStringLiteral("VoiceController: getUserMedia failed: ") + failure));
             QCoro::waitFor(controls->press());
             QCOMPARE(controls->state(), MicButtonState::Muted);
-            QCOMPARE(controls->toolTip(), QStringLiteral("Voice Chat ON"));
             QCOMPARE(controls->look().color, kOrangeAccent);
             QVERIFY(controls->isEnabled());
             QVERIFY(output->isEnabled());
@@ -309,6 +337,12 @@ private slots:
                                                  offline.voice->requestPending());
             QVERIFY(mine.shown);
             QVERIFY(!mine.active);
+            QVERIFY(snack->current());
+            QCOMPARE(snack->current()->message(), notice);
+        }
+        if (source.isEmpty()) {
+            QTest::qWait(400);
+            widgets_test::savePng(&host, kArea, QStringLiteral("no_microphone_") + language);
         }
     }
 
