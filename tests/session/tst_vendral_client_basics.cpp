@@ -77,6 +77,18 @@ void TestVendralClientBasics::statusTexts_data()
                                       << "lobbyGuidance"
                                       << "ゲームを開始するには最低2人のプレイヤーが必要です。コンピューターや"
                                          "AIプレイヤーを追加するか、友達を招待してプレイしてみてください。";
+    QTest::newRow("ko messageTooLarge") << "ko"
+                                        << "messageTooLarge"
+                                        << "서버가 받을 수 없을 만큼 큰 메시지를 계속 보냅니다";
+    QTest::newRow("en messageTooLarge") << "en"
+                                        << "messageTooLarge"
+                                        << "the server keeps sending messages too large to receive";
+    QTest::newRow("ja messageTooLarge") << "ja"
+                                        << "messageTooLarge"
+                                        << "サーバーが受信できないほど大きなメッセージを送り続けています";
+    QTest::newRow("zh messageTooLarge") << "zh"
+                                        << "messageTooLarge"
+                                        << "服务器不断发送过大而无法接收的消息";
     QTest::newRow("unknown language") << "fr"
                                       << "disconnected"
                                       << "연결이 종료되었습니다.";

@@ -215,8 +215,9 @@ private:
     void onReconnectAttempt();
     void onReconnect(EventSocket* socket);
     void onReconnectError();
-    // A few connections in a row were closed soon after they opened with no room come:
-    // the server keeps sending what the client cannot take. Stops as a failed connection.
+    // A few connections in a row were closed by the client soon after they opened, each for
+    // a message past its limit, with no room come: the server keeps sending what the client
+    // cannot take. Stops as a failed connection.
     void giveUpBarrenConnections();
     bool infoIs(const QString& key) const;
 
