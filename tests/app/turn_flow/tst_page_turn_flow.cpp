@@ -258,9 +258,10 @@ void TestPageTurnFlow::resultToldAndSavedOncePerGame()
                       Seat{.id = "b1", .name = "Bot", .score = 4, .bot = true}};
         QVERIFY2(rig.apply(room), qPrintable(state));
     }
-    QCOMPARE(shown.count, told);
+    // The record is written as the result is told; its dialog opens after the current frame.
     const SignedInUserPtr user = rig.page->session().user();
     QCOMPARE(user->history().size() - historyBefore, told);
+    PAGE_TRY_COMPARE(shown.count, told);
     QCOMPARE(user->history().last().opponentName, QStringLiteral("Bot"));
     QCOMPARE(user->history().last().scoreDifference, 8);
     QCOMPARE(rig.page->authService().restoreSavedUser()->history().size(), user->history().size());
