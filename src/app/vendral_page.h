@@ -200,7 +200,8 @@ private:
     void placeLayers();
     void onChatButtonPressed();
     void onEndDrawerChanged(bool open);
-    QCoro::Task<> askAndLeave(LeaveQuestion question);
+    // Asks `question` and, on yes, sends what its yes sends; true on yes.
+    QCoro::Task<bool> askAndLeave(LeaveQuestion question);
 
 public:
     // --- Public rooms sections (vendral_page_public_rooms.cpp) -----------------------------

@@ -276,7 +276,7 @@ QCoro::Task<> VendralPage::handleLeaveRoom()
     co_await askAndLeave(question);
 }
 
-QCoro::Task<> VendralPage::askAndLeave(LeaveQuestion question)
+QCoro::Task<bool> VendralPage::askAndLeave(LeaveQuestion question)
 {
     using namespace PageTexts;
     const LocalizedText* title = nullptr;
@@ -285,7 +285,7 @@ QCoro::Task<> VendralPage::askAndLeave(LeaveQuestion question)
     switch (question) {
     case LeaveQuestion::None:
     case LeaveQuestion::CloseDrawer:
-        co_return;
+        co_return false;
     case LeaveQuestion::ExitApp:
         title = &exitTitle;
         message = &exitMessage;
@@ -316,7 +316,7 @@ QCoro::Task<> VendralPage::askAndLeave(LeaveQuestion question)
     QPointer<VendralClient> client(m_client);
     const bool confirmed = co_await showExitDialog(*title, *message, *confirm);
     if (!confirmed || !self)
-        co_return;
+        co_return false;
     // The confirmed action is sent for the room as it was when the question opened.
     switch (actionOnConfirm(question)) {
     case LeaveAction::CloseApp:
@@ -334,6 +334,7 @@ QCoro::Task<> VendralPage::askAndLeave(LeaveQuestion question)
     case LeaveAction::Nothing:
         break;
     }
+    co_return true;
 }
 
 QCoro::Task<bool> VendralPage::showExitDialog(const LocalizedText& title, const LocalizedText& message,

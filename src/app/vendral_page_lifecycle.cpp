@@ -90,6 +90,7 @@ void VendralPage::setUp()
     linkHooks.signInPending = [this] { return m_session->pending(); };
     linkHooks.signedIn = [this] { return m_session->signedIn(); };
     linkHooks.connectSignedInUser = [this] { return m_session->connectSignedInUser(); };
+    linkHooks.askToLeave = [this](LeaveQuestion question) { return askAndLeave(question); };
     m_linksCtl = new PageLinks(m_client, links, m_options.websiteHost, std::move(linkHooks), this);
     // 4. A fresh start of the sound engine; not waited for.
     VendralSoundController::instance().initialize(true);

@@ -34,6 +34,9 @@
 //                                    `emits` to every client as it connects; padBytes
 //                                    adds a "padding" text of that many bytes to the first
 //                                    argument (a room over the client's message limit)
+//   closeAfter {ms}                  from now on, close the Engine.IO session of every
+//                                    client `ms` after it connects (a flaky network);
+//                                    0 stops
 //   drop {id?}                       close the Engine.IO session
 //   cut {}                           destroy every TCP connection
 //   stall {id?}                      stop sending anything (pings included)
@@ -96,6 +99,7 @@ const state = {
   holdConnect: false,
   replies: new Map(),
   greetings: [],
+  closeAfterMs: 0,
 };
 
 function padded(emit) {
@@ -136,6 +140,7 @@ io.on("connection", (socket) => {
   });
   socket.on("disconnect", (reason) => report({ event: "disconnect", id: socket.id, reason }));
   for (const g of state.greetings) socket.emit(g.name, ...padded(g));
+  if (state.closeAfterMs > 0) setTimeout(() => socket.conn.close(), state.closeAfterMs);
 });
 
 function targets(cmd) {
@@ -194,6 +199,9 @@ const commands = {
   },
   greet(cmd) {
     state.greetings = cmd.emits || [];
+  },
+  closeAfter(cmd) {
+    state.closeAfterMs = cmd.ms || 0;
   },
   drop(cmd) {
     for (const s of targets(cmd)) s.conn.close();

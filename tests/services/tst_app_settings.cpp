@@ -181,7 +181,7 @@ private slots:
         QTest::newRow("a file") << QStringLiteral("file:///etc/passwd");
         QTest::newRow("a script") << QStringLiteral("javascript:alert(1)");
         QTest::newRow("no host") << QStringLiteral("https://");
-        QTest::newRow("relative") << QStringLiteral("example.org/api");
+        QTest::newRow("no scheme, and no port") << QStringLiteral("localhost:port");
     }
     void endpointsPassOverUnusableAddresses()
     {

@@ -5,6 +5,7 @@
 #include "services/session/endpoints.h"
 #include "services/session/vendral_client.h"
 #include "services/session/vendral_client_messages.h"
+#include "support/settings_test_store.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -23,6 +24,8 @@ private slots:
     void normalizeServerUrl_data();
     void normalizeServerUrl();
     void configuredAddressIsNormalized();
+    void configuredAddressWithoutScheme_data();
+    void configuredAddressWithoutScheme();
 
     void manualClockRunsInOrder();
     void manualClockDropsDeadContexts();
@@ -74,6 +77,18 @@ void TestVendralClientBasics::statusTexts_data()
                                       << "lobbyGuidance"
                                       << "ゲームを開始するには最低2人のプレイヤーが必要です。コンピューターや"
                                          "AIプレイヤーを追加するか、友達を招待してプレイしてみてください。";
+    QTest::newRow("ko messageTooLarge") << "ko"
+                                        << "messageTooLarge"
+                                        << "서버가 받을 수 없을 만큼 큰 메시지를 계속 보냅니다";
+    QTest::newRow("en messageTooLarge") << "en"
+                                        << "messageTooLarge"
+                                        << "the server keeps sending messages too large to receive";
+    QTest::newRow("ja messageTooLarge") << "ja"
+                                        << "messageTooLarge"
+                                        << "サーバーが受信できないほど大きなメッセージを送り続けています";
+    QTest::newRow("zh messageTooLarge") << "zh"
+                                        << "messageTooLarge"
+                                        << "服务器不断发送过大而无法接收的消息";
     QTest::newRow("unknown language") << "fr"
                                       << "disconnected"
                                       << "연결이 종료되었습니다.";
@@ -134,6 +149,64 @@ void TestVendralClientBasics::configuredAddressIsNormalized()
 {
     QVERIFY(Endpoints::setServiceUrlOverride("http://localhost:4100"));
     QCOMPARE(VendralClient::normalizeServerUrl(), QString("http://127.0.0.1:4100"));
+    Endpoints::clearOverridesForTesting();
+}
+
+void TestVendralClientBasics::configuredAddressWithoutScheme_data()
+{
+    QTest::addColumn<QString>("source"); // "setting", "environment" or "command line"
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("service"); // the web service's address
+    QTest::addColumn<QString>("server");  // the game socket's
+    QTest::newRow("localhost, from the settings") << "setting"
+                                                  << "localhost:3000"
+                                                  << "http://localhost:3000"
+                                                  << "http://127.0.0.1:3000";
+    QTest::newRow("localhost, from the environment") << "environment"
+                                                     << "localhost:3000"
+                                                     << "http://localhost:3000"
+                                                     << "http://127.0.0.1:3000";
+    QTest::newRow("localhost, from the command line") << "command line"
+                                                      << "localhost:3000"
+                                                      << "http://localhost:3000"
+                                                      << "http://127.0.0.1:3000";
+    QTest::newRow("loopback address") << "setting"
+                                      << "127.0.0.1:3000"
+                                      << "http://127.0.0.1:3000"
+                                      << "http://127.0.0.1:3000";
+    QTest::newRow("localhost in capitals, blanks around") << "setting"
+                                                          << "  LocalHost:3000 "
+                                                          << "http://localhost:3000"
+                                                          << "http://127.0.0.1:3000";
+    QTest::newRow("a host with a path") << "environment"
+                                        << "game.example.org/api"
+                                        << "http://game.example.org/api"
+                                        << "http://game.example.org/api";
+    QTest::newRow("the secure scheme kept") << "setting"
+                                            << "https://localhost:8443"
+                                            << "https://localhost:8443"
+                                            << "https://127.0.0.1:8443";
+}
+
+// The configured address reaches the socket as the server address rule reads it: without a
+// scheme it is a plain web address, never passed over for the built-in one.
+void TestVendralClientBasics::configuredAddressWithoutScheme()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, configured);
+    QFETCH(QString, service);
+    QFETCH(QString, server);
+    SettingsTestStore store;
+    qunsetenv("VENDRAL_SERVICE_URL");
+    if (source == "setting")
+        WebStorage::setString(QStringLiteral("service_url"), configured);
+    else if (source == "environment")
+        qputenv("VENDRAL_SERVICE_URL", configured.toUtf8());
+    else
+        QVERIFY(Endpoints::setServiceUrlOverride(configured));
+    QCOMPARE(Endpoints::serviceUrl().toString(), service);
+    QCOMPARE(VendralClient::normalizeServerUrl(), server);
+    qunsetenv("VENDRAL_SERVICE_URL");
     Endpoints::clearOverridesForTesting();
 }
 

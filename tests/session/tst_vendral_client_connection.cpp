@@ -125,6 +125,7 @@ private slots:
     void silentServerDropsIntoGrace();
     void serverThatKeepsSendingTooMuchIsGivenUp_data();
     void serverThatKeepsSendingTooMuchIsGivenUp();
+    void serverThatKeepsClosingIsRetriedOn();
     void disconnectClearsAndNextConnectIsNew();
     void disposeEndsEveryStream();
 };
@@ -433,11 +434,14 @@ void TestVendralClientConnection::silentServerDropsIntoGrace()
 void TestVendralClientConnection::serverThatKeepsSendingTooMuchIsGivenUp_data()
 {
     QTest::addColumn<bool>("inRoom");
-    // The connections the server saw when the client gave up: outside a room the first one,
-    // dropped before anything came, is the first of the three in a row.
-    QTest::addColumn<int>("connections");
-    QTest::newRow("outside any room") << false << 3;
-    QTest::newRow("in a room, during its grace") << true << 4;
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("line"); // the error line: the cause in the session's language
+    QTest::newRow("outside any room")
+        << false << "en"
+        << "Connection error: the server keeps sending messages too large to receive";
+    QTest::newRow("in a room, during its grace, in Japanese")
+        << true << "ja"
+        << "接続エラー: サーバーが受信できないほど大きなメッセージを送り続けています";
 }
 
 // The server sends a room too large to take on every connection. Over WebSocket a message
@@ -448,10 +452,14 @@ void TestVendralClientConnection::serverThatKeepsSendingTooMuchIsGivenUp_data()
 void TestVendralClientConnection::serverThatKeepsSendingTooMuchIsGivenUp()
 {
     QFETCH(bool, inRoom);
-    QFETCH(int, connections);
+    QFETCH(QString, locale);
+    QFETCH(QString, line);
+    // The connections the server saw when the client gave up: the first one, which the
+    // server dropped, was no refusal of the client's, and three refused ones follow it.
+    const int connections = 4;
     Session s;
     QVERIFY(s.startPeer());
-    QVERIFY(s.connect("Ana"));
+    QVERIFY(s.connect("Ana", locale));
     if (inRoom)
         QVERIFY(s.pushRoom(room({.phase = "lobby", .seats = {{.id = *s.client->myPlayerId()}}})));
     const qint64 overTheCeiling = 9 * 1024 * 1024;
@@ -470,10 +478,8 @@ void TestVendralClientConnection::serverThatKeepsSendingTooMuchIsGivenUp()
     }
     QVERIFY(QTest::qWaitFor([&] { return s.client->errorMessage().has_value(); }, 60000));
     QCOMPARE(int(s.peer.reports("connection").size()), connections);
-    QCOMPARE(*s.client->errorMessage(),
-             QStringLiteral("Connection error: transport close: close code 1009: a message over %1 bytes")
-                 .arg(8 * 1024 * 1024));
-    QCOMPARE(s.client->infoMessage(), std::optional<QString>(QStringLiteral("Disconnected.")));
+    QCOMPARE(*s.client->errorMessage(), line);
+    QCOMPARE(s.client->infoMessage(), std::optional<QString>(s.client->text("disconnected")));
     QVERIFY(!s.client->isReconnecting());
     QVERIFY(!s.client->isConnecting());
     QVERIFY(!s.client->myPlayerId());
@@ -484,7 +490,38 @@ void TestVendralClientConnection::serverThatKeepsSendingTooMuchIsGivenUp()
     QCOMPARE(int(s.peer.reports("connection").size()), connections);
     // A new connect is a new start, and a server that behaves again is used as ever.
     QVERIFY(s.peer.request("greet", {{"emits", QJsonArray{}}}));
+    QVERIFY(s.connect("Ana", locale));
+    QVERIFY(!s.client->errorMessage());
+}
+
+// A flaky network or a server that drops every connection soon after it opened (0.6 s here)
+// is no refusal of the client's own: each loss is ridden out by reconnecting, past the three
+// in a row that stop a server sending too much, and a connection that then holds is used.
+void TestVendralClientConnection::serverThatKeepsClosingIsRetriedOn()
+{
+    VendralClientTestAccess::setOptionsHook([](EventSocketOptions& o) {
+        o.reconnectionDelayMs = 50;
+        o.reconnectionDelayMaxMs = 100;
+    });
+    Session s;
+    QVERIFY(s.startPeer());
     QVERIFY(s.connect("Ana"));
+    QVERIFY(s.peer.request("closeAfter", {{"ms", 600}}));
+    QVERIFY(s.peer.request("drop"));
+    constexpr int kConnections = 6;
+    for (int seen = 1; seen < kConnections; ++seen)
+        QVERIFY2(s.peer.waitFor("connection", Session::kSlowMachineMs), qPrintable(QString::number(seen)));
+    QVERIFY(!s.client->errorMessage());
+    QVERIFY(s.client->socket());
+    // The server lets the connections stand again (the last one is still closed): the next
+    // one is the session's.
+    QVERIFY(s.peer.request("closeAfter", {{"ms", 0}}));
+    const std::optional<QJsonObject> standing = s.peer.waitFor("connection", Session::kSlowMachineMs);
+    QVERIFY(standing);
+    const QString id = standing->value("id").toString();
+    QVERIFY(QTest::qWaitFor([&] { return s.client->myPlayerId() == std::optional<QString>(id); },
+                            Session::kSlowMachineMs));
+    QCOMPARE(s.client->infoMessage(), std::optional<QString>(QStringLiteral("Successfully connected!")));
     QVERIFY(!s.client->errorMessage());
 }
 

@@ -44,6 +44,8 @@ private slots:
     void backlogPacingRule_data();
     void backlogPacingRule();
     void gameFinishedOncePerGameAfterNotification();
+    void gameEndToldOncePerGame_data();
+    void gameEndToldOncePerGame();
     void addingBotLineClearedByEnoughBots();
     void lobbyGuidanceClearedAtTwoPlayers();
     void roomSpeedFollowsAppliedState();
@@ -341,8 +343,11 @@ void TestVendralClientQueue::statesReadTogetherWhileBehindReadOnce_data()
     QTest::newRow("behind, a game's end among them")
         << true << QStringList{"playing", "finished", "playing", "playing"} << 1 << QStringList{"X1"};
     QTest::newRow("behind, two games ended among them")
-        << true << QStringList{"finished", "lobby", "lobby", "finished", "lobby"} << 1
-        << QStringList{"X0", "X3"};
+        << true << QStringList{"finished", "lobby", "playing", "playing", "finished", "lobby"} << 1
+        << QStringList{"X0", "X4"};
+    // A lobby makes the room's next deal a new game: it is never left unread.
+    QTest::newRow("behind, lobbies among them")
+        << true << QStringList{"playing", "lobby", "lobby", "playing"} << 1 << QStringList{};
     QTest::newRow("keeping up") << false << QStringList{"playing", "playing", "playing", "playing"} << 0
                                 << QStringList{};
 }
@@ -682,6 +687,73 @@ void TestVendralClientQueue::gameFinishedOncePerGameAfterNotification()
     QCoreApplication::processEvents();
     QCOMPARE(seen, (QStringList{"changed:P1", "changed:F1", "finished:F1", "changed:F2", "changed:L1",
                                 "changed:P2", "changed:F3", "finished:F3"}));
+}
+
+void TestVendralClientQueue::gameEndToldOncePerGame_data()
+{
+    QTest::addColumn<bool>("behind");      // sent while the queue is far behind
+    QTest::addColumn<QStringList>("sent"); // "CODE:phase" states, "closed" for the room closing
+    QTest::addColumn<QStringList>("told");
+    const QStringList aFinishedBRunning{"A:finished", "B:playing", "A:finished", "B:playing",
+                                        "A:finished", "B:playing", "A:finished"};
+    const QStringList playAndEnd{"A:playing",  "A:finished", "A:playing",
+                                 "A:finished", "A:playing",  "A:finished"};
+    const QStringList secondGame{"A:playing", "A:finished", "A:lobby",  "A:playing",
+                                 "A:playing", "A:finished", "A:playing"};
+    QTest::newRow("a finished room and a running one in turn")
+        << false << aFinishedBRunning << QStringList{"A"};
+    QTest::newRow("one room's play and its end in turn") << false << playAndEnd << QStringList{"A"};
+    QTest::newRow("one room's lobby and its end in turn")
+        << false << QStringList{"A:lobby", "A:finished", "A:lobby", "A:finished"} << QStringList{"A"};
+    QTest::newRow("a second game in the same room") << false << secondGame << QStringList{"A", "A"};
+    QTest::newRow("the room closed and its end sent again")
+        << false << QStringList{"A:playing", "A:finished", "closed", "A:finished"} << QStringList{"A"};
+    QTest::newRow("two finished rooms back to back")
+        << false << QStringList{"A:finished", "B:finished", "B:playing", "B:finished"}
+        << QStringList{"A", "B"};
+    QTest::newRow("behind: a finished room and a running one in turn")
+        << true << aFinishedBRunning << QStringList{"A"};
+    QTest::newRow("behind: one room's play and its end in turn") << true << playAndEnd << QStringList{"A"};
+    QTest::newRow("behind: a second game in the same room") << true << secondGame << QStringList{"A", "A"};
+}
+
+// A game's end is told once, whatever way its states come: a server that sends the states of
+// one game over and over has it told once, and a room that plays again after its lobby has
+// its next game told too. Behind, the states are skipped or left unread as the queue does.
+void TestVendralClientQueue::gameEndToldOncePerGame()
+{
+    QFETCH(bool, behind);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, told);
+    QStringList finished;
+    m_s->client->gameFinishedStream().listen(this, [&](const RoomPtr& r) { finished << r->roomCode; });
+    const Seat me{.id = "me", .current = true};
+    if (behind) {
+        QList<QJsonObject> rooms;
+        for (int i = 0; i <= 20; ++i)
+            rooms << room(
+                {.code = QString("S%1").arg(i, 2, 10, QChar('0')), .phase = "playing", .seats = {me}});
+        burst(rooms);
+        QVERIFY(arrived(21));
+        m_s->clock.advance(50);
+        QCOMPARE(m_s->client->queuedRoomCount(), 15);
+    }
+    QJsonArray items;
+    for (const QString& state : sent) {
+        if (state == "closed") {
+            items.append(QJsonArray{QJsonValue()});
+            continue;
+        }
+        const QStringList parts = state.split(':');
+        items.append(QJsonArray{room({.code = parts[0], .phase = parts[1], .seats = {me}})});
+    }
+    m_s->peer.send({{"cmd", "burst"}, {"name", "room:update"}, {"items", items}});
+    m_s->peer.send({{"cmd", "emit"}, {"name", "game:message"}, {"args", QJsonArray{"marker"}}});
+    QVERIFY(QTest::qWaitFor([&] { return m_s->client->infoMessage() == std::optional<QString>("marker"); },
+                            Session::kSlowMachineMs));
+    drain();
+    QCoreApplication::processEvents();
+    QCOMPARE(finished, told);
 }
 
 void TestVendralClientQueue::addingBotLineClearedByEnoughBots()

@@ -9,6 +9,15 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <utility>
+
+LeaveQuestion inviteLeaveQuestion(const RoomState* room, const std::optional<QString>& myPlayerId)
+{
+    if (!room || room->isSpectator || !room->inGame())
+        return LeaveQuestion::None;
+    return leaveRoomQuestion(room, myPlayerId, /*resultShown=*/false);
+}
+
 PageLinks::PageLinks(VendralClient* client, DeepLinkSource* source, QString websiteHost, PageLinksHooks hooks,
                      QObject* parent)
     : QObject(parent), m_client(client), m_source(source), m_websiteHost(std::move(websiteHost)),
@@ -79,10 +88,52 @@ QCoro::Task<> PageLinks::joinPendingInvite()
     const bool connected = co_await m_hooks.connectSignedInUser();
     if (!self)
         co_return;
-    if (connected)
-        m_client->joinRoom(code);
-    else
+    if (!connected) {
         setJoining(false);
+        co_return;
+    }
+    m_codeAfterLeaving = code;
+    // The question already open answers for this link too.
+    if (m_leaveAsked)
+        co_return;
+    m_leaveAsked = true;
+    const bool leave = co_await mayLeaveForInvite();
+    if (!self)
+        co_return;
+    m_leaveAsked = false;
+    const QString target = std::exchange(m_codeAfterLeaving, QString());
+    if (!leave || m_released) {
+        setJoining(false);
+        co_return;
+    }
+    // Left for it, the user waits on the home screen as after a link that came there.
+    m_joining = true;
+    m_joiningCode = target;
+    m_hooks.rebuild();
+    m_client->joinRoom(target);
+}
+
+QCoro::Task<bool> PageLinks::mayLeaveForInvite()
+{
+    QPointer<PageLinks> self(this);
+    for (;;) {
+        const RoomPtr room = m_client->room();
+        const LeaveQuestion question = inviteLeaveQuestion(room.get(), m_client->myPlayerId());
+        if (question == LeaveQuestion::None || !m_hooks.askToLeave)
+            co_return true;
+        auto asking = m_hooks.askToLeave(question);
+        const bool yes = co_await asking;
+        if (!self)
+            co_return false;
+        if (yes)
+            co_return true;
+        // A no keeps the room it was asked about; a question that closed because that room
+        // went (the game ended for the user, the server closed it) is asked again for where
+        // the session is now.
+        const RoomPtr now = m_client->room();
+        if (now && now->roomCode == room->roomCode)
+            co_return false;
+    }
 }
 
 void PageLinks::refresh()

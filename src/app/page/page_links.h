@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/page_rules.h"
+
 #include <QCoroTask>
 #include <QMetaObject>
 #include <QObject>
@@ -11,6 +13,13 @@
 
 class DeepLinkSource;
 class VendralClient;
+struct RoomState;
+
+// What must be asked before a link's room is joined from the session's room: a running game
+// of the user's own is left only after the question the table's back arrow asks (its yes
+// does what that yes does); from the home screen, a lobby, a watched room or a finished game
+// the link joins at once, as the server moves the user.
+LeaveQuestion inviteLeaveQuestion(const RoomState* room, const std::optional<QString>& myPlayerId);
 
 // What the links controller needs of the page that hosts it.
 struct PageLinksHooks {
@@ -24,11 +33,15 @@ struct PageLinksHooks {
     std::function<bool()> signedIn = {};
     // Connects the signed-in user; true once the session is live.
     std::function<QCoro::Task<bool>()> connectSignedInUser = {};
+    // Asks `question` as the back arrow does and, on yes, sends what its yes sends; true on
+    // yes. None: a link never asks.
+    std::function<QCoro::Task<bool>(LeaveQuestion)> askToLeave = {};
 };
 
 // Invitation links: the link that started the application and those that arrive while it
-// runs carry a room code, joined as soon as a user is signed in and connected. While a
-// link's room is on its way the page shows the joining overlay for its code.
+// runs carry a room code, joined as soon as a user is signed in and connected, and once a
+// running game of the user's own may be left (inviteLeaveQuestion). While a link's room is
+// on its way the page shows the joining overlay for its code.
 class PageLinks : public QObject {
     Q_OBJECT
 public:
@@ -57,6 +70,9 @@ public:
 
 private:
     void setJoining(bool on);
+    // Asks, while the session's room needs it, whether it may be left for the link's room;
+    // true when the link may be joined.
+    QCoro::Task<bool> mayLeaveForInvite();
 
     VendralClient* m_client;
     DeepLinkSource* m_source;
@@ -66,5 +82,9 @@ private:
     std::optional<QString> m_pending;
     bool m_joining = false;
     std::optional<QString> m_joiningCode;
+    // The question whether to leave the running game is open; a yes joins this code, the
+    // newest link's.
+    bool m_leaveAsked = false;
+    QString m_codeAfterLeaving;
     bool m_released = false;
 };

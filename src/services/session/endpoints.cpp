@@ -32,16 +32,29 @@ std::optional<QUrl> webAddress(const QString& text)
     return url;
 }
 
+// How a configured address is written where a scheme may be left out: the game server's
+// address is often given as "localhost:3000", which would otherwise read as the scheme
+// "localhost" and be passed over for the built-in address.
+enum class Scheme { Required, PlainWhenMissing };
+
+std::optional<QUrl> configuredAddress(const QString& text, Scheme scheme)
+{
+    const QString trimmed = text.trimmed();
+    if (scheme == Scheme::PlainWhenMissing && !trimmed.contains(QLatin1String("://")))
+        return webAddress(QStringLiteral("http://") + trimmed);
+    return webAddress(trimmed);
+}
+
 // The first usable address among the settings value, the environment variable and the
 // build default; a value that is set but unusable is reported and passed over.
 QUrl pickAddress(const char* what, const std::optional<QUrl>& override, const QString& settingsKey,
-                 const char* environmentVariable, const char* buildDefault)
+                 const char* environmentVariable, const char* buildDefault, Scheme scheme)
 {
     if (override)
         return *override;
     if (const std::optional<QString> stored = WebStorage::getString(settingsKey);
         stored && !stored->trimmed().isEmpty()) {
-        if (const std::optional<QUrl> url = webAddress(*stored))
+        if (const std::optional<QUrl> url = configuredAddress(*stored, scheme))
             return *url;
         qWarning().noquote() << "Endpoints: the setting" << settingsKey
                              << "is not an http(s) address; ignored";
@@ -49,13 +62,13 @@ QUrl pickAddress(const char* what, const std::optional<QUrl>& override, const QS
     if (environmentVariable) {
         const QString fromEnvironment = qEnvironmentVariable(environmentVariable);
         if (!fromEnvironment.trimmed().isEmpty()) {
-            if (const std::optional<QUrl> url = webAddress(fromEnvironment))
+            if (const std::optional<QUrl> url = configuredAddress(fromEnvironment, scheme))
                 return *url;
             qWarning().noquote() << "Endpoints:" << environmentVariable
                                  << "is not an http(s) address; ignored";
         }
     }
-    if (const std::optional<QUrl> url = webAddress(QString::fromUtf8(buildDefault)))
+    if (const std::optional<QUrl> url = configuredAddress(QString::fromUtf8(buildDefault), scheme))
         return *url;
     qWarning().noquote() << "Endpoints: the built-in address of the" << what << "is not usable";
     return {};
@@ -66,13 +79,13 @@ QString storedText(const QString& key)
     return WebStorage::getString(key).value_or(QString()).trimmed();
 }
 
-bool setOverride(std::optional<QUrl>& slot, const QString& text, const char* what)
+bool setOverride(std::optional<QUrl>& slot, const QString& text, const char* what, Scheme scheme)
 {
     if (text.trimmed().isEmpty()) {
         slot.reset();
         return true;
     }
-    const std::optional<QUrl> url = webAddress(text);
+    const std::optional<QUrl> url = configuredAddress(text, scheme);
     if (!url) {
         qWarning().noquote() << "Endpoints: the" << what
                              << "address given is not an http(s) address; ignored";
@@ -88,13 +101,13 @@ bool setOverride(std::optional<QUrl>& slot, const QString& text, const char* wha
 QUrl Endpoints::serviceUrl()
 {
     return pickAddress("web service", overrides().serviceUrl, QStringLiteral("service_url"),
-                       "VENDRAL_SERVICE_URL", vendral::build::kDefaultServiceUrl);
+                       "VENDRAL_SERVICE_URL", vendral::build::kDefaultServiceUrl, Scheme::PlainWhenMissing);
 }
 
 QUrl Endpoints::websiteUrl()
 {
     return pickAddress("web site", overrides().websiteUrl, QStringLiteral("website_url"),
-                       "VENDRAL_WEBSITE_URL", vendral::build::kDefaultWebsiteUrl);
+                       "VENDRAL_WEBSITE_URL", vendral::build::kDefaultWebsiteUrl, Scheme::Required);
 }
 
 QStringList Endpoints::stunServers()
@@ -169,12 +182,12 @@ QUrl Endpoints::join(const QUrl& base, const QString& path)
 
 bool Endpoints::setServiceUrlOverride(const QString& url)
 {
-    return setOverride(overrides().serviceUrl, url, "web service");
+    return setOverride(overrides().serviceUrl, url, "web service", Scheme::PlainWhenMissing);
 }
 
 bool Endpoints::setWebsiteUrlOverride(const QString& url)
 {
-    return setOverride(overrides().websiteUrl, url, "web site");
+    return setOverride(overrides().websiteUrl, url, "web site", Scheme::Required);
 }
 
 void Endpoints::clearOverridesForTesting()

@@ -18,7 +18,8 @@
 // | Apple authorisation address | "apple_authorize_url" | -                      |
 // | Google logo image           | "google_logo_url"     | VENDRAL_GOOGLE_LOGO_URL|
 //
-// An address that is not an absolute http(s) address is passed over with a warning. The
+// An address that is not an absolute http(s) address is passed over with a warning; the web
+// service's may leave its scheme out ("localhost:3000" is "http://localhost:3000"). The
 // Google logo's variable set to an empty value means no logo (the letter G shows), so that
 // a test or an offline start never fetches it.
 class Endpoints {

@@ -3,6 +3,7 @@
 #include "logic/room_log_difference.h"
 #include "models/friend_models.h"
 #include "models/game_models.h"
+#include "services/session/game_end_watch.h"
 #include "services/session/server_player_info.h"
 #include "services/session/vendral_client_streams.h"
 
@@ -215,8 +216,9 @@ private:
     void onReconnectAttempt();
     void onReconnect(EventSocket* socket);
     void onReconnectError();
-    // A few connections in a row were closed soon after they opened with no room come:
-    // the server keeps sending what the client cannot take. Stops as a failed connection.
+    // A few connections in a row were closed by the client soon after they opened, each for
+    // a message past its limit, with no room come: the server keeps sending what the client
+    // cannot take. Stops as a failed connection.
     void giveUpBarrenConnections();
     bool infoIs(const QString& key) const;
 
@@ -249,16 +251,17 @@ private:
     bool roomUpdateSuperseded(QStringView earlier, QStringView later) const;
     // Whether the newest room state read may wait unread until the queue looks at it.
     bool roomUpdateMayWait(QStringView list) const;
-    // The same on what the two rules read of a state: whether its phase is plainly written and
-    // not a game's end (kPlainPhaseNotFinished), read once per state.
+    // The same on what the two rules read of a state, read once per state: whether its phase
+    // is plainly written and not a game's end (kPlainPhaseNotFinished), and also not its lobby
+    // (kPlainPhaseInPlay).
     static constexpr int kPlainPhaseNotFinished = 1;
+    static constexpr int kPlainPhaseInPlay = 2;
     static int roomUpdatePhaseFact(QStringView list);
     bool roomUpdateSuperseded(int earlierPhase, int laterPhase) const;
     bool roomUpdateMayWait(int phase) const;
     // The socket holds a room state back unread; and what it takes to read it now.
     bool roomStateHeld() const;
     void readHeldRoomState();
-    static bool entersFinished(const RoomPtr& before, const RoomPtr& after);
     void handleRoomClosed();
     // The room and everything that follows it go: its queue, its grace, its room speed.
     void dropRoom();
@@ -329,6 +332,8 @@ private:
     // waiting state is told against it).
     RoomPtr m_skippedBefore;
     RoomPtr m_skippedFor;
+    // Every state taken from the queue, shown or skipped, goes past it in order.
+    GameEndWatch m_gameEnds;
     QString m_locale = QStringLiteral("ko");
 
     bool m_disposed = false;

@@ -28,12 +28,21 @@ constexpr int kReconnectionAttempts = 60;
 constexpr int kReconnectionDelayMs = 1000;
 constexpr int kReconnectionDelayMaxMs = 2000;
 constexpr int kConnectTimeoutMs = 8000;
-// A connection closed this soon after it connected, with no room state come over it, is
-// one the server spoiled; after this many in a row the client stops reconnecting. A room
-// that is too large to take closes the connection as soon as it arrives, on every
-// reconnection, and each reconnection succeeds, so the reconnection limit never ends it.
+// A connection that the client itself closed because the server sent more than it takes,
+// this soon after it connected and with no room state come over it, is one the server
+// spoiled; after this many in a row the client stops reconnecting. A room that is too large
+// to take closes the connection as soon as it arrives, on every reconnection, and each
+// reconnection succeeds, so the reconnection limit never ends it. Any other close (a flaky
+// network, a server that drops its connections) is the reconnection's to ride out.
 constexpr qint64 kBarrenConnectionMs = 10000;
 constexpr int kBarrenConnectionsToGiveUp = 3;
+
+// The transport names the WebSocket close code in why the connection was lost; 1009 is the
+// one for a message past the limit, which is how the connection's ceiling ends it.
+bool lostToOverLimitMessage(const QString& lossCause)
+{
+    return lossCause.contains(QLatin1String("close code 1009"));
+}
 
 QString drawReconnectToken()
 {
@@ -364,8 +373,10 @@ void VendralClient::onError(EventSocket*, const QJsonValue& payload)
 
 void VendralClient::onDisconnect()
 {
-    const bool barren =
+    const bool soonWithNoRoom =
         m_connectedAtMs && !m_roomSinceConnect && m_clock->nowMs() - *m_connectedAtMs <= kBarrenConnectionMs;
+    const bool barren =
+        soonWithNoRoom && m_socket && lostToOverLimitMessage(m_socket->manager()->lastLossCause());
     m_connectedAtMs.reset();
     m_barrenConnections = barren ? m_barrenConnections + 1 : 0;
     if (m_barrenConnections >= kBarrenConnectionsToGiveUp) {
@@ -401,8 +412,9 @@ void VendralClient::giveUpBarrenConnections()
     dropRoom();
     m_myPlayerId.reset();
     m_infoMessage = text(QStringLiteral("disconnected"));
+    // The transport's own words stay on the console above: the line is the user's language.
     m_errorMessage = text(QStringLiteral("connectionError")) + QStringLiteral(": ") +
-                     (cause.isEmpty() ? QStringLiteral("the server keeps closing the connection") : cause);
+                     text(QStringLiteral("messageTooLarge"));
     // Closed for good: what it still holds is never sent.
     if (m_socket)
         m_socket->disconnect();

@@ -79,12 +79,6 @@ void VendralClient::queueRoomState(RoomPtr next)
     processQueue();
 }
 
-bool VendralClient::entersFinished(const RoomPtr& before, const RoomPtr& after)
-{
-    const QString finished = QStringLiteral("finished");
-    return (!before || before->phase != finished) && after->phase == finished;
-}
-
 void VendralClient::skipToNewestState()
 {
     if (m_roomQueue.size() < 2)
@@ -93,7 +87,7 @@ void VendralClient::skipToNewestState()
     RoomPtr last = m_roomQueue.first() == m_skippedFor ? m_skippedBefore : m_room;
     for (qsizetype i = 0; i + 1 < m_roomQueue.size(); ++i) {
         const RoomPtr& skipped = m_roomQueue.at(i);
-        if (entersFinished(last, skipped))
+        if (m_gameEnds.observe(last.get(), *skipped))
             m_gameFinished.add(skipped);
         last = skipped;
     }
@@ -106,20 +100,14 @@ void VendralClient::skipToNewestState()
     m_skippedFor = newest;
 }
 
-namespace {
-
-// The phase of a "room:update" list's room, when it is plainly written; never a game's end.
-bool plainPhaseOtherThanFinished(QStringView list)
-{
-    const auto phase = jsonPeekString(list, 1, QLatin1StringView("phase"));
-    return phase && *phase != QLatin1StringView("finished");
-}
-
-} // namespace
-
 int VendralClient::roomUpdatePhaseFact(QStringView list)
 {
-    return plainPhaseOtherThanFinished(list) ? kPlainPhaseNotFinished : 0;
+    const auto phase = jsonPeekString(list, 1, QLatin1StringView("phase"));
+    if (!phase || *phase == QLatin1StringView("finished"))
+        return 0;
+    if (*phase == QLatin1StringView("lobby"))
+        return kPlainPhaseNotFinished;
+    return kPlainPhaseNotFinished | kPlainPhaseInPlay;
 }
 
 bool VendralClient::roomUpdateSuperseded(int earlierPhase, int laterPhase) const
@@ -127,16 +115,18 @@ bool VendralClient::roomUpdateSuperseded(int earlierPhase, int laterPhase) const
     // Behind, every state that comes is queued behind the newest-but-one and the next turn of
     // the queue skips to the newest: of two that come back to back the earlier is never drawn.
     // The skip tells the end of a game a skipped state reached, judged against the state
-    // before it: with neither of the two finished, leaving the earlier out changes no end told.
-    return roomUpdateMayWait(earlierPhase) && laterPhase == kPlainPhaseNotFinished;
+    // before it and the game it belongs to: with the earlier in play and the later not
+    // finished, leaving the earlier out changes no end told. A lobby state is always read: it
+    // is what makes the room's next deal a new game.
+    return roomUpdateMayWait(earlierPhase) && (laterPhase & kPlainPhaseNotFinished) != 0;
 }
 
 bool VendralClient::roomUpdateMayWait(int phase) const
 {
     // Behind, a state is only looked at on the queue's next turn (which asks for it), and one
     // that comes before then makes it a skipped one: no need to read it before. A game's end
-    // is read at once, as the skip must tell it.
-    return !m_disposed && m_processingQueue && m_behind && phase == kPlainPhaseNotFinished;
+    // and a lobby are read at once, as the skip must see them.
+    return !m_disposed && m_processingQueue && m_behind && (phase & kPlainPhaseInPlay) != 0;
 }
 
 bool VendralClient::roomUpdateSuperseded(QStringView earlier, QStringView later) const
@@ -202,7 +192,7 @@ QCoro::Task<> VendralClient::processQueue()
         if (!prev || prev->roomCode != next->roomCode)
             m_peekPending = false;
 
-        if (entersFinished(edgeFrom, next))
+        if (m_gameEnds.observe(edgeFrom.get(), *next))
             m_gameFinished.add(next);
 
         GameSpeed::setRoomSpeedActive(true);

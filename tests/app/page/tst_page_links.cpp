@@ -1,7 +1,8 @@
 // Invitation links and the sign-in around them in the real main page over the scripted
 // game server: a link that waits for the sign-in, a later link replacing it, a link a
-// second start hands over while the splash or the update dialog shows, a sign-in tap
-// while one is under way, and the sign-out of each provider.
+// second start hands over while the splash or the update dialog shows, a link that comes
+// while the user is in a room, a sign-in tap while one is under way, and the sign-out of
+// each provider.
 
 #include "app/page/page_home_form.h"
 #include "app/page/page_links.h"
@@ -13,9 +14,13 @@
 #include "services/account/auth_service.h"
 #include "services/account/google_account_client.h"
 #include "support/page_rig.h"
+#include "support/room_maps.h"
 #include "support/scripted_google_client.h"
 #include "support/widgets_test_support.h"
+#include "widgets/frame/deep_link_joining_overlay.h"
+#include "widgets/kit/elided_label.h"
 #include "widgets/kit/modal_route_stack.h"
+#include "widgets/social/confirm_dialog.h"
 #include "widgets/startup/lottie_splash_screen.h"
 #include "widgets/startup/update_dialog.h"
 
@@ -49,8 +54,50 @@ QString errorLine(VendralPage& page)
     return page.client().errorMessage().value_or(QString());
 }
 
-// A Google account client whose answers the test sets.
+// Where the user is when a link comes.
+enum class Place { Home, Lobby, LobbyHost, Watching, WatchingLobby, Playing, Hosting, Finished };
+
+// The room of `place` as the server sends it to the seat `me` ("p1" in the room).
+QJsonObject roomAt(Place place, const QString& me)
+{
+    using namespace room_maps;
+    Room room;
+    room.code = QStringLiteral("MINE1");
+    room.seats = {Seat{.id = "p1", .name = "Ana", .current = true}, Seat{.id = "p2", .name = "Bo"}};
+    bool host = false;
+    switch (place) {
+    case Place::Home:
+        break;
+    case Place::LobbyHost:
+        host = true;
+        [[fallthrough]];
+    case Place::Lobby:
+        room.phase = QStringLiteral("lobby");
+        break;
+    case Place::WatchingLobby:
+        room.phase = QStringLiteral("lobby");
+        [[fallthrough]];
+    case Place::Watching:
+        room.spectator = true;
+        room.seats = {Seat{.id = "p2", .name = "Bo", .current = true}, Seat{.id = "p3", .name = "Cy"}};
+        break;
+    case Place::Hosting:
+        host = true;
+        break;
+    case Place::Playing:
+        break;
+    case Place::Finished:
+        room.phase = QStringLiteral("finished");
+        break;
+    }
+    QJsonObject map = mapAs(room, me);
+    map.insert(QStringLiteral("hostId"), host ? me : QStringLiteral("p2"));
+    return map;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Place)
 
 class TestPageLinks : public QObject {
     Q_OBJECT
@@ -210,6 +257,155 @@ private slots:
         }
         PAGE_TRY_COMPARE(errorLine(page), line);
         QVERIFY(!page.links().pendingInvite());
+    }
+
+    // Leaving for a link's room asks only where the back arrow asks about a game of one's own.
+    void inviteLeaveQuestionByPlace_data()
+    {
+        QTest::addColumn<Place>("place");
+        QTest::addColumn<int>("question"); // a LeaveQuestion
+        QTest::newRow("at home") << Place::Home << int(LeaveQuestion::None);
+        QTest::newRow("in a lobby") << Place::Lobby << int(LeaveQuestion::None);
+        QTest::newRow("hosting a lobby") << Place::LobbyHost << int(LeaveQuestion::None);
+        QTest::newRow("watching a game") << Place::Watching << int(LeaveQuestion::None);
+        QTest::newRow("watching a lobby") << Place::WatchingLobby << int(LeaveQuestion::None);
+        QTest::newRow("in a finished game") << Place::Finished << int(LeaveQuestion::None);
+        QTest::newRow("playing") << Place::Playing << int(LeaveQuestion::LeaveRunning);
+        QTest::newRow("hosting a game") << Place::Hosting << int(LeaveQuestion::EndGameHost);
+    }
+    void inviteLeaveQuestionByPlace()
+    {
+        QFETCH(Place, place);
+        QFETCH(int, question);
+        const QString me = QStringLiteral("me-1");
+        const RoomPtr room = place == Place::Home ? nullptr : RoomState::fromMap(roomAt(place, me), me);
+        QCOMPARE(int(inviteLeaveQuestion(room.get(), me)), question);
+    }
+
+    // A link that comes while the user is in a room: it joins at once from the home screen, a
+    // lobby, a watched room or a finished game (the server moves the user), and from a running
+    // game of the user's own only after the back arrow's question and its yes.
+    void linkWhileInARoom_data()
+    {
+        QTest::addColumn<Place>("place");
+        QTest::addColumn<QString>("title"); // of the question asked; empty: none
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("sentOnYes"); // before the join; empty: nothing
+        QTest::newRow("at home") << Place::Home << QString() << QString() << false << QString();
+        QTest::newRow("in a lobby") << Place::Lobby << QString() << QString() << false << QString();
+        QTest::newRow("watching a game") << Place::Watching << QString() << QString() << false << QString();
+        QTest::newRow("watching a lobby")
+            << Place::WatchingLobby << QString() << QString() << false << QString();
+        QTest::newRow("in a finished game")
+            << Place::Finished << QString() << QString() << false << QString();
+        const QString running =
+            QStringLiteral("If you leave, a bot will play in your place. Do you want to leave?");
+        QTest::newRow("playing, no") << Place::Playing << "Leave Game" << running << false << QString();
+        QTest::newRow("playing, yes") << Place::Playing << "Leave Game" << running << true << "room:leave";
+        const QString host = QStringLiteral("End the game and return all players to the lobby?");
+        QTest::newRow("hosting, no") << Place::Hosting << "End Game" << host << false << QString();
+        QTest::newRow("hosting, yes") << Place::Hosting << "End Game" << host << true << "room:return-lobby";
+    }
+    void linkWhileInARoom()
+    {
+        QFETCH(Place, place);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        QFETCH(bool, yes);
+        QFETCH(QString, sentOnYes);
+        page_test::PageRig rig({.signedIn = true, .connect = true});
+        QVERIFY(rig.ok);
+        VendralPage& page = *rig.page;
+        if (place != Place::Home) {
+            rig.emitEvent(QStringLiteral("room:update"), roomAt(place, rig.me));
+            PAGE_TRY_VERIFY(page.client().room());
+        }
+        const RoomPtr before = page.client().room();
+        // The result of a finished game opens first; a link never answers for it.
+        const int dialogsBefore = place == Place::Finished ? 1 : 0;
+        PAGE_TRY_COMPARE(rig.depth(), dialogsBefore);
+
+        DeepLinkSource::instance().deliver(QUrl(QStringLiteral("vendral://invite/abcd")));
+        QCOMPARE(page.homeForm().roomCodeField(), QStringLiteral("ABCD"));
+        if (title.isEmpty()) {
+            QCOMPARE(roomCodeOf(rig.request(QStringLiteral("room:join"))), QStringLiteral("ABCD"));
+            QCOMPARE(rig.depth(), dialogsBefore);
+            QVERIFY(!rig.received(QStringLiteral("room:leave")));
+            return;
+        }
+        auto* question = rig.top<ConfirmDialog>();
+        QVERIFY(question);
+        QCOMPARE(question->titleLabel()->text(), title);
+        QStringList texts;
+        for (const ElidedLabel* label : question->findChildren<ElidedLabel*>())
+            texts << label->text();
+        QCOMPARE(texts, (QStringList{title, message}));
+        QVERIFY(!rig.received(QStringLiteral("room:join")));
+        widgets_test::savePng(&page, QStringLiteral("page_links"),
+                              QStringLiteral("link_asks_") + QString::fromLatin1(QTest::currentDataTag())
+                                                                 .replace(QLatin1Char(' '), QLatin1Char('_'))
+                                                                 .remove(QLatin1Char(',')));
+        if (!yes) {
+            question->cancelButton()->click();
+            PAGE_TRY_COMPARE(rig.depth(), 0);
+            QTest::qWait(20); // the question's opener resumes
+            QVERIFY(!rig.received(QStringLiteral("room:join")));
+            QVERIFY(!rig.received(QStringLiteral("room:leave")));
+            QVERIFY(!rig.received(QStringLiteral("room:return-lobby")));
+            QCOMPARE(page.client().room(), before);
+            QVERIFY(!page.links().joining());
+            return;
+        }
+        question->confirmButton()->click();
+        QVERIFY(rig.request(sentOnYes));
+        QCOMPARE(roomCodeOf(rig.request(QStringLiteral("room:join"))), QStringLiteral("ABCD"));
+        QVERIFY(page.links().joining());
+        QCOMPARE(page.links().joiningCode(), QStringLiteral("ABCD"));
+        if (sentOnYes == QStringLiteral("room:leave")) {
+            // Out of the game, the joining veil stands until the friend's room comes.
+            QVERIFY(!page.client().room());
+            PAGE_TRY_VERIFY(page.joiningOverlay()->isVisible());
+            widgets_test::savePng(&page, QStringLiteral("page_links"),
+                                  QStringLiteral("joining_after_leaving"));
+        }
+    }
+
+    // The question goes with the game it asked about: when the room goes under it, the link is
+    // joined from where the session is; a link that comes while it is asked is the one a yes
+    // joins.
+    void questionWhileTheRoomChanges_data()
+    {
+        QTest::addColumn<bool>("roomCloses");
+        QTest::newRow("the server closes the room") << true;
+        QTest::newRow("a second link, then yes") << false;
+    }
+    void questionWhileTheRoomChanges()
+    {
+        QFETCH(bool, roomCloses);
+        page_test::PageRig rig({.signedIn = true, .connect = true});
+        QVERIFY(rig.ok);
+        VendralPage& page = *rig.page;
+        rig.emitEvent(QStringLiteral("room:update"), roomAt(Place::Playing, rig.me));
+        PAGE_TRY_VERIFY(page.client().room());
+        DeepLinkSource::instance().deliver(QUrl(QStringLiteral("vendral://invite/abcd")));
+        auto* question = rig.top<ConfirmDialog>();
+        QVERIFY(question);
+        if (roomCloses) {
+            rig.emitEvent(QStringLiteral("room:update"), QJsonValue());
+            QCOMPARE(roomCodeOf(rig.request(QStringLiteral("room:join"))), QStringLiteral("ABCD"));
+            QCOMPARE(rig.depth(), 0);
+            QVERIFY(!rig.received(QStringLiteral("room:leave")));
+            return;
+        }
+        DeepLinkSource::instance().deliver(QUrl(QStringLiteral("vendral://room/efgh")));
+        QCOMPARE(page.homeForm().roomCodeField(), QStringLiteral("EFGH"));
+        QCOMPARE(rig.depth(), 1); // one question for both
+        question->confirmButton()->click();
+        QVERIFY(rig.request(QStringLiteral("room:leave")));
+        QCOMPARE(roomCodeOf(rig.request(QStringLiteral("room:join"))), QStringLiteral("EFGH"));
+        QVERIFY(!rig.received(QStringLiteral("room:join")));
+        QCOMPARE(rig.depth(), 0);
     }
 
     void signInTapWhileBusyDoesNothing_data()

@@ -145,6 +145,13 @@ void TestPageRoomDialogs::discardQuestionGoesWithTheRoom_data()
         if (!rig.peer.request(QStringLiteral("reply"), {{"on", "room:join"}, {"emits", QJsonArray{answer}}}))
             qWarning("the scripted server took no reply");
         DeepLinkSource::instance().deliver(QUrl(QStringLiteral("vendral://room/ROOM2")));
+        // The game is left only after the question the back arrow asks.
+        auto* question = rig.top<ConfirmDialog>();
+        if (!question || question->titleLabel()->text() != QStringLiteral("Leave Game")) {
+            qWarning("no question before leaving the game");
+            return;
+        }
+        question->confirmButton()->click();
     }) << "ROOM2";
     QTest::newRow("leaving") << Leave([](Rig& rig) { rig.page->client().leaveRoom(); }) << QString();
     QTest::newRow("a kick") << server("room:forced-leave", QJsonObject{{"message", "Removed by the host"}})

@@ -7,6 +7,7 @@
 #include "platform/asset_files.h"
 #include "platform/clock.h"
 #include "platform/deep_link_source.h"
+#include "services/account/auth_service.h"
 #include "services/session/vendral_client.h"
 #include "services/settings/app_settings.h"
 #include "support/assets_fixture.h"
@@ -54,10 +55,30 @@ ManualClock& testClock()
     return clock;
 }
 
-// The page over a scripted server, its session (a guest's) on the manual clock.
+// Counts the result dialogs the page shows.
+class ResultDialogsShown : public QObject {
+public:
+    ResultDialogsShown() { qApp->installEventFilter(this); }
+    ~ResultDialogsShown() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<GameResultDialog*>(watched))
+            ++count;
+        return false;
+    }
+};
+
+// The page over a scripted server, its session (a guest's, or Ana's when signed in) on the
+// manual clock.
 class PageRig : public page_test::PageRig {
 public:
-    PageRig() : page_test::PageRig({.signedIn = false, .connect = true, .size = QSize(1000, 700)}) {}
+    explicit PageRig(bool signedIn = false)
+        : page_test::PageRig({.signedIn = signedIn, .connect = true, .size = QSize(1000, 700)})
+    {
+    }
 
     bool apply(const Room& room)
     {
@@ -93,6 +114,8 @@ private slots:
     void automaticEndOnceAndTheCountdownAsksAgain();
     void activationFromTheTable();
     void resultFromTheFinishedRoom();
+    void resultToldAndSavedOncePerGame_data();
+    void resultToldAndSavedOncePerGame();
 };
 
 void TestPageTurnFlow::initTestCase()
@@ -201,6 +224,47 @@ void TestPageTurnFlow::resultFromTheFinishedRoom()
     click(dialog->actionButton());
     QVERIFY(rig.request(QStringLiteral("room:return-lobby")));
     PAGE_TRY_VERIFY(!rig.page->turnFlow().resultShown());
+}
+
+void TestPageTurnFlow::resultToldAndSavedOncePerGame_data()
+{
+    QTest::addColumn<QStringList>("states"); // "CODE:phase", each applied in turn
+    QTest::addColumn<int>("told");
+    QTest::newRow("my won room and a running one in turn")
+        << QStringList{"A:playing", "A:finished", "B:playing", "A:finished",
+                       "B:playing", "A:finished", "B:playing", "A:finished"}
+        << 1;
+    QTest::newRow("a second game in the same room")
+        << QStringList{"A:playing", "A:finished", "A:lobby", "A:playing", "A:finished"} << 2;
+}
+
+// A won game is told (its dialog, its sound) and written to the signed-in user's history
+// once, however a server sends its room: the history keeps only so many games, and a server
+// that alternates a finished room with another would otherwise replace all of it.
+void TestPageTurnFlow::resultToldAndSavedOncePerGame()
+{
+    QFETCH(QStringList, states);
+    QFETCH(int, told);
+    PageRig rig(/*signedIn=*/true);
+    QVERIFY(rig.ok);
+    const qsizetype historyBefore = rig.page->session().user()->history().size();
+    ResultDialogsShown shown;
+    for (const QString& state : states) {
+        const QStringList parts = state.split(':');
+        Room room;
+        room.code = parts[0];
+        room.phase = parts[1];
+        room.seats = {Seat{.id = "p1", .name = "Ana", .score = 12},
+                      Seat{.id = "b1", .name = "Bot", .score = 4, .bot = true}};
+        QVERIFY2(rig.apply(room), qPrintable(state));
+    }
+    // The record is written as the result is told; its dialog opens after the current frame.
+    const SignedInUserPtr user = rig.page->session().user();
+    QCOMPARE(user->history().size() - historyBefore, told);
+    PAGE_TRY_COMPARE(shown.count, told);
+    QCOMPARE(user->history().last().opponentName, QStringLiteral("Bot"));
+    QCOMPARE(user->history().last().scoreDifference, 8);
+    QCOMPARE(rig.page->authService().restoreSavedUser()->history().size(), user->history().size());
 }
 
 QTEST_MAIN(TestPageTurnFlow)
