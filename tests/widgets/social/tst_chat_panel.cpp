@@ -646,6 +646,47 @@ private slots:
         QCOMPARE(f.panel->model()->rowCount(), 25);
     }
 
+    // A new line eases the list to its end over the scroll's time, wherever the reader was:
+    // the rows are placed in the state's own turn (its paint shows them where the list
+    // was), and the list moves only once the scroll runs, never in one jump.
+    void newLineEasesToTheEnd_data()
+    {
+        QTest::addColumn<bool>("fromTheEnd");
+        QTest::newRow("the list at its end") << true;
+        QTest::newRow("the list scrolled up") << false;
+    }
+    void newLineEasesToTheEnd()
+    {
+        QFETCH(bool, fromTheEnd);
+        widgets_test::ManualAnimationTime time;
+        PanelFixture f(makeRoom(30));
+        QScrollBar* bar = f.panel->list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        time.runOut();
+        QCOMPARE(bar->value(), bar->maximum());
+        if (!fromTheEnd) {
+            bar->setValue(bar->maximum() / 2);
+            QTest::qWait(20);
+        }
+        const int before = bar->value();
+        f.panel->setProps({makeRoom(31), QStringLiteral("p1"), {}, false});
+        QCOMPARE(f.panel->model()->rowCount(), 31);
+        QVERIFY(bar->maximum() > before);
+        QCOMPARE(bar->value(), before);
+        // The scroll starts after the state's turn, from where the list was.
+        QTest::qWait(0);
+        QCOMPARE(bar->value(), before);
+        time.advance(ChatPanel::kScrollMs / 2);
+        QVERIFY2(
+            bar->value() > before && bar->value() < bar->maximum(),
+            qPrintable(QStringLiteral("%1 of %2..%3").arg(bar->value()).arg(before).arg(bar->maximum())));
+        time.advance(ChatPanel::kScrollMs);
+        QCOMPARE(bar->value(), bar->maximum());
+        // At the end the list follows its rows again, as they are measured.
+        QTest::qWait(20);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
     // A full chat keeps its length while lines come and go: each new line still reaches
     // the list, at its end, without laying out the whole list again, and the list scrolls
     // to it; the same full chat again leaves the list where the user left it.
