@@ -520,6 +520,60 @@ private slots:
         savePng(f.panel->findChild<QWidget*>("chatEmojiRow"), "social", "chat_emoji_row");
     }
 
+    // An emoji typed, sent and named shows in colour wherever the chat draws it, not only in
+    // the quick strip: the text fonts carry some emoji (a heart, a few faces) as outlines,
+    // and the colour font is asked first.
+    void emojiInColourEverywhere_data()
+    {
+        QTest::addColumn<QString>("emoji");
+        QTest::addColumn<QString>("where");
+        const QStringList emoji{QString::fromUtf16(u"\u2764\uFE0F"),
+                                QStringLiteral("😂"),
+                                QStringLiteral("😢"),
+                                QStringLiteral("😮"),
+                                QStringLiteral("👍"),
+                                QStringLiteral("🎉"),
+                                QStringLiteral("🔥")};
+        for (const QString& where : {"field", "bubble", "own bubble", "name"})
+            for (const QString& e : emoji)
+                QTest::newRow(qPrintable(QStringLiteral("%1 in the %2").arg(e, where))) << e << where;
+    }
+    void emojiInColourEverywhere()
+    {
+        QFETCH(QString, emoji);
+        QFETCH(QString, where);
+        const QString line = QStringLiteral("ok ") + emoji + emoji;
+        const RoomPtr room = RoomState::fromMap(
+            QJsonObject{{"roomCode", "ROOM1"},
+                        {"phase", "lobby"},
+                        {"hostId", "p1"},
+                        {"players", QJsonArray{room_maps::seat({.id = "p1", .name = "Ana"}),
+                                               room_maps::seat({.id = "p2", .name = "Bo" + emoji + emoji})}},
+                        {"chat", QJsonArray{QJsonObject{{"playerId", where == "own bubble" ? "p1" : "p2"},
+                                                        {"name", "Bo"},
+                                                        {"text", line}}}}});
+        PanelFixture f(room);
+        QWidget* shown = f.panel->list()->viewport();
+        if (where == "field") {
+            f.panel->input()->setText(line);
+            shown = f.panel->input();
+        } else if (where == "name") {
+            shown = f.panel->participants()->playerChips().at(1);
+        }
+        QTest::qWait(50);
+        const QImage picture = shown->grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                coloured += c.hsvSaturation() > 120 && c.value() > 120 ? 1 : 0;
+            }
+        picture.save(QStringLiteral("%1/emoji_colour_%2.png")
+                         .arg(outputDir("social"), QString(QTest::currentDataTag()).replace(' ', '_')));
+        // Two emoji of 14 pixels: well over a hundred pixels of colour; an outline has none.
+        QVERIFY2(coloured > 60, qPrintable(QStringLiteral("%1 pixels in colour").arg(coloured)));
+    }
+
     void ownLines()
     {
         ChatMessagesModel model;
