@@ -534,7 +534,7 @@ private slots:
                                 QStringLiteral("👍"),
                                 QStringLiteral("🎉"),
                                 QStringLiteral("🔥")};
-        for (const QString& where : {"field", "bubble", "own bubble", "name"})
+        for (const QString& where : QStringList{"field", "bubble", "own bubble", "name"})
             for (const QString& e : emoji)
                 QTest::newRow(qPrintable(QStringLiteral("%1 in the %2").arg(e, where))) << e << where;
     }
@@ -978,6 +978,51 @@ private slots:
                 .arg(QDir::tempPath(), QString(QTest::currentDataTag()).replace(' ', '_').remove(',')));
     }
 
+    // A row is as tall as its bubble, with or without the sender's name above the text: the
+    // bubble ends inside the row, with the gap under it, and so does the text.
+    void bubbleFitsItsRow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("a name") << QStringLiteral("Bo") << false;
+        QTest::newRow("no name") << QString() << false;
+        QTest::newRow("an empty name") << QString("") << false;
+        QTest::newRow("own line") << QStringLiteral("Ana") << true;
+    }
+    void bubbleFitsItsRow()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, own);
+        ChatMessagesModel model;
+        model.setMessages(
+            {std::make_shared<const ChatMessage>(ChatMessage{
+                own ? "p1" : "p2", name, QStringLiteral("a line long enough to wrap in its bubble")})},
+            QStringLiteral("p1"));
+        ChatBubbleDelegate delegate;
+        delegate.setWindowWidth(600);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 360, 0);
+        QImage picture(360, 200, QImage::Format_ARGB32_Premultiplied);
+        for (int pass = 0; pass < 2; ++pass) {
+            option.rect = QRect(QPoint(0, 20), delegate.sizeHint(option, model.index(0)));
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            delegate.paint(&painter, option, model.index(0));
+        }
+        const auto rowPainted = [&picture](int y) {
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) != 0)
+                    return true;
+            return false;
+        };
+        const int bottom = option.rect.bottom();
+        picture.save(QStringLiteral("%1/chat_bubble_fits_%2.png")
+                         .arg(outputDir("social"), QString(QTest::currentDataTag()).replace(' ', '_')));
+        QVERIFY2(!rowPainted(bottom) && !rowPainted(bottom - 1),
+                 "the bubble runs to the row's bottom edge: it is cut there");
+        QVERIFY2(rowPainted(bottom - 4), "the bubble ends well above the row's bottom edge");
+    }
+
     void longChat()
     {
         PanelFixture f(makeRoom(1000));
@@ -1036,6 +1081,42 @@ private slots:
         QCOMPARE(watchers.size(), 1);
         QCOMPARE(watchers[0]->tag(), QStringLiteral("Watch"));
         QCOMPARE(watchers[0]->shownOpacity(), 1.0);
+    }
+
+    // Names of invisible characters, as a server sends them, show as an unnamed player's in
+    // the chips and above the bubbles; a line whose sender has no name at all has no name
+    // line, and its bubble is whole.
+    void invisibleNamesShowAsUnnamedPlayers()
+    {
+        const QString fillers = QStringLiteral("\u3164\u115F\u1160\uFFA0");
+        const RoomPtr room = RoomState::fromMap(QJsonObject{
+            {"roomCode", "ROOM1"},
+            {"phase", "lobby"},
+            {"hostId", "p1"},
+            {"players", QJsonArray{room_maps::seat({.id = "p1", .name = "Ana"}),
+                                   room_maps::seat({.id = "p2", .name = fillers})}},
+            {"spectators", QJsonArray{QJsonObject{{"id", "s1"}, {"name", fillers}}}},
+            {"chat", QJsonArray{QJsonObject{{"playerId", "p2"}, {"name", fillers}, {"text", "who am I?"}},
+                                QJsonObject{{"playerId", "s1"},
+                                            {"text", "no name at all, and a line long "
+                                                     "enough to wrap in its bubble"}},
+                                QJsonObject{{"playerId", "p1"}, {"name", "Ana"}, {"text", "hi"}}}}});
+        HostWindow window(QSize(900, 700));
+        auto* drawer = new EndDrawer(&window);
+        drawer->setContentBuilder([room] { return new ChatDrawerContent(room, QStringLiteral("p1"), {}); });
+        drawer->open();
+        QTest::qWait(300);
+        ChatPanel* panel = drawer->content()->findChild<ChatPanel*>();
+        QVERIFY(panel);
+        for (ChatParticipantChip* chip :
+             {panel->participants()->playerChips().at(1), panel->participants()->spectatorChips().at(0)}) {
+            QCOMPARE(chip->props().name, QStringLiteral("Player"));
+            QCOMPARE(chip->avatar()->shownInitial(), QStringLiteral("P"));
+        }
+        QCOMPARE(panel->model()->index(0).data(ChatMessagesModel::NameRole).toString(),
+                 QStringLiteral("Player"));
+        QCOMPARE(panel->model()->index(1).data(ChatMessagesModel::NameRole).toString(), QString());
+        savePng(&window, "social", "chat_invisible_names");
     }
 
     // A name under a tower of marks (more than the reader keeps) is drawn inside its pill:
