@@ -731,6 +731,9 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(bar->value(), before);
         time.advance(ChatPanel::kScrollMs / 2);
+        savePng(f.panel, "social",
+                QStringLiteral("chat_scroll_halfway_%1")
+                    .arg(fromTheEnd ? QStringLiteral("from_the_end") : QStringLiteral("from_the_middle")));
         QVERIFY2(
             bar->value() > before && bar->value() < bar->maximum(),
             qPrintable(QStringLiteral("%1 of %2..%3").arg(bar->value()).arg(before).arg(bar->maximum())));
