@@ -2,6 +2,7 @@
 
 #include "l10n/app_localizations.h"
 #include "logic/turn_obligations.h"
+#include "models/server_text.h"
 
 #include <algorithm>
 #include <limits>
@@ -61,7 +62,9 @@ std::optional<QString> playerChoosingMessage(const RoomState& room, const std::o
     if (!turnPlayer || turnPlayer->isBot || (myPlayerId && turnPlayer->id == *myPlayerId))
         return std::nullopt;
     const TurnState& turn = *room.turn;
-    const QString& n = turnPlayer->name;
+    // An isolated run, as every name in a sentence: one written right to left cannot carry
+    // the words after it along.
+    const QString n = isolatedRun(turnPlayer->name);
     const bool overLimit = turn.actionsLeft == 0 && turnPlayer->handCount > turnPlayer->handLimit;
     if (overLimit)
         return tr4(n + QStringLiteral(" 님이 버릴 패를 고르는 중입니다."),

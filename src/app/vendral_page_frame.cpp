@@ -117,14 +117,20 @@ void VendralPage::updateFrame()
     if (room) {
         const bool visible = isChatVisible(*room);
         m_fab->setLobby(room->inLobby());
-        m_fabBadge->setCount(m_chat->unread(*room, visible));
+        // The badge comes with the room: the lines a room brings when it is entered are its
+        // first count, not a rise.
+        const int unread = m_chat->unread(*room, visible);
+        if (m_fabBadge->isHidden())
+            m_fabBadge->setCountAtRest(unread);
+        else
+            m_fabBadge->setCount(unread);
         m_fabBadge->show();
         stackRightUnder(m_fabBadge, m_drawer);
         if (m_drawer->isShown())
             m_drawerContent->updateContent(room);
     } else {
         m_fabBadge->hide();
-        m_fabBadge->setCount(0);
+        m_fabBadge->setCountAtRest(0);
         if (m_drawer->isOpen())
             m_drawer->close();
     }

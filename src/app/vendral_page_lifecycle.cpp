@@ -64,6 +64,10 @@ VendralPage::VendralPage(VendralPageOptions options, QWidget* parent)
     drawerHooks.tabChanged = [this](int index) { onGameDrawerTabChanged(index); };
     drawerHooks.rebuild = [this] { rebuild(); };
     drawerHooks.openDrawer = [this] { openEndDrawer(); };
+    drawerHooks.chatStillHidden = [this](const RoomPtr& room) {
+        const RoomPtr now = m_client->room();
+        return now && room && now->roomCode == room->roomCode && !isChatVisible(*now);
+    };
     m_drawerContent = new PageDrawer(m_client, m_chat, m_drawer, std::move(drawerHooks), this);
     setUp();
 }

@@ -212,11 +212,11 @@ QString sentenceParam(const QJsonValue& value)
 
 // A player's name ("name", "target") as it goes into a sentence. One of blanks and invisible
 // characters only would leave a gap where the player is meant ("  rolled a 3."), so it reads
-// as the placeholder such a name reads as wherever a player is read; an empty one stays empty.
+// as such a name reads wherever a person's name is shown (personName); an empty one stays empty.
 QString playerParam(const QJsonValue& value)
 {
     if (value.isString() && !value.toString().isEmpty() && !hasVisibleCharacter(value.toString()))
-        return isolatedRun(u"Player"_s);
+        return isolatedRun(unnamedPlayerName());
     return sentenceParam(value);
 }
 

@@ -286,11 +286,14 @@ QString RecordReader::name(const char* key, const QString& fallback) const
     const Field field = at(key);
     const QString given = textOf(field, key, fallback);
     const QString read = boundedNoted(key, given, kServerNameMaxChars);
-    // A name of invisible characters only reads as a missing one. An empty name stays empty:
-    // the views show it as such (an avatar's "?").
+    // A name of invisible characters only reads as a missing one, or as an unnamed player's
+    // where a missing one is empty. An empty name stays empty: the views show it as such (an
+    // avatar's "?").
     if (typeOf(field) == QJsonValue::String && given.isEmpty())
         return read;
-    return hasVisibleCharacter(read) ? read : fallback;
+    if (hasVisibleCharacter(read))
+        return read;
+    return isAbsent(field) || !fallback.isEmpty() ? fallback : unnamedPlayerName();
 }
 
 std::optional<QString> RecordReader::optionalText(const char* key) const

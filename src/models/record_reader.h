@@ -114,8 +114,10 @@ public:
     QString text(const char* key, const QString& fallback = {}) const;
     // A text read as `text` and made fit to show as a name (serverName): on one line,
     // without direction controls, at most 64 characters. A name of blanks and invisible
-    // characters only (hasVisibleCharacter) gives `fallback`, as a missing one does; an empty
-    // name stays empty, which the views show as such (an avatar's "?").
+    // characters only (hasVisibleCharacter) gives `fallback`, as a missing one does, and a
+    // person's name whose missing form is empty (a spectator, a chat line's sender) gives
+    // unnamedPlayerName(): a name that is there is never shown as none. An empty name stays
+    // empty, which the views show as such (an avatar's "?").
     QString name(const char* key, const QString& fallback = {}) const;
     std::optional<QString> optionalText(const char* key) const;
     // A text read as `text` and bounded as boundedServerText does (on one line, without

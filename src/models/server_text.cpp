@@ -225,6 +225,16 @@ QString serverNameOr(const QString& text, const QString& placeholder)
     return hasVisibleCharacter(shown) ? shown : placeholder;
 }
 
+QString unnamedPlayerName()
+{
+    return QStringLiteral("Player");
+}
+
+QString personName(const QString& text)
+{
+    return serverNameOr(text, unnamedPlayerName());
+}
+
 BoundedText boundServerText(const QString& text, int maxChars)
 {
     return bounded(text, maxChars);

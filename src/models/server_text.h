@@ -69,6 +69,13 @@ bool hasVisibleCharacter(QStringView text);
 // with one visible character among invisible ones is kept as it is.
 QString serverNameOr(const QString& text, const QString& placeholder);
 
+// What a person whose name would show nothing is called: "Player", as a seat without a name.
+QString unnamedPlayerName();
+
+// A person's name as shown and kept, wherever it comes from (a room, a friend, a note, the
+// saved user, the log): serverNameOr with unnamedPlayerName().
+QString personName(const QString& text);
+
 // `text` as an isolated run (FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE), for a
 // server text put inside one of the application's own sentences: whatever its direction,
 // it cannot reorder the words around it.

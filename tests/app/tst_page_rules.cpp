@@ -2,10 +2,13 @@
 #include "app/page_rules.h"
 #include "l10n/app_localizations.h"
 #include "logic/turn_obligations.h"
+#include "models/server_text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 // A room from a compact JSON text (single quotes stand for double quotes).
@@ -217,20 +220,27 @@ void TestPageRules::choosingMessage_data()
     QTest::addColumn<QString>("json");
     QTest::addColumn<QString>("expected");
     const QString base = "{'phase':'%1','turn':{'playerId':'p2','actionsLeft':%2%3},'players':[{'id':'p1'},"
-                         "{'id':'p2','name':'Mina','isCurrentTurn':true,'handCount':%4,'handLimit':5%5}]}";
-    QTest::newRow("over the limit") << base.arg("playing", "0", "", "7", "")
-                                    << "Mina is choosing cards to discard.";
-    QTest::newRow("redraw") << base.arg("playing", "0", "", "3", QString(",'activated':[") + kRedraw + "]")
-                            << "Mina is choosing cards to replace.";
-    QTest::newRow("portal choice") << base.arg("playing", "2", ",'pendingPortalChoice':true", "3", "")
-                                   << "Mina is choosing...";
+                         "{'id':'p2','name':'%6','isCurrentTurn':true,'handCount':%4,'handLimit':5%5}]}";
+    // The name stands in the sentence as an isolated run, so one written right to left
+    // cannot carry the words after it along.
+    const QString mina = isolatedRun(QStringLiteral("Mina"));
+    QTest::newRow("over the limit") << base.arg("playing", "0", "", "7", "", "Mina")
+                                    << mina + " is choosing cards to discard.";
+    QTest::newRow("redraw") << base.arg("playing", "0", "", "3", QString(",'activated':[") + kRedraw + "]",
+                                        "Mina")
+                            << mina + " is choosing cards to replace.";
+    QTest::newRow("portal choice") << base.arg("playing", "2", ",'pendingPortalChoice':true", "3", "", "Mina")
+                                   << mina + " is choosing...";
+    QTest::newRow("a name written right to left")
+        << base.arg("playing", "2", ",'pendingPortalChoice':true", "3", "", u"\u05D0\u05D1\u05D9 7"_s)
+        << isolatedRun(u"\u05D0\u05D1\u05D9 7"_s) + " is choosing...";
     QTest::newRow("over the limit wins over portal")
-        << base.arg("playing", "0", ",'pendingPortalChoice':true", "7", "")
-        << "Mina is choosing cards to discard.";
-    QTest::newRow("nothing to decide") << base.arg("playing", "0", "", "3", "") << "";
-    QTest::newRow("lobby") << base.arg("lobby", "0", "", "7", "") << "";
-    QTest::newRow("finished") << base.arg("finished", "0", "", "7", "") << "";
-    QTest::newRow("a bot decides") << base.arg("playing", "0", "", "7", ",'isBot':true") << "";
+        << base.arg("playing", "0", ",'pendingPortalChoice':true", "7", "", "Mina")
+        << mina + " is choosing cards to discard.";
+    QTest::newRow("nothing to decide") << base.arg("playing", "0", "", "3", "", "Mina") << "";
+    QTest::newRow("lobby") << base.arg("lobby", "0", "", "7", "", "Mina") << "";
+    QTest::newRow("finished") << base.arg("finished", "0", "", "7", "", "Mina") << "";
+    QTest::newRow("a bot decides") << base.arg("playing", "0", "", "7", ",'isBot':true", "Mina") << "";
     QTest::newRow("I decide") << QString("{'phase':'playing','turn':{'actionsLeft':0},'players':[{'id':'p1',"
                                          "'isCurrentTurn':true,'handCount':9,'handLimit':5}]}")
                               << "";

@@ -1023,8 +1023,8 @@ private slots:
     }
 
     // A name that would show nothing reads as the record's placeholder for a missing one; an
-    // empty name stays empty. Seats and characters have a placeholder, spectators and chat
-    // lines none.
+    // empty name stays empty. Seats and characters have a placeholder; a spectator or a chat
+    // line without a name has none, and one whose name shows nothing is an unnamed player.
     void invisibleNamesReadAsMissing_data()
     {
         QTest::addColumn<QJsonValue>("name");
@@ -1036,13 +1036,13 @@ private slots:
         QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << player << character << QString();
         QTest::newRow("null") << QJsonValue(QJsonValue::Null) << player << character << QString();
         QTest::newRow("empty") << QJsonValue("") << QString() << QString() << QString();
-        QTest::newRow("blanks") << QJsonValue("   ") << player << character << QString();
+        QTest::newRow("blanks") << QJsonValue("   ") << player << character << player;
         QTest::newRow("zero-width characters")
-            << QJsonValue(QStringLiteral("\u200B\u200D\uFEFF")) << player << character << QString();
+            << QJsonValue(QStringLiteral("\u200B\u200D\uFEFF")) << player << character << player;
         // Nothing is left once the direction controls are dropped.
         QTest::newRow("direction controls only")
-            << QJsonValue(QStringLiteral("\u202E\u2066\u2069")) << player << character << QString();
-        QTest::newRow("a line break only") << QJsonValue("\n") << player << character << QString();
+            << QJsonValue(QStringLiteral("\u202E\u2066\u2069")) << player << character << player;
+        QTest::newRow("a line break only") << QJsonValue("\n") << player << character << player;
         QTest::newRow("visible among invisible")
             << QJsonValue(QStringLiteral("\u200BMia")) << QStringLiteral("\u200BMia")
             << QStringLiteral("\u200BMia") << QStringLiteral("\u200BMia");

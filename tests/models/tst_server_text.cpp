@@ -1,8 +1,12 @@
 // Server texts made fit to show: cut to a bounded length on one line, without direction
 // controls, and wrapped as isolated runs inside the application's own sentences.
 
+#include "l10n/app_localizations.h"
+#include "logic/game_log.h"
+#include "models/friend_models.h"
 #include "models/game_models.h"
 #include "models/server_text.h"
+#include "services/account/signed_in_user.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -75,6 +79,76 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, shown);
         QCOMPARE(serverNameOr(name, QStringLiteral("Player")), shown);
+    }
+
+    // One name rule on every road a person's name takes to the screen: a seat, a spectator, a
+    // chat line's sender, a friend, a note's sender and recipient, an invitation, the saved
+    // user (made by a sign-in, an edit or the server's word, and read back) and the log. A
+    // name that would show nothing shows "Player"; an empty one stays empty; any name with
+    // something to show is kept.
+    void everyRoadShowsTheSameName_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        const QString player = QStringLiteral("Player");
+        const QList<std::tuple<const char*, QString, QString>> names{
+            {"a name", QStringLiteral("Kim"), QStringLiteral("Kim")},
+            {"empty", QString(""), QString("")},
+            {"Hangul filler", QStringLiteral("\u3164"), player},
+            {"Hangul choseong filler", QStringLiteral("\u115F"), player},
+            {"Hangul jungseong filler", QStringLiteral("\u1160"), player},
+            {"half-width Hangul filler", QStringLiteral("\uFFA0"), player},
+            {"many fillers", QStringLiteral("\u3164").repeated(30), player},
+            {"fillers, blanks and joiners", QStringLiteral("\u3164 \u200B\u115F\u200D\u1160"), player},
+            {"blank Braille pattern", QStringLiteral("\u2800\u2800"), player},
+            {"blanks", QStringLiteral("   "), player},
+            {"a name behind a filler", QStringLiteral("\u3164Kim"), QStringLiteral("\u3164Kim")},
+        };
+        for (const char* road :
+             {"seat", "spectator", "chat sender", "friend", "note sender", "note recipient", "invitation",
+              "saved user, made", "saved user, read", "log"})
+            for (const auto& [tag, name, shown] : names)
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(road, tag))) << road << name << shown;
+    }
+    void everyRoadShowsTheSameName()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        const auto map = [&name](const char* key) { return QJsonObject{{"userId", "u1"}, {key, name}}; };
+        QString got;
+        if (road == "seat") {
+            got = PlayerState::fromMap(map("name"))->name;
+        } else if (road == "spectator") {
+            got = SpectatorInfo::fromMap(map("name"))->name;
+        } else if (road == "chat sender") {
+            got = ChatMessage::fromMap(map("name"))->name;
+        } else if (road == "friend") {
+            got = FriendProfile::fromMap(map("name"))->name;
+        } else if (road == "note sender") {
+            got = Note::fromMap(map("fromName"))->fromName;
+        } else if (road == "note recipient") {
+            got = SentNote::fromMap(map("toName"))->toName;
+        } else if (road == "invitation") {
+            got = FriendInvite::fromMap(map("fromName"))->fromName;
+        } else if (road == "saved user, made") {
+            got =
+                SignedInUser(QStringLiteral("Google"), QStringLiteral("g1"), name, std::nullopt, std::nullopt)
+                    .playerName();
+        } else if (road == "saved user, read") {
+            got = SignedInUser::fromJson(
+                      QJsonObject{{"provider", "Google"}, {"id", "g1"}, {"playerName", name}})
+                      ->playerName();
+        } else if (road == "log") {
+            const LogEntryPtr entry = LogEntry::fromMap(
+                QJsonObject{{"key", "logSpectatorJoined"}, {"params", QJsonObject{{"name", name}}}});
+            const QString line = formatLogEntry(*entry, *lookupAppLocalizations(QStringLiteral("en")));
+            QCOMPARE(line,
+                     (shown.isEmpty() ? shown : isolatedRun(shown)) + QStringLiteral(" started spectating."));
+            return;
+        }
+        QCOMPARE(got, shown);
     }
 
     void bounded_data()

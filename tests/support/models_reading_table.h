@@ -21,7 +21,7 @@ namespace models_test {
 
 enum class Rule {
     Text,                // text with a default
-    Name,                // as Text, and a name of invisible characters only reads as the default
+    Name,                // as Text; a name of invisible characters only reads as the default, or "Player"
     OptionalText,        // text or none
     Whole,               // any number, truncated toward zero, with a default
     OptionalWhole,       // as Whole, or none
@@ -113,12 +113,16 @@ inline void addRows(const QList<Field>& fields)
             ok(QStringLiteral("null"), k, null, f.fallback);
             ok(QStringLiteral("text"), k, QStringLiteral("Mira 7"), QStringLiteral("Mira 7"));
             // An empty name stays empty (an avatar shows "?" for it); one that is there but
-            // shows nothing reads as missing.
+            // shows nothing reads as missing, or as an unnamed player where a missing one is
+            // empty.
+            const QJsonValue unnamed =
+                f.fallback.toString().isEmpty() ? QJsonValue(QStringLiteral("Player")) : f.fallback;
             ok(QStringLiteral("empty text"), k, QString(), QString());
-            ok(QStringLiteral("blanks only"), k, QStringLiteral("   "), f.fallback);
-            ok(QStringLiteral("direction controls only"), k, QStringLiteral("‮⁦"), f.fallback);
+            ok(QStringLiteral("blanks only"), k, QStringLiteral("   "), unnamed);
+            ok(QStringLiteral("direction controls only"), k, QStringLiteral("‮⁦"), unnamed);
             const QString zeroWidth = QStringLiteral("\u200B\u200D\u2060\uFEFF");
-            ok(QStringLiteral("zero-width only"), k, zeroWidth, f.fallback);
+            ok(QStringLiteral("zero-width only"), k, zeroWidth, unnamed);
+            ok(QStringLiteral("Hangul fillers only"), k, QStringLiteral("\u3164\u115F\u1160\uFFA0"), unnamed);
             // A visible character among invisible ones keeps the name as it came.
             ok(QStringLiteral("visible among zero-width"), k, zeroWidth + QStringLiteral("A"),
                zeroWidth + QStringLiteral("A"));

@@ -5,6 +5,13 @@
 
 #include <algorithm>
 
+qint64 chatNoticeDelayMs(const std::optional<qint64>& lastShownAtMs, qint64 nowMs)
+{
+    if (!lastShownAtMs || nowMs < *lastShownAtMs)
+        return 0;
+    return std::max<qint64>(0, *lastShownAtMs + kChatNoticeReadMs - nowMs);
+}
+
 int PageChat::unread(const RoomState& room, bool visible) const
 {
     return unreadChatCount(m_unread, int(room.chat.size()), visible);

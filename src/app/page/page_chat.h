@@ -8,6 +8,19 @@
 
 #include <optional>
 
+// The notice of an incoming chat line, with its chime and message sound, comes at most once
+// in this time: the time a notice is given to be read (as the spectator toast's), longer than
+// its sounds (the chime, the longer of the two, lasts about a second), so no notice is
+// replaced before it could be read and no sound runs into the next. A line that comes sooner
+// waits, and the newest of those that waited is announced when the time is up: a stream of
+// lines many a second brings one notice and one chime in this time, a conversation one for
+// each line.
+inline constexpr qint64 kChatNoticeReadMs = 1500;
+
+// How long a line arriving at `nowMs` waits for its notice, with the last notice shown at
+// `lastShownAtMs` (none yet: no wait). A clock that went back counts as a long wait over.
+qint64 chatNoticeDelayMs(const std::optional<qint64>& lastShownAtMs, qint64 nowMs);
+
 // The room chat's reading state: the game drawer's chosen tab, how many of the chat's
 // newest lines the user has not seen, and the room and lines of the last session change
 // (a message is new only against the same room). The server keeps only the newest lines,

@@ -28,7 +28,7 @@ std::function<void(const QString&)> chatSender(VendralClient* client)
 PageDrawer::PageDrawer(VendralClient* client, PageChat* chat, EndDrawer* drawer, PageDrawerHooks hooks,
                        QWidget* context)
     : QObject(context), m_context(context), m_client(client), m_chat(chat), m_drawer(drawer),
-      m_hooks(std::move(hooks))
+      m_hooks(std::move(hooks)), m_clock(Clock::instance())
 {
 }
 
@@ -84,9 +84,40 @@ void PageDrawer::notifyIncomingChat(const RoomPtr& room, bool jumped)
 {
     if (!room || room->chat.isEmpty())
         return;
+    const qint64 wait = chatNoticeDelayMs(m_noticeShownAt, m_clock.nowMs());
+    if (wait == 0 && !m_waitingCall) {
+        showNotice(room, jumped);
+        return;
+    }
+    // Gathered into the notice that comes when the last one has had its time.
+    m_waitingRoom = room;
+    m_waitingJumped = jumped;
+    if (!m_waitingCall)
+        m_waitingCall = m_clock.callAfter(wait, this, [this] {
+            m_waitingCall = 0;
+            showWaitingNotice();
+        });
+}
+
+void PageDrawer::showWaitingNotice()
+{
+    const RoomPtr room = std::exchange(m_waitingRoom, nullptr);
+    // The chat may have come into view, or the room gone, while the line waited.
+    if (!room || (m_hooks.chatStillHidden && !m_hooks.chatStillHidden(room)))
+        return;
+    showNotice(room, m_waitingJumped);
+}
+
+void PageDrawer::showNotice(const RoomPtr& room, bool jumped)
+{
+    m_noticeShownAt = m_clock.nowMs();
     const ChatMessagePtr last = room->chat.last();
-    VendralSoundController::instance().playChime();
-    VendralSoundController::instance().playMessage();
+    if (m_hooks.playSounds) {
+        m_hooks.playSounds();
+    } else {
+        VendralSoundController::instance().playChime();
+        VendralSoundController::instance().playMessage();
+    }
     if (m_released)
         return;
     const bool inLobby = room->inLobby();

@@ -27,14 +27,6 @@ std::optional<QDateTime> parseIsoTime(const QString& text)
     return time.toLocalTime();
 }
 
-// The saved name as it is read: as it was kept, except that one of blanks and invisible
-// characters only, which would show nothing, reads as a missing one does, as a player's name
-// reads wherever it comes from. An empty name stays empty.
-QString savedPlayerName(const QString& saved)
-{
-    return saved.isEmpty() || hasVisibleCharacter(saved) ? saved : QStringLiteral("Player");
-}
-
 } // namespace
 
 QString opponentNames(const QString& names)
@@ -148,19 +140,19 @@ QString SignedInUser::toJsonText() const
 
 QString SignedInUser::storedPlayerName(const QString& name)
 {
-    return serverName(name);
+    return personName(name);
 }
 
 SignedInUserPtr SignedInUser::fromJson(const QJsonObject& map)
 {
     const RecordReader read(map);
-    const QString playerName = savedPlayerName(read.text("playerName", QStringLiteral("Player")));
+    const QString playerName = read.text("playerName", QStringLiteral("Player"));
     const std::optional<QString> photoUrl = read.optionalText("photoUrl");
     auto user = std::make_shared<const SignedInUser>(read.text("provider"), read.text("id"), playerName,
                                                      read.optionalText("email"), photoUrl, kNewSignInPoints,
                                                      read.recordList("history", &GameRecord::fromJson));
     // An older program stored whatever the server reported; the next save keeps the cut.
-    if (user->playerName().size() < playerName.size())
+    if (boundServerText(playerName, kServerNameMaxChars).cut)
         qWarning().noquote() << QStringLiteral(
                                     "SignedInUser: the saved player name of %1 characters is cut to %2")
                                     .arg(playerName.size())

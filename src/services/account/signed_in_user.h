@@ -76,8 +76,9 @@ public:
     // name of blanks and invisible characters only reads "Player", an empty one stays empty.
     static std::shared_ptr<const SignedInUser> fromJson(const QJsonObject& map);
 
-    // A name as the user keeps it: on one line, without direction controls, at most
-    // kServerNameMaxChars characters (serverName).
+    // A name as the user keeps it, as every person's name is shown (personName): on one
+    // line, without direction controls, at most kServerNameMaxChars characters; one of
+    // blanks and invisible characters only is "Player", an empty one stays empty.
     static QString storedPlayerName(const QString& name);
 
 private:

@@ -1,6 +1,7 @@
 #include "widgets/dialogs/final_round_notice.h"
 
 #include "l10n/app_localizations.h"
+#include "models/server_text.h"
 #include "platform/clock.h"
 #include "widgets/dialogs/dialog_icons.h"
 #include "widgets/dialogs/dialog_scale.h"
@@ -77,9 +78,11 @@ QString finalRoundNameLine(const std::optional<QString>& name)
                    QStringLiteral("あるプレイヤーが12点に到達しました！"),
                    QStringLiteral("有玩家已达到12分！"));
     }
-    return *name + tr4(QStringLiteral(" 님이 12점에 도달했습니다!"),
-                       QStringLiteral(" has reached 12 points!"), QStringLiteral(" が12点に到達しました！"),
-                       QStringLiteral(" 已达到12分！"));
+    // An isolated run, as every name in a sentence: one written right to left cannot carry
+    // the sentence along.
+    return isolatedRun(*name) +
+           tr4(QStringLiteral(" 님이 12점에 도달했습니다!"), QStringLiteral(" has reached 12 points!"),
+               QStringLiteral(" が12点に到達しました！"), QStringLiteral(" 已达到12分！"));
 }
 
 QString finalRoundLine()

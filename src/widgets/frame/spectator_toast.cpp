@@ -24,7 +24,7 @@ const BoxShadow kShadow{QColor::fromRgba(Palette::bannerShadow), QPointF(0, 2), 
 } // namespace
 
 SpectatorJoinedToast::SpectatorJoinedToast(const QString& name, QWidget* parent)
-    : QWidget(parent), m_name(serverName(name)), m_entry(new EntryAnimation(this))
+    : QWidget(parent), m_name(personName(name)), m_entry(new EntryAnimation(this))
 {
     setObjectName(QStringLiteral("SpectatorJoinedToast"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -45,7 +45,7 @@ void SpectatorJoinedToast::setNotice(const QString& name, int count)
 {
     // The name comes from another client as it was typed: of any length, and in any
     // direction.
-    const QString shown = serverName(name);
+    const QString shown = personName(name);
     const int kept = std::max(1, count);
     if (shown == m_name && kept == m_count)
         return;

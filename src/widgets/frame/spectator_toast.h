@@ -14,7 +14,7 @@ public:
     static constexpr int kShadowMargin = 6;
 
     explicit SpectatorJoinedToast(const QString& name = {}, QWidget* parent = nullptr);
-    // The name is kept as shown: bounded and without direction controls (serverName).
+    // The name is kept as a person's name is shown (personName).
     void setName(const QString& name);
     // The newest of `count` spectators who joined in one run (1: that one alone).
     void setNotice(const QString& name, int count);

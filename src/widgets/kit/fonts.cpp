@@ -57,6 +57,9 @@ void installAppFonts()
             qWarning() << "Fonts: family missing, CJK text falls back to the system's choice:" << family;
         }
     }
+    if (!families.contains(colourEmojiFamily())) {
+        qWarning() << "Fonts: family missing, emoji fall back to the system's choice:" << colourEmojiFamily();
+    }
 }
 
 QStringList appFontFamilies(AppLanguage language)
@@ -68,8 +71,22 @@ QStringList appFontFamilies(AppLanguage language)
             list.append(family);
         }
     }
+    list.append(colourEmojiFamily());
     list.append(QStringLiteral("DejaVu Sans"));
     return list;
+}
+
+QString colourEmojiFamily()
+{
+    return QStringLiteral("Noto Color Emoji");
+}
+
+QFont colourEmojiFont(double pixelSize)
+{
+    QFont font(colourEmojiFamily());
+    font.setStyleStrategy(QFont::PreferAntialias);
+    setLogicalPixelSize(font, pixelSize);
+    return font;
 }
 
 void setLogicalPixelSize(QFont& font, double pixelSize)

@@ -80,8 +80,9 @@ bool takesNoRoom(char32_t c)
 LineCountGuess::LineCountGuess(const QFont& font)
 {
     const QFontMetricsF metrics(font);
-    const QString letters = QStringLiteral("the quick brown fox jumps over a lazy dog");
+    const QString letters = QStringLiteral("thequickbrownfoxjumpsoveralazydog");
     m_letter = metrics.horizontalAdvance(letters) / letters.size();
+    m_blank = metrics.horizontalAdvance(QStringLiteral(" "));
     m_wide = metrics.horizontalAdvance(QString(QChar(0x4E2D)));
     m_emoji = metrics.horizontalAdvance(QString::fromUcs4(U"\U0001F602"));
 }
@@ -105,7 +106,10 @@ int LineCountGuess::lines(QStringView text, double width) const
         }
         if (takesNoRoom(c))
             continue;
-        const double step = isEmoji(c) ? m_emoji : isWide(c) ? m_wide : m_letter;
+        const double step = isEmoji(c)                                     ? m_emoji
+                            : isWide(c)                                    ? m_wide
+                            : QChar::category(c) == QChar::Separator_Space ? m_blank
+                                                                           : m_letter;
         advance += step;
         // The room word breaks leave at line ends.
         if (advance * 1.08 > width) {

@@ -41,9 +41,10 @@ private:
 // How many lines a text takes wrapped at a width in one font, guessed from its characters
 // without laying it out: shaping a line of colour emoji decodes a picture per glyph, so a
 // list sizes the rows it has not shown yet by this guess and lays out only the rows it
-// shows. Letters count the font's mean width of lower-case letters and blanks, wide
-// characters (CJK, Hangul) that of a CJK ideograph, emoji that of an emoji, marks, joiners and skin tones
-// nothing; a few percent are added for the room word breaks leave at line ends.
+// shows. Letters count the font's mean width of lower-case letters, blanks that of a
+// blank, wide characters (CJK, Hangul) that of a CJK ideograph, emoji that of an emoji,
+// marks, joiners and skin tones nothing; a few percent are added for the room word breaks
+// leave at line ends.
 class LineCountGuess {
 public:
     explicit LineCountGuess(const QFont& font);
@@ -52,6 +53,7 @@ public:
 
 private:
     double m_letter = 0;
+    double m_blank = 0;
     double m_wide = 0;
     double m_emoji = 0;
 };

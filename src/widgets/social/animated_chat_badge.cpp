@@ -90,6 +90,16 @@ void AnimatedChatBadge::setCount(int count)
     m_badge->update();
 }
 
+void AnimatedChatBadge::setCountAtRest(int count)
+{
+    AnimationDriver::instance().stop(m_pop);
+    m_pop = 0;
+    m_scale = 1.0;
+    m_count = count;
+    m_badge->raise();
+    m_badge->update();
+}
+
 QSize AnimatedChatBadge::sizeHint() const
 {
     return m_child ? m_child->sizeHint() + QSize(8, 8) : QSize(48, 48);

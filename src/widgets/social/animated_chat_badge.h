@@ -16,7 +16,11 @@ public:
     static constexpr int kPopMs = 520;
     explicit AnimatedChatBadge(QWidget* child, QWidget* parent = nullptr);
 
+    // A new count: a rise pops the badge.
     void setCount(int count);
+    // The first count of a badge that just came on screen, at rest: what was there before
+    // it came is no rise anybody saw.
+    void setCountAtRest(int count);
     int count() const { return m_count; }
     bool badgeShown() const { return m_count >= 1; }
     bool popping() const;

@@ -31,6 +31,13 @@ const QColor kOwnFill = QColor::fromRgba(Palette::chatOwnBubble);
 const QColor kOtherFill = QColor(Qt::white);
 const QColor kDark = QColor::fromRgba(Palette::ink);
 
+// The height the sender's name takes above the text: none when no name shows (an own line,
+// or a line whose sender has no name), which the row's height and the bubble agree on.
+double nameLineHeight(bool nameShown)
+{
+    return nameShown ? QFontMetricsF(appFont(kNameSize, 700)).height() + 2 : 0;
+}
+
 } // namespace
 
 bool isOwnChatLine(const ChatMessage& line, const std::optional<QString>& myPlayerId)
@@ -138,7 +145,7 @@ const ChatBubbleDelegate::Bubble& ChatBubbleDelegate::bubbleFor(const Line& line
     // A run that cannot be broken (one cluster of joined emoji) is wider than the line; the
     // bubble stays its width and the text is cut at its side.
     bubble->textSize = QSizeF(qMin(widest, double(line.textWidth)), height);
-    if (!line.own) {
+    if (!line.own && !line.name.isEmpty()) {
         // The name is shaped here once, and its paints draw that shaping.
         const QFont nameFont = appFont(kNameSize, 700);
         ShapedLine name = sharedShapedLine(line.name, nameFont);
@@ -155,7 +162,7 @@ const ChatBubbleDelegate::Bubble& ChatBubbleDelegate::bubbleFor(const Line& line
 
 ChatBubbleDelegate::Layout ChatBubbleDelegate::placed(const Bubble& bubble, const QRect& row, bool own) const
 {
-    const double nameHeight = own ? 0 : QFontMetricsF(appFont(kNameSize, 700)).height() + 2;
+    const double nameHeight = nameLineHeight(!bubble.name.isEmpty());
     const double contentWidth = qMax(8.0, qMax(bubble.textSize.width(), bubble.nameWidth));
     const double bubbleWidth = contentWidth + 2 * kPadH;
     const double bubbleHeight = nameHeight + bubble.textSize.height() + 2 * kPadV;
@@ -170,14 +177,14 @@ ChatBubbleDelegate::Layout ChatBubbleDelegate::placed(const Bubble& bubble, cons
 
 int ChatBubbleDelegate::rowHeight(const Bubble& bubble)
 {
-    const double nameHeight = bubble.name.isNull() ? 0 : QFontMetricsF(appFont(kNameSize, 700)).height() + 2;
+    const double nameHeight = nameLineHeight(!bubble.name.isEmpty());
     return int(std::ceil(nameHeight + bubble.textSize.height() + 2 * kPadV + kRowGap));
 }
 
 int ChatBubbleDelegate::estimatedRowHeight(const Line& line) const
 {
     const QFontMetricsF text(appFont(kTextSize));
-    const double nameHeight = line.own ? 0 : QFontMetricsF(appFont(kNameSize, 700)).height() + 2;
+    const double nameHeight = nameLineHeight(!line.own && !line.name.isEmpty());
     if (!m_guess)
         m_guess.emplace(appFont(kTextSize));
     const int lines = m_guess->lines(line.text, line.textWidth);
@@ -263,7 +270,7 @@ void ChatBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(line.own ? Qt::NoPen : QPen(QColor::fromRgba(Palette::withAlpha(Palette::tan, 160)), 1));
     painter->setBrush(line.own ? kOwnFill : kOtherFill);
     painter->drawRoundedRect(l.bubble, kRadius, kRadius);
-    if (!line.own) {
+    if (!bubble.name.isEmpty()) {
         painter->setPen(kDark);
         painter->setFont(appFont(kNameSize, 700));
         painter->save();

@@ -44,7 +44,8 @@ private:
 bool isOwnChatLine(const ChatMessage& line, const std::optional<QString>& myPlayerId);
 
 // Paints one line as a bubble: own lines at the right in dark green with white text and
-// no name, others at the left in white with the sender's name above. A bubble is at most
+// no name, others at the left in white with the sender's name, when it has one, above. A
+// bubble is at most
 // 55 % of the window's width. Text is drawn as plain text, inside its bubble.
 //
 // A line is laid out once and kept while its text and width stay: the list asks the size of
@@ -99,7 +100,7 @@ private:
     struct Bubble {
         QTextLayout text;
         QSizeF textSize; // widest line (at most the width), total height
-        QString name;    // elided to the width; null for an own line
+        QString name;    // elided to the width; empty when none shows (own line, no name)
         double nameWidth = 0;
     };
     struct Layout {

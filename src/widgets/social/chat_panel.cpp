@@ -111,12 +111,13 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
     applyThinScrollBar(m_list->verticalScrollBar(), QColor::fromRgba(Palette::scrollThumbOnDark));
     layout->addWidget(m_list, 1);
     // Rows are sized by a guess until they are painted, so the list grows or shrinks a
-    // little as lines come into view: a list that showed its end keeps showing it.
+    // little as lines come into view: a list that showed its end keeps showing it. Rows a
+    // new state brought are left to the scroll that follows it, which eases there.
     QScrollBar* bar = m_list->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this,
             [this, bar](int value) { m_atEnd = value >= bar->maximum(); });
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
-        if (m_atEnd && !AnimationDriver::instance().isRunning(m_scroll))
+        if (m_atEnd && !m_scrollDue && !AnimationDriver::instance().isRunning(m_scroll))
             bar->setValue(maximum);
     });
 
@@ -176,7 +177,7 @@ ChatPanel::ChatPanel(Props props, QWidget* parent) : QWidget(parent), m_props(st
     connect(m_input, &QLineEdit::returnPressed, this, [this] { send(true); });
     connect(m_sendButton, &QAbstractButton::clicked, this, [this] { send(false); });
 
-    applyProps();
+    applyProps(false);
     QTimer::singleShot(0, this, [this] { scrollToBottom(); });
 }
 
@@ -204,17 +205,21 @@ void ChatPanel::setProps(Props props)
     m_props = std::move(props);
     // A full chat keeps its length while lines come and go, so what moved is asked of the
     // lines; the same lines leave the list where the user left it.
-    const ChatLinesChange change = applyProps();
+    const ChatLinesChange change = applyProps(true);
     if (!change.unchanged())
         QTimer::singleShot(0, this, [this] { scrollToBottom(); });
 }
 
-ChatLinesChange ChatPanel::applyProps()
+ChatLinesChange ChatPanel::applyProps(bool scrollFollows)
 {
     const QList<ChatMessagePtr> lines = m_props.room ? m_props.room->chat : QList<ChatMessagePtr>{};
     const ChatLinesChange change = m_model->setMessages(lines, m_props.myPlayerId);
-    if (!change.unchanged())
+    if (!change.unchanged()) {
+        // Placed now, so the paint after this state shows them; the list stays where it was
+        // until the scroll eases it to the end.
+        m_scrollDue = scrollFollows;
         placeRowsNow(m_list);
+    }
     m_participants->setRoom(m_props.room, m_props.myPlayerId);
     m_delegate->setWindowWidth(window() ? window()->width() : width());
     m_empty->setText(emptyText());
@@ -295,8 +300,10 @@ bool ChatPanel::eventFilter(QObject* watched, QEvent* event)
 
 void ChatPanel::scrollToBottom()
 {
-    if (!m_list->isVisible())
+    if (!m_list->isVisible()) {
+        m_scrollDue = false;
         return;
+    }
     QScrollBar* bar = m_list->verticalScrollBar();
     AnimationDriver& driver = AnimationDriver::instance();
     driver.stop(m_scroll);
@@ -318,4 +325,5 @@ void ChatPanel::scrollToBottom()
         m_list->verticalScrollBar()->setValue(m_list->verticalScrollBar()->maximum());
     };
     m_scroll = driver.start(this, std::move(scroll));
+    m_scrollDue = false;
 }

@@ -72,7 +72,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ChatLinesChange applyProps();
+    // `scrollFollows`: a scroll to the end is asked for after this, if the lines changed.
+    ChatLinesChange applyProps(bool scrollFollows);
     bool canSend() const;
     void showNotSent(bool shown);
 
@@ -90,4 +91,7 @@ private:
     AnimationDriver::Id m_scroll = 0;
     // The list shows its last row.
     bool m_atEnd = true;
+    // Lines came or went and the scroll to the end has not started yet: the list waits
+    // where it is instead of jumping to its new end.
+    bool m_scrollDue = false;
 };

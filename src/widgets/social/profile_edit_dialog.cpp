@@ -67,14 +67,6 @@ protected:
 
 } // namespace
 
-QString profileNotConnectedLine(const AppLocalizations& l10n)
-{
-    return pickText(l10n, QStringLiteral("서버에 연결되어 있지 않습니다. 연결된 뒤 다시 저장해 주세요."),
-                    QStringLiteral("Not connected to the server. Save again once connected."),
-                    QStringLiteral("サーバーに接続されていません。接続後にもう一度保存してください。"),
-                    QStringLiteral("未连接到服务器。请连接后再保存。"));
-}
-
 ProfileEditDialog::ProfileEditDialog(Props props, QWidget* parent)
     : QWidget(parent), m_props(std::move(props)), m_photoUrl(m_props.photoUrl)
 {
@@ -267,13 +259,6 @@ void ProfileEditDialog::save()
                     QStringLiteral("ニックネームを入力してください。"), QStringLiteral("请输入昵称。"));
         redraw();
         return;
-    }
-    if (m_props.saveBlocker) {
-        if (std::optional<QString> blocked = m_props.saveBlocker()) {
-            m_error = *blocked;
-            redraw();
-            return;
-        }
     }
     ProfileEditResult result{name, m_removed ? std::nullopt : m_photoUrl, m_removed};
     closeModalRoute(this, result);

@@ -40,9 +40,6 @@ public:
         // Uploads a cropped picture file; resumes with its web address, may throw.
         std::function<QCoro::Task<QString>(QString)> onUpload;
         std::shared_ptr<ProfileImagePicker> picker;
-        // Asked on Save: an error line when the change cannot reach the server now (the
-        // dialog then stays open with what was typed), none to close with the result.
-        std::function<std::optional<QString>()> saveBlocker;
     };
 
     explicit ProfileEditDialog(Props props, QWidget* parent = nullptr);
@@ -96,6 +93,3 @@ private:
 // Opens the editor over the window of `context`; the result on Save, none otherwise.
 QCoro::Task<std::optional<ProfileEditResult>> showProfileEditDialog(QWidget* context,
                                                                     ProfileEditDialog::Props props);
-
-// The line shown when a profile change cannot reach the server.
-QString profileNotConnectedLine(const class AppLocalizations& l10n);

@@ -13,14 +13,6 @@ namespace {
 constexpr double kPadH = 12;
 } // namespace
 
-QFont colourEmojiFont(double pixelSize)
-{
-    QFont font(QStringLiteral("Noto Color Emoji"));
-    font.setStyleStrategy(QFont::PreferAntialias);
-    setLogicalPixelSize(font, pixelSize);
-    return font;
-}
-
 QuickEmojiButton::QuickEmojiButton(const QString& emoji, QWidget* parent)
     : QAbstractButton(parent), m_emoji(emoji)
 {

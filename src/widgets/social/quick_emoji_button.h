@@ -4,11 +4,6 @@
 #include <QFont>
 #include <QString>
 
-// The colour emoji font at a size in logical pixels. Text fonts carry some emoji as
-// outlines (a heart, a few faces) and the font fallback takes those before the colour
-// font, so emoji meant to show in colour name this font themselves.
-QFont colourEmojiFont(double pixelSize);
-
 // One emoji of the chat's quick strip: a white pill with the emoji in colour. A tap emits
 // clicked().
 class QuickEmojiButton : public QAbstractButton {

@@ -522,7 +522,9 @@ private slots:
     }
 
     // The chat button sits in the unread badge and stays under an open drawer, whatever
-    // rebuilds happen while it is open.
+    // rebuilds happen while it is open. The badge comes with the room: a room entered shows
+    // the count of the lines it brings at rest, as a room entered again does; a line that
+    // arrives then pops it.
     void chatButtonUnderTheDrawer()
     {
         PageRig rig;
@@ -535,16 +537,28 @@ private slots:
         PAGE_TRY_VERIFY(badge->isVisible());
         QCOMPARE(badge->child(), rig.page->chatButton());
         QCOMPARE(badge->count(), 3);
+        QVERIFY(!badge->popping());
+        rig.pushRoom("playing", 4);
+        PAGE_TRY_COMPARE(badge->count(), 4);
         QVERIFY(badge->popping());
         PAGE_TRY_VERIFY(!badge->popping());
+        AppSnackBar::hideCurrent(rig.page.get()); // the line's notice
+        PAGE_TRY_VERIFY(!rig.notice());
+        rig.page->client().leaveRoom();
+        PAGE_TRY_VERIFY(!rig.page->client().room());
+        QVERIFY(!badge->isVisible());
+        rig.pushRoom("playing", 5);
+        PAGE_TRY_VERIFY(badge->isVisible());
+        QCOMPARE(badge->count(), 5);
+        QVERIFY(!badge->popping());
         AnimationDriver::instance().setInstant(true);
         savePng(badge, "app", "chat_button_badge");
         rig.page->openEndDrawer();
         auto* drawer = rig.waitForChild<GameLogChatDrawerContent>();
         QVERIFY(drawer);
         QCOMPARE(drawer->currentTab(), 0);
-        rig.pushRoom("playing", 4); // a rebuild while the drawer is open
-        PAGE_TRY_COMPARE(drawer->panel()->model()->rowCount(), 4);
+        rig.pushRoom("playing", 6); // a rebuild while the drawer is open
+        PAGE_TRY_COMPARE(drawer->panel()->model()->rowCount(), 6);
         QCOMPARE(badge->count(), 0); // the chat is in view
         QWidget* page = rig.page.get();
         const QPoint fab = badge->mapTo(page, badge->rect().center());

@@ -5,6 +5,7 @@
 
 #include "tst_turn_flow_rig.h"
 
+#include "models/server_text.h"
 #include "platform/asset_files.h"
 #include "services/settings/game_speed.h"
 #include "support/assets_fixture.h"
@@ -893,7 +894,8 @@ void TestTurnFlow::finalRoundNotice()
     QVERIFY(rig.apply(room));
     auto* notice = rig.top<FinalRoundNotice>();
     QVERIFY(notice != nullptr);
-    QCOMPARE(notice->nameLineText(), QStringLiteral("Bo has reached 12 points!"));
+    QCOMPARE(notice->nameLineText(),
+             isolatedRun(QStringLiteral("Bo")) + QStringLiteral(" has reached 12 points!"));
     QCOMPARE(notice->turnsLeftText(), turnsLeft);
     QCOMPARE(rig.soundNames(), QStringList{"warning"});
     QVERIFY(rig.apply(withChatLine(room)));

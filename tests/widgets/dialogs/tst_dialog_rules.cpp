@@ -4,10 +4,12 @@
 
 #include "l10n/app_localizations.h"
 #include "logic/abilities.h"
+#include "models/server_text.h"
 #include "support/card_fixtures.h"
 #include "support/widgets_test_support.h"
 #include "widgets/dialogs/activation_success_dialog.h"
 #include "widgets/dialogs/character_details.h"
+#include "widgets/dialogs/final_round_notice.h"
 #include "widgets/dialogs/game_result_rules.h"
 #include "widgets/dialogs/hand_dialogs.h"
 #include "widgets/dialogs/opponent_target_rules.h"
@@ -52,6 +54,8 @@ private slots:
     void effectTexts();
     void bubbleRule();
     void confirmTexts();
+    void finalRoundNameLine_data();
+    void finalRoundNameLine();
 };
 
 void TestDialogRules::fitOpponentDialog_data()
@@ -463,6 +467,39 @@ void TestDialogRules::confirmTexts()
     widgets_test::setLanguage(QStringLiteral("en"));
     QCOMPARE(opponentCardLine(*p), QStringLiteral("Bo · 7 pts · 3 cards"));
     QCOMPARE(opponentChipText(*p), QStringLiteral("Bo (7 · 1/2)"));
+}
+
+// The name of who reached 12 points stands in the notice's sentence as an isolated run, in
+// every language, so a name written right to left cannot carry the sentence along.
+void TestDialogRules::finalRoundNameLine_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<std::optional<QString>>("name");
+    QTest::addColumn<QString>("line");
+    const QString bo = isolatedRun(QStringLiteral("Bo"));
+    const QString hebrew = QString::fromUtf16(u"\u05D0\u05D1\u05D9 7");
+    QTest::newRow("en") << "en" << std::optional<QString>(QStringLiteral("Bo"))
+                        << bo + QStringLiteral(" has reached 12 points!");
+    QTest::newRow("ko") << "ko" << std::optional<QString>(QStringLiteral("Bo"))
+                        << bo + QStringLiteral(" 님이 12점에 도달했습니다!");
+    QTest::newRow("ja") << "ja" << std::optional<QString>(QStringLiteral("Bo"))
+                        << bo + QStringLiteral(" が12点に到達しました！");
+    QTest::newRow("zh") << "zh" << std::optional<QString>(QStringLiteral("Bo"))
+                        << bo + QStringLiteral(" 已达到12分！");
+    QTest::newRow("written right to left") << "en" << std::optional<QString>(hebrew)
+                                           << isolatedRun(hebrew) + QStringLiteral(" has reached 12 points!");
+    QTest::newRow("nobody named") << "en" << std::optional<QString>() << "A player has reached 12 points!";
+}
+
+void TestDialogRules::finalRoundNameLine()
+{
+    QFETCH(QString, lang);
+    QFETCH(std::optional<QString>, name);
+    QFETCH(QString, line);
+    widgets_test::setLanguage(lang);
+    const QString shown = ::finalRoundNameLine(name);
+    widgets_test::setLanguage(QStringLiteral("en"));
+    QCOMPARE(shown, line);
 }
 
 QTEST_MAIN(TestDialogRules)

@@ -165,6 +165,46 @@ private slots:
         QVERIFY(controls->googleButton()->isVisible());
     }
 
+    // The user card shows the saved name as every person's name is shown: one that would
+    // show nothing (Hangul fillers, as a server may send) is an unnamed player's, in the name
+    // line and the avatar; an empty one stays empty.
+    void userCardName_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initial");
+        QTest::newRow("a name") << "Mina Park"
+                                << "Mina Park"
+                                << "M";
+        QTest::newRow("Hangul fillers") << QStringLiteral("\u3164\u115F\u1160\uFFA0") << "Player"
+                                        << "P";
+        QTest::newRow("blanks and zero-width spaces") << QStringLiteral(" \u200B ") << "Player"
+                                                      << "P";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+    }
+    void userCardName()
+    {
+        QFETCH(QString, saved);
+        QFETCH(QString, name);
+        QFETCH(QString, initial);
+        widgets_test::HostWindow host(QSize(1000, 700));
+        HomeScreen screen({}, &host);
+        screen.resize(host.size());
+        screen.show();
+        HomeScreenProps props;
+        props.user = sampleUser(saved);
+        props.checkingSavedLogin = false;
+        screen.setProps(props);
+        ProfileCard* card = screen.controls()->profileCard();
+        QCOMPARE(card->nameLabel()->text(), name);
+        QCOMPARE(card->avatar()->shownText(), initial);
+        QTest::qWait(20);
+        widgets_test::savePng(card, "home",
+                              QStringLiteral("user_card_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+    }
+
     void enabledStates_data()
     {
         QTest::addColumn<bool>("connecting");

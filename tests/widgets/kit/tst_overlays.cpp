@@ -243,6 +243,29 @@ private slots:
         QCOMPARE(entry->opacity(), 1.0);
     }
 
+    // The joined spectator's name is shown as every person's name is: one that would show
+    // nothing is an unnamed player's, in a toast built with it and in one given it later.
+    void toastNamesAnUnnamedSpectator_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a name") << "Mina"
+                                << "Mina";
+        QTest::newRow("Hangul fillers") << QStringLiteral("\u3164\u115F\u1160\uFFA0") << "Player";
+        QTest::newRow("zero-width spaces") << QStringLiteral("\u200B\u200B") << "Player";
+    }
+    void toastNamesAnUnnamedSpectator()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        const QString line = isolatedRun(shown) + QStringLiteral(" is watching");
+        SpectatorJoinedToast built(name);
+        QCOMPARE(built.lineText(), line);
+        SpectatorJoinedToast given;
+        given.setNotice(name, 1);
+        QCOMPARE(given.lineText(), line);
+    }
+
     void toastLetsTapsThrough()
     {
         widgets_test::HostWindow window(QSize(800, 600));

@@ -520,6 +520,60 @@ private slots:
         savePng(f.panel->findChild<QWidget*>("chatEmojiRow"), "social", "chat_emoji_row");
     }
 
+    // An emoji typed, sent and named shows in colour wherever the chat draws it, not only in
+    // the quick strip: the text fonts carry some emoji (a heart, a few faces) as outlines,
+    // and the colour font is asked first.
+    void emojiInColourEverywhere_data()
+    {
+        QTest::addColumn<QString>("emoji");
+        QTest::addColumn<QString>("where");
+        const QStringList emoji{QString::fromUtf16(u"\u2764\uFE0F"),
+                                QStringLiteral("😂"),
+                                QStringLiteral("😢"),
+                                QStringLiteral("😮"),
+                                QStringLiteral("👍"),
+                                QStringLiteral("🎉"),
+                                QStringLiteral("🔥")};
+        for (const QString& where : QStringList{"field", "bubble", "own bubble", "name"})
+            for (const QString& e : emoji)
+                QTest::newRow(qPrintable(QStringLiteral("%1 in the %2").arg(e, where))) << e << where;
+    }
+    void emojiInColourEverywhere()
+    {
+        QFETCH(QString, emoji);
+        QFETCH(QString, where);
+        const QString line = QStringLiteral("ok ") + emoji + emoji;
+        const RoomPtr room = RoomState::fromMap(
+            QJsonObject{{"roomCode", "ROOM1"},
+                        {"phase", "lobby"},
+                        {"hostId", "p1"},
+                        {"players", QJsonArray{room_maps::seat({.id = "p1", .name = "Ana"}),
+                                               room_maps::seat({.id = "p2", .name = "Bo" + emoji + emoji})}},
+                        {"chat", QJsonArray{QJsonObject{{"playerId", where == "own bubble" ? "p1" : "p2"},
+                                                        {"name", "Bo"},
+                                                        {"text", line}}}}});
+        PanelFixture f(room);
+        QWidget* shown = f.panel->list()->viewport();
+        if (where == "field") {
+            f.panel->input()->setText(line);
+            shown = f.panel->input();
+        } else if (where == "name") {
+            shown = f.panel->participants()->playerChips().at(1);
+        }
+        QTest::qWait(50);
+        const QImage picture = shown->grab().toImage();
+        int coloured = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                coloured += c.hsvSaturation() > 120 && c.value() > 120 ? 1 : 0;
+            }
+        picture.save(QStringLiteral("%1/emoji_colour_%2.png")
+                         .arg(outputDir("social"), QString(QTest::currentDataTag()).replace(' ', '_')));
+        // Two emoji of 14 pixels: well over a hundred pixels of colour; an outline has none.
+        QVERIFY2(coloured > 60, qPrintable(QStringLiteral("%1 pixels in colour").arg(coloured)));
+    }
+
     void ownLines()
     {
         ChatMessagesModel model;
@@ -644,6 +698,50 @@ private slots:
         f.panel->setProps({makeRoom(25), QStringLiteral("p1"), {}, false});
         QTRY_COMPARE(bar->value(), bar->maximum());
         QCOMPARE(f.panel->model()->rowCount(), 25);
+    }
+
+    // A new line eases the list to its end over the scroll's time, wherever the reader was:
+    // the rows are placed in the state's own turn (its paint shows them where the list
+    // was), and the list moves only once the scroll runs, never in one jump.
+    void newLineEasesToTheEnd_data()
+    {
+        QTest::addColumn<bool>("fromTheEnd");
+        QTest::newRow("the list at its end") << true;
+        QTest::newRow("the list scrolled up") << false;
+    }
+    void newLineEasesToTheEnd()
+    {
+        QFETCH(bool, fromTheEnd);
+        widgets_test::ManualAnimationTime time;
+        PanelFixture f(makeRoom(30));
+        QScrollBar* bar = f.panel->list()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        time.runOut();
+        QCOMPARE(bar->value(), bar->maximum());
+        if (!fromTheEnd) {
+            bar->setValue(bar->maximum() / 2);
+            QTest::qWait(20);
+        }
+        const int before = bar->value();
+        f.panel->setProps({makeRoom(31), QStringLiteral("p1"), {}, false});
+        QCOMPARE(f.panel->model()->rowCount(), 31);
+        QVERIFY(bar->maximum() > before);
+        QCOMPARE(bar->value(), before);
+        // The scroll starts after the state's turn, from where the list was.
+        QTest::qWait(0);
+        QCOMPARE(bar->value(), before);
+        time.advance(ChatPanel::kScrollMs / 2);
+        savePng(f.panel, "social",
+                QStringLiteral("chat_scroll_halfway_%1")
+                    .arg(fromTheEnd ? QStringLiteral("from_the_end") : QStringLiteral("from_the_middle")));
+        QVERIFY2(
+            bar->value() > before && bar->value() < bar->maximum(),
+            qPrintable(QStringLiteral("%1 of %2..%3").arg(bar->value()).arg(before).arg(bar->maximum())));
+        time.advance(ChatPanel::kScrollMs);
+        QCOMPARE(bar->value(), bar->maximum());
+        // At the end the list follows its rows again, as they are measured.
+        QTest::qWait(20);
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     // A full chat keeps its length while lines come and go: each new line still reaches
@@ -883,6 +981,51 @@ private slots:
                 .arg(QDir::tempPath(), QString(QTest::currentDataTag()).replace(' ', '_').remove(',')));
     }
 
+    // A row is as tall as its bubble, with or without the sender's name above the text: the
+    // bubble ends inside the row, with the gap under it, and so does the text.
+    void bubbleFitsItsRow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("a name") << QStringLiteral("Bo") << false;
+        QTest::newRow("no name") << QString() << false;
+        QTest::newRow("an empty name") << QString("") << false;
+        QTest::newRow("own line") << QStringLiteral("Ana") << true;
+    }
+    void bubbleFitsItsRow()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, own);
+        ChatMessagesModel model;
+        model.setMessages(
+            {std::make_shared<const ChatMessage>(ChatMessage{
+                own ? "p1" : "p2", name, QStringLiteral("a line long enough to wrap in its bubble")})},
+            QStringLiteral("p1"));
+        ChatBubbleDelegate delegate;
+        delegate.setWindowWidth(600);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 360, 0);
+        QImage picture(360, 200, QImage::Format_ARGB32_Premultiplied);
+        for (int pass = 0; pass < 2; ++pass) {
+            option.rect = QRect(QPoint(0, 20), delegate.sizeHint(option, model.index(0)));
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            delegate.paint(&painter, option, model.index(0));
+        }
+        const auto rowPainted = [&picture](int y) {
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) != 0)
+                    return true;
+            return false;
+        };
+        const int bottom = option.rect.bottom();
+        picture.save(QStringLiteral("%1/chat_bubble_fits_%2.png")
+                         .arg(outputDir("social"), QString(QTest::currentDataTag()).replace(' ', '_')));
+        QVERIFY2(!rowPainted(bottom) && !rowPainted(bottom - 1),
+                 "the bubble runs to the row's bottom edge: it is cut there");
+        QVERIFY2(rowPainted(bottom - 4), "the bubble ends well above the row's bottom edge");
+    }
+
     void longChat()
     {
         PanelFixture f(makeRoom(1000));
@@ -941,6 +1084,42 @@ private slots:
         QCOMPARE(watchers.size(), 1);
         QCOMPARE(watchers[0]->tag(), QStringLiteral("Watch"));
         QCOMPARE(watchers[0]->shownOpacity(), 1.0);
+    }
+
+    // Names of invisible characters, as a server sends them, show as an unnamed player's in
+    // the chips and above the bubbles; a line whose sender has no name at all has no name
+    // line, and its bubble is whole.
+    void invisibleNamesShowAsUnnamedPlayers()
+    {
+        const QString fillers = QStringLiteral("\u3164\u115F\u1160\uFFA0");
+        const RoomPtr room = RoomState::fromMap(QJsonObject{
+            {"roomCode", "ROOM1"},
+            {"phase", "lobby"},
+            {"hostId", "p1"},
+            {"players", QJsonArray{room_maps::seat({.id = "p1", .name = "Ana"}),
+                                   room_maps::seat({.id = "p2", .name = fillers})}},
+            {"spectators", QJsonArray{QJsonObject{{"id", "s1"}, {"name", fillers}}}},
+            {"chat", QJsonArray{QJsonObject{{"playerId", "p2"}, {"name", fillers}, {"text", "who am I?"}},
+                                QJsonObject{{"playerId", "s1"},
+                                            {"text", "no name at all, and a line long "
+                                                     "enough to wrap in its bubble"}},
+                                QJsonObject{{"playerId", "p1"}, {"name", "Ana"}, {"text", "hi"}}}}});
+        HostWindow window(QSize(900, 700));
+        auto* drawer = new EndDrawer(&window);
+        drawer->setContentBuilder([room] { return new ChatDrawerContent(room, QStringLiteral("p1"), {}); });
+        drawer->open();
+        QTest::qWait(300);
+        ChatPanel* panel = drawer->content()->findChild<ChatPanel*>();
+        QVERIFY(panel);
+        for (ChatParticipantChip* chip :
+             {panel->participants()->playerChips().at(1), panel->participants()->spectatorChips().at(0)}) {
+            QCOMPARE(chip->props().name, QStringLiteral("Player"));
+            QCOMPARE(chip->avatar()->shownInitial(), QStringLiteral("P"));
+        }
+        QCOMPARE(panel->model()->index(0).data(ChatMessagesModel::NameRole).toString(),
+                 QStringLiteral("Player"));
+        QCOMPARE(panel->model()->index(1).data(ChatMessagesModel::NameRole).toString(), QString());
+        savePng(&window, "social", "chat_invisible_names");
     }
 
     // A name under a tower of marks (more than the reader keeps) is drawn inside its pill:

@@ -307,19 +307,63 @@ private slots:
         QCOMPARE(lines.join(QString()), body->text());
     }
 
-    // A note and a sent note at the body's limit, in one word, looked at.
+    // A note and a sent note at the body's limit, in one word: on either tab the body is
+    // wrapped whole within its row (every character shown, no line past the body's width,
+    // clear of the delete button), the row holds it with its time and badge, and the next
+    // note follows under the row.
+    void noteAtItsLimitPicture_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("received") << int(NotesInboxSheet::Received);
+        QTest::newRow("sent") << int(NotesInboxSheet::Sent);
+    }
     void noteAtItsLimitPicture()
     {
+        QFETCH(int, tab);
+        const QString body(kNoteBodyMaxChars, QChar('w'));
         HostWindow window(QSize(760, 820));
-        NotesInboxData data{
-            {note(1, "Mina", false, QString(kNoteBodyMaxChars, QChar('w'))), note(2, "Jun", true, "gg!")},
-            {},
-            {},
-            QString("me")};
+        NotesInboxData data{{note(1, "Mina", false, body), note(2, "Jun", true, "gg!")},
+                            {std::make_shared<const SentNote>(
+                                 SentNote{"Mina", std::nullopt, body, false, localTime(1, 3, 9, 5)}),
+                             sentNote("Jun", true)},
+                            {},
+                            QString("me")};
         auto* sheet = new NotesInboxSheet(data, {});
+        sheet->setSelectedTab(tab);
         auto outcome = start(showBottomSheet<bool>(&window, sheet));
         QTest::qWait(300);
-        savePng(&window, "social", "notes_inbox_long_word");
+        savePng(&window, "social", QStringLiteral("notes_inbox_long_word_%1").arg(QTest::currentDataTag()));
+        const QString rowName = tab == NotesInboxSheet::Received ? "noteRow" : "sentNoteRow";
+        const QList<SocialPersonRow*> rows = sheet->findChildren<SocialPersonRow*>(rowName);
+        QCOMPARE(rows.size(), 2);
+        SocialPersonRow* row = rows.at(0);
+        const auto inRow = [row](const QWidget* w) { return QRect(w->mapTo(row, QPoint(0, 0)), w->size()); };
+        auto* shown = row->findChild<ElidedLabel*>("noteBody");
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), body);
+        const QStringList lines = shown->visibleLines();
+        QVERIFY(lines.size() > 10);
+        QCOMPARE(lines.join(QString()), body);
+        const QFontMetricsF metrics(shown->textFont());
+        for (const QString& line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= shown->width() + 1, qPrintable(line));
+        QVERIFY(row->rect().contains(inRow(shown)));
+        auto* time = row->findChild<QWidget*>("noteTime");
+        QVERIFY(time && time->isVisible());
+        QVERIFY(row->rect().contains(inRow(time)));
+        if (tab == NotesInboxSheet::Received) {
+            auto* bin = row->findChild<QWidget*>("deleteNote");
+            QVERIFY(bin && bin->isVisible());
+            QVERIFY(row->rect().contains(inRow(bin)));
+            QVERIFY(inRow(shown).right() < inRow(bin).left());
+        } else {
+            auto* badge = row->findChild<QWidget*>("unreadBadge");
+            QVERIFY(badge && badge->isVisible());
+            QVERIFY(row->rect().contains(inRow(badge)));
+            QVERIFY(inRow(badge).top() > inRow(shown).bottom());
+        }
+        const QRect next(rows.at(1)->mapTo(sheet, QPoint(0, 0)), rows.at(1)->size());
+        QVERIFY(next.top() > row->mapTo(sheet, QPoint(0, row->height())).y() - 1);
     }
 
     void writeWithoutFriendsShowsTheNotice()

@@ -86,7 +86,6 @@ struct Fixture {
         props.picker = picker;
         QPointer<Gate> g(&gate);
         props.onUpload = [g](QString path) { return gatedUpload(g, path); };
-        props.saveBlocker = [this]() -> std::optional<QString> { return blocker; };
         outcome = start(showProfileEditDialog(&window, props));
         QTest::qWait(20);
         dialog = window.findChild<ProfileEditDialog*>();
@@ -97,7 +96,6 @@ struct Fixture {
     HostWindow window{QSize(800, 700)};
     Gate gate;
     std::shared_ptr<FakePicker> picker;
-    std::optional<QString> blocker;
     ProfileEditDialog* dialog = nullptr;
     std::shared_ptr<Outcome<ProfileEditResult>> outcome;
 };
@@ -191,22 +189,6 @@ private slots:
         edit->del();
         edit->insert(QStringLiteral("z"));
         QCOMPARE(edit->text(), character.repeated(17) + QStringLiteral("z"));
-    }
-
-    void blockedSaveKeepsWhatWasTyped()
-    {
-        Fixture f;
-        f.blocker = profileNotConnectedLine(AppLocalizations::of());
-        f.setName(QStringLiteral("Newname"));
-        QTest::mouseClick(f.dialog->saveButton(), Qt::LeftButton);
-        QTest::qWait(10);
-        QVERIFY(!f.outcome->done);
-        QCOMPARE(f.dialog->error(), f.blocker);
-        QCOMPARE(f.dialog->nameField()->lineEdit()->text(), QStringLiteral("Newname"));
-        f.blocker.reset();
-        QTest::mouseClick(f.dialog->saveButton(), Qt::LeftButton);
-        QTRY_VERIFY(f.outcome->done);
-        QCOMPARE(f.outcome->value->name, QStringLiteral("Newname"));
     }
 
     void removeThenSave()
