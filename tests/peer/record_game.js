@@ -98,9 +98,9 @@ function recordGame(options, api, game) {
     }
     const p = api.currentSeat();
     if (room.turn.actionsLeft > 0) {
-      if (!takeHelpfulPearl(p, api, room)) {
+      if (!takeHelpfulPearl(p, api, room, viewerAtLimit(p))) {
         if (p.isBot) api.localBotStep(p);
-        else personStep(p, api, room, next);
+        else personStep(p, api, room, next, viewerAtLimit(p));
       }
       record();
     } else {
@@ -126,15 +126,23 @@ function recordGame(options, api, game) {
   return { seats, viewer: "me", events };
 }
 
+// The recorded player keeps to the hand limit: a real server waits for his discard, which the
+// client asks him for, so his recorded turns never need one (Bo's do, and are discarded).
+function viewerAtLimit(p) {
+  return p.id === "me" && p.hand.length >= p.handLimit;
+}
+
 // One action of a person: a portal card the hand pays is activated as a bot would; otherwise a
-// move chosen by the seeded generator, and the action given up when the rules refuse it.
-function personStep(p, api, room, next) {
+// move chosen by the seeded generator, and the action given up when the rules refuse it or the
+// move is a pearl that `noPearl` forbids.
+function personStep(p, api, room, next, noPearl) {
   if (api.activateFirstPayable(p)) return;
   const pearlSlot = room.marketPearls.findIndex((x) => x);
   const characterSlot = room.marketCharacters.findIndex((x) => x);
   const r = next();
   let refused;
   if (r < 0.12) refused = api.refreshPearls();
+  else if (noPearl && (r < 0.32 || r >= 0.66)) refused = "the hand is at its limit";
   else if (r < 0.32) refused = api.takePearl(p, { source: "deck" });
   else if (r < 0.44) refused = api.takeCharacter(p, { source: "deck" });
   else if (r < 0.66) refused = api.takeCharacter(p, { source: "display", index: characterSlot });
@@ -144,8 +152,8 @@ function personStep(p, api, room, next) {
 
 // A market pearl that lets the hand pay one of the portal's cards is taken first, when the
 // portal holds nothing the hand pays already: games then see their activations.
-function takeHelpfulPearl(p, api, room) {
-  if (p.portal.some((card) => api.findPayment(card, p.hand, p.diamonds))) return false;
+function takeHelpfulPearl(p, api, room, noPearl) {
+  if (noPearl || p.portal.some((card) => api.findPayment(card, p.hand, p.diamonds))) return false;
   const slot = room.marketPearls.findIndex(
     (pearl) => pearl && p.portal.some((card) => api.findPayment(card, [...p.hand, pearl], p.diamonds)));
   return slot >= 0 && !api.takePearl(p, { source: "display", index: slot });
