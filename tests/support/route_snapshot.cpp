@@ -5,7 +5,9 @@
 #include "widgets/cards/character_tile.h"
 #include "widgets/cards/hand_pearl_layout.h"
 #include "widgets/cards/pearl_tiles.h"
+#include "widgets/kit/art_cache.h"
 #include "widgets/kit/elided_label.h"
+#include "widgets/kit/table_background.h"
 #include "widgets/table/end_of_turn_prompt_card.h"
 #include "widgets/table/game_panel.h"
 #include "widgets/table/lobby/lobby_button.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QTest>
 
 #include <algorithm>
 
@@ -244,6 +247,20 @@ QString lineDifference(const QStringList& expected, const QStringList& got, int 
     if (out.isEmpty() && expected != got)
         out << QStringLiteral("  (the same lines in another order)");
     return out.join(QLatin1Char('\n'));
+}
+
+void waitForPictures(QWidget& window)
+{
+    const auto pending = [&] {
+        if (ArtCache::shared().preparing() > 0)
+            return true;
+        for (const TableBackground* background : window.findChildren<TableBackground*>())
+            if (background->backdropPending())
+                return true;
+        return false;
+    };
+    QTest::qWaitFor([&] { return !pending(); }, 20000);
+    QCoreApplication::processEvents();
 }
 
 QImage pictureOf(QWidget& view)

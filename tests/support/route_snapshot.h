@@ -30,6 +30,11 @@ QStringList describeTable(const GamePanel& panel);
 // "- expected" / "+ got"; empty when they are equal.
 QString lineDifference(const QStringList& expected, const QStringList& got, int most = 16);
 
+// Waits until the pictures that the views under `window` make off the UI thread for their size
+// (the blurred backdrop, prepared art) have come: until then a first paint stretches a
+// stand-in, which is not what the view shows once settled.
+void waitForPictures(QWidget& window);
+
 // The picture of `view` with every child, in device pixels.
 QImage pictureOf(QWidget& view);
 // How many pixels of two pictures differ (every pixel when their sizes differ).

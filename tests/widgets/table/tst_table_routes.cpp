@@ -243,6 +243,7 @@ class TableRoutesTest : public QObject {
 
     Settled settledOf(TableRig& rig, bool withPicture)
     {
+        route_check::waitForPictures(rig.window());
         // The strip of a narrow board is paged to the player whose turn it became; it is looked
         // at from its first page, as a fresh table shows it.
         if (NarrowBoard* narrow = rig.panel->narrowBoardShown() ? rig.panel->narrowBoard() : nullptr;
@@ -393,7 +394,8 @@ private slots:
         }
 
         struct HeldPicture {
-            int state;
+            Stop stop;
+            int from;
             QSize size;
             QString language;
             QImage got;
@@ -446,14 +448,11 @@ private slots:
             if (!views.isEmpty())
                 fault(stop, shownIndex, QStringLiteral("views"), views);
             if (views.isEmpty() && got.pictureHash != expected.pictureHash) {
-                // The same views in the same places, drawn otherwise: the pictures are saved once
-                // the route is done, when a fresh table can be made again without running the
-                // clock under the route's table.
-                if (pictures.size() < 3)
-                    pictures.append({stop.state, size, languages.at(k), got.picture});
-                fault(stop, shownIndex, QStringLiteral("picture"),
-                      QStringLiteral("  the same views drawn otherwise%1")
-                          .arg(pictures.size() <= 3 ? QStringLiteral(" (pictures below)") : QString()));
+                // The same views in the same places, perhaps drawn otherwise: looked at once the
+                // route is done, against a fresh table made again then (a table's very first
+                // paints in a process may still wait for art another table has warmed), without
+                // running the clock under the route's table.
+                pictures.append({stop, shownIndex, size, languages.at(k), got.picture});
             }
             if (got.seen.lobbyRequests() != expected.seen.lobbyRequests())
                 fault(stop, shownIndex, QStringLiteral("lobby requests"),
@@ -481,24 +480,30 @@ private slots:
             shownIndex = stop.state;
         }
         rig.reset();
+        int saved = 0;
         for (const HeldPicture& held : pictures) {
-            const QImage expectedPicture = fresh(g, held.state, held.size, held.language, true).picture;
+            const QImage expectedPicture = fresh(g, held.stop.state, held.size, held.language, true).picture;
+            const int pixels = route_check::differingPixels(expectedPicture, held.got);
+            if (pixels == 0)
+                continue;
             const QString stem = QStringLiteral("%1/%2-%3")
                                      .arg(widgets_test::outputDir(QStringLiteral("table_routes")), file)
-                                     .arg(held.state);
-            expectedPicture.save(stem + QStringLiteral("-fresh.png"));
-            held.got.save(stem + QStringLiteral("-route.png"));
-            route_check::differencePicture(expectedPicture, held.got)
-                .save(stem + QStringLiteral("-difference.png"));
+                                     .arg(held.stop.state);
+            if (saved++ < 3) {
+                expectedPicture.save(stem + QStringLiteral("-fresh.png"));
+                held.got.save(stem + QStringLiteral("-route.png"));
+                route_check::differencePicture(expectedPicture, held.got)
+                    .save(stem + QStringLiteral("-difference.png"));
+            }
             const QRect box = route_check::differenceBox(expectedPicture, held.got);
-            faults << QStringLiteral("state %1: %2 pixels differ within %3,%4 %5x%6: %7-difference.png")
-                          .arg(held.state)
-                          .arg(route_check::differingPixels(expectedPicture, held.got))
-                          .arg(box.x())
-                          .arg(box.y())
-                          .arg(box.width())
-                          .arg(box.height())
-                          .arg(stem);
+            fault(held.stop, held.from, QStringLiteral("picture"),
+                  QStringLiteral("  the same views drawn otherwise: %1 pixels within %2,%3 %4x%5 (%6-*.png)")
+                      .arg(pixels)
+                      .arg(box.x())
+                      .arg(box.y())
+                      .arg(box.width())
+                      .arg(box.height())
+                      .arg(stem));
         }
         if (!faults.isEmpty()) {
             QStringList counts;
