@@ -5,7 +5,6 @@
 #include "widgets/cards/character_tile.h"
 #include "widgets/cards/hand_pearl_layout.h"
 #include "widgets/cards/pearl_tiles.h"
-#include "widgets/kit/art_cache.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/table_background.h"
 #include "widgets/table/end_of_turn_prompt_card.h"
@@ -213,7 +212,7 @@ QStringList describeViews(const QWidget& root, const QSet<QString>& leaveOut)
     return lines;
 }
 
-QStringList describeTable(const GamePanel& panel)
+QStringList describeTable(const GamePanel& panel, QSet<QString> leaveOut)
 {
     QStringList lines;
     lines << QStringLiteral("board: %1")
@@ -229,7 +228,8 @@ QStringList describeTable(const GamePanel& panel)
                  .arg(panel.diceValue() ? QString::number(*panel.diceValue()) : QStringLiteral("none"));
     lines << QStringLiteral("busy: market %1, deck %2").arg(panel.displayBusy()).arg(panel.deckBusy());
     // The countdown has its own check (it runs from the change the table saw, not from the state).
-    lines << describeViews(panel, {QStringLiteral("CountdownOverlay")});
+    leaveOut.insert(QStringLiteral("CountdownOverlay"));
+    lines << describeViews(panel, leaveOut);
     return lines;
 }
 
@@ -252,8 +252,6 @@ QString lineDifference(const QStringList& expected, const QStringList& got, int 
 void waitForPictures(QWidget& window)
 {
     const auto pending = [&] {
-        if (ArtCache::shared().preparing() > 0)
-            return true;
         for (const TableBackground* background : window.findChildren<TableBackground*>())
             if (background->backdropPending())
                 return true;

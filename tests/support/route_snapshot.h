@@ -23,16 +23,17 @@ namespace route_check {
 // views left out.
 QStringList describeViews(const QWidget& root, const QSet<QString>& leaveOut = {});
 
-// The table's own state and its views.
-QStringList describeTable(const GamePanel& panel);
+// The table's own state and its views; views of the class or object names in `leaveOut` are
+// left out with theirs.
+QStringList describeTable(const GamePanel& panel, QSet<QString> leaveOut = {});
 
 // The lines that differ between `expected` and `got`, at most `most` of them, each as
 // "- expected" / "+ got"; empty when they are equal.
 QString lineDifference(const QStringList& expected, const QStringList& got, int most = 16);
 
-// Waits until the pictures that the views under `window` make off the UI thread for their size
-// (the blurred backdrop, prepared art) have come: until then a first paint stretches a
-// stand-in, which is not what the view shows once settled.
+// Waits until the blurred backdrops that the views under `window` make off the UI thread for
+// their size have come: until then a first paint stretches a stand-in, which is not what the
+// view shows once settled.
 void waitForPictures(QWidget& window);
 
 // The picture of `view` with every child, in device pixels.

@@ -14,7 +14,10 @@
 //   that enters a room has none to tell, so on entering (a fresh page, a room entered again)
 //   the badge must not pop, and on the way it may;
 // - the table's flights, banners, dice and countdown, which the table's own check covers;
-// - the page of the opponents strip on a narrow board, which follows the turn banner.
+// - the page of the opponents strip on a narrow board, which follows the turn banner;
+// - the game's result and the final round's notice, which tell an edge the page saw (the
+//   result stays until the player answers it);
+// - the public rooms beside the lobby, which come from the web service at its own time.
 
 #include "platform/asset_files.h"
 #include "support/animation_test_support.h"
@@ -62,7 +65,8 @@ QStringList describePage(VendralPage& page)
             narrow->strip()->animateToPage(0, 0, QEasingCurve::Linear);
             QCoreApplication::processEvents();
         }
-        lines << route_check::describeTable(*table);
+        // The public rooms beside the lobby come from the web service at its own time.
+        lines << route_check::describeTable(*table, {QStringLiteral("lobbyPublicRooms")});
     } else {
         lines << QStringLiteral("no table");
     }
@@ -87,8 +91,13 @@ QStringList describePage(VendralPage& page)
                  .arg(voice.requestPending())
                  .arg(voice.anyRemoteTalking());
     QWidget* top = page_test::topDialogContent(&page);
+    // The game's result and the final round's notice tell an edge the page saw; the result
+    // waits for the player's answer, which a page that entered later never had to give.
+    const QString topName = top ? QString::fromLatin1(top->metaObject()->className()) : QString();
+    if (topName == QLatin1String("GameResultDialog") || topName == QLatin1String("FinalRoundNotice"))
+        top = nullptr;
     lines << QStringLiteral("dialogs: %1%2")
-                 .arg(page_test::dialogDepth(&page))
+                 .arg(page_test::dialogDepth(&page) - (top || topName.isEmpty() ? 0 : 1))
                  .arg(top ? QStringLiteral(" ") + QString::fromLatin1(top->metaObject()->className())
                           : QString());
     return lines;
