@@ -290,7 +290,9 @@ private slots:
             if (edge || i % 12 == 0)
                 compare(i, QStringLiteral("stepped"), got, faults, i == 0);
         }
-        QVERIFY2(faults.isEmpty() && m_freshPops.isEmpty(), qPrintable(report(faults)));
+        if (!faults.isEmpty() || !m_freshPops.isEmpty())
+            qInfo().noquote() << report(faults); // whole: a failure's message is cut short
+        QVERIFY2(faults.isEmpty() && m_freshPops.isEmpty(), "the routes differ (above)");
     }
 
     // The queue falls behind (sixteen states waiting) and a state that comes then makes it go
@@ -342,7 +344,9 @@ private slots:
             compare(newest, QStringLiteral("the queue jumped to it"), look, faults, false);
             shown = newest;
         }
-        QVERIFY2(faults.isEmpty() && m_freshPops.isEmpty(), qPrintable(report(faults)));
+        if (!faults.isEmpty() || !m_freshPops.isEmpty())
+            qInfo().noquote() << report(faults); // whole: a failure's message is cut short
+        QVERIFY2(faults.isEmpty() && m_freshPops.isEmpty(), "the routes differ (above)");
     }
 
     // The room closes and the page enters it again with a later state; once in the lobby, once
@@ -370,7 +374,9 @@ private slots:
             shown++;
             compare(shown, QStringLiteral("stepped after entering again"), later, faults, false);
         }
-        QVERIFY2(faults.isEmpty() && m_freshPops.isEmpty(), qPrintable(report(faults)));
+        if (!faults.isEmpty() || !m_freshPops.isEmpty())
+            qInfo().noquote() << report(faults); // whole: a failure's message is cut short
+        QVERIFY2(faults.isEmpty() && m_freshPops.isEmpty(), "the routes differ (above)");
     }
 
     // The window changes its size class and the language changes while the game goes on.
@@ -398,7 +404,9 @@ private slots:
             if (changed || i == n - 1)
                 compare(i, QStringLiteral("stepped, after a change of size or language"), got, faults, false);
         }
-        QVERIFY2(faults.isEmpty() && m_freshPops.isEmpty(), qPrintable(report(faults)));
+        if (!faults.isEmpty() || !m_freshPops.isEmpty())
+            qInfo().noquote() << report(faults); // whole: a failure's message is cut short
+        QVERIFY2(faults.isEmpty() && m_freshPops.isEmpty(), "the routes differ (above)");
     }
 };
 

@@ -510,10 +510,14 @@ private slots:
             for (auto it = faultCounts.begin(); it != faultCounts.end(); ++it)
                 counts << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
             counts.sort();
-            QFAIL(qPrintable(QStringLiteral("%1 of %2 stops differ (%3); the first of each:\n%4")
-                                 .arg(faultyStops.size())
-                                 .arg(route.stops.size())
-                                 .arg(counts.join(QStringLiteral(", ")), faults.join(QLatin1Char('\n')))));
+            const QString message =
+                (QStringLiteral("%1 of %2 stops differ (%3); the first of each:\n%4")
+                     .arg(faultyStops.size())
+                     .arg(route.stops.size())
+                     .arg(counts.join(QStringLiteral(", ")), faults.join(QLatin1Char('\n'))));
+            // Whole: a failure's message is cut short.
+            qInfo().noquote() << message;
+            QFAIL("the route differs from fresh tables (above)");
         }
     }
 };
