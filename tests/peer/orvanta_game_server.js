@@ -27,7 +27,9 @@
 // hand over its limit discards, up to maxPlayers - 1 bots join and each plays its cards, and
 // "/version" is answered so that the client's update check finds nothing to do, and "/rooms"
 // with an empty list. The cards' abilities are not played. The stdin command "arrange" sets a
-// seat's hand, portal, diamonds and actions for a test).
+// seat's hand, portal, diamonds and actions for a test), recordGame (no server: a whole local
+// game is played at once by the server alone and written to stdout as one JSON document, see
+// record_game.js).
 
 const http = require("http");
 const { report, serveCommands } = require("./peer_control");
@@ -39,7 +41,8 @@ const ACTIONS = config.actions ?? 3;
 const BOT_DELAY = config.botDelayMs ?? 300;
 const SPEED = config.speedFactor ?? 0.4;
 const BOT_ID = "bot-1";
-const LOCAL = config.localPlay ? setUpLocalPlay(config.localPlay) : null;
+const RECORD = config.recordGame || null;
+const LOCAL = config.localPlay || RECORD ? setUpLocalPlay(config.localPlay || RECORD) : null;
 
 function setUpLocalPlay(options) {
   const rules = require("./local_play");
@@ -443,23 +446,40 @@ function discardHand(p, body) {
 // character joins a portal with room, else a pearl is taken under the hand limit, else the
 // action is passed.
 function localBotStep(me) {
-  for (let i = 0; i < me.portal.length; i++) {
-    const ids = LOCAL.rules.findPayment(me.portal[i], me.hand, me.diamonds);
-    const done = ids && activateLocal(me, { portalIndex: i, cardIds: ids });
-    if (done && !done.reason) {
-      // Every table replays an opponent's payment from this.
-      io.emit("activation:pearls-used", { characterCardId: done.card.id, usedPearls: done.used, diamondsSpent: done.spent });
-      return;
-    }
-  }
+  if (activateFirstPayable(me)) return;
   const slot = room.marketCharacters.findIndex((x) => x);
   if (me.portal.length < 2 && slot >= 0 && !takeCharacter(me, { source: "display", index: slot })) return;
   if (me.hand.length < me.handLimit) {
     const pearl = room.marketPearls.findIndex((x) => x);
     if (!takePearl(me, pearl >= 0 ? { source: "display", index: pearl } : { source: "deck" })) return;
   }
+  giveUpAction(me);
+}
+
+// The first portal card of `me` that the hand pays, activated; false when none is.
+function activateFirstPayable(me) {
+  for (let i = 0; i < me.portal.length; i++) {
+    const ids = LOCAL.rules.findPayment(me.portal[i], me.hand, me.diamonds);
+    const done = ids && activateLocal(me, { portalIndex: i, cardIds: ids });
+    if (done && !done.reason) {
+      // Every table replays an opponent's payment from this.
+      announce("activation:pearls-used", { characterCardId: done.card.id, usedPearls: done.used, diamondsSpent: done.spent });
+      return true;
+    }
+  }
+  return false;
+}
+
+function giveUpAction(me) {
   room.turn.actionsLeft -= 1;
   log("logActionPass", { name: me.name });
+}
+
+// An event to every client; a recorded game keeps it in its sequence instead.
+let recorder = null;
+function announce(name, payload) {
+  if (recorder) recorder.event(name, payload);
+  else io.emit(name, payload);
 }
 
 function endTurn() {
@@ -721,4 +741,21 @@ const commands = {
   },
 };
 
-serveCommands({ commands, io, httpServer, tcpSockets, port: config.port });
+if (RECORD) {
+  const { recordGame } = require("./record_game");
+  const rules = { newRoom, seat, dealLocal, viewFor, currentSeat, localBotStep, activateFirstPayable, giveUpAction,
+    takePearl, takeCharacter, refreshPearls, discardHand, endTurn, findPayment: LOCAL.rules.findPayment };
+  const game = {
+    room: () => room,
+    setRoom: (r) => { room = r; },
+    setRecorder: (r) => { recorder = r; },
+    next: LOCAL.next,
+  };
+  // One event a line, so that a change of the recording reads as a change of those lines.
+  const recorded = recordGame(RECORD, rules, game);
+  const events = recorded.events.map((e) => JSON.stringify(e)).join(",\n");
+  process.stdout.write(`{"seats":${recorded.seats},"viewer":"${recorded.viewer}","events":[\n${events}\n]}\n`);
+  process.exit(0);
+} else {
+  serveCommands({ commands, io, httpServer, tcpSockets, port: config.port });
+}
