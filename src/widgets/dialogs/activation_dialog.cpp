@@ -590,7 +590,9 @@ DraggablePeekDialog* buildActivationDialog(const CharacterPtr& card, const Playe
                                 scroll, {body->cancelButton(), body->activateButton()});
     dialog->setObjectName(QStringLiteral("ActivationDialog"));
     dialog->setWidthRule([](const QSize& w) { return activationDialogMetrics(w).dialogWidth; });
-    followWindowScale(dialog, [body](const QSize& w) { body->setWindow(w); });
+    followWindow(dialog,
+                 rebuildWhenMeasuresChange<ActivationDialogMetrics>(
+                     window, activationDialogMetrics, [body](const QSize& w) { body->setWindow(w); }));
     return dialog;
 }
 

@@ -13,8 +13,11 @@
 #include "widgets/dialogs/opponent_target_rules.h"
 #include "widgets/dialogs/player_details.h"
 #include "widgets/dialogs/portal_swap_dialogs.h"
+#include "widgets/kit/peek_dialog.h"
 
 #include <QtTest>
+
+#include <cmath>
 
 using namespace card_fixtures;
 
@@ -31,12 +34,17 @@ private slots:
     void fitOpponentDialog_data();
     void fitOpponentDialog();
     void opponentCardWidths();
+    void opponentDialogLayouts_data();
+    void opponentDialogLayouts();
+    void opponentCardsFitTheirBody();
     void handGrid_data();
     void handGrid();
     void handLimitButton_data();
     void handLimitButton();
     void characterDetails_data();
     void characterDetails();
+    void characterDetailsForAWindow_data();
+    void characterDetailsForAWindow();
     void placement_data();
     void placement();
     void stealShownAcrossRooms_data();
@@ -106,6 +114,63 @@ void TestDialogRules::opponentCardWidths()
     const FitDialogMetrics notched =
         fitOpponentActionDialog(4, QMargins(0, 40, 0, 0), QSize(800, 400), 10, true);
     QVERIFY(notched.characterTileWidth < tall.characterTileWidth);
+}
+
+void TestDialogRules::opponentDialogLayouts_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QMargins>("safe");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<double>("card");
+    QTest::newRow("lone opponent on a desktop") << 1 << QSize(1000, 700) << QMargins() << 1 << 480.0;
+    // Below 540 wide the dialog follows the window, and a lone card with it.
+    QTest::newRow("lone opponent, 400 wide") << 1 << QSize(400, 700) << QMargins() << 1 << 340.0;
+    QTest::newRow("lone opponent, side insets")
+        << 1 << QSize(400, 700) << QMargins(30, 0, 20, 0) << 1 << 294.0;
+    QTest::newRow("lone opponent, large") << 1 << QSize(1500, 1000) << QMargins() << 1 << 720.0;
+    QTest::newRow("two on a desktop") << 2 << QSize(700, 600) << QMargins() << 2 << 236.0;
+    QTest::newRow("two at 330: still two columns") << 2 << QSize(330, 600) << QMargins() << 2 << 131.0;
+    QTest::newRow("two at 310: one column") << 2 << QSize(310, 600) << QMargins() << 1 << 250.0;
+    QTest::newRow("three, large") << 3 << QSize(1920, 1080) << QMargins() << 2 << 354.0;
+}
+
+void TestDialogRules::opponentDialogLayouts()
+{
+    QFETCH(int, n);
+    QFETCH(QSize, window);
+    QFETCH(QMargins, safe);
+    QFETCH(int, columns);
+    QFETCH(double, card);
+    const OpponentDialogLayout layout = opponentDialogLayout(n, safe, window);
+    QCOMPARE(layout.fit, fitOpponentActionDialog(n, safe, window));
+    QCOMPARE(layout.fit.columns, columns);
+    QCOMPARE(layout.cardWidth, card);
+}
+
+// However wide the window and however many opponents, a row of cards with its gap fits the
+// body the frame gives it.
+void TestDialogRules::opponentCardsFitTheirBody()
+{
+    for (int width = 300; width <= 2560; width += 7) {
+        for (int height : {360, 700, 1000, 1440}) {
+            for (int n = 1; n <= 4; ++n) {
+                const QSize window(width, height);
+                const OpponentDialogLayout layout = opponentDialogLayout(n, QMargins(), window);
+                const double body =
+                    DraggablePeekDialog::contentWidthFor(layout.fit.dialogWidth, window, QMargins());
+                const double row = layout.cardWidth * layout.fit.columns +
+                                   (layout.fit.columns - 1) * std::lround(8 * layout.fit.scale);
+                QVERIFY2(row <= body + 1e-9 && row >= body - 1,
+                         qPrintable(QStringLiteral("%1 opponents at %2x%3: cards %4 in %5")
+                                        .arg(n)
+                                        .arg(width)
+                                        .arg(height)
+                                        .arg(row)
+                                        .arg(body)));
+            }
+        }
+    }
 }
 
 void TestDialogRules::handGrid_data()
@@ -182,6 +247,31 @@ void TestDialogRules::characterDetails()
     QCOMPARE(layout.pictureWidth, picture);
     QCOMPARE(layout.nameSize, name);
     QCOMPARE(layout.panelWidth, 480 * scale);
+}
+
+void TestDialogRules::characterDetailsForAWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<double>("picture");
+    QTest::newRow("just under 500: stacked") << QSize(499, 700) << 1.0 << true << 140.0;
+    QTest::newRow("500: side by side") << QSize(500, 700) << 1.0 << false << 170.0;
+    QTest::newRow("large") << QSize(1500, 1000) << 1.5 << false << 255.0;
+    QTest::newRow("wide but short") << QSize(1500, 899) << 1.0 << false << 170.0;
+}
+
+void TestDialogRules::characterDetailsForAWindow()
+{
+    QFETCH(QSize, window);
+    QFETCH(double, scale);
+    QFETCH(bool, compact);
+    QFETCH(double, picture);
+    const CharacterDetailsLayout layout = characterDetailsLayout(window);
+    QCOMPARE(layout.scale, scale);
+    QCOMPARE(layout.compact, compact);
+    QCOMPARE(layout.pictureWidth, picture);
+    QCOMPARE(layout, characterDetailsLayout(window.width(), scale));
 }
 
 void TestDialogRules::placement_data()

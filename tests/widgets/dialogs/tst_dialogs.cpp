@@ -153,6 +153,8 @@ private slots:
     void dialogsFollowTheWindowAcrossTheScaleThreshold_data();
     void dialogsFollowTheWindowAcrossTheScaleThreshold();
     void aRescaleKeepsTheChoices();
+    void aResizedDialogMatchesOneOpenedAtTheNewSize_data();
+    void aResizedDialogMatchesOneOpenedAtTheNewSize();
     void gallery_data();
     void gallery();
 
@@ -1128,6 +1130,192 @@ void TestDialogs::aRescaleKeepsTheChoices()
     click(activation->activateButton());
     QTRY_VERIFY(payment->done);
     QVERIFY(payment->value.has_value());
+}
+
+namespace {
+
+// Opens a dialog over a window, and makes the same choices in it (which a resize must keep).
+struct ResizedDialog {
+    DialogOpener open;
+    std::function<void(QWidget* window)> choose;
+};
+
+// What a panel shows, part by part: every widget shown in it with its class, name, place
+// and size in the panel, and what it reads and whether it is chosen. Two panels showing
+// the same thing give the same list (in an order that does not depend on which of their
+// parts were rebuilt last).
+QStringList panelParts(QWidget* panel)
+{
+    QStringList parts{QStringLiteral("panel %1x%2").arg(panel->width()).arg(panel->height())};
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(panel)) {
+            continue;
+        }
+        const QRect r(w->mapTo(panel, QPoint(0, 0)), w->size());
+        QString part = QStringLiteral("%1#%2 at %3,%4 %5x%6")
+                           .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                           .arg(r.x())
+                           .arg(r.y())
+                           .arg(r.width())
+                           .arg(r.height());
+        if (auto* label = qobject_cast<ElidedLabel*>(w)) {
+            part += QStringLiteral(" %1px \"%2\"")
+                        .arg(drawnPixelSize(label->textFont(), label))
+                        .arg(label->text());
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            part += QStringLiteral(" %1px \"%2\" %3 %4")
+                        .arg(drawnPixelSize(button->font(), button))
+                        .arg(button->text())
+                        .arg(button->isChecked() ? QStringLiteral("checked") : QString())
+                        .arg(button->isEnabled() ? QString() : QStringLiteral("disabled"));
+        } else if (auto* tile = qobject_cast<HandPearlTile*>(w)) {
+            part += tile->props().selected ? QStringLiteral(" selected") : QString();
+        }
+        parts << part;
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+// The parts of the panel that stick out of it sideways.
+QStringList partsOutside(QWidget* panel)
+{
+    QStringList outside;
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(panel)) {
+            continue;
+        }
+        const QRect r(w->mapTo(panel, QPoint(0, 0)), w->size());
+        if (r.left() < 0 || r.right() >= panel->width()) {
+            outside << QStringLiteral("%1#%2 %3..%4 of %5")
+                           .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                           .arg(r.left())
+                           .arg(r.right())
+                           .arg(panel->width());
+        }
+    }
+    return outside;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ResizedDialog)
+
+void TestDialogs::aResizedDialogMatchesOneOpenedAtTheNewSize_data()
+{
+    QTest::addColumn<ResizedDialog>("dialog");
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    const PlayerPtr payer = me({pearl(1, 3), pearl(2, 4), pearl(3, 4), pearl(4, 7)}, 1);
+    const ResizedDialog activation{
+        [payer](QWidget* w) { start(showActivationDialog(w, runCard(), payer, room({payer}))); },
+        [](QWidget* w) {
+            auto* body = waitFor<ActivationDialogBody>(w);
+            body->tapPearl(1);
+            body->tapPearl(2);
+            body->dropDiamondOn(3);
+        }};
+    // Narrow below 520 wide; large from a shorter side of 900.
+    QTest::newRow("activation, narrowed") << activation << QSize(600, 700) << QSize(500, 700);
+    QTest::newRow("activation, widened") << activation << QSize(500, 700) << QSize(600, 700);
+    QTest::newRow("activation, grown large") << activation << QSize(1000, 700) << QSize(1500, 1000);
+    QTest::newRow("activation, shrunk from large") << activation << QSize(1500, 1000) << QSize(1000, 700);
+
+    const ResizedDialog details{[](QWidget* w) { showCharacterDetails(w, character(7, "mind-witch_01")); },
+                                {}};
+    // Stacked below 500 × s wide.
+    QTest::newRow("character details, narrowed") << details << QSize(640, 700) << QSize(480, 700);
+    QTest::newRow("character details, widened") << details << QSize(480, 700) << QSize(640, 700);
+    QTest::newRow("character details, grown large") << details << QSize(480, 700) << QSize(1500, 1000);
+
+    const PlayerPtr revealed = revealedTarget({6, 2, 5, 1});
+    const ResizedDialog loneSteal{
+        [revealed](QWidget* w) {
+            start(showStealOpponentPearlDialog(w, room({me({}), revealed}), {revealed}, {}, {}));
+        },
+        [](QWidget* w) {
+            auto* body = waitFor<StealOpponentPearlDialog>(w);
+            QTRY_VERIFY(body->chosenOpponent().has_value());
+            body->choosePearl(33);
+        }};
+    // The card of a lone opponent is as wide as the body, which follows the window below
+    // 540 wide; its tiles follow the free height (a margin of 16 from 740 high, else 8).
+    QTest::newRow("steal, lone opponent, narrowed") << loneSteal << QSize(700, 700) << QSize(400, 700);
+    QTest::newRow("steal, lone opponent, widened") << loneSteal << QSize(400, 700) << QSize(700, 700);
+    QTest::newRow("steal, lone opponent, shortened") << loneSteal << QSize(700, 800) << QSize(700, 330);
+    QTest::newRow("steal, lone opponent, grown large") << loneSteal << QSize(400, 700) << QSize(1500, 1000);
+    const ResizedDialog twoSteal{[revealed](QWidget* w) {
+                                     start(showStealOpponentPearlDialog(w, room({me({}), revealed}),
+                                                                        {revealed, opponents()[1]}, {}, {}));
+                                 },
+                                 {}};
+    // Two columns from 320 wide.
+    QTest::newRow("steal, two opponents, to one column") << twoSteal << QSize(700, 600) << QSize(310, 600);
+    QTest::newRow("steal, two opponents, to two columns") << twoSteal << QSize(310, 600) << QSize(700, 600);
+
+    const ResizedDialog discard{[](QWidget* w) { start(showDiscardPortalCharacterDialog(w, opponents())); },
+                                {}};
+    const ResizedDialog loneDiscard{
+        [](QWidget* w) { start(showDiscardPortalCharacterDialog(w, {opponents()[1]})); }, {}};
+    QTest::newRow("discard, to one column") << discard << QSize(700, 600) << QSize(310, 600);
+    QTest::newRow("discard, to two columns") << discard << QSize(310, 600) << QSize(700, 600);
+    QTest::newRow("discard, shortened") << discard << QSize(700, 800) << QSize(700, 200);
+    QTest::newRow("discard, lone opponent, narrowed") << loneDiscard << QSize(700, 700) << QSize(400, 700);
+
+    const ResizedDialog placement{
+        [](QWidget* w) {
+            start(showGivePortalPlacementDialog(w, opponents(), {character(41, "fire-goblin_01"), nullptr}));
+        },
+        [](QWidget* w) {
+            auto* body = waitFor<GivePortalPlacementDialog>(w);
+            body->chooseMarket(0);
+            body->chooseOpponent(QStringLiteral("p3"));
+        }};
+    QTest::newRow("placement, narrowed") << placement << QSize(700, 700) << QSize(400, 700);
+    QTest::newRow("placement, grown large") << placement << QSize(700, 700) << QSize(1500, 1000);
+
+    const ResizedDialog player{
+        [](QWidget* w) {
+            showPlayerDetails(w,
+                              seat({.id = "p2", .name = "Bo", .activated = {character(52, "alchemist_01")}}));
+        },
+        {}};
+    QTest::newRow("player details, grown large") << player << QSize(700, 700) << QSize(1500, 1000);
+}
+
+// A dialog open while the window crosses one of the edges its measures depend on shows what
+// a dialog opened fresh at the new size shows, with the choices made before: the same
+// widths, the same tiles, the same texts, and nothing sticking out of the panel.
+void TestDialogs::aResizedDialogMatchesOneOpenedAtTheNewSize()
+{
+    QFETCH(ResizedDialog, dialog);
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    widgets_test::HostWindow resized(from);
+    dialog.open(&resized);
+    DraggablePeekDialog* before = placedDialog(&resized);
+    QVERIFY(before != nullptr && before->isPlaced());
+    if (dialog.choose) {
+        dialog.choose(&resized);
+    }
+    QTest::qWait(5);
+    resized.resize(to);
+
+    widgets_test::HostWindow fresh(to);
+    dialog.open(&fresh);
+    DraggablePeekDialog* opened = placedDialog(&fresh);
+    QVERIFY(opened != nullptr && opened->isPlaced());
+    if (dialog.choose) {
+        dialog.choose(&fresh);
+    }
+    QTRY_COMPARE(panelParts(before), panelParts(opened));
+    QCOMPARE(partsOutside(before), QStringList());
+    QVERIFY(QRect(QPoint(0, 0), to).contains(before->geometry()));
+    QString tag = QString::fromUtf8(QTest::currentDataTag());
+    tag.replace(QLatin1String(", "), QLatin1String("_")).replace(QLatin1Char(' '), QLatin1Char('_'));
+    widgets_test::savePng(&resized, QStringLiteral("dialogs"), QStringLiteral("resized_") + tag);
+    ModalRouteStack::of(&resized)->dismissAll();
+    ModalRouteStack::of(&fresh)->dismissAll();
 }
 
 void TestDialogs::gallery_data()
