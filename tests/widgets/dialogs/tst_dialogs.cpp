@@ -126,6 +126,8 @@ private slots:
     void activationPaysWithAnAutomaticStep();
     void activationDiamondDragOntoAPearl();
     void activationReclaimAndCancel();
+    void activationGapsFollowTheScale_data();
+    void activationGapsFollowTheScale();
     void aDragOnAnOverflowingBodyMovesThePanel();
     void stealWithOneOpponent();
     void stealClosedByOtherMeansStillReportsTheClose();
@@ -282,6 +284,71 @@ void TestDialogs::activationReclaimAndCancel()
 // A short window: the payment's body scrolls inside the panel. A vertical drag on its
 // texts moves the panel, as anywhere else on it; the body scrolls with the wheel and its
 // scroll bar.
+void TestDialogs::activationGapsFollowTheScale_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("reclaim");
+    for (const bool reclaim : {false, true}) {
+        const QString picker = reclaim ? QStringLiteral(", reclaim picker") : QString();
+        QTest::newRow(qPrintable(QStringLiteral("s = 1") + picker)) << QSize(1000, 700) << 1.0 << reclaim;
+        QTest::newRow(qPrintable(QStringLiteral("s = 1.5") + picker)) << QSize(1500, 1000) << 1.5 << reclaim;
+    }
+}
+
+// The hand row's pearls are 2 × s apart, its lines 6 × s; the status line sits 10 × s under
+// the reclaim picker and the picker 10 × s under the hand, and without a picker the status
+// line keeps both gaps, 20 × s under the hand.
+void TestDialogs::activationGapsFollowTheScale()
+{
+    QFETCH(QSize, window);
+    QFETCH(double, scale);
+    QFETCH(bool, reclaim);
+    widgets_test::HostWindow host(window);
+    QList<PearlPtr> hand;
+    for (int i = 0; i < 9; ++i) {
+        hand << pearl(1 + i, 3 + i % 3);
+    }
+    const PlayerPtr payer = me(hand, 1);
+    start(showActivationDialog(
+        &host, runCard(reclaim ? std::optional<QString>(QStringLiteral("reclaimPearl")) : std::nullopt),
+        payer, room({payer})));
+    QVERIFY(placedDialog(&host) != nullptr);
+    auto* body = waitFor<ActivationDialogBody>(&host);
+    if (reclaim) {
+        for (int id : {1, 2, 3}) {
+            body->tapPearl(id);
+        }
+    }
+    QTest::qWait(5);
+    const auto px = [scale](double v) { return int(std::lround(v * scale)); };
+    QWidget* first = body->pearlSlot(1);
+    QWidget* second = body->pearlSlot(2);
+    QCOMPARE(second->y(), first->y());
+    QCOMPARE(second->x() - (first->geometry().right() + 1), px(2));
+    QWidget* last = body->pearlSlot(9);
+    QVERIFY2(last->y() > first->y(), "the hand wraps onto a second line");
+    QCOMPARE(last->y() - (first->geometry().bottom() + 1), px(6));
+
+    QWidget* handRow = first->parentWidget();
+    auto* status = body->findChild<ElidedLabel*>(QStringLiteral("ActivationStatus"));
+    auto* picker = body->findChild<QWidget*>(QStringLiteral("ReclaimPicker"));
+    const int handBottom = handRow->geometry().bottom() + 1;
+    QCOMPARE(picker->isVisibleTo(body), reclaim);
+    if (reclaim) {
+        QCOMPARE(picker->y() - handBottom, px(10));
+        QWidget* tile = body->reclaimTiles().last();
+        const int pickerBottom = tile->mapTo(status->parentWidget(), QPoint(0, tile->height())).y();
+        QCOMPARE(status->y() - pickerBottom, px(10));
+    } else {
+        QCOMPARE(status->y() - handBottom, px(20));
+    }
+    widgets_test::savePng(
+        &host, QStringLiteral("dialogs"),
+        QStringLiteral("activation_gaps_%1_%2").arg(scale).arg(reclaim ? "reclaim" : "plain"));
+    ModalRouteStack::of(&host)->dismissAll();
+}
+
 void TestDialogs::aDragOnAnOverflowingBodyMovesThePanel()
 {
     DragScroller::install();
