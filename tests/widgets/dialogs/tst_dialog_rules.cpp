@@ -8,6 +8,7 @@
 #include "support/widgets_test_support.h"
 #include "widgets/dialogs/activation_success_dialog.h"
 #include "widgets/dialogs/character_details.h"
+#include "widgets/dialogs/dialog_icons.h"
 #include "widgets/dialogs/game_result_rules.h"
 #include "widgets/dialogs/hand_dialogs.h"
 #include "widgets/dialogs/opponent_target_rules.h"
@@ -58,6 +59,9 @@ private slots:
     void resultButtons();
     void resultTexts();
     void effectTexts();
+    void effectIcon();
+    void effectEntry_data();
+    void effectEntry();
     void bubbleRule();
     void confirmTexts();
 };
@@ -533,6 +537,51 @@ void TestDialogRules::effectTexts()
                  abilityTitle(QStringLiteral("onesAsEights"), AppLocalizations::of()));
     }
     widgets_test::setLanguage(QStringLiteral("en"));
+}
+
+void TestDialogRules::effectIcon()
+{
+    CharacterSpec blue;
+    blue.blue = QStringLiteral("onesAsEights");
+    CharacterSpec wild;
+    wild.wild = wildChoice({2, 5});
+    const QColor amberAccent = QColor::fromRgba(0xFFFFD740);
+    const ActivationEffectIcon sparkle = activationEffectIcon(*character(blue));
+    QCOMPARE(sparkle.glyph, DialogIcon::sparkle());
+    QCOMPARE(sparkle.color, amberAccent);
+    const ActivationEffectIcon flash = activationEffectIcon(*character(wild));
+    QCOMPARE(flash.glyph, DialogIcon::lightning());
+    QCOMPARE(flash.color, amberAccent);
+}
+
+// The entry at a share of its run: the scale of an elastic-out curve of period 0.4
+// (2^-10t · sin((t - 0.1) · 2π / 0.4) + 1) and the opacity of the ease-in curve (the cubic
+// Bézier 0.42, 0, 1, 1) over the first 40 %.
+void TestDialogRules::effectEntry_data()
+{
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("start") << 0.0 << 0.0 << 0.0;
+    QTest::newRow("5 %") << 0.05 << 0.5 << 0.0260;
+    QTest::newRow("10 %") << 0.1 << 1.0 << 0.0935;
+    QTest::newRow("20 %: the overshoot") << 0.2 << 1.25 << 0.3154;
+    QTest::newRow("25 %") << 0.25 << 1.125 << 0.4595;
+    QTest::newRow("30 %") << 0.3 << 1.0 << 0.6219;
+    QTest::newRow("40 %: faded in") << 0.4 << 0.9375 << 1.0;
+    QTest::newRow("75 %") << 0.75 << 0.99609375 << 1.0;
+    QTest::newRow("end") << 1.0 << 1.0 << 1.0;
+}
+
+void TestDialogRules::effectEntry()
+{
+    QFETCH(double, progress);
+    QFETCH(double, scale);
+    QFETCH(double, opacity);
+    QVERIFY2(qAbs(activationPopupScaleAt(progress) - scale) < 1e-3,
+             qPrintable(QString::number(activationPopupScaleAt(progress))));
+    QVERIFY2(qAbs(activationPopupOpacityAt(progress) - opacity) < 2e-3,
+             qPrintable(QString::number(activationPopupOpacityAt(progress))));
 }
 
 void TestDialogRules::bubbleRule()
