@@ -7,6 +7,7 @@
 #include "widgets/dialogs/dialog_icons.h"
 #include "widgets/dialogs/dialog_scale.h"
 #include "widgets/dialogs/game_result_rules.h"
+#include "widgets/dialogs/result_row_view.h"
 #include "widgets/kit/circular_spinner.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
@@ -56,47 +57,6 @@ public:
 
 private:
     int m_width;
-};
-
-// A label that keeps its natural width in a row (rank, score): the name shrinks instead.
-ElidedLabel* fixedText(const QString& value, double size, int weight, const QColor& color, QWidget* parent)
-{
-    auto* label = text(value, size, weight, color, parent);
-    label->setWordWrap(false);
-    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    return label;
-}
-
-// The Ven change in a small rounded chip.
-class VenChip : public QWidget {
-public:
-    VenChip(int change, double s, QWidget* parent) : QWidget(parent), m_s(s)
-    {
-        m_color = QColor::fromRgba(change < 0 ? Palette::errorRed : Palette::successGreen);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(px(6 * s), px(2 * s), px(6 * s), px(2 * s));
-        auto* label = text(resultVenText(change), 12 * s, 700, m_color, this);
-        label->setObjectName(QStringLiteral("ResultVenChip"));
-        layout->addWidget(label);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        PanelStyle style;
-        style.fill = withOpacity(m_color, 0.12);
-        style.border = withOpacity(m_color, 0.4);
-        style.borderWidth = m_s;
-        style.radius = 6 * m_s;
-        paintPanel(painter, QRectF(rect()), style);
-    }
-
-private:
-    double m_s;
-    QColor m_color;
 };
 
 } // namespace
@@ -149,46 +109,7 @@ GameResultDialog::GameResultDialog(RoomPtr room, VendralClient* client, std::fun
     divider->setPalette(palette);
     rows->addWidget(divider);
     for (const ResultRow& row : summary.rows) {
-        auto* line = new QWidget(content);
-        line->setObjectName(QStringLiteral("ResultRow"));
-        auto* lineColumn = new QVBoxLayout(line);
-        lineColumn->setContentsMargins(0, px(6 * s), 0, px(6 * s));
-        lineColumn->setSpacing(px(2 * s));
-        auto* top = new QHBoxLayout;
-        top->setSpacing(0);
-        auto* rank = fixedText(resultRankLabel(row.rank), 14 * s, 700, QColor::fromRgba(Palette::ink), line);
-        rank->setObjectName(QStringLiteral("ResultRank"));
-        top->addWidget(rank);
-        top->addSpacing(px(12 * s));
-        auto* name = text(row.player->name + (row.isMe ? resultOwnSuffix() : QString()), 14 * s,
-                          row.isMe ? 700 : 400, QColor::fromRgba(Palette::ink), line);
-        name->setObjectName(QStringLiteral("ResultName"));
-        name->setMaxLines(1);
-        name->setWordWrap(false);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        top->addWidget(name, 1);
-        auto* score =
-            fixedText(resultScoreText(row.player->score), 14 * s, 900, QColor::fromRgba(Palette::ink), line);
-        score->setObjectName(QStringLiteral("ResultScore"));
-        top->addWidget(score);
-        if (row.showsVen) {
-            top->addSpacing(px(8 * s));
-            top->addWidget(new VenChip(row.venChange, s, line));
-        }
-        lineColumn->addLayout(top);
-        if (row.showsVen && row.player->points) {
-            auto* total = text(resultTotalLine(*row.player->points), 11 * s, 400,
-                               QColor::fromRgba(Palette::faintText), line);
-            total->setObjectName(QStringLiteral("ResultTotal"));
-            // The label paints from its own left edge, so the indent is a gap in the row.
-            auto* indented = new QHBoxLayout;
-            indented->setContentsMargins(0, 0, 0, 0);
-            indented->setSpacing(0);
-            indented->addSpacing(px(28 * s));
-            indented->addWidget(total, 1);
-            lineColumn->addLayout(indented);
-        }
-        rows->addWidget(line);
+        rows->addWidget(new ResultRowView(row, s, content));
     }
     rows->addSpacing(px(16 * s));
     column->addWidget(content, 0, Qt::AlignHCenter);

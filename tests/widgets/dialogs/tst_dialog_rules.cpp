@@ -58,6 +58,10 @@ private slots:
     void resultButtons_data();
     void resultButtons();
     void resultTexts();
+    void resultRowLayout_data();
+    void resultRowLayout();
+    void resultColumnWidths_data();
+    void resultColumnWidths();
     void effectTexts();
     void effectIcon();
     void effectEntry_data();
@@ -515,6 +519,105 @@ void TestDialogRules::resultTexts()
     QCOMPARE(resultButton(false, false, false, 2).label, QStringLiteral("返回大厅（2秒）"));
     widgets_test::setLanguage(QStringLiteral("en"));
     QVERIFY(!summarizeResult(*watched).localPlayerWon);
+}
+
+Q_DECLARE_METATYPE(ResultChipPlace)
+
+void TestDialogRules::resultRowLayout_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("name");
+    QTest::addColumn<double>("chip");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<bool>("nameOwnLine");
+    QTest::addColumn<double>("nameX");
+    QTest::addColumn<double>("nameWidth");
+    QTest::addColumn<double>("scoreX");
+    QTest::addColumn<ResultChipPlace>("place");
+    QTest::addColumn<double>("chipX");
+    // Rank and score 40 wide (60 at s = 1.5), a chip of 50 (75); the first line without the
+    // name takes 40 + 12 + 8 + 40 = 100, the chip 8 + 50 more.
+    QTest::newRow("room for all: the name fills it")
+        << 320.0 << 1.0 << 200.0 << 50.0 << 70.0 << false << 52.0 << 162.0 << 222.0
+        << ResultChipPlace::AfterScore << 270.0;
+    QTest::newRow("the name just keeps 72 beside the chip")
+        << 230.0 << 1.0 << 200.0 << 50.0 << 70.0 << false << 52.0 << 72.0 << 132.0
+        << ResultChipPlace::AfterScore << 180.0;
+    QTest::newRow("chip to the total line") << 229.0 << 1.0 << 200.0 << 50.0 << 70.0 << false << 52.0 << 129.0
+                                            << 189.0 << ResultChipPlace::WithTotal << 179.0;
+    QTest::newRow("total too long to share: chip on its own line")
+        << 200.0 << 1.0 << 200.0 << 50.0 << 130.0 << false << 52.0 << 100.0 << 160.0
+        << ResultChipPlace::OwnLine << 150.0;
+    QTest::newRow("no total line: chip on its own line")
+        << 200.0 << 1.0 << 200.0 << 50.0 << 0.0 << false << 52.0 << 100.0 << 160.0 << ResultChipPlace::OwnLine
+        << 150.0;
+    QTest::newRow("a short name needs only its own width")
+        << 160.0 << 1.0 << 30.0 << 50.0 << 70.0 << false << 52.0 << 60.0 << 120.0
+        << ResultChipPlace::WithTotal << 110.0;
+    QTest::newRow("no chip: the score ends the row") << 200.0 << 1.0 << 200.0 << 0.0 << 0.0 << false << 52.0
+                                                     << 100.0 << 160.0 << ResultChipPlace::None << 0.0;
+    QTest::newRow("no room for 72: the name under rank and score")
+        << 150.0 << 1.0 << 200.0 << 50.0 << 70.0 << true << 52.0 << 98.0 << 52.0
+        << ResultChipPlace::AfterScore << 100.0;
+    QTest::newRow("narrower: the name starts earlier, the chip goes down")
+        << 110.0 << 1.0 << 200.0 << 50.0 << 70.0 << true << 38.0 << 72.0 << 70.0 << ResultChipPlace::OwnLine
+        << 60.0;
+    QTest::newRow("a bot in a narrow row") << 150.0 << 1.0 << 200.0 << 0.0 << 0.0 << true << 52.0 << 98.0
+                                           << 110.0 << ResultChipPlace::None << 0.0;
+    QTest::newRow("large: every gap scaled") << 480.0 << 1.5 << 400.0 << 75.0 << 105.0 << false << 78.0
+                                             << 243.0 << 333.0 << ResultChipPlace::AfterScore << 405.0;
+    QTest::newRow("large: 108 is the least") << 344.0 << 1.5 << 400.0 << 75.0 << 105.0 << false << 78.0
+                                             << 194.0 << 284.0 << ResultChipPlace::WithTotal << 269.0;
+}
+
+void TestDialogRules::resultRowLayout()
+{
+    QFETCH(double, width);
+    QFETCH(double, scale);
+    QFETCH(double, name);
+    QFETCH(double, chip);
+    QFETCH(double, total);
+    QFETCH(bool, nameOwnLine);
+    QFETCH(double, nameX);
+    QFETCH(double, nameWidth);
+    QFETCH(double, scoreX);
+    QFETCH(ResultChipPlace, place);
+    QFETCH(double, chipX);
+    const ResultRowParts parts{
+        .rank = 40 * scale, .name = name, .score = 40 * scale, .chip = chip, .total = total};
+    const ResultRowLayout row = layoutResultRow(width, parts, scale);
+    QCOMPARE(row.nameOnOwnLine, nameOwnLine);
+    QCOMPARE(row.nameX, nameX);
+    QCOMPARE(row.nameWidth, nameWidth);
+    QCOMPARE(row.scoreX, scoreX);
+    QCOMPARE(row.chip, place);
+    QCOMPARE(row.chipX, chipX);
+    QCOMPARE(row.totalX, 28 * scale);
+}
+
+void TestDialogRules::resultColumnWidths_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<double>("width");
+    // The window keeps 40 on each side of the dialog, the dialog 24 × s inside.
+    QTest::newRow("320") << QSize(320, 640) << 192.0;
+    QTest::newRow("360") << QSize(360, 800) << 232.0;
+    QTest::newRow("420: still short of 320") << QSize(420, 900) << 292.0;
+    QTest::newRow("448: 320 reached") << QSize(448, 900) << 320.0;
+    QTest::newRow("1024") << QSize(1024, 768) << 320.0;
+    QTest::newRow("2560 x 1440") << QSize(2560, 1440) << 480.0;
+    // A screen of ratio 2: the window is half as many logical pixels.
+    QTest::newRow("720 device pixels at ratio 2") << QSize(360, 780) << 232.0;
+    QTest::newRow("2560 x 1440 device pixels at ratio 2") << QSize(1280, 720) << 320.0;
+    QTest::newRow("large but narrow") << QSize(900, 1600) << 480.0;
+}
+
+void TestDialogRules::resultColumnWidths()
+{
+    QFETCH(QSize, window);
+    QFETCH(double, width);
+    QCOMPARE(resultColumnWidth(window), width);
 }
 
 void TestDialogRules::effectTexts()

@@ -18,6 +18,7 @@
 #include "widgets/dialogs/activation_success_dialog.h"
 #include "widgets/dialogs/character_details.h"
 #include "widgets/dialogs/game_result_dialog.h"
+#include "widgets/dialogs/game_result_rules.h"
 #include "widgets/dialogs/hand_dialogs.h"
 #include "widgets/dialogs/opponent_target_dialogs.h"
 #include "widgets/dialogs/player_details.h"
@@ -151,6 +152,8 @@ private slots:
     void resultTurnsToCloseWhenTheRoomMovesOn();
     void resultRowsFitNarrowWindows_data();
     void resultRowsFitNarrowWindows();
+    void resultNamesStayReadable_data();
+    void resultNamesStayReadable();
     void playerDetailsBubbleAndDismiss();
     void dialogsFollowTheWindowAcrossTheScaleThreshold_data();
     void dialogsFollowTheWindowAcrossTheScaleThreshold();
@@ -999,6 +1002,101 @@ void TestDialogs::resultRowsFitNarrowWindows()
     }
     if (width == 360) {
         QVERIFY(anyElided);
+    }
+    ModalRouteStack::of(&host)->dismissAll();
+    widgets_test::setLanguage(QStringLiteral("en"));
+}
+
+void TestDialogs::resultNamesStayReadable_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("window");
+    // 1280 x 720 is a 2560 x 1440 screen at ratio 2, 360 x 780 a 720-pixel-wide one.
+    const QList<QSize> windows{QSize(320, 640),  QSize(360, 780),  QSize(420, 900),   QSize(600, 800),
+                               QSize(1024, 768), QSize(1280, 720), QSize(1920, 1080), QSize(2560, 1440)};
+    for (const QString& language : widgets_test::languages()) {
+        for (const QSize& window : windows) {
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2x%3").arg(language).arg(window.width()).arg(window.height())))
+                << language << window;
+        }
+    }
+}
+
+// Long Latin and CJK names next to short ones, signed in or not: in every row the name keeps
+// at least 72 × s (or all of itself) and 8 × s before the score; rank, score and chip show
+// whole; no two parts of a row overlap and none leaves its row.
+void TestDialogs::resultNamesStayReadable()
+{
+    QFETCH(QString, language);
+    QFETCH(QSize, window);
+    widgets_test::setLanguage(language);
+    useManualClock();
+    widgets_test::HostWindow host(window);
+    VendralClient client(*m_clock);
+    const RoomPtr finished = room(
+        {seat({.id = "p1",
+               .name = "Alexandra Wilhelmina von Habsburg-Lothringen",
+               .userId = QStringLiteral("u1"),
+               .score = 12,
+               .points = 140}),
+         seat({.id = "p2", .name = "김민준서연지우하윤도윤", .userId = "u2", .score = 9, .points = 20}),
+         seat({.id = "p3", .name = "山田花子さくらももこ", .userId = "u3", .score = 3}),
+         seat({.id = "p4", .name = "Bo", .userId = "u4", .score = 10, .points = 1200}),
+         seat(
+             {.id = "b", .name = "王小明李华张伟刘洋陈静", .userId = std::nullopt, .bot = true, .score = 5})},
+        QStringLiteral("finished"));
+    start(showGameResultDialog(&host, finished, &client, [] { return false; }));
+    auto* dialog = waitFor<GameResultDialog>(&host);
+    QVERIFY(dialog);
+    QTest::qWait(5);
+    const double s = window.width() >= 900 && window.height() >= 900 ? 1.5 : 1.0;
+    const QList<QWidget*> rows = dialog->findChildren<QWidget*>(QStringLiteral("ResultRow"));
+    QCOMPARE(rows.size(), 5);
+    const QRect inside(dialog->mapTo(&host, QPoint(0, 0)), dialog->size());
+    QVERIFY(QRect(QPoint(0, 0), window).contains(inside));
+    for (QWidget* row : rows) {
+        QCOMPARE(double(row->width()), resultColumnWidth(window));
+        const auto part = [row](const char* name) -> QWidget* {
+            auto* label = row->findChild<ElidedLabel*>(QLatin1String(name));
+            return label != nullptr && label->objectName() == QLatin1String("ResultVenChip")
+                       ? label->parentWidget()
+                       : label;
+        };
+        auto* name = row->findChild<ElidedLabel*>(QStringLiteral("ResultName"));
+        QWidget* score = part("ResultScore");
+        QList<QWidget*> parts{part("ResultRank"), name, score};
+        for (const char* optional : {"ResultVenChip", "ResultTotal"}) {
+            if (QWidget* w = part(optional)) {
+                parts << w;
+            }
+        }
+        const QString what = name->text();
+        QVERIFY2(name->width() >= std::min(name->sizeHint().width(), int(std::lround(72 * s))) - 1,
+                 qPrintable(QStringLiteral("%1 is %2 wide").arg(what).arg(name->width())));
+        if (name->geometry().top() < score->geometry().bottom() &&
+            name->geometry().bottom() > score->geometry().top()) {
+            QVERIFY2(score->x() - (name->geometry().right() + 1) >= int(std::lround(8 * s)) - 1,
+                     qPrintable(QStringLiteral("%1 runs into its score").arg(what)));
+        }
+        for (int i = 0; i < parts.size(); ++i) {
+            QVERIFY2(row->rect().contains(parts[i]->geometry()),
+                     qPrintable(QStringLiteral("%1: %2 leaves the row").arg(what, parts[i]->objectName())));
+            for (int j = i + 1; j < parts.size(); ++j) {
+                QVERIFY2(!parts[i]->geometry().intersects(parts[j]->geometry()),
+                         qPrintable(QStringLiteral("%1: %2 overlaps %3")
+                                        .arg(what, parts[i]->objectName(), parts[j]->objectName())));
+            }
+        }
+        for (const char* whole : {"ResultRank", "ResultScore", "ResultVenChip"}) {
+            if (auto* label = row->findChild<ElidedLabel*>(QLatin1String(whole))) {
+                QVERIFY2(!label->isElided(), qPrintable(what + QLatin1Char(' ') + label->text()));
+            }
+        }
+    }
+    if (QList<int>{360, 420, 600, 1024}.contains(window.width())) {
+        widgets_test::savePng(&host, QStringLiteral("dialogs"),
+                              QStringLiteral("result_names_%1_%2").arg(language).arg(window.width()));
     }
     ModalRouteStack::of(&host)->dismissAll();
     widgets_test::setLanguage(QStringLiteral("en"));
