@@ -154,6 +154,9 @@ private slots:
     void resultRowsFitNarrowWindows();
     void resultNamesStayReadable_data();
     void resultNamesStayReadable();
+    void resultFollowsTheWindowAcrossTheScaleThreshold_data();
+    void resultFollowsTheWindowAcrossTheScaleThreshold();
+    void choosingOverlayFollowsItsWindow();
     void playerDetailsBubbleAndDismiss();
     void dialogsFollowTheWindowAcrossTheScaleThreshold_data();
     void dialogsFollowTheWindowAcrossTheScaleThreshold();
@@ -1481,6 +1484,74 @@ void TestDialogs::aResizedDialogMatchesOneOpenedAtTheNewSize()
     widgets_test::savePng(&resized, QStringLiteral("dialogs"), QStringLiteral("resized_") + tag);
     ModalRouteStack::of(&resized)->dismissAll();
     ModalRouteStack::of(&fresh)->dismissAll();
+}
+
+void TestDialogs::resultFollowsTheWindowAcrossTheScaleThreshold_data()
+{
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::newRow("grown large") << QSize(1000, 700) << QSize(1500, 1000);
+    QTest::newRow("shrunk from large") << QSize(1500, 1000) << QSize(1000, 700);
+}
+
+// The result open while the window crosses the scale threshold shows what a result opened
+// at the new size shows, its countdown going on where it was.
+void TestDialogs::resultFollowsTheWindowAcrossTheScaleThreshold()
+{
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    useManualClock();
+    VendralClient client(*m_clock);
+    const RoomPtr finished =
+        room({seat({.id = "p1", .name = "Ana", .userId = QStringLiteral("u1"), .score = 12, .points = 140}),
+              seat({.id = "p2", .name = "Bo", .userId = "u2", .score = 9}),
+              seat({.id = "b", .name = "Bot", .userId = std::nullopt, .bot = true, .score = 5})},
+             QStringLiteral("finished"));
+    widgets_test::HostWindow resized(from);
+    start(showGameResultDialog(&resized, finished, &client, [] { return false; }));
+    auto* before = waitFor<GameResultDialog>(&resized);
+    QVERIFY(before);
+    m_clock->advance(1000);
+    QCOMPARE(before->countdownSeconds(), 2);
+    resized.resize(to);
+
+    widgets_test::HostWindow fresh(to);
+    start(showGameResultDialog(&fresh, finished, &client, [] { return false; }));
+    auto* opened = waitFor<GameResultDialog>(&fresh);
+    QVERIFY(opened);
+    m_clock->advance(1000);
+    QCOMPARE(before->countdownSeconds(), 1);
+    QCOMPARE(opened->countdownSeconds(), 2);
+    // The two differ only in the countdown; the button's text says so.
+    QTRY_COMPARE(panelParts(before).replaceInStrings(QStringLiteral("(1s)"), QStringLiteral("(n)")),
+                 panelParts(opened).replaceInStrings(QStringLiteral("(2s)"), QStringLiteral("(n)")));
+    QCOMPARE(before->geometry().center(), QRect(QPoint(0, 0), to).center());
+    widgets_test::savePng(&resized, QStringLiteral("dialogs"),
+                          QStringLiteral("result_resized_%1").arg(to.width()));
+    ModalRouteStack::of(&resized)->dismissAll();
+    ModalRouteStack::of(&fresh)->dismissAll();
+}
+
+// The page makes the overlay once, in whatever window it has then: a window grown past the
+// threshold later shows the overlay as one made in it.
+void TestDialogs::choosingOverlayFollowsItsWindow()
+{
+    const QString message = QStringLiteral("Bo is choosing cards to discard.");
+    widgets_test::HostWindow grown(QSize(1000, 700));
+    auto* overlay = new PlayerChoosingOverlay(message, &grown);
+    overlay->setGeometry(grown.rect());
+    overlay->show();
+    grown.resize(1500, 1000);
+    overlay->setGeometry(grown.rect());
+
+    widgets_test::HostWindow fresh(QSize(1500, 1000));
+    auto* made = new PlayerChoosingOverlay(message, &fresh);
+    made->setGeometry(fresh.rect());
+    made->show();
+    QTRY_COMPARE(panelParts(overlay), panelParts(made));
+    auto* label = overlay->findChild<ElidedLabel*>();
+    QVERIFY(std::abs(drawnPixelSize(label->textFont(), label) - 22.5) < 0.1);
+    widgets_test::savePng(&grown, QStringLiteral("dialogs"), QStringLiteral("choosing_overlay_grown_1500"));
 }
 
 void TestDialogs::gallery_data()
