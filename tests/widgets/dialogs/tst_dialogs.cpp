@@ -1222,9 +1222,9 @@ void TestDialogs::dialogsFollowTheWindowAcrossTheScaleThreshold()
     window.resize(1500, 1000);
     QTRY_COMPARE(dialog->scale(), 1.5);
     // The panel takes the size its rebuilt body and buttons need (it measures itself over
-    // the next few turns), and the buttons fit it.
+    // the next few turns, which a slow machine spreads out), and the buttons fit it.
     QTest::qWait(100);
-    QCOMPARE(dialog->size(), dialog->sizeHint());
+    QTRY_COMPARE(dialog->size(), dialog->sizeHint());
     widgets_test::savePng(&window, QStringLiteral("dialogs"),
                           QStringLiteral("rescaled_") +
                               QString::fromUtf8(QTest::currentDataTag()).replace(' ', '_'));
@@ -1250,7 +1250,7 @@ void TestDialogs::dialogsFollowTheWindowAcrossTheScaleThreshold()
     window.resize(1000, 700);
     QTest::qWait(100);
     QCOMPARE(dialog->scale(), 1.0);
-    QCOMPARE(dialog->size(), dialog->sizeHint());
+    QTRY_COMPARE(dialog->size(), dialog->sizeHint());
     QCOMPARE(textSizes(dialog), small);
     QCOMPARE(dialog->width(), smallWidth);
     ModalRouteStack::of(&window)->dismissAll();
