@@ -48,6 +48,10 @@ int px(double v)
     return int(std::lround(v));
 }
 
+// The wraps of pearl tiles (the hand and the reclaim picker), before scaling.
+constexpr double kPearlSpacing = 2;
+constexpr double kPearlLineSpacing = 6;
+
 QString titleText(const QString& name)
 {
     return tr4(name + QStringLiteral(" 활성화"), QStringLiteral("Activate ") + name,
@@ -441,7 +445,7 @@ void ActivationDialogBody::setWindow(const QSize& window)
                                  14 * s, 700, kInk, m_content));
     m_column->addSpacing(px(6 * s));
     auto* hand = new QWidget(m_content);
-    auto* flow = new FlowLayout(hand, 2, 6);
+    auto* flow = new FlowLayout(hand, px(kPearlSpacing * s), px(kPearlLineSpacing * s));
     for (const PearlPtr& pearl : m_player->hand) {
         if (!pearl) {
             continue;
@@ -461,16 +465,18 @@ void ActivationDialogBody::setWindow(const QSize& window)
     m_reclaim = new QWidget(m_content);
     m_reclaim->setObjectName(QStringLiteral("ReclaimPicker"));
     auto* reclaimColumn = new QVBoxLayout(m_reclaim);
-    reclaimColumn->setContentsMargins(0, 0, 0, px(10 * s));
+    reclaimColumn->setContentsMargins(0, 0, 0, 0);
     reclaimColumn->setSpacing(px(8 * s));
     reclaimColumn->addWidget(
         textLine(tr4(QStringLiteral("다시 회수할 카드 선택"), QStringLiteral("Select card to reclaim"),
                      QStringLiteral("回収するカードを選択"), QStringLiteral("选择要回收的卡")),
                  14 * s, 700, kInk, m_reclaim));
     auto* reclaimTiles = new QWidget(m_reclaim);
-    new FlowLayout(reclaimTiles, 2, 6);
+    new FlowLayout(reclaimTiles, px(kPearlSpacing * s), px(kPearlLineSpacing * s));
     reclaimColumn->addWidget(reclaimTiles);
     m_column->addWidget(m_reclaim);
+    // Stays when the picker is hidden: the status line keeps its distance from the hand.
+    m_column->addSpacing(px(10 * s));
 
     m_status = textLine(QString(), 12 * s, 800, kNotOkRed, m_content, 3);
     m_status->setObjectName(QStringLiteral("ActivationStatus"));
@@ -590,7 +596,9 @@ DraggablePeekDialog* buildActivationDialog(const CharacterPtr& card, const Playe
                                 scroll, {body->cancelButton(), body->activateButton()});
     dialog->setObjectName(QStringLiteral("ActivationDialog"));
     dialog->setWidthRule([](const QSize& w) { return activationDialogMetrics(w).dialogWidth; });
-    followWindowScale(dialog, [body](const QSize& w) { body->setWindow(w); });
+    followWindow(dialog,
+                 rebuildWhenMeasuresChange<ActivationDialogMetrics>(
+                     window, activationDialogMetrics, [body](const QSize& w) { body->setWindow(w); }));
     return dialog;
 }
 

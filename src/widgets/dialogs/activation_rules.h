@@ -91,6 +91,7 @@ struct ActivationDialogMetrics {
     double dialogWidth = {};
     double pearlWidth = {};
     double pictureWidth = {};
+    bool operator==(const ActivationDialogMetrics&) const = default;
 };
 ActivationDialogMetrics activationDialogMetrics(const QSize& window);
 

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,6 +29,12 @@ int px(double v)
 {
     return int(std::lround(v));
 }
+
+// The effect's icon: the warm accent of the amber family, brighter than the stars' amber.
+const QColor kIconAmberAccent = QColor::fromRgba(0xFFFFD740);
+
+// The share of the entry over which the popup fades in.
+constexpr double kFadeShare = 0.4;
 
 bool isKorean()
 {
@@ -45,7 +52,7 @@ public:
         outer->setContentsMargins(px(24 * s) + px(20 * s), px(24 * s) + px(20 * s), px(24 * s) + px(20 * s),
                                   px(24 * s) + px(20 * s));
         outer->setSpacing(0);
-        m_icon = card.blueAbility ? DialogIcon::sparkle() : DialogIcon::lightning();
+        m_icon = activationEffectIcon(card);
         outer->addSpacing(px(36 * s) + px(12 * s));
         auto* header = new ElidedLabel(activationEffectHeader(), this);
         header->setTextFont(appFont(16 * s, 700));
@@ -63,8 +70,6 @@ public:
         outer->addWidget(effect);
         m_effect = effect;
     }
-
-    char16_t icon() const { return m_icon; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -86,8 +91,8 @@ protected:
         inner.radius = 24 * s;
         const QRectF box = QRectF(rect()).adjusted(24 * s, 24 * s, -24 * s, -24 * s);
         paintPanel(painter, box, inner);
-        paintMaterialIcon(painter, QRectF(box.left(), box.top() + 20 * s, box.width(), 36 * s), m_icon,
-                          QColor::fromRgba(Palette::amber), 36 * s);
+        paintMaterialIcon(painter, QRectF(box.left(), box.top() + 20 * s, box.width(), 36 * s), m_icon.glyph,
+                          m_icon.color, 36 * s);
         paintEffectShadow(painter);
     }
 
@@ -117,7 +122,7 @@ private:
     }
 
     double m_s;
-    char16_t m_icon;
+    ActivationEffectIcon m_icon;
     ElidedLabel* m_effect = nullptr;
     QImage m_shadow;
     QSize m_shadowFor;
@@ -134,6 +139,24 @@ QString cleanedAbilityLabel(const CharacterCard& card)
 }
 
 } // namespace
+
+ActivationEffectIcon activationEffectIcon(const CharacterCard& card)
+{
+    return ActivationEffectIcon{.glyph = card.blueAbility ? DialogIcon::sparkle() : DialogIcon::lightning(),
+                                .color = kIconAmberAccent};
+}
+
+double activationPopupScaleAt(double progress)
+{
+    static const QEasingCurve bounce = Curves::elasticOut();
+    return bounce.valueForProgress(std::clamp(progress, 0.0, 1.0));
+}
+
+double activationPopupOpacityAt(double progress)
+{
+    static const QEasingCurve fade = Curves::easeIn();
+    return fade.valueForProgress(std::clamp(progress / kFadeShare, 0.0, 1.0));
+}
 
 QString activationEffectHeader()
 {
@@ -250,8 +273,8 @@ void ActivationSuccessDialog::paintEvent(QPaintEvent*)
     if (m_progress >= 1.0 || m_snapshot.isNull()) {
         return;
     }
-    const double scale = QEasingCurve(QEasingCurve::OutElastic).valueForProgress(m_progress);
-    const double fade = QEasingCurve(QEasingCurve::InQuad).valueForProgress(std::min(1.0, m_progress / 0.4));
+    const double scale = activationPopupScaleAt(m_progress);
+    const double fade = activationPopupOpacityAt(m_progress);
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(fade);

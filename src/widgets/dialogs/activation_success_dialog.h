@@ -2,6 +2,7 @@
 
 #include "models/card_models.h"
 
+#include <QColor>
 #include <QCoroTask>
 #include <QPixmap>
 #include <QWidget>
@@ -11,6 +12,20 @@
 // active language without its "Blue: "/"Red: " style prefixes).
 QString activationEffectHeader();
 QString activationEffectText(const CharacterCard& card);
+
+// The icon over the header: a sparkle for a blue ability, a lightning flash for a wild
+// pearl alone, both in the amber accent.
+struct ActivationEffectIcon {
+    char16_t glyph = 0;
+    QColor color;
+};
+ActivationEffectIcon activationEffectIcon(const CharacterCard& card);
+
+// The popup's entry at `progress` of its run (0 to 1): its scale bounces in through the
+// elastic-out curve, and it fades in through the ease-in curve over the first 40 % of the
+// run, fully opaque after.
+double activationPopupScaleAt(double progress);
+double activationPopupOpacityAt(double progress);
 
 // The popup over the table after the local player activated a character with a lasting
 // effect: it bounces in and closes itself after 3.5 s (scaled by the game speed), or at

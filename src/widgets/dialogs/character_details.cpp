@@ -147,12 +147,18 @@ CharacterDetailsLayout characterDetailsLayout(double windowWidth, double scale)
 {
     const bool compact = windowWidth < 500 * scale;
     return CharacterDetailsLayout{
+        .scale = scale,
         .compact = compact,
         .panelWidth = 480 * scale,
         .pictureWidth = (compact ? 140 : 170) * scale,
         .nameSize = (compact ? 18 : 20) * scale,
         .gap = (compact ? 16 : 20) * scale,
     };
+}
+
+CharacterDetailsLayout characterDetailsLayout(const QSize& window)
+{
+    return characterDetailsLayout(window.width(), dialogScaleForWindow(window));
 }
 
 namespace {
@@ -170,11 +176,11 @@ void clearLayout(QLayout* layout)
 }
 
 // The header (caption and name) and the body (picture, figures, ability) for a window:
-// filled at opening and anew when the window crosses the scale threshold.
+// filled at opening and anew when the window changes the popup's layout.
 void fillCharacterDetails(QWidget* title, QWidget* content, const CharacterPtr& card, const QSize& window)
 {
-    const double s = dialogScaleForWindow(window);
-    const CharacterDetailsLayout layout = characterDetailsLayout(window.width(), s);
+    const CharacterDetailsLayout layout = characterDetailsLayout(window);
+    const double s = layout.scale;
     const AppLocalizations& l10n = AppLocalizations::of();
 
     auto* titleColumn = static_cast<QVBoxLayout*>(title->layout());
@@ -261,11 +267,13 @@ DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const
     close->setObjectName(QStringLiteral("CharacterDetailsClose"));
     auto* dialog = new DraggablePeekDialog(title, content, {close});
     dialog->setObjectName(QStringLiteral("CharacterDetailsDialog"));
-    dialog->setWidthRule(
-        [](const QSize& w) { return characterDetailsLayout(w.width(), dialogScaleForWindow(w)).panelWidth; });
+    dialog->setWidthRule([](const QSize& w) { return characterDetailsLayout(w).panelWidth; });
     QObject::connect(close, &QPushButton::clicked, dialog, [dialog] { dismissModalRoute(dialog); });
-    followWindowScale(
-        dialog, [title, content, card](const QSize& w) { fillCharacterDetails(title, content, card, w); });
+    followWindow(dialog, rebuildWhenMeasuresChange<CharacterDetailsLayout>(
+                             window, [](const QSize& w) { return characterDetailsLayout(w); },
+                             [title, content, card](const QSize& w) {
+                                 fillCharacterDetails(title, content, card, w);
+                             }));
     return dialog;
 }
 

@@ -9,15 +9,19 @@
 class DraggablePeekDialog;
 class QWidget;
 
-// The layout of the character details popup for a window width at a scale.
+// The layout of the character details popup for a window width at a scale, and for a
+// window (at the dialogs' scale for it).
 struct CharacterDetailsLayout {
+    double scale = {};
     bool compact = {};      // picture above the information instead of beside it
     double panelWidth = {}; // before the frame narrows it to the window
     double pictureWidth = {};
     double nameSize = {};
     double gap = {}; // between picture and information
+    bool operator==(const CharacterDetailsLayout&) const = default;
 };
 CharacterDetailsLayout characterDetailsLayout(double windowWidth, double scale);
+CharacterDetailsLayout characterDetailsLayout(const QSize& window);
 
 // The popup's panel for a card, laid out for a window of `window` size.
 DraggablePeekDialog* buildCharacterDetailsDialog(const CharacterPtr& card, const QSize& window);

@@ -7,6 +7,7 @@
 #include "widgets/dialogs/dialog_icons.h"
 #include "widgets/dialogs/dialog_scale.h"
 #include "widgets/dialogs/game_result_rules.h"
+#include "widgets/dialogs/result_row_view.h"
 #include "widgets/kit/circular_spinner.h"
 #include "widgets/kit/elided_label.h"
 #include "widgets/kit/fonts.h"
@@ -58,47 +59,6 @@ private:
     int m_width;
 };
 
-// A label that keeps its natural width in a row (rank, score): the name shrinks instead.
-ElidedLabel* fixedText(const QString& value, double size, int weight, const QColor& color, QWidget* parent)
-{
-    auto* label = text(value, size, weight, color, parent);
-    label->setWordWrap(false);
-    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    return label;
-}
-
-// The Ven change in a small rounded chip.
-class VenChip : public QWidget {
-public:
-    VenChip(int change, double s, QWidget* parent) : QWidget(parent), m_s(s)
-    {
-        m_color = QColor::fromRgba(change < 0 ? Palette::errorRed : Palette::successGreen);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(px(6 * s), px(2 * s), px(6 * s), px(2 * s));
-        auto* label = text(resultVenText(change), 12 * s, 700, m_color, this);
-        label->setObjectName(QStringLiteral("ResultVenChip"));
-        layout->addWidget(label);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        PanelStyle style;
-        style.fill = withOpacity(m_color, 0.12);
-        style.border = withOpacity(m_color, 0.4);
-        style.borderWidth = m_s;
-        style.radius = 6 * m_s;
-        paintPanel(painter, QRectF(rect()), style);
-    }
-
-private:
-    double m_s;
-    QColor m_color;
-};
-
 } // namespace
 
 bool GameResultDialog::shouldDelayLobbyButton(const RoomState& room)
@@ -112,90 +72,12 @@ GameResultDialog::GameResultDialog(RoomPtr room, VendralClient* client, std::fun
       m_s(dialogScaleForWindow(window))
 {
     setObjectName(QStringLiteral("GameResultDialog"));
-    const double s = m_s;
-    const ResultSummary summary = summarizeResult(*m_room);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(px(24 * s), px(24 * s), px(24 * s), px(16 * s));
     column->setSpacing(0);
-
-    // Title.
-    const bool bright = summary.spectator || summary.localPlayerWon;
-    auto* icon = new QLabel(this);
-    icon->setPixmap(materialIconPixmap(bright ? DialogIcon::trophy() : DialogIcon::disappointed(),
-                                       bright ? QColor::fromRgba(Palette::deepAmber)
-                                              : QColor::fromRgba(Palette::lostResultIcon),
-                                       64 * s, devicePixelRatioF()));
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addSpacing(px(8 * s));
-    auto* headline = text(resultHeadline(summary), (summary.spectator ? 18 : 24) * s, 900,
-                          summary.localPlayerWon ? QColor::fromRgba(Palette::brown)
-                                                 : QColor::fromRgba(Palette::strongText),
-                          this);
-    headline->setObjectName(QStringLiteral("ResultHeadline"));
-    headline->setMaxLines(3);
-    headline->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    column->addWidget(headline);
-    column->addSpacing(px(16 * s));
-
-    auto* content = new ResultColumn(px(320 * s), this);
-    auto* rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    auto* divider = new QWidget(content);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, QColor::fromRgba(Palette::shade(31)));
-    divider->setPalette(palette);
-    rows->addWidget(divider);
-    for (const ResultRow& row : summary.rows) {
-        auto* line = new QWidget(content);
-        line->setObjectName(QStringLiteral("ResultRow"));
-        auto* lineColumn = new QVBoxLayout(line);
-        lineColumn->setContentsMargins(0, px(6 * s), 0, px(6 * s));
-        lineColumn->setSpacing(px(2 * s));
-        auto* top = new QHBoxLayout;
-        top->setSpacing(0);
-        auto* rank = fixedText(resultRankLabel(row.rank), 14 * s, 700, QColor::fromRgba(Palette::ink), line);
-        rank->setObjectName(QStringLiteral("ResultRank"));
-        top->addWidget(rank);
-        top->addSpacing(px(12 * s));
-        auto* name = text(row.player->name + (row.isMe ? resultOwnSuffix() : QString()), 14 * s,
-                          row.isMe ? 700 : 400, QColor::fromRgba(Palette::ink), line);
-        name->setObjectName(QStringLiteral("ResultName"));
-        name->setMaxLines(1);
-        name->setWordWrap(false);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        top->addWidget(name, 1);
-        auto* score =
-            fixedText(resultScoreText(row.player->score), 14 * s, 900, QColor::fromRgba(Palette::ink), line);
-        score->setObjectName(QStringLiteral("ResultScore"));
-        top->addWidget(score);
-        if (row.showsVen) {
-            top->addSpacing(px(8 * s));
-            top->addWidget(new VenChip(row.venChange, s, line));
-        }
-        lineColumn->addLayout(top);
-        if (row.showsVen && row.player->points) {
-            auto* total = text(resultTotalLine(*row.player->points), 11 * s, 400,
-                               QColor::fromRgba(Palette::faintText), line);
-            total->setObjectName(QStringLiteral("ResultTotal"));
-            // The label paints from its own left edge, so the indent is a gap in the row.
-            auto* indented = new QHBoxLayout;
-            indented->setContentsMargins(0, 0, 0, 0);
-            indented->setSpacing(0);
-            indented->addSpacing(px(28 * s));
-            indented->addWidget(total, 1);
-            lineColumn->addLayout(indented);
-        }
-        rows->addWidget(line);
-    }
-    rows->addSpacing(px(16 * s));
-    column->addWidget(content, 0, Qt::AlignHCenter);
-
-    m_button = makeFilledDialogButton(QString(), 14 * s, this);
+    m_button = makeFilledDialogButton(QString(), 14 * m_s, this);
     m_button->setObjectName(QStringLiteral("ResultButton"));
     column->addWidget(m_button);
+    buildRanking();
     connect(m_button, &QPushButton::clicked, this, [this] { closeModalRoute(this, !m_closeOnly); });
     if (m_client) {
         connect(m_client, &VendralClient::changed, this, [this] { refreshButton(); });
@@ -212,6 +94,97 @@ GameResultDialog::GameResultDialog(RoomPtr room, VendralClient* client, std::fun
         m_ready = true;
     }
     refreshButton();
+}
+
+void GameResultDialog::buildRanking()
+{
+    const double s = m_s;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    column->setContentsMargins(px(24 * s), px(24 * s), px(24 * s), px(16 * s));
+    if (m_ranking != nullptr) {
+        m_ranking->hide();
+        column->removeWidget(m_ranking);
+        m_ranking->deleteLater();
+    }
+    m_ranking = new QWidget(this);
+    m_ranking->setObjectName(QStringLiteral("ResultRanking"));
+    auto* part = new QVBoxLayout(m_ranking);
+    part->setContentsMargins(0, 0, 0, 0);
+    part->setSpacing(0);
+    const ResultSummary summary = summarizeResult(*m_room);
+
+    // Title.
+    const bool bright = summary.spectator || summary.localPlayerWon;
+    auto* icon = new QLabel(m_ranking);
+    icon->setPixmap(materialIconPixmap(bright ? DialogIcon::trophy() : DialogIcon::disappointed(),
+                                       bright ? QColor::fromRgba(Palette::deepAmber)
+                                              : QColor::fromRgba(Palette::lostResultIcon),
+                                       64 * s, devicePixelRatioF()));
+    part->addWidget(icon, 0, Qt::AlignHCenter);
+    part->addSpacing(px(8 * s));
+    auto* headline = text(resultHeadline(summary), (summary.spectator ? 18 : 24) * s, 900,
+                          summary.localPlayerWon ? QColor::fromRgba(Palette::brown)
+                                                 : QColor::fromRgba(Palette::strongText),
+                          m_ranking);
+    headline->setObjectName(QStringLiteral("ResultHeadline"));
+    headline->setMaxLines(3);
+    headline->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    part->addWidget(headline);
+    part->addSpacing(px(16 * s));
+
+    auto* content = new ResultColumn(px(320 * s), m_ranking);
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    auto* divider = new QWidget(content);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette palette = divider->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(Palette::shade(31)));
+    divider->setPalette(palette);
+    rows->addWidget(divider);
+    for (const ResultRow& row : summary.rows) {
+        rows->addWidget(new ResultRowView(row, s, content));
+    }
+    rows->addSpacing(px(16 * s));
+    part->addWidget(content, 0, Qt::AlignHCenter);
+    column->insertWidget(0, m_ranking);
+    m_ranking->show();
+}
+
+void GameResultDialog::followWindow(const QSize& window)
+{
+    const double s = dialogScaleForWindow(window);
+    if (qFuzzyCompare(s, m_s)) {
+        return;
+    }
+    rescaleDialogButton(m_button, s / m_s);
+    m_s = s;
+    buildRanking();
+    update();
+}
+
+bool GameResultDialog::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        // The route the dialog is shown in covers the window: its size is the window's.
+        if (m_watched != nullptr) {
+            m_watched->removeEventFilter(this);
+        }
+        m_watched = parentWidget();
+        if (m_watched != nullptr) {
+            m_watched->installEventFilter(this);
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool GameResultDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watched && event->type() == QEvent::Resize && m_watched->isVisible()) {
+        followWindow(m_watched->size());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void GameResultDialog::tick()
@@ -263,22 +236,29 @@ PlayerChoosingOverlay::PlayerChoosingOverlay(const QString& message, QWidget* pa
 {
     setObjectName(QStringLiteral("PlayerChoosingOverlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_s = dialogScaleForWindow(parent != nullptr ? parent->window()->size() : QSize(1000, 700));
-    const double s = m_s;
     m_panel = new QWidget(this);
     m_panel->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* column = new QVBoxLayout(m_panel);
-    column->setContentsMargins(px(24 * s), px(18 * s), px(24 * s), px(18 * s));
-    column->setSpacing(px(12 * s));
-    m_spinner = new CircularSpinner(26 * s, 3, m_panel);
+    m_spinner = new CircularSpinner(26, 3, m_panel);
     m_spinner->setColor(QColor::fromRgba(Palette::brown));
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
-    m_label = text(message, 15 * s, 800, QColor::fromRgba(Palette::ink), m_panel);
+    m_label = text(message, 15, 800, QColor::fromRgba(Palette::ink), m_panel);
     m_label->setMaxLines(0);
     m_label->setLineHeight(1.3);
     m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(m_label);
+    applyScale(dialogScaleForWindow(parent != nullptr ? parent->window()->size() : QSize(1000, 700)));
     place();
+}
+
+void PlayerChoosingOverlay::applyScale(double s)
+{
+    m_s = s;
+    auto* column = static_cast<QVBoxLayout*>(m_panel->layout());
+    column->setContentsMargins(px(24 * s), px(18 * s), px(24 * s), px(18 * s));
+    column->setSpacing(px(12 * s));
+    m_spinner->setDiameter(26 * s);
+    m_label->setTextFont(appFont(15 * s, 800));
 }
 
 void PlayerChoosingOverlay::setMessage(const QString& message)
@@ -299,6 +279,12 @@ void PlayerChoosingOverlay::resizeEvent(QResizeEvent*)
 
 void PlayerChoosingOverlay::place()
 {
+    // The page makes the overlay once, before its window has its size: the scale follows
+    // the window from then on.
+    const double s = dialogScaleForWindow(window()->size());
+    if (!qFuzzyCompare(s, m_s)) {
+        applyScale(s);
+    }
     const int width = std::max(1, std::min(px(360 * m_s), this->width() - 32));
     const int height = m_panel->layout()->totalHeightForWidth(width);
     m_panel->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);

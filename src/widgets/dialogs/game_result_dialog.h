@@ -33,9 +33,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void tick();
+    // The title and the ranking at the current scale, made anew when the window crosses the
+    // scale threshold; the button and its countdown stay.
+    void buildRanking();
+    void followWindow(const QSize& window);
 
     RoomPtr m_room;
     QPointer<VendralClient> m_client;
@@ -45,6 +51,8 @@ private:
     int m_seconds = 0;
     ClockTimer* m_timer = nullptr;
     QPushButton* m_button = nullptr;
+    QWidget* m_ranking = nullptr;
+    QPointer<QWidget> m_watched;
     bool m_closeOnly = false;
 };
 
@@ -66,6 +74,7 @@ protected:
 
 private:
     void place();
+    void applyScale(double s);
     QWidget* m_panel;
     class ElidedLabel* m_label;
     class CircularSpinner* m_spinner;

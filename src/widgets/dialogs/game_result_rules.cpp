@@ -1,8 +1,10 @@
 #include "widgets/dialogs/game_result_rules.h"
 
 #include "l10n/app_localizations.h"
+#include "widgets/kit/scale.h"
 
 #include <algorithm>
+#include <cmath>
 
 QList<PlayerPtr> rankPlayersForResult(const QList<PlayerPtr>& players)
 {
@@ -112,6 +114,76 @@ QString resultOwnSuffix()
     return QStringLiteral(" (") +
            tr4(QStringLiteral("나"), QStringLiteral("Me"), QStringLiteral("自分"), QStringLiteral("我")) +
            QStringLiteral(")");
+}
+
+namespace {
+
+// Measures of a ranking row and the dialog around it, before scaling.
+constexpr double kColumnWidth = 320;
+constexpr double kDialogInset = 40; // unscaled: the window's room around a standard alert
+constexpr double kDialogPadding = 24;
+constexpr double kRankGap = 12;
+constexpr double kScoreGap = 8;
+constexpr double kChipGap = 8;
+constexpr double kTotalIndent = 28;
+constexpr double kNameLeastWidth = 72;
+
+} // namespace
+
+double resultColumnWidth(const QSize& window)
+{
+    const double s = dialogScaleFor(QSizeF(window));
+    return std::max(0.0, std::min(kColumnWidth * s,
+                                  window.width() - 2 * kDialogInset - 2 * std::round(kDialogPadding * s)));
+}
+
+double resultNameLeastWidth(double naturalWidth, double s)
+{
+    return std::min(naturalWidth, kNameLeastWidth * s);
+}
+
+ResultRowLayout layoutResultRow(double width, const ResultRowParts& parts, double s)
+{
+    const double least = resultNameLeastWidth(parts.name, s);
+    const double rankGap = kRankGap * s;
+    const double scoreGap = kScoreGap * s;
+    const double chipGap = kChipGap * s;
+    const bool hasChip = parts.chip > 0;
+    const double chipRoom = hasChip ? chipGap + parts.chip : 0;
+    ResultRowLayout row;
+    row.totalX = kTotalIndent * s;
+    row.nameX = parts.rank + rankGap;
+    // The first line without the name: the rank, the gaps and the score.
+    const double fixed = parts.rank + rankGap + scoreGap + parts.score;
+    // Below the first line, the chip goes to the end of the total line when both fit there.
+    const auto chipBelow = [&] {
+        const bool withTotal = parts.total > 0 && row.totalX + parts.total + chipGap + parts.chip <= width;
+        return withTotal ? ResultChipPlace::WithTotal : ResultChipPlace::OwnLine;
+    };
+    if (width - fixed - chipRoom >= least) {
+        row.nameWidth = width - fixed - chipRoom;
+        row.scoreX = width - chipRoom - parts.score;
+        row.chip = hasChip ? ResultChipPlace::AfterScore : ResultChipPlace::None;
+    } else if (width - fixed >= least) {
+        row.nameWidth = width - fixed;
+        row.scoreX = width - parts.score;
+        row.chip = chipBelow();
+    } else {
+        // Not even the name's least width beside the rank and the score: the name goes
+        // under them, from its column where that leaves it the room, else from the start.
+        row.nameOnOwnLine = true;
+        row.nameX = std::max(0.0, std::min(row.nameX, width - least));
+        row.nameWidth = std::max(0.0, width - row.nameX);
+        const bool chipFits = hasChip && parts.rank + rankGap + parts.score + chipRoom <= width;
+        row.scoreX = width - (chipFits ? chipRoom : 0) - parts.score;
+        row.chip = !hasChip ? ResultChipPlace::None : chipFits ? ResultChipPlace::AfterScore : chipBelow();
+    }
+    if (row.chip == ResultChipPlace::None) {
+        row.chipX = 0;
+    } else {
+        row.chipX = width - parts.chip;
+    }
+    return row;
 }
 
 ResultButton resultButton(bool roomMovedOn, bool spectator, bool lobbyReady, int seconds)

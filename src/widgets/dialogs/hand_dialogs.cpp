@@ -393,7 +393,8 @@ QCoro::Task<std::optional<QList<int>>> showHandLimitDiscardDialog(QWidget* conte
                 15 * s),
             body, {body->discardButton()});
         dialog->setObjectName(QStringLiteral("HandLimitDialog"));
-        followWindowScale(dialog, [body](const QSize& window) { body->setWindow(window); });
+        followWindow(dialog, rebuildWhenScaleChanges(
+                                 window, [body](const QSize& window) { body->setWindow(window); }));
         return dialog;
     }();
     co_return co_await openPeekDialog<QList<int>>(context, panel);
@@ -411,7 +412,8 @@ QCoro::Task<std::optional<QList<int>>> showGrimReaperRedrawDialog(QWidget* conte
         auto* dialog = new DraggablePeekDialog(DraggablePeekDialog::makeTitle(redrawTitle(), 15 * s), body,
                                                {body->declineButton(), body->replaceButton()});
         dialog->setObjectName(QStringLiteral("RedrawDialog"));
-        followWindowScale(dialog, [body](const QSize& window) { body->setWindow(window); });
+        followWindow(dialog, rebuildWhenScaleChanges(
+                                 window, [body](const QSize& window) { body->setWindow(window); }));
         return dialog;
     }();
     co_return co_await openPeekDialog<QList<int>>(context, panel);
@@ -436,9 +438,9 @@ QCoro::Task<std::optional<bool>> showRedrawAllConfirmDialog(QWidget* context)
         auto* dialog = new DraggablePeekDialog(DraggablePeekDialog::makeTitle(redrawTitle(), 15 * s), message,
                                                {decline, replace});
         dialog->setObjectName(QStringLiteral("RedrawAllConfirmDialog"));
-        followWindowScale(dialog, [message](const QSize& window) {
-            message->setTextFont(appFont(12 * dialogScaleForWindow(window), 400));
-        });
+        followWindow(dialog, rebuildWhenScaleChanges(window, [message](const QSize& window) {
+                         message->setTextFont(appFont(12 * dialogScaleForWindow(window), 400));
+                     }));
         QObject::connect(decline, &QPushButton::clicked, dialog,
                          [dialog] { closeModalRoute(dialog, false); });
         QObject::connect(replace, &QPushButton::clicked, dialog, [dialog] { closeModalRoute(dialog, true); });

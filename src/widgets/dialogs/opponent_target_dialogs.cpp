@@ -51,13 +51,6 @@ QMargins safeAreaOf(QWidget* context)
     return stack != nullptr ? stack->safeAreaInsets() : QMargins();
 }
 
-// The width the frame gives its body: the panel width less its inner space.
-double bodyWidthFor(double preferred, const QSize& window, const QMargins& safe, double s)
-{
-    const double panel = std::min(preferred, double(window.width() - safe.left() - safe.right()) - 16);
-    return std::floor(panel) - 2 * std::lround(20 * s);
-}
-
 // Replaces a body's content container with a new one (the old one goes after the event
 // that caused the rebuild, which may come from one of its own tiles).
 QWidget* freshContent(QWidget* owner, QVBoxLayout* column, QWidget* old)
@@ -146,10 +139,26 @@ double StealOpponentPearlDialog::frameWidthFor(const QSize& window) const
     return fitOpponentActionDialog(int(m_props.opponents.size()), m_safe, window).dialogWidth;
 }
 
+OpponentDialogLayout StealOpponentPearlDialog::layoutFor(const QSize& window) const
+{
+    const PlayerPtr chosen = selectedOpponent();
+    int visible = 0;
+    if (chosen) {
+        for (const PearlPtr& pearl : chosen->hand) {
+            visible += pearl ? 1 : 0;
+        }
+    }
+    return opponentDialogLayout(int(m_props.opponents.size()), m_safe, window, visible, bool(chosen));
+}
+
 void StealOpponentPearlDialog::setWindow(const QSize& window)
 {
+    // Compared under the choices as they are now: the body was built for them at m_window.
+    const bool same = layoutFor(window) == layoutFor(m_window);
     m_window = window;
-    rebuild();
+    if (!same) {
+        rebuild();
+    }
 }
 
 void StealOpponentPearlDialog::setProps(Props props)
@@ -200,14 +209,8 @@ void StealOpponentPearlDialog::rebuild()
 {
     m_shown = stealDialogShown(m_props.room.get(), m_props.opponents, m_opponent);
     const PlayerPtr chosen = selectedOpponent();
-    int visible = 0;
-    if (chosen) {
-        for (const PearlPtr& pearl : chosen->hand) {
-            visible += pearl ? 1 : 0;
-        }
-    }
-    const FitDialogMetrics metrics =
-        fitOpponentActionDialog(int(m_props.opponents.size()), m_safe, m_window, visible, bool(chosen));
+    const OpponentDialogLayout layout = layoutFor(m_window);
+    const FitDialogMetrics& metrics = layout.fit;
     const double s = metrics.scale;
     m_content = freshContent(this, m_column, m_content);
     auto* column = new QVBoxLayout(m_content);
@@ -227,8 +230,6 @@ void StealOpponentPearlDialog::rebuild()
     } else {
         auto* cards = new QWidget(m_content);
         new FlowLayout(cards, px(8 * s), px(8 * s));
-        const double cardWidth =
-            opponentCardWidth(bodyWidthFor(metrics.dialogWidth, m_window, m_safe, s), metrics.columns, s);
         for (const PlayerPtr& opponent : m_props.opponents) {
             if (!opponent) {
                 continue;
@@ -244,7 +245,7 @@ void StealOpponentPearlDialog::rebuild()
                                                .scale = s,
                                                .selected = m_opponent == id,
                                                .onTap = tap},
-                                              cardWidth, cards));
+                                              layout.cardWidth, cards));
         }
         column->addWidget(cards);
     }
@@ -257,7 +258,7 @@ void StealOpponentPearlDialog::rebuild()
                                    QStringLiteral("从") + name + QStringLiteral("的手牌中选择1张")),
                                12 * s, 400, kDim, m_content));
         column->addSpacing(px(6 * s));
-        if (visible > 0) {
+        if (!m_shown->hand.isEmpty()) {
             column->addWidget(new OpponentHandPearlPicker({.player = chosen,
                                                            .chosenPearl = m_pearl,
                                                            .scale = s,
@@ -298,7 +299,7 @@ showStealOpponentPearlDialog(QWidget* context, RoomPtr room, QList<PlayerPtr> op
         dialog->setObjectName(QStringLiteral("StealDialog"));
         const QPointer<StealOpponentPearlDialog> guard = body;
         dialog->setWidthRule([guard](const QSize& w) { return guard ? guard->frameWidthFor(w) : 0.0; });
-        followWindowScale(dialog, [body](const QSize& w) { body->setWindow(w); });
+        followWindow(dialog, [body](const QSize& w) { body->setWindow(w); });
         if (onOpened) {
             onOpened(body);
         }
@@ -450,7 +451,7 @@ QCoro::Task<std::optional<PortalPlacementChoice>> showGivePortalPlacementDialog(
         auto* dialog = new DraggablePeekDialog(title, body, {body->confirmButton()});
         dialog->setObjectName(QStringLiteral("PlacementDialog"));
         dialog->setWidthRule([](const QSize& w) { return placementDialogWidth(w); });
-        followWindowScale(dialog, [body](const QSize& w) { body->setWindow(w); });
+        followWindow(dialog, rebuildWhenScaleChanges(window, [body](const QSize& w) { body->setWindow(w); }));
         return dialog;
     }();
     co_return co_await openPeekDialog<PortalPlacementChoice>(context, panel);
@@ -473,15 +474,23 @@ double DiscardPortalCharacterDialog::frameWidthFor(const QSize& window) const
     return fitOpponentActionDialog(int(m_opponents.size()), m_safe, window).dialogWidth;
 }
 
+OpponentDialogLayout DiscardPortalCharacterDialog::layoutFor(const QSize& window) const
+{
+    return opponentDialogLayout(int(m_opponents.size()), m_safe, window);
+}
+
 void DiscardPortalCharacterDialog::setWindow(const QSize& window)
 {
-    const FitDialogMetrics metrics = fitOpponentActionDialog(int(m_opponents.size()), m_safe, window);
+    const OpponentDialogLayout layout = layoutFor(window);
+    if (m_content != nullptr && layout == m_layout) {
+        return;
+    }
+    m_layout = layout;
+    const FitDialogMetrics& metrics = layout.fit;
     m_frameWidth = metrics.dialogWidth;
     const double s = metrics.scale;
     m_content = freshContent(this, m_column, m_content);
     auto* flow = new FlowLayout(m_content, px(8 * s), px(8 * s));
-    const double cardWidth =
-        opponentCardWidth(bodyWidthFor(metrics.dialogWidth, window, m_safe, s), metrics.columns, s);
     for (const PlayerPtr& opponent : m_opponents) {
         if (!opponent) {
             continue;
@@ -495,7 +504,7 @@ void DiscardPortalCharacterDialog::setWindow(const QSize& window)
                  [this, id](int slot) {
                      closeModalRoute(this, PortalDiscardChoice{.playerId = id, .portalIndex = slot});
                  }},
-            cardWidth, m_content));
+            layout.cardWidth, m_content));
     }
     m_content->show();
     updateGeometry();
@@ -517,7 +526,7 @@ QCoro::Task<std::optional<PortalDiscardChoice>> showDiscardPortalCharacterDialog
         dialog->setObjectName(QStringLiteral("DiscardDialog"));
         const QPointer<DiscardPortalCharacterDialog> guard = body;
         dialog->setWidthRule([guard](const QSize& w) { return guard ? guard->frameWidthFor(w) : 0.0; });
-        followWindowScale(dialog, [body](const QSize& w) { body->setWindow(w); });
+        followWindow(dialog, [body](const QSize& w) { body->setWindow(w); });
         return dialog;
     }();
     co_return co_await openPeekDialog<PortalDiscardChoice>(context, panel);

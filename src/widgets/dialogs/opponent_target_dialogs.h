@@ -38,7 +38,10 @@ public:
     QPushButton* confirmButton() const { return m_confirm; }
     double frameWidth() const;
     double frameWidthFor(const QSize& window) const;
-    // Rebuilds the body for a window of this size (its scale and width), keeping the choices.
+    // The measures the body takes from a window of this size, with the choices made so far.
+    OpponentDialogLayout layoutFor(const QSize& window) const;
+    // The window the dialog is shown in: the body is rebuilt where its measures change,
+    // keeping the choices.
     void setWindow(const QSize& window);
 
     void chooseOpponent(const QString& id);
@@ -117,12 +120,14 @@ public:
                                  QWidget* parent = nullptr);
     double frameWidth() const { return m_frameWidth; }
     double frameWidthFor(const QSize& window) const;
-    // Rebuilds the cards for a window of this size (their scale and width).
+    OpponentDialogLayout layoutFor(const QSize& window) const;
+    // The window the dialog is shown in: the cards are rebuilt where their measures change.
     void setWindow(const QSize& window);
 
 private:
     QList<PlayerPtr> m_opponents;
     QMargins m_safe;
+    OpponentDialogLayout m_layout;
     double m_frameWidth = 0;
     QWidget* m_content = nullptr;
     QVBoxLayout* m_column = nullptr;

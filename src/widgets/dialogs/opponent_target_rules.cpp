@@ -1,6 +1,7 @@
 #include "widgets/dialogs/opponent_target_rules.h"
 
 #include "l10n/app_localizations.h"
+#include "widgets/kit/peek_dialog.h"
 #include "widgets/kit/scale.h"
 
 #include <algorithm>
@@ -35,6 +36,14 @@ FitDialogMetrics fitOpponentActionDialog(int n, const QMargins& safe, const QSiz
 double opponentCardWidth(double bodyWidth, int columns, double scale)
 {
     return columns >= 2 ? (bodyWidth - 8 * scale) / 2 : bodyWidth;
+}
+
+OpponentDialogLayout opponentDialogLayout(int n, const QMargins& safe, const QSize& window, int pearlCount,
+                                          bool showingHand)
+{
+    const FitDialogMetrics fit = fitOpponentActionDialog(n, safe, window, pearlCount, showingHand);
+    const double body = DraggablePeekDialog::contentWidthFor(fit.dialogWidth, window, safe);
+    return OpponentDialogLayout{.fit = fit, .cardWidth = opponentCardWidth(body, fit.columns, fit.scale)};
 }
 
 StealDialogShown stealDialogShown(const RoomState* room, const QList<PlayerPtr>& opponents,

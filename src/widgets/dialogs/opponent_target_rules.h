@@ -35,12 +35,23 @@ struct FitDialogMetrics {
     double characterTileWidth = {};
     double pearlTileWidth = {};
     int columns = {};
+    bool operator==(const FitDialogMetrics&) const = default;
 };
 FitDialogMetrics fitOpponentActionDialog(int opponentCount, const QMargins& safeArea, const QSize& window,
                                          int pearlCount = 0, bool showingHand = false);
 
 // The width of one opponent card in a body of `bodyWidth`.
 double opponentCardWidth(double bodyWidth, int columns, double scale);
+
+// Every measure the steal and discard dialogs take from the window: the fit, and the width
+// of one opponent card in the body the frame gives them there.
+struct OpponentDialogLayout {
+    FitDialogMetrics fit;
+    double cardWidth = {};
+    bool operator==(const OpponentDialogLayout&) const = default;
+};
+OpponentDialogLayout opponentDialogLayout(int opponentCount, const QMargins& safeArea, const QSize& window,
+                                          int pearlCount = 0, bool showingHand = false);
 
 // What the steal dialog shows of a room: each opponent's card (its line and portal
 // pictures) and the chosen opponent's visible hand. The opener passes a new room on every

@@ -204,10 +204,10 @@ DraggablePeekDialog* buildPlayerDetailsDialog(const PlayerPtr& player, const QSi
     auto* dialog = new DraggablePeekDialog(title, body, {ok});
     dialog->setObjectName(QStringLiteral("PlayerDetailsPanel"));
     QObject::connect(ok, &QPushButton::clicked, dialog, [dialog] { dismissModalRoute(dialog); });
-    followWindowScale(dialog, [title, name, body](const QSize& w) {
-        fillPlayerTitle(title, name, dialogScaleForWindow(w));
-        body->setWindow(w);
-    });
+    followWindow(dialog, rebuildWhenScaleChanges(window, [title, name, body](const QSize& w) {
+                     fillPlayerTitle(title, name, dialogScaleForWindow(w));
+                     body->setWindow(w);
+                 }));
     return dialog;
 }
 

@@ -236,7 +236,8 @@ QCoro::Task<std::optional<PortalSwapChoice>> showMadHatterSwapDialog(QWidget* co
                                            15 * s),
             body, {body->declineButton(), body->swapButton()});
         dialog->setObjectName(QStringLiteral("SwapDialog"));
-        followWindowScale(dialog, [body](const QSize& window) { body->setWindow(window); });
+        followWindow(dialog, rebuildWhenScaleChanges(
+                                 window, [body](const QSize& window) { body->setWindow(window); }));
         return dialog;
     }();
     co_return co_await openPeekDialog<PortalSwapChoice>(context, panel);
@@ -265,9 +266,9 @@ QCoro::Task<> showPeekCharacterDialog(QWidget* context, CharacterPtr card)
             body, {confirm});
         dialog->setObjectName(QStringLiteral("PeekCharacterDialog"));
         QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog] { dismissModalRoute(dialog); });
-        followWindowScale(dialog, [body, card](const QSize& window) {
-            fillPeekBody(body, card, dialogScaleForWindow(window));
-        });
+        followWindow(dialog, rebuildWhenScaleChanges(window, [body, card](const QSize& window) {
+                         fillPeekBody(body, card, dialogScaleForWindow(window));
+                     }));
         return dialog;
     }();
     co_await openPeekDialog<bool>(context, panel);

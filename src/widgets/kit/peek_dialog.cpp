@@ -436,14 +436,24 @@ void DraggablePeekDialog::applyScale()
     m_layout->invalidate();
 }
 
+int DraggablePeekDialog::panelWidthFor(double preferred, const QSize& window, const QMargins& safe)
+{
+    const double room = double(window.width() - safe.left() - safe.right()) - kWindowGap;
+    return std::max(1, int(std::floor(std::min(preferred, room))));
+}
+
+int DraggablePeekDialog::contentWidthFor(double preferred, const QSize& window, const QMargins& safe)
+{
+    const double s = dialogScaleFor(QSizeF(window));
+    return std::max(1, panelWidthFor(preferred, window, safe) - 2 * px(kPadH * s));
+}
+
 QSize DraggablePeekDialog::sizeHint() const
 {
     const QSize window = windowSize();
     const QMargins safe = safeArea();
     const double preferred = m_widthRule ? m_widthRule(window) : m_width.value_or(kDefaultWidth * m_scale);
-    const int width =
-        std::max(1, int(std::floor(std::min(preferred, double(window.width() - safe.left() - safe.right()) -
-                                                           kWindowGap))));
+    const int width = panelWidthFor(preferred, window, safe);
     const int maxHeight = std::max(1, window.height() - safe.top() - safe.bottom() - int(kWindowGap));
     const int natural = m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(width)
                                                       : m_layout->totalSizeHint().height();
@@ -461,9 +471,11 @@ void DraggablePeekDialog::relayout()
         applyScale();
     }
     std::optional<double> crossed;
-    if (parentWidget() != nullptr) {
+    bool firstShown = false;
+    if (parentWidget() != nullptr && isVisible()) {
         if (!m_builtScale) {
             m_builtScale = m_scale;
+            firstShown = true;
         } else if (!qFuzzyCompare(*m_builtScale, m_scale)) {
             crossed = *m_builtScale;
             rescaleTitle(m_scale / *m_builtScale);
@@ -481,6 +493,9 @@ void DraggablePeekDialog::relayout()
     if (crossed) {
         emit scaleChanged(m_scale, *crossed);
         settleAfterRescale(3);
+    }
+    if (firstShown) {
+        emit windowResized(windowSize());
     }
 }
 
@@ -661,6 +676,9 @@ bool DraggablePeekDialog::eventFilter(QObject* watched, QEvent* event)
         if (m_placed) {
             m_offset = clampedOffset(QSizeF(windowSize()), safeArea(), QSizeF(size()), m_offset);
             moveToOffset();
+        }
+        if (m_builtScale) {
+            emit windowResized(windowSize());
         }
     }
     return QWidget::eventFilter(watched, event);

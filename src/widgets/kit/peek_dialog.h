@@ -58,6 +58,12 @@ public:
     static void markTappable(QWidget* widget);
     static void markImage(QWidget* widget);
 
+    // The panel's width for a preferred width in a window less its safe-area insets, and
+    // the width its content gets inside the panel's inner space: what a dialog needs that
+    // sizes its body's parts to the room they will have.
+    static int panelWidthFor(double preferred, const QSize& window, const QMargins& safeArea);
+    static int contentWidthFor(double preferred, const QSize& window, const QMargins& safeArea);
+
     // The clamping rule: keeps a panel of `measured` size inside the window less the
     // safe-area insets; when it is larger than the free area it stays between the two
     // bounds. Nothing measured yet leaves the offset as it is.
@@ -73,8 +79,12 @@ public:
 signals:
     // The window crossed the scale threshold after the dialog was built: the frame has
     // taken the new scale (and a title made by makeTitle its new size); the dialog redraws
-    // its body and buttons at `scale`, `previous` being the scale they were built at.
+    // its buttons at `scale`, `previous` being the scale they were built at.
     void scaleChanged(double scale, double previous);
+    // The window the panel is shown in: once when it is first shown and again on every change
+    // of its size, after the frame has followed it. A dialog whose body takes measures from
+    // the window (a narrow layout, the width of its tiles) derives them again here.
+    void windowResized(const QSize& window);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -110,7 +120,9 @@ private:
     QPointer<QWidget> m_watchedParent;
 
     double m_scale = 1.0;
-    // The scale the parts were built at: the one of the first window the panel is shown in.
+    // The scale the parts were built at: the one of the first window the panel is shown in
+    // (its builder measured the window it opens over). Sizes the route has before it is
+    // shown are not the window's and say nothing about it.
     std::optional<double> m_builtScale;
     QPointF m_offset;
     QSize m_measured;

@@ -326,6 +326,8 @@ void TestActivationRules::dialogMetrics_data()
     QTest::addColumn<double>("pearl");
     QTest::addColumn<double>("picture");
     QTest::newRow("narrow") << QSize(500, 800) << 420.0 << 68.0 << 86.0;
+    QTest::newRow("just under 520") << QSize(519, 800) << 420.0 << 68.0 << 86.0;
+    QTest::newRow("520 is not narrow") << QSize(520, 800) << 640.0 << 84.0 << 130.0;
     QTest::newRow("desktop") << QSize(1000, 700) << 640.0 << 84.0 << 130.0;
     QTest::newRow("large") << QSize(1920, 1080) << 960.0 << 126.0 << 195.0;
 }

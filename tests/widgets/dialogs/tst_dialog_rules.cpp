@@ -9,14 +9,18 @@
 #include "support/widgets_test_support.h"
 #include "widgets/dialogs/activation_success_dialog.h"
 #include "widgets/dialogs/character_details.h"
+#include "widgets/dialogs/dialog_icons.h"
 #include "widgets/dialogs/final_round_notice.h"
 #include "widgets/dialogs/game_result_rules.h"
 #include "widgets/dialogs/hand_dialogs.h"
 #include "widgets/dialogs/opponent_target_rules.h"
 #include "widgets/dialogs/player_details.h"
 #include "widgets/dialogs/portal_swap_dialogs.h"
+#include "widgets/kit/peek_dialog.h"
 
 #include <QtTest>
+
+#include <cmath>
 
 using namespace card_fixtures;
 
@@ -33,12 +37,17 @@ private slots:
     void fitOpponentDialog_data();
     void fitOpponentDialog();
     void opponentCardWidths();
+    void opponentDialogLayouts_data();
+    void opponentDialogLayouts();
+    void opponentCardsFitTheirBody();
     void handGrid_data();
     void handGrid();
     void handLimitButton_data();
     void handLimitButton();
     void characterDetails_data();
     void characterDetails();
+    void characterDetailsForAWindow_data();
+    void characterDetailsForAWindow();
     void placement_data();
     void placement();
     void stealShownAcrossRooms_data();
@@ -51,7 +60,14 @@ private slots:
     void resultButtons_data();
     void resultButtons();
     void resultTexts();
+    void resultRowLayout_data();
+    void resultRowLayout();
+    void resultColumnWidths_data();
+    void resultColumnWidths();
     void effectTexts();
+    void effectIcon();
+    void effectEntry_data();
+    void effectEntry();
     void bubbleRule();
     void confirmTexts();
     void finalRoundNameLine_data();
@@ -110,6 +126,63 @@ void TestDialogRules::opponentCardWidths()
     const FitDialogMetrics notched =
         fitOpponentActionDialog(4, QMargins(0, 40, 0, 0), QSize(800, 400), 10, true);
     QVERIFY(notched.characterTileWidth < tall.characterTileWidth);
+}
+
+void TestDialogRules::opponentDialogLayouts_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QMargins>("safe");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<double>("card");
+    QTest::newRow("lone opponent on a desktop") << 1 << QSize(1000, 700) << QMargins() << 1 << 480.0;
+    // Below 540 wide the dialog follows the window, and a lone card with it.
+    QTest::newRow("lone opponent, 400 wide") << 1 << QSize(400, 700) << QMargins() << 1 << 340.0;
+    QTest::newRow("lone opponent, side insets")
+        << 1 << QSize(400, 700) << QMargins(30, 0, 20, 0) << 1 << 294.0;
+    QTest::newRow("lone opponent, large") << 1 << QSize(1500, 1000) << QMargins() << 1 << 720.0;
+    QTest::newRow("two on a desktop") << 2 << QSize(700, 600) << QMargins() << 2 << 236.0;
+    QTest::newRow("two at 330: still two columns") << 2 << QSize(330, 600) << QMargins() << 2 << 131.0;
+    QTest::newRow("two at 310: one column") << 2 << QSize(310, 600) << QMargins() << 1 << 250.0;
+    QTest::newRow("three, large") << 3 << QSize(1920, 1080) << QMargins() << 2 << 354.0;
+}
+
+void TestDialogRules::opponentDialogLayouts()
+{
+    QFETCH(int, n);
+    QFETCH(QSize, window);
+    QFETCH(QMargins, safe);
+    QFETCH(int, columns);
+    QFETCH(double, card);
+    const OpponentDialogLayout layout = opponentDialogLayout(n, safe, window);
+    QCOMPARE(layout.fit, fitOpponentActionDialog(n, safe, window));
+    QCOMPARE(layout.fit.columns, columns);
+    QCOMPARE(layout.cardWidth, card);
+}
+
+// However wide the window and however many opponents, a row of cards with its gap fits the
+// body the frame gives it.
+void TestDialogRules::opponentCardsFitTheirBody()
+{
+    for (int width = 300; width <= 2560; width += 7) {
+        for (int height : {360, 700, 1000, 1440}) {
+            for (int n = 1; n <= 4; ++n) {
+                const QSize window(width, height);
+                const OpponentDialogLayout layout = opponentDialogLayout(n, QMargins(), window);
+                const double body =
+                    DraggablePeekDialog::contentWidthFor(layout.fit.dialogWidth, window, QMargins());
+                const double row = layout.cardWidth * layout.fit.columns +
+                                   (layout.fit.columns - 1) * std::lround(8 * layout.fit.scale);
+                QVERIFY2(row <= body + 1e-9 && row >= body - 1,
+                         qPrintable(QStringLiteral("%1 opponents at %2x%3: cards %4 in %5")
+                                        .arg(n)
+                                        .arg(width)
+                                        .arg(height)
+                                        .arg(row)
+                                        .arg(body)));
+            }
+        }
+    }
 }
 
 void TestDialogRules::handGrid_data()
@@ -186,6 +259,31 @@ void TestDialogRules::characterDetails()
     QCOMPARE(layout.pictureWidth, picture);
     QCOMPARE(layout.nameSize, name);
     QCOMPARE(layout.panelWidth, 480 * scale);
+}
+
+void TestDialogRules::characterDetailsForAWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<double>("picture");
+    QTest::newRow("just under 500: stacked") << QSize(499, 700) << 1.0 << true << 140.0;
+    QTest::newRow("500: side by side") << QSize(500, 700) << 1.0 << false << 170.0;
+    QTest::newRow("large") << QSize(1500, 1000) << 1.5 << false << 255.0;
+    QTest::newRow("wide but short") << QSize(1500, 899) << 1.0 << false << 170.0;
+}
+
+void TestDialogRules::characterDetailsForAWindow()
+{
+    QFETCH(QSize, window);
+    QFETCH(double, scale);
+    QFETCH(bool, compact);
+    QFETCH(double, picture);
+    const CharacterDetailsLayout layout = characterDetailsLayout(window);
+    QCOMPARE(layout.scale, scale);
+    QCOMPARE(layout.compact, compact);
+    QCOMPARE(layout.pictureWidth, picture);
+    QCOMPARE(layout, characterDetailsLayout(window.width(), scale));
 }
 
 void TestDialogRules::placement_data()
@@ -427,6 +525,105 @@ void TestDialogRules::resultTexts()
     QVERIFY(!summarizeResult(*watched).localPlayerWon);
 }
 
+Q_DECLARE_METATYPE(ResultChipPlace)
+
+void TestDialogRules::resultRowLayout_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("name");
+    QTest::addColumn<double>("chip");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<bool>("nameOwnLine");
+    QTest::addColumn<double>("nameX");
+    QTest::addColumn<double>("nameWidth");
+    QTest::addColumn<double>("scoreX");
+    QTest::addColumn<ResultChipPlace>("place");
+    QTest::addColumn<double>("chipX");
+    // Rank and score 40 wide (60 at s = 1.5), a chip of 50 (75); the first line without the
+    // name takes 40 + 12 + 8 + 40 = 100, the chip 8 + 50 more.
+    QTest::newRow("room for all: the name fills it")
+        << 320.0 << 1.0 << 200.0 << 50.0 << 70.0 << false << 52.0 << 162.0 << 222.0
+        << ResultChipPlace::AfterScore << 270.0;
+    QTest::newRow("the name just keeps 72 beside the chip")
+        << 230.0 << 1.0 << 200.0 << 50.0 << 70.0 << false << 52.0 << 72.0 << 132.0
+        << ResultChipPlace::AfterScore << 180.0;
+    QTest::newRow("chip to the total line") << 229.0 << 1.0 << 200.0 << 50.0 << 70.0 << false << 52.0 << 129.0
+                                            << 189.0 << ResultChipPlace::WithTotal << 179.0;
+    QTest::newRow("total too long to share: chip on its own line")
+        << 200.0 << 1.0 << 200.0 << 50.0 << 130.0 << false << 52.0 << 100.0 << 160.0
+        << ResultChipPlace::OwnLine << 150.0;
+    QTest::newRow("no total line: chip on its own line")
+        << 200.0 << 1.0 << 200.0 << 50.0 << 0.0 << false << 52.0 << 100.0 << 160.0 << ResultChipPlace::OwnLine
+        << 150.0;
+    QTest::newRow("a short name needs only its own width")
+        << 160.0 << 1.0 << 30.0 << 50.0 << 70.0 << false << 52.0 << 60.0 << 120.0
+        << ResultChipPlace::WithTotal << 110.0;
+    QTest::newRow("no chip: the score ends the row") << 200.0 << 1.0 << 200.0 << 0.0 << 0.0 << false << 52.0
+                                                     << 100.0 << 160.0 << ResultChipPlace::None << 0.0;
+    QTest::newRow("no room for 72: the name under rank and score")
+        << 150.0 << 1.0 << 200.0 << 50.0 << 70.0 << true << 52.0 << 98.0 << 52.0
+        << ResultChipPlace::AfterScore << 100.0;
+    QTest::newRow("narrower: the name starts earlier, the chip goes down")
+        << 110.0 << 1.0 << 200.0 << 50.0 << 70.0 << true << 38.0 << 72.0 << 70.0 << ResultChipPlace::OwnLine
+        << 60.0;
+    QTest::newRow("a bot in a narrow row") << 150.0 << 1.0 << 200.0 << 0.0 << 0.0 << true << 52.0 << 98.0
+                                           << 110.0 << ResultChipPlace::None << 0.0;
+    QTest::newRow("large: every gap scaled") << 480.0 << 1.5 << 400.0 << 75.0 << 105.0 << false << 78.0
+                                             << 243.0 << 333.0 << ResultChipPlace::AfterScore << 405.0;
+    QTest::newRow("large: 108 is the least") << 344.0 << 1.5 << 400.0 << 75.0 << 105.0 << false << 78.0
+                                             << 194.0 << 284.0 << ResultChipPlace::WithTotal << 269.0;
+}
+
+void TestDialogRules::resultRowLayout()
+{
+    QFETCH(double, width);
+    QFETCH(double, scale);
+    QFETCH(double, name);
+    QFETCH(double, chip);
+    QFETCH(double, total);
+    QFETCH(bool, nameOwnLine);
+    QFETCH(double, nameX);
+    QFETCH(double, nameWidth);
+    QFETCH(double, scoreX);
+    QFETCH(ResultChipPlace, place);
+    QFETCH(double, chipX);
+    const ResultRowParts parts{
+        .rank = 40 * scale, .name = name, .score = 40 * scale, .chip = chip, .total = total};
+    const ResultRowLayout row = layoutResultRow(width, parts, scale);
+    QCOMPARE(row.nameOnOwnLine, nameOwnLine);
+    QCOMPARE(row.nameX, nameX);
+    QCOMPARE(row.nameWidth, nameWidth);
+    QCOMPARE(row.scoreX, scoreX);
+    QCOMPARE(row.chip, place);
+    QCOMPARE(row.chipX, chipX);
+    QCOMPARE(row.totalX, 28 * scale);
+}
+
+void TestDialogRules::resultColumnWidths_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<double>("width");
+    // The window keeps 40 on each side of the dialog, the dialog 24 × s inside.
+    QTest::newRow("320") << QSize(320, 640) << 192.0;
+    QTest::newRow("360") << QSize(360, 800) << 232.0;
+    QTest::newRow("420: still short of 320") << QSize(420, 900) << 292.0;
+    QTest::newRow("448: 320 reached") << QSize(448, 900) << 320.0;
+    QTest::newRow("1024") << QSize(1024, 768) << 320.0;
+    QTest::newRow("2560 x 1440") << QSize(2560, 1440) << 480.0;
+    // A screen of ratio 2: the window is half as many logical pixels.
+    QTest::newRow("720 device pixels at ratio 2") << QSize(360, 780) << 232.0;
+    QTest::newRow("2560 x 1440 device pixels at ratio 2") << QSize(1280, 720) << 320.0;
+    QTest::newRow("large but narrow") << QSize(900, 1600) << 480.0;
+}
+
+void TestDialogRules::resultColumnWidths()
+{
+    QFETCH(QSize, window);
+    QFETCH(double, width);
+    QCOMPARE(resultColumnWidth(window), width);
+}
+
 void TestDialogRules::effectTexts()
 {
     CharacterSpec any;
@@ -447,6 +644,51 @@ void TestDialogRules::effectTexts()
                  abilityTitle(QStringLiteral("onesAsEights"), AppLocalizations::of()));
     }
     widgets_test::setLanguage(QStringLiteral("en"));
+}
+
+void TestDialogRules::effectIcon()
+{
+    CharacterSpec blue;
+    blue.blue = QStringLiteral("onesAsEights");
+    CharacterSpec wild;
+    wild.wild = wildChoice({2, 5});
+    const QColor amberAccent = QColor::fromRgba(0xFFFFD740);
+    const ActivationEffectIcon sparkle = activationEffectIcon(*character(blue));
+    QCOMPARE(sparkle.glyph, DialogIcon::sparkle());
+    QCOMPARE(sparkle.color, amberAccent);
+    const ActivationEffectIcon flash = activationEffectIcon(*character(wild));
+    QCOMPARE(flash.glyph, DialogIcon::lightning());
+    QCOMPARE(flash.color, amberAccent);
+}
+
+// The entry at a share of its run: the scale of an elastic-out curve of period 0.4
+// (2^-10t · sin((t - 0.1) · 2π / 0.4) + 1) and the opacity of the ease-in curve (the cubic
+// Bézier 0.42, 0, 1, 1) over the first 40 %.
+void TestDialogRules::effectEntry_data()
+{
+    QTest::addColumn<double>("progress");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("opacity");
+    QTest::newRow("start") << 0.0 << 0.0 << 0.0;
+    QTest::newRow("5 %") << 0.05 << 0.5 << 0.0260;
+    QTest::newRow("10 %") << 0.1 << 1.0 << 0.0935;
+    QTest::newRow("20 %: the overshoot") << 0.2 << 1.25 << 0.3154;
+    QTest::newRow("25 %") << 0.25 << 1.125 << 0.4595;
+    QTest::newRow("30 %") << 0.3 << 1.0 << 0.6219;
+    QTest::newRow("40 %: faded in") << 0.4 << 0.9375 << 1.0;
+    QTest::newRow("75 %") << 0.75 << 0.99609375 << 1.0;
+    QTest::newRow("end") << 1.0 << 1.0 << 1.0;
+}
+
+void TestDialogRules::effectEntry()
+{
+    QFETCH(double, progress);
+    QFETCH(double, scale);
+    QFETCH(double, opacity);
+    QVERIFY2(qAbs(activationPopupScaleAt(progress) - scale) < 1e-3,
+             qPrintable(QString::number(activationPopupScaleAt(progress))));
+    QVERIFY2(qAbs(activationPopupOpacityAt(progress) - opacity) < 2e-3,
+             qPrintable(QString::number(activationPopupOpacityAt(progress))));
 }
 
 void TestDialogRules::bubbleRule()

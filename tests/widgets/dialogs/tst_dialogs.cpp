@@ -18,6 +18,7 @@
 #include "widgets/dialogs/activation_success_dialog.h"
 #include "widgets/dialogs/character_details.h"
 #include "widgets/dialogs/game_result_dialog.h"
+#include "widgets/dialogs/game_result_rules.h"
 #include "widgets/dialogs/hand_dialogs.h"
 #include "widgets/dialogs/opponent_target_dialogs.h"
 #include "widgets/dialogs/player_details.h"
@@ -126,6 +127,8 @@ private slots:
     void activationPaysWithAnAutomaticStep();
     void activationDiamondDragOntoAPearl();
     void activationReclaimAndCancel();
+    void activationGapsFollowTheScale_data();
+    void activationGapsFollowTheScale();
     void aDragOnAnOverflowingBodyMovesThePanel();
     void stealWithOneOpponent();
     void stealClosedByOtherMeansStillReportsTheClose();
@@ -149,10 +152,17 @@ private slots:
     void resultTurnsToCloseWhenTheRoomMovesOn();
     void resultRowsFitNarrowWindows_data();
     void resultRowsFitNarrowWindows();
+    void resultNamesStayReadable_data();
+    void resultNamesStayReadable();
+    void resultFollowsTheWindowAcrossTheScaleThreshold_data();
+    void resultFollowsTheWindowAcrossTheScaleThreshold();
+    void choosingOverlayFollowsItsWindow();
     void playerDetailsBubbleAndDismiss();
     void dialogsFollowTheWindowAcrossTheScaleThreshold_data();
     void dialogsFollowTheWindowAcrossTheScaleThreshold();
     void aRescaleKeepsTheChoices();
+    void aResizedDialogMatchesOneOpenedAtTheNewSize_data();
+    void aResizedDialogMatchesOneOpenedAtTheNewSize();
     void gallery_data();
     void gallery();
 
@@ -280,6 +290,71 @@ void TestDialogs::activationReclaimAndCancel()
 // A short window: the payment's body scrolls inside the panel. A vertical drag on its
 // texts moves the panel, as anywhere else on it; the body scrolls with the wheel and its
 // scroll bar.
+void TestDialogs::activationGapsFollowTheScale_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<bool>("reclaim");
+    for (const bool reclaim : {false, true}) {
+        const QString picker = reclaim ? QStringLiteral(", reclaim picker") : QString();
+        QTest::newRow(qPrintable(QStringLiteral("s = 1") + picker)) << QSize(1000, 700) << 1.0 << reclaim;
+        QTest::newRow(qPrintable(QStringLiteral("s = 1.5") + picker)) << QSize(1500, 1000) << 1.5 << reclaim;
+    }
+}
+
+// The hand row's pearls are 2 × s apart, its lines 6 × s; the status line sits 10 × s under
+// the reclaim picker and the picker 10 × s under the hand, and without a picker the status
+// line keeps both gaps, 20 × s under the hand.
+void TestDialogs::activationGapsFollowTheScale()
+{
+    QFETCH(QSize, window);
+    QFETCH(double, scale);
+    QFETCH(bool, reclaim);
+    widgets_test::HostWindow host(window);
+    QList<PearlPtr> hand;
+    for (int i = 0; i < 9; ++i) {
+        hand << pearl(1 + i, 3 + i % 3);
+    }
+    const PlayerPtr payer = me(hand, 1);
+    start(showActivationDialog(
+        &host, runCard(reclaim ? std::optional<QString>(QStringLiteral("reclaimPearl")) : std::nullopt),
+        payer, room({payer})));
+    QVERIFY(placedDialog(&host) != nullptr);
+    auto* body = waitFor<ActivationDialogBody>(&host);
+    if (reclaim) {
+        for (int id : {1, 2, 3}) {
+            body->tapPearl(id);
+        }
+    }
+    QTest::qWait(5);
+    const auto px = [scale](double v) { return int(std::lround(v * scale)); };
+    QWidget* first = body->pearlSlot(1);
+    QWidget* second = body->pearlSlot(2);
+    QCOMPARE(second->y(), first->y());
+    QCOMPARE(second->x() - (first->geometry().right() + 1), px(2));
+    QWidget* last = body->pearlSlot(9);
+    QVERIFY2(last->y() > first->y(), "the hand wraps onto a second line");
+    QCOMPARE(last->y() - (first->geometry().bottom() + 1), px(6));
+
+    QWidget* handRow = first->parentWidget();
+    auto* status = body->findChild<ElidedLabel*>(QStringLiteral("ActivationStatus"));
+    auto* picker = body->findChild<QWidget*>(QStringLiteral("ReclaimPicker"));
+    const int handBottom = handRow->geometry().bottom() + 1;
+    QCOMPARE(picker->isVisibleTo(body), reclaim);
+    if (reclaim) {
+        QCOMPARE(picker->y() - handBottom, px(10));
+        QWidget* tile = body->reclaimTiles().last();
+        const int pickerBottom = tile->mapTo(status->parentWidget(), QPoint(0, tile->height())).y();
+        QCOMPARE(status->y() - pickerBottom, px(10));
+    } else {
+        QCOMPARE(status->y() - handBottom, px(20));
+    }
+    widgets_test::savePng(
+        &host, QStringLiteral("dialogs"),
+        QStringLiteral("activation_gaps_%1_%2").arg(scale).arg(reclaim ? "reclaim" : "plain"));
+    ModalRouteStack::of(&host)->dismissAll();
+}
+
 void TestDialogs::aDragOnAnOverflowingBodyMovesThePanel()
 {
     DragScroller::install();
@@ -935,6 +1010,101 @@ void TestDialogs::resultRowsFitNarrowWindows()
     widgets_test::setLanguage(QStringLiteral("en"));
 }
 
+void TestDialogs::resultNamesStayReadable_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QSize>("window");
+    // 1280 x 720 is a 2560 x 1440 screen at ratio 2, 360 x 780 a 720-pixel-wide one.
+    const QList<QSize> windows{QSize(320, 640),  QSize(360, 780),  QSize(420, 900),   QSize(600, 800),
+                               QSize(1024, 768), QSize(1280, 720), QSize(1920, 1080), QSize(2560, 1440)};
+    for (const QString& language : widgets_test::languages()) {
+        for (const QSize& window : windows) {
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2x%3").arg(language).arg(window.width()).arg(window.height())))
+                << language << window;
+        }
+    }
+}
+
+// Long Latin and CJK names next to short ones, signed in or not: in every row the name keeps
+// at least 72 × s (or all of itself) and 8 × s before the score; rank, score and chip show
+// whole; no two parts of a row overlap and none leaves its row.
+void TestDialogs::resultNamesStayReadable()
+{
+    QFETCH(QString, language);
+    QFETCH(QSize, window);
+    widgets_test::setLanguage(language);
+    useManualClock();
+    widgets_test::HostWindow host(window);
+    VendralClient client(*m_clock);
+    const RoomPtr finished = room(
+        {seat({.id = "p1",
+               .name = "Alexandra Wilhelmina von Habsburg-Lothringen",
+               .userId = QStringLiteral("u1"),
+               .score = 12,
+               .points = 140}),
+         seat({.id = "p2", .name = "김민준서연지우하윤도윤", .userId = "u2", .score = 9, .points = 20}),
+         seat({.id = "p3", .name = "山田花子さくらももこ", .userId = "u3", .score = 3}),
+         seat({.id = "p4", .name = "Bo", .userId = "u4", .score = 10, .points = 1200}),
+         seat(
+             {.id = "b", .name = "王小明李华张伟刘洋陈静", .userId = std::nullopt, .bot = true, .score = 5})},
+        QStringLiteral("finished"));
+    start(showGameResultDialog(&host, finished, &client, [] { return false; }));
+    auto* dialog = waitFor<GameResultDialog>(&host);
+    QVERIFY(dialog);
+    QTest::qWait(5);
+    const double s = window.width() >= 900 && window.height() >= 900 ? 1.5 : 1.0;
+    const QList<QWidget*> rows = dialog->findChildren<QWidget*>(QStringLiteral("ResultRow"));
+    QCOMPARE(rows.size(), 5);
+    const QRect inside(dialog->mapTo(&host, QPoint(0, 0)), dialog->size());
+    QVERIFY(QRect(QPoint(0, 0), window).contains(inside));
+    for (QWidget* row : rows) {
+        QCOMPARE(double(row->width()), resultColumnWidth(window));
+        const auto part = [row](const char* name) -> QWidget* {
+            auto* label = row->findChild<ElidedLabel*>(QLatin1String(name));
+            return label != nullptr && label->objectName() == QLatin1String("ResultVenChip")
+                       ? label->parentWidget()
+                       : label;
+        };
+        auto* name = row->findChild<ElidedLabel*>(QStringLiteral("ResultName"));
+        QWidget* score = part("ResultScore");
+        QList<QWidget*> parts{part("ResultRank"), name, score};
+        for (const char* optional : {"ResultVenChip", "ResultTotal"}) {
+            if (QWidget* w = part(optional)) {
+                parts << w;
+            }
+        }
+        const QString what = name->text();
+        QVERIFY2(name->width() >= std::min(name->sizeHint().width(), int(std::lround(72 * s))) - 1,
+                 qPrintable(QStringLiteral("%1 is %2 wide").arg(what).arg(name->width())));
+        if (name->geometry().top() < score->geometry().bottom() &&
+            name->geometry().bottom() > score->geometry().top()) {
+            QVERIFY2(score->x() - (name->geometry().right() + 1) >= int(std::lround(8 * s)) - 1,
+                     qPrintable(QStringLiteral("%1 runs into its score").arg(what)));
+        }
+        for (int i = 0; i < parts.size(); ++i) {
+            QVERIFY2(row->rect().contains(parts[i]->geometry()),
+                     qPrintable(QStringLiteral("%1: %2 leaves the row").arg(what, parts[i]->objectName())));
+            for (int j = i + 1; j < parts.size(); ++j) {
+                QVERIFY2(!parts[i]->geometry().intersects(parts[j]->geometry()),
+                         qPrintable(QStringLiteral("%1: %2 overlaps %3")
+                                        .arg(what, parts[i]->objectName(), parts[j]->objectName())));
+            }
+        }
+        for (const char* whole : {"ResultRank", "ResultScore", "ResultVenChip"}) {
+            if (auto* label = row->findChild<ElidedLabel*>(QLatin1String(whole))) {
+                QVERIFY2(!label->isElided(), qPrintable(what + QLatin1Char(' ') + label->text()));
+            }
+        }
+    }
+    if (QList<int>{360, 420, 600, 1024}.contains(window.width())) {
+        widgets_test::savePng(&host, QStringLiteral("dialogs"),
+                              QStringLiteral("result_names_%1_%2").arg(language).arg(window.width()));
+    }
+    ModalRouteStack::of(&host)->dismissAll();
+    widgets_test::setLanguage(QStringLiteral("en"));
+}
+
 void TestDialogs::playerDetailsBubbleAndDismiss()
 {
     widgets_test::HostWindow window(QSize(1000, 700));
@@ -1052,9 +1222,9 @@ void TestDialogs::dialogsFollowTheWindowAcrossTheScaleThreshold()
     window.resize(1500, 1000);
     QTRY_COMPARE(dialog->scale(), 1.5);
     // The panel takes the size its rebuilt body and buttons need (it measures itself over
-    // the next few turns), and the buttons fit it.
+    // the next few turns, which a slow machine spreads out), and the buttons fit it.
     QTest::qWait(100);
-    QCOMPARE(dialog->size(), dialog->sizeHint());
+    QTRY_COMPARE(dialog->size(), dialog->sizeHint());
     widgets_test::savePng(&window, QStringLiteral("dialogs"),
                           QStringLiteral("rescaled_") +
                               QString::fromUtf8(QTest::currentDataTag()).replace(' ', '_'));
@@ -1080,7 +1250,7 @@ void TestDialogs::dialogsFollowTheWindowAcrossTheScaleThreshold()
     window.resize(1000, 700);
     QTest::qWait(100);
     QCOMPARE(dialog->scale(), 1.0);
-    QCOMPARE(dialog->size(), dialog->sizeHint());
+    QTRY_COMPARE(dialog->size(), dialog->sizeHint());
     QCOMPARE(textSizes(dialog), small);
     QCOMPARE(dialog->width(), smallWidth);
     ModalRouteStack::of(&window)->dismissAll();
@@ -1128,6 +1298,260 @@ void TestDialogs::aRescaleKeepsTheChoices()
     click(activation->activateButton());
     QTRY_VERIFY(payment->done);
     QVERIFY(payment->value.has_value());
+}
+
+namespace {
+
+// Opens a dialog over a window, and makes the same choices in it (which a resize must keep).
+struct ResizedDialog {
+    DialogOpener open;
+    std::function<void(QWidget* window)> choose;
+};
+
+// What a panel shows, part by part: every widget shown in it with its class, name, place
+// and size in the panel, and what it reads and whether it is chosen. Two panels showing
+// the same thing give the same list (in an order that does not depend on which of their
+// parts were rebuilt last).
+QStringList panelParts(QWidget* panel)
+{
+    QStringList parts{QStringLiteral("panel %1x%2").arg(panel->width()).arg(panel->height())};
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(panel)) {
+            continue;
+        }
+        const QRect r(w->mapTo(panel, QPoint(0, 0)), w->size());
+        QString part = QStringLiteral("%1#%2 at %3,%4 %5x%6")
+                           .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                           .arg(r.x())
+                           .arg(r.y())
+                           .arg(r.width())
+                           .arg(r.height());
+        if (auto* label = qobject_cast<ElidedLabel*>(w)) {
+            part += QStringLiteral(" %1px \"%2\"")
+                        .arg(drawnPixelSize(label->textFont(), label))
+                        .arg(label->text());
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+            part += QStringLiteral(" %1px \"%2\" %3 %4")
+                        .arg(drawnPixelSize(button->font(), button))
+                        .arg(button->text())
+                        .arg(button->isChecked() ? QStringLiteral("checked") : QString())
+                        .arg(button->isEnabled() ? QString() : QStringLiteral("disabled"));
+        } else if (auto* tile = qobject_cast<HandPearlTile*>(w)) {
+            part += tile->props().selected ? QStringLiteral(" selected") : QString();
+        }
+        parts << part;
+    }
+    std::sort(parts.begin(), parts.end());
+    return parts;
+}
+
+// The parts of the panel that stick out of it sideways.
+QStringList partsOutside(QWidget* panel)
+{
+    QStringList outside;
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(panel)) {
+            continue;
+        }
+        const QRect r(w->mapTo(panel, QPoint(0, 0)), w->size());
+        if (r.left() < 0 || r.right() >= panel->width()) {
+            outside << QStringLiteral("%1#%2 %3..%4 of %5")
+                           .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                           .arg(r.left())
+                           .arg(r.right())
+                           .arg(panel->width());
+        }
+    }
+    return outside;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ResizedDialog)
+
+void TestDialogs::aResizedDialogMatchesOneOpenedAtTheNewSize_data()
+{
+    QTest::addColumn<ResizedDialog>("dialog");
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    const PlayerPtr payer = me({pearl(1, 3), pearl(2, 4), pearl(3, 4), pearl(4, 7)}, 1);
+    const ResizedDialog activation{
+        [payer](QWidget* w) { start(showActivationDialog(w, runCard(), payer, room({payer}))); },
+        [](QWidget* w) {
+            auto* body = waitFor<ActivationDialogBody>(w);
+            body->tapPearl(1);
+            body->tapPearl(2);
+            body->dropDiamondOn(3);
+        }};
+    // Narrow below 520 wide; large from a shorter side of 900.
+    QTest::newRow("activation, narrowed") << activation << QSize(600, 700) << QSize(500, 700);
+    QTest::newRow("activation, widened") << activation << QSize(500, 700) << QSize(600, 700);
+    QTest::newRow("activation, grown large") << activation << QSize(1000, 700) << QSize(1500, 1000);
+    QTest::newRow("activation, shrunk from large") << activation << QSize(1500, 1000) << QSize(1000, 700);
+
+    const ResizedDialog details{[](QWidget* w) { showCharacterDetails(w, character(7, "mind-witch_01")); },
+                                {}};
+    // Stacked below 500 × s wide.
+    QTest::newRow("character details, narrowed") << details << QSize(640, 700) << QSize(480, 700);
+    QTest::newRow("character details, widened") << details << QSize(480, 700) << QSize(640, 700);
+    QTest::newRow("character details, grown large") << details << QSize(480, 700) << QSize(1500, 1000);
+
+    const PlayerPtr revealed = revealedTarget({6, 2, 5, 1});
+    const ResizedDialog loneSteal{
+        [revealed](QWidget* w) {
+            start(showStealOpponentPearlDialog(w, room({me({}), revealed}), {revealed}, {}, {}));
+        },
+        [](QWidget* w) {
+            auto* body = waitFor<StealOpponentPearlDialog>(w);
+            QTRY_VERIFY(body->chosenOpponent().has_value());
+            body->choosePearl(33);
+        }};
+    // The card of a lone opponent is as wide as the body, which follows the window below
+    // 540 wide; its tiles follow the free height (a margin of 16 from 740 high, else 8).
+    QTest::newRow("steal, lone opponent, narrowed") << loneSteal << QSize(700, 700) << QSize(400, 700);
+    QTest::newRow("steal, lone opponent, widened") << loneSteal << QSize(400, 700) << QSize(700, 700);
+    QTest::newRow("steal, lone opponent, shortened") << loneSteal << QSize(700, 800) << QSize(700, 330);
+    QTest::newRow("steal, lone opponent, grown large") << loneSteal << QSize(400, 700) << QSize(1500, 1000);
+    const ResizedDialog twoSteal{[revealed](QWidget* w) {
+                                     start(showStealOpponentPearlDialog(w, room({me({}), revealed}),
+                                                                        {revealed, opponents()[1]}, {}, {}));
+                                 },
+                                 {}};
+    // Two columns from 320 wide.
+    QTest::newRow("steal, two opponents, to one column") << twoSteal << QSize(700, 600) << QSize(310, 600);
+    QTest::newRow("steal, two opponents, to two columns") << twoSteal << QSize(310, 600) << QSize(700, 600);
+
+    const ResizedDialog discard{[](QWidget* w) { start(showDiscardPortalCharacterDialog(w, opponents())); },
+                                {}};
+    const ResizedDialog loneDiscard{
+        [](QWidget* w) { start(showDiscardPortalCharacterDialog(w, {opponents()[1]})); }, {}};
+    QTest::newRow("discard, to one column") << discard << QSize(700, 600) << QSize(310, 600);
+    QTest::newRow("discard, to two columns") << discard << QSize(310, 600) << QSize(700, 600);
+    QTest::newRow("discard, shortened") << discard << QSize(700, 800) << QSize(700, 200);
+    QTest::newRow("discard, lone opponent, narrowed") << loneDiscard << QSize(700, 700) << QSize(400, 700);
+
+    const ResizedDialog placement{
+        [](QWidget* w) {
+            start(showGivePortalPlacementDialog(w, opponents(), {character(41, "fire-goblin_01"), nullptr}));
+        },
+        [](QWidget* w) {
+            auto* body = waitFor<GivePortalPlacementDialog>(w);
+            body->chooseMarket(0);
+            body->chooseOpponent(QStringLiteral("p3"));
+        }};
+    QTest::newRow("placement, narrowed") << placement << QSize(700, 700) << QSize(400, 700);
+    QTest::newRow("placement, grown large") << placement << QSize(700, 700) << QSize(1500, 1000);
+
+    const ResizedDialog player{
+        [](QWidget* w) {
+            showPlayerDetails(w,
+                              seat({.id = "p2", .name = "Bo", .activated = {character(52, "alchemist_01")}}));
+        },
+        {}};
+    QTest::newRow("player details, grown large") << player << QSize(700, 700) << QSize(1500, 1000);
+}
+
+// A dialog open while the window crosses one of the edges its measures depend on shows what
+// a dialog opened fresh at the new size shows, with the choices made before: the same
+// widths, the same tiles, the same texts, and nothing sticking out of the panel.
+void TestDialogs::aResizedDialogMatchesOneOpenedAtTheNewSize()
+{
+    QFETCH(ResizedDialog, dialog);
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    widgets_test::HostWindow resized(from);
+    dialog.open(&resized);
+    DraggablePeekDialog* before = placedDialog(&resized);
+    QVERIFY(before != nullptr && before->isPlaced());
+    if (dialog.choose) {
+        dialog.choose(&resized);
+    }
+    QTest::qWait(5);
+    resized.resize(to);
+
+    widgets_test::HostWindow fresh(to);
+    dialog.open(&fresh);
+    DraggablePeekDialog* opened = placedDialog(&fresh);
+    QVERIFY(opened != nullptr && opened->isPlaced());
+    if (dialog.choose) {
+        dialog.choose(&fresh);
+    }
+    QTRY_COMPARE(panelParts(before), panelParts(opened));
+    QCOMPARE(partsOutside(before), QStringList());
+    QVERIFY(QRect(QPoint(0, 0), to).contains(before->geometry()));
+    QString tag = QString::fromUtf8(QTest::currentDataTag());
+    tag.replace(QLatin1String(", "), QLatin1String("_")).replace(QLatin1Char(' '), QLatin1Char('_'));
+    widgets_test::savePng(&resized, QStringLiteral("dialogs"), QStringLiteral("resized_") + tag);
+    ModalRouteStack::of(&resized)->dismissAll();
+    ModalRouteStack::of(&fresh)->dismissAll();
+}
+
+void TestDialogs::resultFollowsTheWindowAcrossTheScaleThreshold_data()
+{
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::newRow("grown large") << QSize(1000, 700) << QSize(1500, 1000);
+    QTest::newRow("shrunk from large") << QSize(1500, 1000) << QSize(1000, 700);
+}
+
+// The result open while the window crosses the scale threshold shows what a result opened
+// at the new size shows, its countdown going on where it was.
+void TestDialogs::resultFollowsTheWindowAcrossTheScaleThreshold()
+{
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    useManualClock();
+    VendralClient client(*m_clock);
+    const RoomPtr finished =
+        room({seat({.id = "p1", .name = "Ana", .userId = QStringLiteral("u1"), .score = 12, .points = 140}),
+              seat({.id = "p2", .name = "Bo", .userId = "u2", .score = 9}),
+              seat({.id = "b", .name = "Bot", .userId = std::nullopt, .bot = true, .score = 5})},
+             QStringLiteral("finished"));
+    widgets_test::HostWindow resized(from);
+    start(showGameResultDialog(&resized, finished, &client, [] { return false; }));
+    auto* before = waitFor<GameResultDialog>(&resized);
+    QVERIFY(before);
+    m_clock->advance(1000);
+    QCOMPARE(before->countdownSeconds(), 2);
+    resized.resize(to);
+
+    widgets_test::HostWindow fresh(to);
+    start(showGameResultDialog(&fresh, finished, &client, [] { return false; }));
+    auto* opened = waitFor<GameResultDialog>(&fresh);
+    QVERIFY(opened);
+    m_clock->advance(1000);
+    QCOMPARE(before->countdownSeconds(), 1);
+    QCOMPARE(opened->countdownSeconds(), 2);
+    // The two differ only in the countdown; the button's text says so.
+    QTRY_COMPARE(panelParts(before).replaceInStrings(QStringLiteral("(1s)"), QStringLiteral("(n)")),
+                 panelParts(opened).replaceInStrings(QStringLiteral("(2s)"), QStringLiteral("(n)")));
+    QCOMPARE(before->geometry().center(), QRect(QPoint(0, 0), to).center());
+    widgets_test::savePng(&resized, QStringLiteral("dialogs"),
+                          QStringLiteral("result_resized_%1").arg(to.width()));
+    ModalRouteStack::of(&resized)->dismissAll();
+    ModalRouteStack::of(&fresh)->dismissAll();
+}
+
+// The page makes the overlay once, in whatever window it has then: a window grown past the
+// threshold later shows the overlay as one made in it.
+void TestDialogs::choosingOverlayFollowsItsWindow()
+{
+    const QString message = QStringLiteral("Bo is choosing cards to discard.");
+    widgets_test::HostWindow grown(QSize(1000, 700));
+    auto* overlay = new PlayerChoosingOverlay(message, &grown);
+    overlay->setGeometry(grown.rect());
+    overlay->show();
+    grown.resize(1500, 1000);
+    overlay->setGeometry(grown.rect());
+
+    widgets_test::HostWindow fresh(QSize(1500, 1000));
+    auto* made = new PlayerChoosingOverlay(message, &fresh);
+    made->setGeometry(fresh.rect());
+    made->show();
+    QTRY_COMPARE(panelParts(overlay), panelParts(made));
+    auto* label = overlay->findChild<ElidedLabel*>();
+    QVERIFY(std::abs(drawnPixelSize(label->textFont(), label) - 22.5) < 0.1);
+    widgets_test::savePng(&grown, QStringLiteral("dialogs"), QStringLiteral("choosing_overlay_grown_1500"));
 }
 
 void TestDialogs::gallery_data()

@@ -344,6 +344,75 @@ private slots:
         }
     }
 
+    // The builder makes the title at the scale of the window the dialog opens over; the
+    // frame keeps it so, and follows the window from there: a title made for a large window
+    // stays 22.5 px there, turns 15 when the window shrinks below the threshold and 22.5 again
+    // back above. The dialog hears the window once as it is shown and on every resize.
+    void aPanelOpenedLargeKeepsTheSizesItWasBuiltAt()
+    {
+        widgets_test::HostWindow window(QSize(1600, 1000));
+        auto body = makeBody(80);
+        DraggablePeekDialog* dialog = nullptr;
+        QList<QSize> heard;
+        auto outcome = start(showPeekThroughDialog<int>(&window, [&dialog, &body, &heard] {
+            dialog = new DraggablePeekDialog(
+                DraggablePeekDialog::makeTitle(QStringLiteral("Activate Mad Hatter"), 15 * 1.5), body.widget,
+                {});
+            QObject::connect(dialog, &DraggablePeekDialog::windowResized,
+                             [&heard](const QSize& size) { heard << size; });
+            return dialog;
+        }));
+        waitPlaced(dialog);
+        auto* title = qobject_cast<ElidedLabel*>(dialog->titleView());
+        const auto titlePixels = [title] {
+            const QFont font = title->textFont();
+            return font.pixelSize() > 0 ? double(font.pixelSize())
+                                        : font.pointSizeF() * title->logicalDpiY() / 72.0;
+        };
+        QCOMPARE(dialog->scale(), 1.5);
+        QVERIFY2(qAbs(titlePixels() - 22.5) < 0.1, qPrintable(QString::number(titlePixels())));
+        QCOMPARE(heard, QList<QSize>{QSize(1600, 1000)});
+
+        window.resize(1000, 700);
+        QTRY_COMPARE(dialog->scale(), 1.0);
+        QVERIFY2(qAbs(titlePixels() - 15) < 0.1, qPrintable(QString::number(titlePixels())));
+        window.resize(1000, 640);
+        window.resize(1600, 1000);
+        QTRY_COMPARE(dialog->scale(), 1.5);
+        QVERIFY2(qAbs(titlePixels() - 22.5) < 0.1, qPrintable(QString::number(titlePixels())));
+        QCOMPARE(heard,
+                 (QList<QSize>{QSize(1600, 1000), QSize(1000, 700), QSize(1000, 640), QSize(1600, 1000)}));
+        dismissModalRoute(dialog);
+    }
+
+    // The width a dialog's body gets: the panel's width less 20 × s on each side, where the
+    // panel is the preferred width capped by the window less its side insets and 16.
+    void contentWidth_data()
+    {
+        QTest::addColumn<double>("preferred");
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QMargins>("safe");
+        QTest::addColumn<int>("panel");
+        QTest::addColumn<int>("content");
+        QTest::newRow("room to spare") << 520.0 << QSize(1000, 700) << QMargins() << 520 << 480;
+        QTest::newRow("capped by the window") << 520.0 << QSize(400, 700) << QMargins() << 384 << 344;
+        QTest::newRow("capped by the insets")
+            << 520.0 << QSize(400, 700) << QMargins(30, 0, 20, 0) << 334 << 294;
+        QTest::newRow("large") << 780.0 << QSize(1500, 1000) << QMargins() << 780 << 720;
+        QTest::newRow("fraction floored") << 380.5 << QSize(1000, 700) << QMargins() << 380 << 340;
+    }
+
+    void contentWidth()
+    {
+        QFETCH(double, preferred);
+        QFETCH(QSize, window);
+        QFETCH(QMargins, safe);
+        QFETCH(int, panel);
+        QFETCH(int, content);
+        QCOMPARE(DraggablePeekDialog::panelWidthFor(preferred, window, safe), panel);
+        QCOMPARE(DraggablePeekDialog::contentWidthFor(preferred, window, safe), content);
+    }
+
     void noteWrapsUnderALongTitle()
     {
         widgets_test::HostWindow window(QSize(420, 600));
