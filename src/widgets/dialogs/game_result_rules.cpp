@@ -1,6 +1,7 @@
 #include "widgets/dialogs/game_result_rules.h"
 
 #include "l10n/app_localizations.h"
+#include "models/server_text.h"
 #include "widgets/kit/scale.h"
 
 #include <algorithm>
@@ -65,7 +66,7 @@ bool shouldDelayLobbyButton(const RoomState& room)
 QString resultHeadline(const ResultSummary& s)
 {
     if (s.spectator) {
-        const QString name = s.winner ? s.winner->name : QString();
+        const QString name = isolatedRun(s.winner ? s.winner->name : QString());
         return tr4(QStringLiteral("게임 종료. 승자는 ") + name + QStringLiteral(" 님입니다."),
                    QStringLiteral("Game over. Winner is ") + name + QStringLiteral("."),
                    QStringLiteral("ゲーム終了。勝者は") + name + QStringLiteral("です。"),

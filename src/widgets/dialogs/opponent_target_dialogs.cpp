@@ -251,12 +251,7 @@ void StealOpponentPearlDialog::rebuild()
     }
     if (chosen) {
         column->addSpacing(px(8 * s));
-        const QString name = chosen->name;
-        column->addWidget(line(tr4(name + QStringLiteral("의 손패에서 1장 선택"),
-                                   QStringLiteral("Select 1 card from ") + name + QStringLiteral("'s hand"),
-                                   name + QStringLiteral("の手札から1枚選択"),
-                                   QStringLiteral("从") + name + QStringLiteral("的手牌中选择1张")),
-                               12 * s, 400, kDim, m_content));
+        column->addWidget(line(stealPromptLine(chosen->name), 12 * s, 400, kDim, m_content));
         column->addSpacing(px(6 * s));
         if (!m_shown->hand.isEmpty()) {
             column->addWidget(new OpponentHandPearlPicker({.player = chosen,

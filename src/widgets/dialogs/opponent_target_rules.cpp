@@ -1,6 +1,7 @@
 #include "widgets/dialogs/opponent_target_rules.h"
 
 #include "l10n/app_localizations.h"
+#include "models/server_text.h"
 #include "widgets/kit/peek_dialog.h"
 #include "widgets/kit/scale.h"
 
@@ -120,15 +121,25 @@ QString opponentCardLine(const PlayerState& p)
 {
     const QString score = QString::number(p.score);
     const QString hand = QString::number(p.handCount);
+    const QString name = isolatedRun(p.name);
     const QString en =
-        p.name + QStringLiteral(" · ") + score + QStringLiteral(" pts · ") + hand + QStringLiteral(" cards");
+        name + QStringLiteral(" · ") + score + QStringLiteral(" pts · ") + hand + QStringLiteral(" cards");
     const QString ko =
-        p.name + QStringLiteral(" · ") + score + QStringLiteral("점 · 손패 ") + hand + QStringLiteral("장");
+        name + QStringLiteral(" · ") + score + QStringLiteral("점 · 손패 ") + hand + QStringLiteral("장");
     return pickKoEn(AppLocalizations::of(), ko, en);
+}
+
+QString stealPromptLine(const QString& playerName)
+{
+    const QString name = isolatedRun(playerName);
+    return tr4(name + QStringLiteral("의 손패에서 1장 선택"),
+               QStringLiteral("Select 1 card from ") + name + QStringLiteral("'s hand"),
+               name + QStringLiteral("の手札から1枚選択"),
+               QStringLiteral("从") + name + QStringLiteral("的手牌中选择1张"));
 }
 
 QString opponentChipText(const PlayerState& p)
 {
-    return p.name + QStringLiteral(" (") + QString::number(p.score) + QStringLiteral(" · ") +
+    return isolatedRun(p.name) + QStringLiteral(" (") + QString::number(p.score) + QStringLiteral(" · ") +
            QString::number(p.portal.size()) + QStringLiteral("/2)");
 }

@@ -98,4 +98,6 @@ double placementDialogWidth(const QSize& window);
 
 // The texts of an opponent: the card line and the placement chip.
 QString opponentCardLine(const PlayerState& player);
+// The steal dialog's line above the chosen opponent's hand: "Select 1 card from <name>'s hand".
+QString stealPromptLine(const QString& name);
 QString opponentChipText(const PlayerState& player);

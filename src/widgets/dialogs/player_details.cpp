@@ -1,6 +1,7 @@
 #include "widgets/dialogs/player_details.h"
 
 #include "l10n/app_localizations.h"
+#include "models/server_text.h"
 #include "widgets/cards/character_card_with_bubble.h"
 #include "widgets/cards/stat_item.h"
 #include "widgets/dialogs/dialog_buttons.h"
@@ -159,6 +160,14 @@ void PlayerDetailsDialog::tapCard(int cardId)
     }
 }
 
+QString playerDetailsTitle(const QString& name)
+{
+    // Isolated, so that a name written right to left cannot carry the words around it.
+    const QString shown = isolatedRun(name);
+    return tr4(shown + QStringLiteral(" 정보"), shown + QStringLiteral("'s Info"),
+               shown + QStringLiteral("の情報"), shown + QStringLiteral("的信息"));
+}
+
 namespace {
 
 // The header: the person icon and "<name>'s Info" at scale s, filled anew on a rescale.
@@ -177,9 +186,7 @@ void fillPlayerTitle(QWidget* title, const QString& name, double s)
     auto* icon = new QLabel(title);
     icon->setPixmap(materialIconPixmap(DialogIcon::person(), QColor::fromRgba(Palette::brown), 20 * s));
     row->addWidget(icon);
-    auto* text = new ElidedLabel(tr4(name + QStringLiteral(" 정보"), name + QStringLiteral("'s Info"),
-                                     name + QStringLiteral("の情報"), name + QStringLiteral("的信息")),
-                                 title);
+    auto* text = new ElidedLabel(playerDetailsTitle(name), title);
     text->setObjectName(QStringLiteral("PlayerDetailsTitle"));
     text->setTextFont(appFont(15 * s, 800));
     text->setColor(QColor::fromRgba(Palette::ink));

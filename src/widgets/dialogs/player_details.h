@@ -20,6 +20,9 @@ struct PlayerDetailsDialogState {
 // a tap on another opens that one (at most one is open).
 std::optional<int> tappedBubbleCard(std::optional<int> open, int tapped);
 
+// The details' title, "<name>'s Info" in the active language, the name as an isolated run.
+QString playerDetailsTitle(const QString& name);
+
 // A player's score, hand and diamonds and the activated characters, each of which shows its
 // info bubble on a tap.
 class PlayerDetailsDialog : public QWidget {

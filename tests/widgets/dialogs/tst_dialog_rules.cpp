@@ -72,6 +72,8 @@ private slots:
     void confirmTexts();
     void finalRoundNameLine_data();
     void finalRoundNameLine();
+    void namesStandIsolatedInSentences_data();
+    void namesStandIsolatedInSentences();
 };
 
 void TestDialogRules::fitOpponentDialog_data()
@@ -516,7 +518,9 @@ void TestDialogRules::resultTexts()
         card_fixtures::room({seat({.id = "p1", .name = "Mina", .userId = QStringLiteral("u1"), .score = 3})},
                             "finished", QStringLiteral("p1"), true);
     widgets_test::setLanguage(QStringLiteral("ko"));
-    QCOMPARE(resultHeadline(summarizeResult(*watched)), QStringLiteral("게임 종료. 승자는 Mina 님입니다."));
+    const QString mina = isolatedRun(QStringLiteral("Mina"));
+    QCOMPARE(resultHeadline(summarizeResult(*watched)),
+             QStringLiteral("게임 종료. 승자는 ") + mina + QStringLiteral(" 님입니다."));
     QCOMPARE(resultRankLabel(2), QStringLiteral("2위"));
     widgets_test::setLanguage(QStringLiteral("zh"));
     QCOMPARE(resultVenText(-3), QStringLiteral("-3Ven"));
@@ -702,13 +706,48 @@ void TestDialogRules::confirmTexts()
 {
     const PlayerPtr p = seat(
         {.name = "Bo", .userId = QStringLiteral("u1"), .handCount = 3, .portal = {character(1)}, .score = 7});
+    const QString bo = isolatedRun(QStringLiteral("Bo"));
     widgets_test::setLanguage(QStringLiteral("ko"));
-    QCOMPARE(opponentCardLine(*p), QStringLiteral("Bo · 7점 · 손패 3장"));
+    QCOMPARE(opponentCardLine(*p), bo + QStringLiteral(" · 7점 · 손패 3장"));
     widgets_test::setLanguage(QStringLiteral("ja"));
-    QCOMPARE(opponentCardLine(*p), QStringLiteral("Bo · 7점 · 손패 3장"));
+    QCOMPARE(opponentCardLine(*p), bo + QStringLiteral(" · 7점 · 손패 3장"));
     widgets_test::setLanguage(QStringLiteral("en"));
-    QCOMPARE(opponentCardLine(*p), QStringLiteral("Bo · 7 pts · 3 cards"));
-    QCOMPARE(opponentChipText(*p), QStringLiteral("Bo (7 · 1/2)"));
+    QCOMPARE(opponentCardLine(*p), bo + QStringLiteral(" · 7 pts · 3 cards"));
+    QCOMPARE(opponentChipText(*p), bo + QStringLiteral(" (7 · 1/2)"));
+}
+
+// Every dialog sentence that carries a player's name carries it as an isolated run, so a name
+// written right to left cannot reorder the words around it.
+void TestDialogRules::namesStandIsolatedInSentences_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("steal");
+    QTest::addColumn<QString>("details");
+    const QString hebrew = QString::fromUtf16(u"\u05D0\u05D1\u05D9 7");
+    const QString name = isolatedRun(hebrew);
+    QTest::newRow("en") << "en" << QStringLiteral("Select 1 card from ") + name + QStringLiteral("'s hand")
+                        << name + QStringLiteral("'s Info");
+    QTest::newRow("ko") << "ko" << name + QStringLiteral("의 손패에서 1장 선택")
+                        << name + QStringLiteral(" 정보");
+    QTest::newRow("ja") << "ja" << name + QStringLiteral("の手札から1枚選択")
+                        << name + QStringLiteral("の情報");
+    QTest::newRow("zh") << "zh" << QStringLiteral("从") + name + QStringLiteral("的手牌中选择1张")
+                        << name + QStringLiteral("的信息");
+}
+
+void TestDialogRules::namesStandIsolatedInSentences()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, steal);
+    QFETCH(QString, details);
+    const QString hebrew = QString::fromUtf16(u"\u05D0\u05D1\u05D9 7");
+    widgets_test::setLanguage(lang);
+    QCOMPARE(stealPromptLine(hebrew), steal);
+    QCOMPARE(playerDetailsTitle(hebrew), details);
+    const PlayerPtr p = seat({.name = hebrew, .handCount = 1, .score = 2});
+    QVERIFY(opponentCardLine(*p).startsWith(isolatedRun(hebrew) + QStringLiteral(" · ")));
+    QVERIFY(opponentChipText(*p).startsWith(isolatedRun(hebrew) + QStringLiteral(" (")));
+    widgets_test::setLanguage(QStringLiteral("en"));
 }
 
 // The name of who reached 12 points stands in the notice's sentence as an isolated run, in
