@@ -70,3 +70,7 @@ struct BoardInputs {
 // against him on my turn; every other card only opens its details on a long press.
 CharacterTile::Props portalCardTile(const BoardInputs& in, const PlayerState& owner, int slot, double width,
                                     double topPadding);
+
+// The page's round chat-and-menu button at the bottom right in `widget`'s coordinates, for
+// the boards to keep clear of.
+QRectF pageButtonIn(const QWidget& widget);

@@ -292,7 +292,6 @@ void OpponentView::place()
     const PlayerState& player = *m_props.player;
     const double s = m_props.scale;
     const double w = width();
-    const double h = height();
     const opponent_rules::Measures m = opponent_rules::measures({.cardWidth = m_props.cardWidth,
                                                                  .large = s > 1,
                                                                  .soloOpponent = m_props.isSoloOpponent,
@@ -300,17 +299,21 @@ void OpponentView::place()
                                                                  .compactStats = m_props.compactStats,
                                                                  .topInset = m_props.topInset});
 
-    // The portal fills the panel inside its paddings.
-    m_portal->setGeometry(
-        QRectF(16, m.portalTopPadding, std::max(0.0, w - 32), std::max(0.0, h - m.portalTopPadding - 32))
-            .toAlignedRect());
-
     // The hand backs at the top right, in their box.
     const QRectF handBox(w - m.handBoxRight - m.handBoxWidth, m.handTop, m.handBoxWidth, 0);
     const StackLayout backs = pearlBackStackLayout(
         player.handCount, opponent_rules::drawnBacks(player.handCount, m_props.incomingHandCount),
         m.backWidth, m.horizontalBacks);
     m_backs->setGeometry(QRectF(handBox.topLeft(), backs.size).toAlignedRect());
+
+    // The portal fills the panel above the activated row, which ends before the backs where
+    // they reach down beside it: all of them, those still flying in too, so that the row
+    // keeps its width while they land.
+    const QSizeF allBacks =
+        pearlBackStackLayout(player.handCount, player.handCount, m.backWidth, m.horizontalBacks).size;
+    const opponent_rules::PanelPlaces places =
+        opponent_rules::panelPlaces(m, size(), m_props.bottomReserve, QRectF(handBox.topLeft(), allBacks));
+    m_portal->setGeometry(places.portal.toAlignedRect());
 
     // The stats. Their layer covers the panel, so a pulsing value may grow past its box.
     m_stats->setGeometry(rect());
@@ -353,12 +356,9 @@ void OpponentView::place()
     m_mic->setGeometry(nameMarkRect(QPointF(origin), m_name->shownTextWidth() + 2, QSizeF(m_mic->sizeHint()))
                            .toAlignedRect());
 
-    // The activated row along the bottom, sunk a little; a bar, when the row scrolls, stays
-    // inside the panel under the cards.
-    const double cardHeight = cardHeightFor(m.activatedCardWidth, kCharacterTileRatio);
-    m_activatedRow->placeOver(
-        QRectF(4, h - cardHeight + m.activatedDrop, std::max(0.0, w - 8), cardHeight).toAlignedRect(),
-        int(h));
+    // The activated row along the foot; a bar, when the row scrolls, lifts the cards rather
+    // than leave the panel.
+    m_activatedRow->placeOver(places.activatedCards.toAlignedRect(), int(std::floor(places.rowMaxBottom)));
 
     m_mic->raise();
     m_veil->setGeometry(rect());

@@ -43,7 +43,8 @@ struct OpponentViewProps {
     bool compactStats = false;   // the strip holds more than one opponent
     bool manyPlayers = false;    // the room has more than two seats
     double topInset = 0;
-    double scale = 1.0; // the table's size factor
+    double bottomReserve = 0; // the panel's foot the strip keeps free (its page dots)
+    double scale = 1.0;       // the table's size factor
 };
 
 class OpponentView : public QWidget {
