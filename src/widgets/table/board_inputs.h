@@ -71,6 +71,8 @@ struct BoardInputs {
 CharacterTile::Props portalCardTile(const BoardInputs& in, const PlayerState& owner, int slot, double width,
                                     double topPadding);
 
-// The page's round chat-and-menu button at the bottom right in `widget`'s coordinates, for
-// the boards to keep clear of.
+// The page's floating controls in `widget`'s coordinates, for the boards to keep clear of:
+// the round chat-and-menu button at the bottom right (always there), and the back button at
+// the top left (empty where it is not shown).
 QRectF pageButtonIn(const QWidget& widget);
+QRectF backButtonIn(const QWidget& widget, bool isSpectator);

@@ -321,6 +321,21 @@ NarrowMyAreaPlaces narrowMyAreaPlaces(QSizeF area, const NarrowBoardMeasures& m,
     return p;
 }
 
+double wideHandRowRoom(const QRectF& handArea, double rowLeft, const QRectF& button)
+{
+    if (button.isEmpty() || !handArea.intersects(button))
+        return kUnlimited;
+    return std::max(0.0, button.left() - kPageButtonGap - (handArea.left() + rowLeft));
+}
+
+double topClearOf(const QRectF& column, const QRectF& control)
+{
+    if (control.isEmpty() || control.right() <= column.left() || control.left() >= column.right() ||
+        control.bottom() <= column.top() || control.top() >= column.bottom())
+        return column.top();
+    return control.bottom() + kFloatingControlGap;
+}
+
 double pageDotsReserve(int pageCount)
 {
     return pageCount >= 2 ? kPageDotsBottom + kPageDotMargin + kPageDotSize + kPageDotMargin : 0;
@@ -515,12 +530,19 @@ QList<WideOpponentCell> wideOpponentCells(QSizeF size, int opponentCount, WideCo
     return cells;
 }
 
-CardGrid wideMyHandRow(int count, double pearlWidth)
+CardGrid wideMyHandRow(int count, double pearlWidth, double maxWidth)
 {
     CardGrid grid;
     if (count <= 0)
         return grid;
-    const double step = pearlWidth * 2 / 3;
+    double step = pearlWidth * kWideHandStep;
+    if (pearlWidth + (count - 1) * step > maxWidth) {
+        // Closer first; where the closest overlap is still too wide, smaller pearls.
+        pearlWidth =
+            std::min(pearlWidth, std::max(0.0, maxWidth) / (1 + (count - 1) * kWideHandTightestStep));
+        step = count > 1 ? std::max(pearlWidth * kWideHandTightestStep, (maxWidth - pearlWidth) / (count - 1))
+                         : 0;
+    }
     const double height = pearlWidth * kPearlTall;
     for (int i = 0; i < count; ++i)
         grid.cards.append(QRectF(i * step, 0, pearlWidth, height));

@@ -107,6 +107,12 @@ struct NarrowMyAreaPlaces {
 };
 NarrowMyAreaPlaces narrowMyAreaPlaces(QSizeF area, const NarrowBoardMeasures& m, const QRectF& button);
 
+// The top a column of the board takes below a control the page floats over it (the back
+// button): the control's bottom and a gap where the control stands over the column, else
+// the column's own top.
+inline constexpr double kFloatingControlGap = 2;
+double topClearOf(const QRectF& column, const QRectF& control);
+
 // The page dots at the foot of the opponents strip (two pages or more): the room they take
 // there, which the panels' cards keep free.
 inline constexpr double kPageDotSize = 6;
@@ -232,8 +238,15 @@ struct CardGrid {
     int rows = 0;
 };
 
-// My hand on the wide board: one overlapping row.
-CardGrid wideMyHandRow(int count, double pearlWidth);
+// My hand on the wide board: one overlapping row, each pearl two thirds past the last; a row
+// wider than `maxWidth` overlaps closer, down to the third of each pearl that shows its value,
+// and past that its pearls narrow.
+inline constexpr double kWideHandStep = 2.0 / 3.0;
+inline constexpr double kWideHandTightestStep = 1.0 / 3.0;
+CardGrid wideMyHandRow(int count, double pearlWidth, double maxWidth = kUnlimited);
+// The width my hand's row may take in my hand area of the wide board (the row starts
+// `rowLeft` inside it): up to the page's round button where that stands over the area.
+double wideHandRowRoom(const QRectF& handArea, double rowLeft, const QRectF& button);
 // An opponent's hand of backs on the wide board, fitted to `areaWidth` (unbounded: <= 0).
 CardGrid wideOpponentHandGrid(int count, double pearlWidth, double areaWidth);
 // A player's activated cards on the wide board.

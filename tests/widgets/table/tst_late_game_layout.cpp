@@ -1,4 +1,4 @@
-// The running boards late in a game (seven activated cards each, full hands, up to five
+// Both running boards late in a game (seven activated cards each, full hands, up to five
 // seats) in real windows, tall and short: the parts of each panel keep apart (portal cards,
 // activated rows, names and counters, hands), the rows stay inside their panel above the
 // strip's page dots, and the page's floating buttons cover no card of mine nor an opponent's
@@ -181,6 +181,51 @@ private slots:
                                 .arg(mine->hand()->stackSize().height())
                                 .arg(mine->handArea()->height())));
         QVERIFY(!handArea.intersects(rectIn(mine->activatedRow(), window)));
+    }
+
+    void wideBoardPartsKeepApart_data()
+    {
+        addSizes({QSize(1024, 600), QSize(1366, 768), QSize(1280, 720), QSize(800, 600), QSize(1920, 1080),
+                  QSize(2560, 1440)});
+    }
+    void wideBoardPartsKeepApart()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, seats);
+        QFETCH(int, hand);
+        const Board b = show(size, lateGame(seats, hand));
+        WideBoard* board = b.panel->wideBoard();
+        QVERIFY(board && b.panel->wideBoardShown());
+        const QWidget* window = b.window.get();
+        const QRect back = rectIn(b.panel->backButton(), window);
+        QVERIFY(b.panel->backButton()->isVisible());
+
+        const RoomPtr room = b.panel->config().room;
+        const double strip = board->measures().stripHeight;
+        for (const PlayerPtr& player : room->players) {
+            if (player->id == room->players.first()->id)
+                continue;
+            WidePlayerParts* parts = board->opponent(player->id);
+            QVERIFY(parts);
+            // His hand column, label and backs, below the back button.
+            const QRect area = rectIn(parts->handArea(), window);
+            QVERIFY2(!area.intersects(back),
+                     qPrintable(
+                         QStringLiteral("%1's hand %2 under the back button").arg(player->name, box(area))));
+            // His activated cards scroll inside the top strip, or reach beside the band alone.
+            if (seats > 2) {
+                const QRect cards = rectIn(parts->activatedScroll(), board);
+                QVERIFY2(cards.bottom() < std::ceil(strip),
+                         qPrintable(QStringLiteral("%1's activated cards %2 drop below the strip at %3")
+                                        .arg(player->name, box(cards))
+                                        .arg(strip)));
+            }
+        }
+
+        const QRect myHand = rectIn(board->mine()->hand(), window);
+        const QRect button = pageButtonCorner(QSizeF(size)).toAlignedRect();
+        QVERIFY2(!myHand.intersects(button),
+                 qPrintable(QStringLiteral("my hand %1 under the page's button").arg(box(myHand))));
     }
 };
 

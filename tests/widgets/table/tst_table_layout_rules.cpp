@@ -390,6 +390,68 @@ private slots:
         QCOMPARE(pageDotsReserve(2), kPageDotsBottom + 2 * kPageDotMargin + kPageDotSize);
     }
 
+    // A column of the board moves below a control floating over its top, and only then.
+    void columnsClearAFloatingControl_data()
+    {
+        QTest::addColumn<QRectF>("column");
+        QTest::addColumn<QRectF>("control");
+        QTest::addColumn<double>("top");
+        const QRectF back(12, 4, 40, 40);
+        QTest::newRow("under the control") << QRectF(0, 0, 36, 160) << back << 44 + kFloatingControlGap;
+        QTest::newRow("wider than the control") << QRectF(0, 0, 300, 160) << back << 44 + kFloatingControlGap;
+        QTest::newRow("beside it") << QRectF(52, 0, 100, 160) << back << 0.0;
+        QTest::newRow("below it") << QRectF(0, 44, 36, 100) << back << 44.0;
+        QTest::newRow("no control") << QRectF(0, 0, 36, 160) << QRectF() << 0.0;
+    }
+    void columnsClearAFloatingControl()
+    {
+        QFETCH(QRectF, column);
+        QFETCH(QRectF, control);
+        QTEST(topClearOf(column, control), "top");
+    }
+
+    // My hand's row on the wide board ends before the page's button: its pearls overlap
+    // closer, down to a third of each, then narrow.
+    void wideHandRowStopsAtTheButton_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("room");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("pearl");
+        QTest::newRow("fits") << 5 << 400.0 << 50 + 4 * 50 * 2.0 / 3 << 50.0;
+        QTest::newRow("closer") << 7 << 246.0 << 246.0 << 50.0;
+        QTest::newRow("at a third") << 7 << 150.0 << 150.0 << 50.0;
+        QTest::newRow("past a third the pearls narrow") << 9 << 100.0 << 100.0 << 100 / (1 + 8 / 3.0);
+        QTest::newRow("unbounded") << 9 << kUnlimited << 50 + 8 * 50 * 2.0 / 3 << 50.0;
+        QTest::newRow("one pearl in room") << 1 << 60.0 << 50.0 << 50.0;
+        QTest::newRow("one pearl narrows") << 1 << 30.0 << 30.0 << 30.0;
+    }
+    void wideHandRowStopsAtTheButton()
+    {
+        QFETCH(int, count);
+        QFETCH(double, room);
+        QFETCH(double, width);
+        QFETCH(double, pearl);
+        const CardGrid row = wideMyHandRow(count, 50, room);
+        QVERIFY2(near(row.size.width(), width), qPrintable(QString::number(row.size.width())));
+        QCOMPARE(row.cards.size(), count);
+        QVERIFY(near(row.cards.last().right(), row.size.width()));
+        QVERIFY2(near(row.cards.first().width(), pearl),
+                 qPrintable(QString::number(row.cards.first().width())));
+        QVERIFY(near(row.size.height(), pearl * 69.0 / 43));
+        if (count > 1)
+            QVERIFY(row.cards[1].left() >= pearl / 3 - 1e-9);
+    }
+
+    void wideHandRowRoomEndsAtTheButton()
+    {
+        const QRectF button = pageButtonCorner(QSizeF(1024, 600));
+        QCOMPARE(button, QRectF(1024 - 16 - 48, 600 - 16 - 48, 48, 48));
+        const QRectF area(704, 438, 320, 162);
+        QCOMPARE(wideHandRowRoom(area, 6, button), button.left() - kPageButtonGap - 710);
+        QCOMPARE(wideHandRowRoom(QRectF(0, 0, 600, 162), 6, button), kUnlimited);
+        QCOMPARE(wideHandRowRoom(area, 6, QRectF()), kUnlimited);
+    }
 
     void compactSpacingLimitsMarketRows()
     {
