@@ -78,9 +78,14 @@ void OpponentsStrip::setInputs(const BoardInputs& in, const NarrowBoardMeasures&
     m_pageCount = opponentPageCount(count, in.opponentsPerPage);
     m_order.clear();
     const opponent_rules::Shape shape = opponentPanelShape(in, m);
+    // The page's back button stands over the corner of each page's first panel.
+    const QRectF back = backButtonIn(*this, in.isSpectator);
+    const int per = std::max(1, in.opponentsPerPage);
+    const QRectF firstStats(10, 0, opponent_rules::measures(shape).statsWidth, m.stripHeight);
 
     QSet<QString> seen;
     for (const PlayerPtr& player : in.opponents) {
+        const bool firstOfPage = m_order.size() % per == 0;
         m_order.append(player->id);
         seen.insert(player->id);
         OpponentView*& view = m_views[player->id];
@@ -106,6 +111,7 @@ void OpponentsStrip::setInputs(const BoardInputs& in, const NarrowBoardMeasures&
         props.manyPlayers = shape.manyPlayers;
         props.topInset = shape.topInset;
         props.bottomReserve = pageDotsReserve(m_pageCount);
+        props.statsLeft = firstOfPage ? leftClearOf(firstStats, back) : firstStats.left();
         props.scale = m.scale;
         view->setProps(props);
         if (in.keys) {

@@ -328,12 +328,24 @@ double wideHandRowRoom(const QRectF& handArea, double rowLeft, const QRectF& but
     return std::max(0.0, button.left() - kPageButtonGap - (handArea.left() + rowLeft));
 }
 
+namespace {
+
+bool standsOver(const QRectF& control, const QRectF& column)
+{
+    return !control.isEmpty() && control.right() > column.left() && control.left() < column.right() &&
+           control.bottom() > column.top() && control.top() < column.bottom();
+}
+
+} // namespace
+
 double topClearOf(const QRectF& column, const QRectF& control)
 {
-    if (control.isEmpty() || control.right() <= column.left() || control.left() >= column.right() ||
-        control.bottom() <= column.top() || control.top() >= column.bottom())
-        return column.top();
-    return control.bottom() + kFloatingControlGap;
+    return standsOver(control, column) ? control.bottom() + kFloatingControlGap : column.top();
+}
+
+double leftClearOf(const QRectF& column, const QRectF& control)
+{
+    return standsOver(control, column) ? control.right() + kFloatingControlGap : column.left();
 }
 
 double pageDotsReserve(int pageCount)

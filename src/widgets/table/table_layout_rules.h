@@ -112,6 +112,8 @@ NarrowMyAreaPlaces narrowMyAreaPlaces(QSizeF area, const NarrowBoardMeasures& m,
 // the column's own top.
 inline constexpr double kFloatingControlGap = 2;
 double topClearOf(const QRectF& column, const QRectF& control);
+// The same for a column that moves right of the control.
+double leftClearOf(const QRectF& column, const QRectF& control);
 
 // The page dots at the foot of the opponents strip (two pages or more): the room they take
 // there, which the panels' cards keep free.

@@ -18,7 +18,9 @@
 #include "widgets/table/game_panel.h"
 #include "widgets/table/narrow_board.h"
 #include "widgets/table/narrow_my_area.h"
+#include "widgets/table/opponent/opponent_stat_text.h"
 #include "widgets/table/opponent/opponent_view.h"
+#include "widgets/table/opponent/outlined_text.h"
 #include "widgets/table/opponents_strip.h"
 #include "widgets/table/stat_icon_text.h"
 #include "widgets/table/table_layout_rules.h"
@@ -141,6 +143,17 @@ private slots:
                 row.top() >= 0 && row.bottom() < foot,
                 qPrintable(
                     QStringLiteral("%1's row %2 leaves the panel above %3").arg(who, box(row)).arg(foot)));
+            if (b.panel->backButton()->isVisible()) {
+                const QRect back = rectIn(b.panel->backButton(), window);
+                QVERIFY2(!rectIn(view->nameLabel(), window).intersects(back),
+                         qPrintable(QStringLiteral("%1's name under the back button").arg(who)));
+                for (const OpponentStatText* stat :
+                     {view->scoreStat(), view->diamondStat(), view->handStat()})
+                    QVERIFY2(!stat->contentGeometry()
+                                  .translated(stat->parentWidget()->mapTo(window, QPoint(0, 0)))
+                                  .intersects(back),
+                             qPrintable(QStringLiteral("%1's counters under the back button").arg(who)));
+            }
             const QRect backs = view->backStack()->geometry();
             QVERIFY2(
                 !backs.intersects(row),

@@ -332,8 +332,10 @@ void OpponentView::place()
         const double rowWidth = diamonds.width() + 8 + hand.width();
         const double columnWidth = std::max({double(score.width()), rowWidth, w * 0.5});
         // The column's top may not leave the panel (its name would be cut off).
-        origin = QPointF(10, std::max(m.top - 24, 0.0)).toPoint();
-        m_name->setGeometry(QRect(origin, QSize(int(std::min(columnWidth, w - 20)), nameHeight)));
+        origin = QPointF(m_props.statsLeft, std::max(m.top - 24, 0.0)).toPoint();
+        m_name->setGeometry(
+            QRect(origin,
+                  QSize(int(std::max(0.0, std::min(columnWidth, w - 10 - m_props.statsLeft))), nameHeight)));
         m_score->placeContent(origin + QPoint(0, nameHeight));
         m_diamondCount->placeContent(origin + QPoint(0, nameHeight + score.height()));
         m_hand->placeContent(origin + QPoint(diamonds.width() + 8, nameHeight + score.height()));
@@ -341,7 +343,7 @@ void OpponentView::place()
         const double columnWidth = m.statsWidth;
         const StackLayout fan =
             diamondStackLayout(int(player.diamondCards.size()), std::nullopt, m.backWidth);
-        origin = QPointF(10, m.top).toPoint();
+        origin = QPointF(m_props.statsLeft, m.top).toPoint();
         int y = origin.y() + nameHeight;
         m_name->setGeometry(QRect(origin, QSize(int(columnWidth), nameHeight)));
         m_score->placeContent(QPoint(origin.x(), y));
@@ -350,7 +352,8 @@ void OpponentView::place()
         y += diamonds.height();
         m_hand->placeContent(QPoint(origin.x(), y));
         y += hand.height();
-        m_diamonds->setGeometry(QRectF(10, y + 4, fan.size.width(), fan.size.height()).toAlignedRect());
+        m_diamonds->setGeometry(
+            QRectF(origin.x(), y + 4, fan.size.width(), fan.size.height()).toAlignedRect());
     }
     m_stats->raise();
     m_mic->setGeometry(nameMarkRect(QPointF(origin), m_name->shownTextWidth() + 2, QSizeF(m_mic->sizeHint()))
