@@ -390,24 +390,29 @@ private slots:
         QCOMPARE(pageDotsReserve(2), kPageDotsBottom + 2 * kPageDotMargin + kPageDotSize);
     }
 
-    // A column of the board moves below a control floating over its top, and only then.
+    // A column of the board moves below, or right of, a control floating over its corner,
+    // and only where the control stands over it.
     void columnsClearAFloatingControl_data()
     {
         QTest::addColumn<QRectF>("column");
         QTest::addColumn<QRectF>("control");
         QTest::addColumn<double>("top");
+        QTest::addColumn<double>("left");
         const QRectF back(12, 4, 40, 40);
-        QTest::newRow("under the control") << QRectF(0, 0, 36, 160) << back << 44 + kFloatingControlGap;
-        QTest::newRow("wider than the control") << QRectF(0, 0, 300, 160) << back << 44 + kFloatingControlGap;
-        QTest::newRow("beside it") << QRectF(52, 0, 100, 160) << back << 0.0;
-        QTest::newRow("below it") << QRectF(0, 44, 36, 100) << back << 44.0;
-        QTest::newRow("no control") << QRectF(0, 0, 36, 160) << QRectF() << 0.0;
+        const double below = 44 + kFloatingControlGap;
+        const double beside = 52 + kFloatingControlGap;
+        QTest::newRow("under the control") << QRectF(0, 0, 36, 160) << back << below << beside;
+        QTest::newRow("wider than the control") << QRectF(0, 0, 300, 160) << back << below << beside;
+        QTest::newRow("beside it") << QRectF(52, 0, 100, 160) << back << 0.0 << 52.0;
+        QTest::newRow("below it") << QRectF(0, 44, 36, 100) << back << 44.0 << 0.0;
+        QTest::newRow("no control") << QRectF(0, 0, 36, 160) << QRectF() << 0.0 << 0.0;
     }
     void columnsClearAFloatingControl()
     {
         QFETCH(QRectF, column);
         QFETCH(QRectF, control);
         QTEST(topClearOf(column, control), "top");
+        QTEST(leftClearOf(column, control), "left");
     }
 
     // My hand's row on the wide board ends before the page's button: its pearls overlap
