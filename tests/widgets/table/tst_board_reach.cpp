@@ -56,6 +56,57 @@ private slots:
         widgets_test::setLanguage(QStringLiteral("en"));
     }
 
+    // "Refresh 4" straddles the pearl deck's bottom edge; its label stands in the half
+    // below the deck, whole, over neither the character deck nor the Peek button.
+    void refreshLabelStandsOffThePearlDeck_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        for (const QSize size :
+             {QSize(1024, 600), QSize(1366, 768), QSize(1920, 1080), QSize(2560, 1440), QSize(600, 1000),
+              QSize(360, 640), QSize(740, 650), kLeastWindowSize, QSize(1024, 520)})
+            for (const char* language : {"en", "ja"})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), language)
+                    << size << QString::fromLatin1(language);
+    }
+    void refreshLabelStandsOffThePearlDeck()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        widgets_test::setLanguage(language);
+        widgets_test::ManualAnimationTime time;
+        time.driver().setInstant(true);
+        widgets_test::HostWindow window(size);
+        const RoomPtr room = gameWithPeek(3);
+        GamePanelConfig config;
+        config.room = room;
+        config.me = seatOf(room, QStringLiteral("p1"));
+        config.noTurnTimer = true;
+        auto* panel = new GamePanel(config, &window);
+        panel->setGeometry(window.rect());
+        panel->show();
+        QTest::qWait(0);
+
+        MarketBand* band = panel->marketBand();
+        TableFilledButton* refresh = band->refreshButton();
+        const TableButtonLabel label =
+            tableButtonLabel(refresh->look(), refresh->text(), QSizeF(refresh->size()));
+        const QRectF text = label.textRect.translated(refresh->pos());
+        // The deck with the lower copies that stick out under it.
+        const QRectF deck = QRectF(band->pearlDeck()->geometry());
+        const QString where = QStringLiteral("label %1,%2 %3x%4, deck bottom %5")
+                                  .arg(text.x())
+                                  .arg(text.y())
+                                  .arg(text.width())
+                                  .arg(text.height())
+                                  .arg(deck.bottom());
+        QVERIFY2(text.top() >= deck.bottom(), qPrintable(where));
+        QVERIFY2(QRectF(refresh->geometry()).contains(text), qPrintable(where));
+        QVERIFY2(!text.intersects(QRectF(band->characterDeck()->geometry())), qPrintable(where));
+        QVERIFY2(!text.intersects(QRectF(band->peekButton()->geometry())), qPrintable(where));
+        widgets_test::setLanguage(QStringLiteral("en"));
+    }
+
     void everyMarketControlIsReachable_data()
     {
         QTest::addColumn<QSize>("size");
