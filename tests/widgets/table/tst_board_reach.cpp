@@ -56,6 +56,55 @@ private slots:
         widgets_test::setLanguage(QStringLiteral("en"));
     }
 
+    // A deck whose count is 0 shows only its place, and an empty market slot's "Empty"
+    // stands light on the felt; a deck with cards left shows its backs.
+    void dryMarketShowsEmptyPlaces_data()
+    {
+        QTest::addColumn<int>("pearls");
+        QTest::addColumn<int>("characters");
+        QTest::newRow("both dry") << 0 << 0;
+        QTest::newRow("pearls dry") << 0 << 3;
+        QTest::newRow("characters dry") << 5 << 0;
+        QTest::newRow("one card each") << 1 << 1;
+    }
+    void dryMarketShowsEmptyPlaces()
+    {
+        QFETCH(int, pearls);
+        QFETCH(int, characters);
+        widgets_test::ManualAnimationTime time;
+        time.driver().setInstant(true);
+        widgets_test::HostWindow window(QSize(1024, 600));
+        Room fixture = runningGame(3);
+        fixture.pearlDeck = pearls;
+        fixture.characterDeck = characters;
+        fixture.characters = {nullptr, character(102)};
+        const RoomPtr room = fixture.build();
+        GamePanelConfig config;
+        config.room = room;
+        config.me = seatOf(room, QStringLiteral("p1"));
+        config.noTurnTimer = true;
+        auto* panel = new GamePanel(config, &window);
+        panel->setGeometry(window.rect());
+        panel->show();
+        QTest::qWait(0);
+
+        MarketBand* band = panel->marketBand();
+        QCOMPARE(band->pearlDeck()->props().empty, pearls == 0);
+        QCOMPARE(band->characterDeck()->props().empty, characters == 0);
+        // Both still take the tap on my turn: the server answers for a dry deck.
+        QVERIFY(band->pearlDeck()->props().onTap);
+        QVERIFY(band->characterDeck()->props().onTap);
+
+        CharacterTile* slot = band->characterTile(0);
+        QVERIFY(!slot->props().card);
+        const QImage picture = slot->grab().toImage();
+        int lightest = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                lightest = std::max(lightest, qGray(picture.pixel(x, y)));
+        QVERIFY2(lightest > 150, qPrintable(QStringLiteral("\"Empty\" at most %1 light").arg(lightest)));
+    }
+
     // "Refresh 4" straddles the pearl deck's bottom edge; its label stands in the half
     // below the deck, whole, over neither the character deck nor the Peek button.
     void refreshLabelStandsOffThePearlDeck_data()
