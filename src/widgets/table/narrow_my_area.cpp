@@ -18,6 +18,7 @@
 #include "widgets/voice/voice_view_rules.h"
 
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -72,6 +73,21 @@ NarrowMyArea::NarrowMyArea(QWidget* parent) : QWidget(parent)
     m_activatedArea->setObjectName(QStringLiteral("ActivatedArea"));
     m_activatedArea->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_activatedRow = new ActivatedRow(m_activatedArea);
+    // The box of the cards the row shows, for the coach to point at: the band around them is
+    // far wider.
+    m_activatedShown = new QWidget(m_activatedArea);
+    m_activatedShown->setObjectName(QStringLiteral("ActivatedCardsShown"));
+    m_activatedShown->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_activatedRow->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placeShownCards(); });
+}
+
+void NarrowMyArea::placeShownCards()
+{
+    const QWidget* viewport = m_activatedRow->viewport();
+    const QRect shown(viewport->mapTo(m_activatedArea, QPoint(0, 0)), viewport->size());
+    const QWidget* stack = m_activatedRow->stack();
+    m_activatedShown->setGeometry(QRect(stack->mapTo(m_activatedArea, QPoint(0, 0)), stack->size()) & shown);
 }
 
 ActivatedCharacterStack* NarrowMyArea::activated() const
@@ -142,7 +158,8 @@ void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m
         in.keys->attach(TableKey::of(TableKey::Kind::Hand), m_hand);
         in.keys->attach(TableKey::of(TableKey::Kind::HandArea), m_handArea);
         in.keys->attach(TableKey::of(TableKey::Kind::Activated), m_activatedRow->stack());
-        in.keys->attach(TableKey::of(TableKey::Kind::ActivatedArea), m_activatedArea);
+        in.keys->attach(TableKey::of(TableKey::Kind::ActivatedArea),
+                        me.activated.isEmpty() ? m_activatedArea : m_activatedShown);
         in.keys->attach(TableKey::of(TableKey::Kind::DiamondStack), m_diamonds);
         in.keys->attach(TableKey::of(TableKey::Kind::MyArea), this);
     }
@@ -252,6 +269,7 @@ void NarrowMyArea::place()
     const int taken = m_activatedRow->barShown() ? row.width() : std::min(activated()->width(), row.width());
     m_activatedArea->setMask(m_me->activated.isEmpty() ? QRegion(0, 0, 1, 1)
                                                        : QRegion(row.left(), row.top(), taken, row.height()));
+    placeShownCards();
     m_activatedArea->raise();
 }
 

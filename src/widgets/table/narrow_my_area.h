@@ -44,6 +44,7 @@ protected:
 
 private:
     void place();
+    void placeShownCards();
     // The mark beside my name follows the voice chat itself: a press of the microphone
     // button changes no room state, so no new inputs would come to redraw it.
     void followVoice(VoiceController* voice);
@@ -69,6 +70,7 @@ private:
     HandPearlLayout* m_hand;
     QWidget* m_activatedArea;
     ActivatedRow* m_activatedRow;
+    QWidget* m_activatedShown;
 };
 
 // The three counters of a player (score, diamonds, hand over its limit), shared by both

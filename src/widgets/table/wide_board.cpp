@@ -448,7 +448,10 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
             in.keys->attach(TableKey::of(TableKey::Kind::Hand), m_hand);
             in.keys->attach(TableKey::of(TableKey::Kind::HandArea), m_handArea);
             in.keys->attach(TableKey::of(TableKey::Kind::Activated), m_activatedCards);
-            in.keys->attach(TableKey::of(TableKey::Kind::ActivatedArea), m_activatedPanel);
+            // The coach points at the cards the panel shows, not at the whole panel, which
+            // runs from beside the market to the window's bottom.
+            in.keys->attach(TableKey::of(TableKey::Kind::ActivatedArea),
+                            player.activated.isEmpty() ? m_activatedPanel : m_activatedScroll);
             in.keys->attach(TableKey::of(TableKey::Kind::DiamondStack), m_diamonds);
         } else {
             in.keys->attach(TableKey::portalOf(player.id), m_portal);
