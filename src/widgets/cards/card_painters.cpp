@@ -171,6 +171,18 @@ void paintDeckStack(QPainter& painter, const QRectF& shape, const QString& backP
     });
 }
 
+void paintEmptyDeck(QPainter& painter, const QRectF& shape)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor::fromRgba(Palette::highlight(110)), 1.5, Qt::DashLine);
+    pen.setDashPattern({4, 3});
+    painter.setPen(pen);
+    painter.setBrush(QColor::fromRgba(Palette::shade(40)));
+    painter.drawRoundedRect(shape.adjusted(0.75, 0.75, -0.75, -0.75), kCardCornerRadius, kCardCornerRadius);
+    painter.restore();
+}
+
 void prepareDeckStack(const QSizeF& shape, const QString& backPath, qreal dpr)
 {
     prepareRoundedAsset(backPath, shape, dpr, ImageFit::Fill, kCardCornerRadius);

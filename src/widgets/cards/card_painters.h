@@ -46,6 +46,8 @@ void prepareCharacterFace(const QSizeF& box, qreal dpr, const std::optional<QStr
 // A draw deck: three copies of its back in `shape`, the lower two sticking out at the
 // lower right.
 void paintDeckStack(QPainter& painter, const QRectF& shape, const QString& backPath);
+// A draw deck that ran dry: only the place of its cards, outlined on the felt.
+void paintEmptyDeck(QPainter& painter, const QRectF& shape);
 
 // A stack laid out by the geometry functions, each card the given back (cover) with
 // rounded corners.

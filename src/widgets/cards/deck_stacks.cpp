@@ -16,8 +16,8 @@ DeckStack::DeckStack(double ratio, QString backPath, Props props, QWidget* paren
 
 void DeckStack::setProps(Props props)
 {
-    // The paint reads only the width: a new tap alone repaints nothing.
-    const bool repaint = props.width != m_props.width;
+    // The paint reads only the width and the dry look: a new tap alone repaints nothing.
+    const bool repaint = props.width != m_props.width || props.empty != m_props.empty;
     m_props = std::move(props);
     const QRectF shape = shapeRect();
     setFixedSize(int(std::ceil(shape.width() + kDeckOverhang - 1e-6)),
@@ -38,7 +38,10 @@ void DeckStack::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF shape = shapeRect();
-    paintDeckStack(painter, shape, m_backPath);
+    if (m_props.empty)
+        paintEmptyDeck(painter, shape);
+    else
+        paintDeckStack(painter, shape, m_backPath);
     if (isPressed()) {
         paintPressedWash(painter, shape, kCardCornerRadius);
     }

@@ -5,13 +5,15 @@
 #include <functional>
 
 // The two draw decks: three copies of the back, the lower two sticking out 4 at the
-// lower right (the view is that much larger than the deck's shape). No count is shown.
+// lower right (the view is that much larger than the deck's shape). No count is shown; a
+// deck that ran dry shows only its place, outlined, at the same size and still tappable.
 class DeckStack : public TappableCard {
     Q_OBJECT
 public:
     struct Props {
         std::function<void()> onTap = {}; // none: inert
         double width = 60;
+        bool empty = false;
     };
 
     // The shape's box (where a flight from the deck starts).

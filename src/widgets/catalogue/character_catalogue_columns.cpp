@@ -246,7 +246,7 @@ QList<AbilityType> CharacterAbilityColumn::headerBadges() const
 
 QString CharacterAbilityColumn::headerTitle() const
 {
-    return abilityColumnTitle(AppLocalizations::of());
+    return abilityColumnHeaderText(AppLocalizations::of());
 }
 
 CharacterScoreColumn::CharacterScoreColumn(QWidget* parent) : CatalogueColumn(scoreColumnRows(), parent)
@@ -262,5 +262,5 @@ QList<AbilityType> CharacterScoreColumn::headerBadges() const
 
 QString CharacterScoreColumn::headerTitle() const
 {
-    return scoreColumnTitle(AppLocalizations::of());
+    return scoreColumnHeaderText(AppLocalizations::of());
 }

@@ -29,10 +29,29 @@ const LocalizedText kNoAbilityBadge{u"능력 없음"_s, u"No Ability"_s, u"能�
 const LocalizedText kCostChip{u"비용\n"_s, u"Cost\n"_s, u"コスト\n"_s, u"费用\n"_s};
 const LocalizedText kPointsChip{u"점수 "_s, u"Points "_s, u"得点 "_s, u"分数 "_s};
 const LocalizedText kDiamondChip{u"다이아 "_s, u"Dia "_s, u"ダイヤ "_s, u"钻石 "_s};
+// The column titles, each '|' where two words of a script written without blanks meet (see
+// keepWordsWhole); the mark is never shown.
 const LocalizedText kAbilityColumnTitle{u"Blue / Red 캐릭터 카드"_s, u"Blue / Red Chr. Cards"_s,
-                                        u"青 / 赤キャラクターカード"_s, u"蓝 / 红角色卡"_s};
+                                        u"青 / 赤|キャラクター|カード"_s, u"蓝 / 红|角色卡"_s};
 const LocalizedText kScoreColumnTitle{u"점수 전용 캐릭터 카드"_s, u"Score-only Character Cards"_s,
-                                      u"得点専用キャラクターカード"_s, u"纯分数角色卡"_s};
+                                      u"得点|専用|キャラクター|カード"_s, u"纯分数|角色卡"_s};
+
+constexpr QChar kSeam = u'|';
+
+// Letters the toolkit's line breaking may part one from the next: Han, kana and Hangul.
+bool breaksBetweenLetters(QChar c)
+{
+    switch (c.script()) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+        return true;
+    default:
+        // The long-vowel mark and the middle dot of katakana words count as kana.
+        return c == u'\u30FC' || c == u'\u30FB';
+    }
+}
 
 } // namespace
 
@@ -123,14 +142,50 @@ QString copiesLine(int copies, const AppLocalizations& l10n)
                     u"デッキに"_s + n + u"枚あり"_s, u"牌组中有"_s + n + u"张"_s);
 }
 
+QString keepWordsWhole(const QString& marked)
+{
+    QString out;
+    out.reserve(2 * marked.size());
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        const QChar c = marked[i];
+        if (c == kSeam) {
+            out += kLineBreakHere;
+            continue;
+        }
+        out += c;
+        const bool nextIsLetter = i + 1 < marked.size() && marked[i + 1] != kSeam;
+        if (nextIsLetter && breaksBetweenLetters(c) && breaksBetweenLetters(marked[i + 1]))
+            out += kKeepTogether;
+    }
+    return out;
+}
+
+QString withoutBreakMarks(QString text)
+{
+    text.remove(kSeam);
+    text.remove(kKeepTogether);
+    text.remove(kLineBreakHere);
+    return text;
+}
+
 QString abilityColumnTitle(const AppLocalizations& l10n)
 {
-    return pickText(l10n, kAbilityColumnTitle);
+    return withoutBreakMarks(pickText(l10n, kAbilityColumnTitle));
 }
 
 QString scoreColumnTitle(const AppLocalizations& l10n)
 {
-    return pickText(l10n, kScoreColumnTitle);
+    return withoutBreakMarks(pickText(l10n, kScoreColumnTitle));
+}
+
+QString abilityColumnHeaderText(const AppLocalizations& l10n)
+{
+    return keepWordsWhole(pickText(l10n, kAbilityColumnTitle));
+}
+
+QString scoreColumnHeaderText(const AppLocalizations& l10n)
+{
+    return keepWordsWhole(pickText(l10n, kScoreColumnTitle));
 }
 
 CataloguePictureLayout cataloguePictureLayout(double cardWidth)

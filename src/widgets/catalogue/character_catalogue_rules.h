@@ -39,8 +39,23 @@ QString diamondChipText(int diamonds, const AppLocalizations& l10n);
 bool showsDiamondChip(const AbilityCardData& row);
 QString copiesLine(int copies, const AppLocalizations& l10n);
 
+// The column titles as written.
 QString abilityColumnTitle(const AppLocalizations& l10n);
 QString scoreColumnTitle(const AppLocalizations& l10n);
+// The same titles as a header's label takes them, to wrap between words only.
+QString abilityColumnHeaderText(const AppLocalizations& l10n);
+QString scoreColumnHeaderText(const AppLocalizations& l10n);
+
+// The toolkit breaks a line between any two letters of Han, kana and Hangul, so a narrow
+// header would cut "キャラクター" in two. A word joiner between the letters of each word keeps
+// it whole on a line, and a zero-width space where two words meet ('|' in `marked`, which a
+// script written without blanks needs) allows the break there; blanks break as ever. A word
+// wider than the line still breaks inside, where it must. Both marks show nothing.
+inline constexpr QChar kKeepTogether = u'\u2060';
+inline constexpr QChar kLineBreakHere = u'\u200B';
+QString keepWordsWhole(const QString& marked);
+// `text` without those marks (and without '|'): the text as written.
+QString withoutBreakMarks(QString text);
 
 // Where a column header's badges and title go in a header of a width. Where everything fits,
 // one row: the badges 6 apart, then 8 further the title on at most two lines. In a narrower

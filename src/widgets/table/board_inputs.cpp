@@ -1,5 +1,8 @@
 #include "widgets/table/board_inputs.h"
 
+#include "widgets/table/table_layout_rules.h"
+#include "widgets/table/table_lifecycle_rules.h"
+
 CharacterTile::Props portalCardTile(const BoardInputs& in, const PlayerState& owner, int slot, double width,
                                     double topPadding)
 {
@@ -26,4 +29,27 @@ CharacterTile::Props portalCardTile(const BoardInputs& in, const PlayerState& ow
         }
     }
     return tile;
+}
+
+namespace {
+
+// The page floats its controls over the whole window, whatever lies under them.
+QRectF fromWindow(const QWidget& widget, const QRectF& inWindow)
+{
+    return inWindow.translated(-QPointF(widget.mapTo(widget.window(), QPoint(0, 0))));
+}
+
+} // namespace
+
+QRectF pageButtonIn(const QWidget& widget)
+{
+    return fromWindow(widget, pageButtonCorner(QSizeF(widget.window()->size())));
+}
+
+QRectF backButtonIn(const QWidget& widget, bool isSpectator)
+{
+    const QSizeF window(widget.window()->size());
+    if (!backButtonShown(window, isSpectator))
+        return {};
+    return fromWindow(widget, QRectF(backButtonRect(window)));
 }

@@ -70,3 +70,9 @@ struct BoardInputs {
 // against him on my turn; every other card only opens its details on a long press.
 CharacterTile::Props portalCardTile(const BoardInputs& in, const PlayerState& owner, int slot, double width,
                                     double topPadding);
+
+// The page's floating controls in `widget`'s coordinates, for the boards to keep clear of:
+// the round chat-and-menu button at the bottom right (always there), and the back button at
+// the top left (empty where it is not shown).
+QRectF pageButtonIn(const QWidget& widget);
+QRectF backButtonIn(const QWidget& widget, bool isSpectator);

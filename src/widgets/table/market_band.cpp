@@ -31,8 +31,15 @@ MarketBand::MarketBand(QWidget* parent) : QWidget(parent)
     m_characterDeck = new CardDeckStack({}, this);
     for (int i = 0; i < kPearlSlots; ++i)
         m_pearls.append(new MarketPearlTile({}, this));
-    for (int i = 0; i < kCharacterSlots; ++i)
-        m_characters.append(new CharacterTile({}, this));
+    for (int i = 0; i < kCharacterSlots; ++i) {
+        auto* tile = new CharacterTile({}, this);
+        // An empty slot's "Empty" stands on the felt: the light tint of an empty pearl
+        // slot's "-", not the page's dark text.
+        QPalette light = tile->palette();
+        light.setColor(QPalette::WindowText, QColor::fromRgba(Palette::highlight(160)));
+        tile->setPalette(light);
+        m_characters.append(tile);
+    }
     m_refresh = new TableFilledButton(this);
     m_peek = new TableFilledButton(this);
     m_actions = new QWidget(this);
@@ -106,11 +113,13 @@ void MarketBand::setProps(const Props& props)
 
     DeckStack::Props pearlDeck;
     pearlDeck.width = pw;
+    pearlDeck.empty = m_props.pearlDeckEmpty;
     if (MarketTaps::pearlDeck(turn))
         pearlDeck.onTap = m_props.onPearlDeck;
     m_pearlDeck->setProps(pearlDeck);
     DeckStack::Props characterDeck;
     characterDeck.width = cw;
+    characterDeck.empty = m_props.characterDeckEmpty;
     if (MarketTaps::characterDeck(turn, m_props.peekPending))
         characterDeck.onTap = m_props.onCharacterDeck;
     m_characterDeck->setProps(characterDeck);
@@ -288,6 +297,8 @@ MarketBand::Props marketBandProps(const BoardInputs& in, const MarketSizes& size
         p.hiddenPearlSlots = in.marks->hiddenMarketPearlSlots;
         p.hiddenCharacterSlots = in.marks->hiddenMarketCharacterSlots;
     }
+    p.pearlDeckEmpty = in.room && in.room->pearlDeckCount <= 0;
+    p.characterDeckEmpty = in.room && in.room->characterDeckCount <= 0;
     p.turn = in.turn;
     p.peekPending = in.peekPending;
     p.wideBoard = sizes.wideBoard;

@@ -36,6 +36,9 @@ public:
         QList<CharacterPtr> characters = {}; // two slots; null: empty
         QSet<int> hiddenPearlSlots = {};
         QSet<int> hiddenCharacterSlots = {};
+        // A deck that ran dry (its count is 0) shows only its place.
+        bool pearlDeckEmpty = false;
+        bool characterDeckEmpty = false;
         TurnValues turn = {};
         bool peekPending = false;
         bool wideBoard = false;

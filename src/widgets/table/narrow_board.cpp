@@ -38,6 +38,10 @@ void NarrowBoard::setInputs(const BoardInputs& in)
     const QSizeF size(width(), height());
     const int hand = in.me ? int(in.isSpectator ? in.me->handCount : in.me->hand.size()) : 0;
     m_m = narrowBoardMeasures(size, bool(in.me), hand);
+    if (in.me)
+        m_m = fitMyAreaHeight(m_m);
+    if (!in.opponents.isEmpty())
+        m_m.opponentCardWidth = fittedOpponentCardWidth(in, m_m);
 
     m_strip->setVisible(!in.opponents.isEmpty());
     if (!in.opponents.isEmpty())

@@ -16,6 +16,7 @@
 #include "widgets/table/table_icons.h"
 
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,21 @@ NarrowMyArea::NarrowMyArea(QWidget* parent) : QWidget(parent)
     m_activatedArea->setObjectName(QStringLiteral("ActivatedArea"));
     m_activatedArea->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_activatedRow = new ActivatedRow(m_activatedArea);
+    // The box of the cards the row shows, for the coach to point at: the band around them is
+    // far wider.
+    m_activatedShown = new QWidget(m_activatedArea);
+    m_activatedShown->setObjectName(QStringLiteral("ActivatedCardsShown"));
+    m_activatedShown->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_activatedRow->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placeShownCards(); });
+}
+
+void NarrowMyArea::placeShownCards()
+{
+    const QWidget* viewport = m_activatedRow->viewport();
+    const QRect shown(viewport->mapTo(m_activatedArea, QPoint(0, 0)), viewport->size());
+    const QWidget* stack = m_activatedRow->stack();
+    m_activatedShown->setGeometry(QRect(stack->mapTo(m_activatedArea, QPoint(0, 0)), stack->size()) & shown);
 }
 
 ActivatedCharacterStack* NarrowMyArea::activated() const
@@ -119,7 +135,7 @@ void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m
     HandPearlLayout::Props hand;
     hand.hand = in.isSpectator ? QList<PearlPtr>{} : me.hand;
     hand.hiddenIds = in.marks ? in.marks->hiddenHandPearlIds : QSet<int>{};
-    hand.width = m.handPearlWidth;
+    hand.width = m_hand->props().width; // place() sets it for the new box
     hand.backCount = in.isSpectator ? me.handCount : 0;
     m_hand->setProps(hand);
 
@@ -129,7 +145,7 @@ void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m
     activated.hiddenIds = in.marks ? in.marks->hiddenActivatedCardIds : QSet<int>{};
     activated.onDetails = in.actions.showDetails;
     // The gap after the last card lets it scroll out from under the hand at the row's end.
-    m_activatedRow->setRow(activated, 0.85 * m.opponentCardWidth);
+    m_activatedRow->setRow(activated, m.activatedTrailingGap);
     m_activatedRow->stack()->setVisible(!me.activated.isEmpty());
 
     if (in.keys) {
@@ -139,7 +155,8 @@ void NarrowMyArea::setInputs(const BoardInputs& in, const NarrowBoardMeasures& m
         in.keys->attach(TableKey::of(TableKey::Kind::Hand), m_hand);
         in.keys->attach(TableKey::of(TableKey::Kind::HandArea), m_handArea);
         in.keys->attach(TableKey::of(TableKey::Kind::Activated), m_activatedRow->stack());
-        in.keys->attach(TableKey::of(TableKey::Kind::ActivatedArea), m_activatedArea);
+        in.keys->attach(TableKey::of(TableKey::Kind::ActivatedArea),
+                        me.activated.isEmpty() ? m_activatedArea : m_activatedShown);
         in.keys->attach(TableKey::of(TableKey::Kind::DiamondStack), m_diamonds);
         in.keys->attach(TableKey::of(TableKey::Kind::MyArea), this);
     }
@@ -164,7 +181,6 @@ void NarrowMyArea::place()
     const double rowBottom = H - bottomPad;
     const double rowHeight = std::max(0.0, rowBottom - rowTop);
     const double left = 10;
-    const double right = W - 10;
 
     // Info column, its content pushed to the bottom.
     const double infoWidth = m.infoColumnWidth;
@@ -189,37 +205,23 @@ void NarrowMyArea::place()
     m_info->setGeometry(int(left), int(rowTop), int(infoWidth + 24), int(rowHeight));
     m_voiceMark->show(m_voice, m_name);
 
-    // The hand box beside the portal, or apart at the right on a large tablet.
-    const QSizeF handBox(m.handPearlWidth, m.handAreaHeight);
-    double portalRight = right;
-    if (m.largeTabletPortrait) {
-        portalRight = right - 95;
-        m_handArea->setGeometry(int(W - 64 - handBox.width()), int(H - 20 - handBox.height()),
-                                int(std::ceil(handBox.width())), int(std::ceil(handBox.height())));
-    } else {
-        portalRight = right - handBox.width() - 4;
-        m_handArea->setGeometry(int(portalRight + 4), int(rowBottom - handBox.height()),
-                                int(std::ceil(handBox.width())), int(std::ceil(handBox.height())));
+    const NarrowMyAreaPlaces places = narrowMyAreaPlaces(QSizeF(W, H), m, pageButtonIn(*this));
+    m_handArea->setGeometry(places.hand.toAlignedRect());
+    if (m_hand->props().width != places.handPearlWidth) {
+        HandPearlLayout::Props hand = m_hand->props();
+        hand.width = places.handPearlWidth;
+        m_hand->setProps(std::move(hand));
     }
     m_hand->setGeometry(0, 0, m_handArea->width(), m_handArea->height());
+    // The top rounded down and the height up: the portal ends on the area's bottom edge.
+    m_portal->setGeometry(int(places.portal.left()), int(places.portal.top()), int(places.portal.width()),
+                          int(std::ceil(places.portal.height())));
 
-    // The portal fills the rest of the row, bottom-centred and drawn 4 lower where the area
-    // has those 4 below the row; it never runs past the area's bottom edge.
-    const double portalLeft = left + infoWidth;
-    const double portalHeight = m_portal->sizeHint().height();
-    const double portalBottom = std::min(rowBottom + 4, H);
-    m_portal->setGeometry(int(portalLeft), int(portalBottom - portalHeight),
-                          int(std::max(0.0, portalRight - portalLeft)), int(std::ceil(portalHeight)));
-
-    // The activated band floats above the portal.
-    const double bandHeight = m.activatedAreaHeight;
-    const double bandBottom = H - m.activatedAreaBottom;
-    m_activatedArea->setGeometry(10, int(bandBottom - bandHeight), int(std::max(0.0, W - 20)),
-                                 int(std::ceil(bandHeight)));
     // The cards stay where the band puts them; a bar, when the row needs one, goes under them
-    // and may not run past the area's bottom.
-    const QRect cards(0, 24, m_activatedArea->width(), std::max(0, m_activatedArea->height() - 24));
-    m_activatedRow->placeOver(cards, int(H) - m_activatedArea->y());
+    // and lifts them rather than reach down over the portal.
+    m_activatedArea->setGeometry(places.band.toAlignedRect());
+    const QRect cards = places.cards.translated(-m_activatedArea->pos()).toAlignedRect();
+    m_activatedRow->placeOver(cards, int(std::floor(places.rowMaxBottom)) - m_activatedArea->y());
     if (m_activatedRow->geometry().bottom() >= m_activatedArea->height())
         m_activatedArea->resize(m_activatedArea->width(), m_activatedRow->geometry().bottom() + 1);
     // The band only takes a pointer where its cards lie (the whole row once it scrolls), so
@@ -228,6 +230,7 @@ void NarrowMyArea::place()
     const int taken = m_activatedRow->barShown() ? row.width() : std::min(activated()->width(), row.width());
     m_activatedArea->setMask(m_me->activated.isEmpty() ? QRegion(0, 0, 1, 1)
                                                        : QRegion(row.left(), row.top(), taken, row.height()));
+    placeShownCards();
     m_activatedArea->raise();
 }
 

@@ -45,6 +45,7 @@ protected:
 
 private:
     void place();
+    void placeShownCards();
 
     PlayerPtr m_me;
     NarrowBoardMeasures m_m;
@@ -64,6 +65,7 @@ private:
     HandPearlLayout* m_hand;
     QWidget* m_activatedArea;
     ActivatedRow* m_activatedRow;
+    QWidget* m_activatedShown;
 };
 
 // The three counters of a player (score, diamonds, hand over its limit), shared by both

@@ -21,12 +21,28 @@
 
 namespace {
 
-constexpr double kDot = 6;
-constexpr double kDotMargin = 3;
 constexpr double kSwipeThreshold = 12;
 const QString kMarkerAsset = QStringLiteral("assets/scans/portals/first_player_marker.webp");
 
 } // namespace
+
+opponent_rules::Shape opponentPanelShape(const BoardInputs& in, const NarrowBoardMeasures& m)
+{
+    const int seats = in.room ? int(in.room->players.size()) : 0;
+    return {.cardWidth = m.opponentCardWidth,
+            .large = m.scale > 1,
+            .soloOpponent = seats == 2,
+            .manyPlayers = seats > 2,
+            .compactStats = in.opponents.size() > 1,
+            .topInset = 0};
+}
+
+double fittedOpponentCardWidth(const BoardInputs& in, const NarrowBoardMeasures& m)
+{
+    const int pages = opponentPageCount(int(in.opponents.size()), in.opponentsPerPage);
+    return opponent_rules::fittedCardWidth(opponentPanelShape(in, m), std::round(m.stripHeight),
+                                           pageDotsReserve(pages));
+}
 
 OpponentsStrip::OpponentsStrip(QWidget* parent) : QWidget(parent)
 {
@@ -61,9 +77,15 @@ void OpponentsStrip::setInputs(const BoardInputs& in, const NarrowBoardMeasures&
     const int count = int(in.opponents.size());
     m_pageCount = opponentPageCount(count, in.opponentsPerPage);
     m_order.clear();
+    const opponent_rules::Shape shape = opponentPanelShape(in, m);
+    // The page's back button stands over the corner of each page's first panel.
+    const QRectF back = backButtonIn(*this, in.isSpectator);
+    const int per = std::max(1, in.opponentsPerPage);
+    const QRectF firstStats(10, 0, opponent_rules::measures(shape).statsWidth, m.stripHeight);
 
     QSet<QString> seen;
     for (const PlayerPtr& player : in.opponents) {
+        const bool firstOfPage = m_order.size() % per == 0;
         m_order.append(player->id);
         seen.insert(player->id);
         OpponentView*& view = m_views[player->id];
@@ -84,10 +106,12 @@ void OpponentsStrip::setInputs(const BoardInputs& in, const NarrowBoardMeasures&
         props.onActivateTarget = in.actions.activateOpponent;
         props.voiceController = in.voiceController.data();
         props.isStartingPlayer = room && isStartingPlayer(*room, player->id);
-        props.isSoloOpponent = room && room->players.size() == 2;
-        props.compactStats = count > 1;
-        props.manyPlayers = room && room->players.size() > 2;
-        props.topInset = 0;
+        props.isSoloOpponent = shape.soloOpponent;
+        props.compactStats = shape.compactStats;
+        props.manyPlayers = shape.manyPlayers;
+        props.topInset = shape.topInset;
+        props.bottomReserve = pageDotsReserve(m_pageCount);
+        props.statsLeft = firstOfPage ? leftClearOf(firstStats, back) : firstStats.left();
         props.scale = m.scale;
         view->setProps(props);
         if (in.keys) {
@@ -170,15 +194,15 @@ void OpponentsStrip::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double cell = kDot + 2 * kDotMargin;
+    const double cell = kPageDotSize + 2 * kPageDotMargin;
     const double total = cell * m_pageCount;
-    double x = (width() - total) / 2 + kDotMargin;
-    const double y = height() - 4 - kDot - kDotMargin;
+    double x = (width() - total) / 2 + kPageDotMargin;
+    const double y = height() - kPageDotsBottom - kPageDotSize - kPageDotMargin;
     const int current = int(std::lround(m_position));
     for (int i = 0; i < m_pageCount; ++i) {
-        const QRectF dot(x, y, kDot, kDot);
+        const QRectF dot(x, y, kPageDotSize, kPageDotSize);
         if (i == current) {
-            paintBoxShadow(p, dot, kDot / 2, {withOpacity(Qt::black, 0.45), {}, 2, 1});
+            paintBoxShadow(p, dot, kPageDotSize / 2, {withOpacity(Qt::black, 0.45), {}, 2, 1});
             p.setBrush(Qt::white);
         } else {
             p.setBrush(withOpacity(Qt::white, 0.3));

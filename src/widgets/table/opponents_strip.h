@@ -4,6 +4,7 @@
 // over them when the starting player is on another page.
 
 #include "widgets/table/board_inputs.h"
+#include "widgets/table/opponent/opponent_rules.h"
 #include "widgets/table/table_layout_rules.h"
 
 #include <QHash>
@@ -15,6 +16,13 @@
 
 class OpponentView;
 class StartingPlayerChip;
+
+// The shape of every panel of the strip for the table's inputs, at the base card width `m`
+// gives.
+opponent_rules::Shape opponentPanelShape(const BoardInputs& in, const NarrowBoardMeasures& m);
+// The base card width the strip's panels take: `m`'s, narrowed where the strip is too low
+// for a panel's portal above its activated row and the page dots.
+double fittedOpponentCardWidth(const BoardInputs& in, const NarrowBoardMeasures& m);
 
 class OpponentsStrip : public QWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "widgets/table/table_controls.h"
 
 #include "l10n/app_localizations.h"
+#include "widgets/cards/card_geometry.h"
 #include "widgets/cards/card_painters.h"
 #include "widgets/kit/art_cache.h"
 #include "widgets/kit/fonts.h"
@@ -263,13 +264,15 @@ TableButtonLabel tableButtonLabel(const TableFilledButton::Look& look, const QSt
     label.scale = natural > room ? std::max(0.0, room / natural) : 1.0;
     const double contentWidth = natural * label.scale;
     double x = box.width() / 2 - contentWidth / 2;
+    const double top = std::clamp(look.labelTop, 0.0, box.height());
+    const double middle = top + (box.height() - top) / 2;
     if (look.icon) {
         const double icon = look.iconSize * label.scale;
-        label.iconRect = QRectF(x, box.height() / 2 - icon / 2, icon, icon);
+        label.iconRect = QRectF(x, middle - icon / 2, icon, icon);
         x += iconSpace * label.scale;
     }
     const double h = textHeight * label.scale;
-    label.textRect = QRectF(x, box.height() / 2 - h / 2, textWidth * label.scale, h);
+    label.textRect = QRectF(x, middle - h / 2, textWidth * label.scale, h);
     return label;
 }
 
@@ -307,6 +310,8 @@ TableFilledButton::Look refreshButtonLook(double width, double scale)
     look.radius = 4 * scale;
     look.horizontalPadding = 4 * scale;
     look.height = 48 * scale;
+    // Below the deck's edge and the lower copies that stick out under it.
+    look.labelTop = look.height / 2 + kDeckOverhang;
     look.width = width;
     look.font = appFont(11 * scale, 800);
     return look;

@@ -49,6 +49,9 @@ public:
         double horizontalPadding = 8;
         double height = 32;
         double width = 0; // 0: as wide as its label
+        // The label is centred in the box below this (0: in the whole box): a button that
+        // straddles a card's edge keeps its label off the card.
+        double labelTop = 0;
         QFont font;
         char16_t icon = 0; // leading icon, 0: none
         double iconSize = 0;
@@ -96,7 +99,8 @@ TableButtonLabel tableButtonLabel(const TableFilledButton::Look& look, const QSt
 
 // The Peek button on top of the character deck ("Peek").
 TableFilledButton::Look peekButtonLook(double scale);
-// The Refresh button at the bottom of the pearl deck ("Refresh 4"), `width` wide.
+// The Refresh button at the bottom of the pearl deck ("Refresh 4"), `width` wide; its label
+// in the half that hangs below the deck.
 TableFilledButton::Look refreshButtonLook(double width, double scale);
 QString peekButtonText();
 QString refreshButtonText();

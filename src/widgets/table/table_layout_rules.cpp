@@ -1,7 +1,9 @@
 #include "widgets/table/table_layout_rules.h"
 
 #include "widgets/cards/card_geometry.h"
+#include "widgets/frame/chat_button.h"
 #include "widgets/kit/scale.h"
+#include "widgets/kit/scroll_bar_style.h"
 
 #include <QtGlobal>
 
@@ -13,6 +15,7 @@ namespace {
 constexpr double kWideMinWidth = 760;
 constexpr double kPearlTall = 69.0 / 43.0;    // pearl face height per width
 constexpr double kCharacterTall = 14.0 / 9.0; // deck and activated card height per width
+constexpr double kHandPearlStep = 0.33;       // of a pearl's height, between two in my hand
 constexpr double kMyInfoWidth = 105;          // my info panel beside my portal (wide board)
 
 double clampTo(double value, double low, double high)
@@ -143,9 +146,11 @@ NarrowBoardMeasures narrowBoardMeasures(QSizeF size, bool hasMe, int handCount)
 
     const double A = m.opponentCardWidth;
     const double P = m.portalCardWidth;
+    m.activatedTrailingGap = 0.85 * A;
     m.handPearlWidth = m.largeTabletPortrait ? A * 0.85 * 0.85 : A * 0.85 * 0.65;
     const double e = m.handPearlWidth * kPearlTall;
-    m.handAreaHeight = std::min(M - 16, e * (1 + 0.33 * std::max(0, handCount - 1)));
+    m.handCount = std::max(0, handCount);
+    m.handAreaHeight = std::min(M - 16, e * (1 + kHandPearlStep * std::max(0, handCount - 1)));
 
     m.activatedCardWidth = 0.6 * P * (isTallLayoutSize(size) ? 1.2 : 1.0);
     m.activatedCardHeight = m.activatedCardWidth * kCharacterTall;
@@ -199,6 +204,153 @@ NarrowBoardMeasures narrowBoardMeasures(QSizeF size, bool hasMe, int handCount)
     else
         m.portalTileTopPadding = 4;
     return m;
+}
+
+namespace {
+
+// My area's row: 8 below its top, down to 20 above its bottom on a large tablet portrait
+// window, else down to the bottom.
+constexpr double kMyRowTop = 8;
+double myRowBottom(const NarrowBoardMeasures& m)
+{
+    return m.myAreaHeight - (m.largeTabletPortrait ? 20 : 0);
+}
+
+// My portal's bottom: drawn 4 lower than the row, never past the area's bottom edge.
+double myPortalBottom(const NarrowBoardMeasures& m)
+{
+    return std::min(myRowBottom(m) + 4, m.myAreaHeight);
+}
+
+double myPortalHeight(const NarrowBoardMeasures& m)
+{
+    return portalSurfaceMetrics(m.portalCardWidth, m.portalLift).height;
+}
+
+// The unread badge's room beside the page's round button (AnimatedChatBadge).
+constexpr int kPageButtonBadgeRoom = 8;
+
+} // namespace
+
+NarrowBoardMeasures fitMyAreaHeight(const NarrowBoardMeasures& in)
+{
+    NarrowBoardMeasures m = in;
+    if (m.portalCardWidth <= 0)
+        return m;
+    // Per pixel of portal card width: the portal's height, the activated cards' height.
+    const double activatedShare = m.activatedCardWidth / m.portalCardWidth;
+    const double perWidth = 320.0 / 150.0 + activatedShare * kCharacterTall;
+    // Less a pixel: the views round their boxes to whole pixels.
+    const double room = myPortalBottom(m) - m.portalLift - kActivatedBandGap - kThinScrollBarWidth - 1;
+    const double fitted = std::max(0.0, room / perWidth);
+    if (fitted >= m.portalCardWidth)
+        return m;
+    m.portalCardWidth = fitted;
+    m.activatedCardWidth = activatedShare * fitted;
+    m.activatedCardHeight = m.activatedCardWidth * kCharacterTall;
+    m.activatedAreaHeight = m.activatedCardHeight + 24;
+    if (in.diamondCardWidth > 32)
+        m.diamondCardWidth = std::max(0.28 * fitted, 32.0);
+    m.activatedAreaBottom = m.myAreaHeight - (myPortalBottom(m) - myPortalHeight(m) - kActivatedBandGap);
+    return m;
+}
+
+QRectF pageButtonCorner(QSizeF window)
+{
+    const int side = ChatButton::kSize + kPageButtonBadgeRoom;
+    return QRectF(chatButtonGeometry(window.toSize(), QSize(side, side)));
+}
+
+NarrowMyAreaPlaces narrowMyAreaPlaces(QSizeF area, const NarrowBoardMeasures& m, const QRectF& button)
+{
+    const double W = area.width();
+    const double H = area.height();
+    const double rowBottom = H - (m.largeTabletPortrait ? 20 : 0);
+    const double left = 10;
+    const double right = W - 10;
+    NarrowMyAreaPlaces p;
+    p.info = QRectF(left, kMyRowTop, m.infoColumnWidth, std::max(0.0, rowBottom - kMyRowTop));
+
+    // The hand box beside the portal, or apart at the right on a large tablet.
+    double portalRight = right;
+    double handLeft = 0;
+    double handBottom = 0;
+    if (m.largeTabletPortrait) {
+        portalRight = right - 95;
+        handLeft = W - 64 - m.handPearlWidth;
+        handBottom = H - 20;
+    } else {
+        portalRight = right - m.handPearlWidth - 4;
+        handLeft = portalRight + 4;
+        handBottom = rowBottom;
+    }
+    // The hand's last pearl shows whole at the foot of its stack: where the page's round
+    // button stands in the hand's column, the stack ends above it (and scrolls when the rest
+    // is shorter than the stack).
+    const bool underButton =
+        !button.isEmpty() && handLeft < button.right() && handLeft + m.handPearlWidth > button.left();
+    if (underButton && handBottom > button.top() - kPageButtonGap)
+        handBottom = button.top() - kPageButtonGap;
+    const double handHeight = std::clamp(m.handAreaHeight, 0.0, std::max(0.0, handBottom - kMyRowTop));
+    // Where the stack is taller than its box, the pearls narrow until it fits: the flights
+    // into the hand aim at the pearls' places from its width.
+    const double stackPerWidth = kPearlTall * (1 + kHandPearlStep * std::max(0, m.handCount - 1));
+    p.handPearlWidth = std::min(m.handPearlWidth, handHeight / stackPerWidth);
+    p.hand = QRectF(handLeft + (m.handPearlWidth - p.handPearlWidth) / 2, handBottom - handHeight,
+                    p.handPearlWidth, handHeight);
+
+    // The portal fills the rest of the row, bottom-centred.
+    const double portalLeft = left + m.infoColumnWidth;
+    const double portalHeight = portalSurfaceMetrics(m.portalCardWidth, m.portalLift).height;
+    const double portalBottom = std::min(rowBottom + 4, H);
+    p.portal = QRectF(portalLeft, portalBottom - portalHeight, std::max(0.0, portalRight - portalLeft),
+                      portalHeight);
+
+    // The activated band stands over the portal's column, its foot above the portal, so it
+    // covers neither my portal's cards nor my name, counters and hand beside it (the hand
+    // apart at the right of a large tablet reaches into the portal's column).
+    const double bandBottom = std::min(H - m.activatedAreaBottom, p.portal.top() - kActivatedBandGap);
+    double bandRight = p.portal.right();
+    if (p.hand.top() < bandBottom && p.hand.left() < bandRight)
+        bandRight = std::max(portalLeft, p.hand.left() - kPageButtonGap);
+    p.band =
+        QRectF(portalLeft, bandBottom - m.activatedAreaHeight, bandRight - portalLeft, m.activatedAreaHeight);
+    p.cards =
+        QRectF(portalLeft, bandBottom - m.activatedCardHeight, bandRight - portalLeft, m.activatedCardHeight);
+    p.rowMaxBottom = bandBottom;
+    return p;
+}
+
+double wideHandRowRoom(const QRectF& handArea, double rowLeft, const QRectF& button)
+{
+    if (button.isEmpty() || !handArea.intersects(button))
+        return kUnlimited;
+    return std::max(0.0, button.left() - kPageButtonGap - (handArea.left() + rowLeft));
+}
+
+namespace {
+
+bool standsOver(const QRectF& control, const QRectF& column)
+{
+    return !control.isEmpty() && control.right() > column.left() && control.left() < column.right() &&
+           control.bottom() > column.top() && control.top() < column.bottom();
+}
+
+} // namespace
+
+double topClearOf(const QRectF& column, const QRectF& control)
+{
+    return standsOver(control, column) ? control.bottom() + kFloatingControlGap : column.top();
+}
+
+double leftClearOf(const QRectF& column, const QRectF& control)
+{
+    return standsOver(control, column) ? control.right() + kFloatingControlGap : column.left();
+}
+
+double pageDotsReserve(int pageCount)
+{
+    return pageCount >= 2 ? kPageDotsBottom + kPageDotMargin + kPageDotSize + kPageDotMargin : 0;
 }
 
 QSizeF marketBandContentSize(MarketCardWidths cards, const MarketBandFrame& f)
@@ -390,12 +542,19 @@ QList<WideOpponentCell> wideOpponentCells(QSizeF size, int opponentCount, WideCo
     return cells;
 }
 
-CardGrid wideMyHandRow(int count, double pearlWidth)
+CardGrid wideMyHandRow(int count, double pearlWidth, double maxWidth)
 {
     CardGrid grid;
     if (count <= 0)
         return grid;
-    const double step = pearlWidth * 2 / 3;
+    double step = pearlWidth * kWideHandStep;
+    if (pearlWidth + (count - 1) * step > maxWidth) {
+        // Closer first; where the closest overlap is still too wide, smaller pearls.
+        pearlWidth =
+            std::min(pearlWidth, std::max(0.0, maxWidth) / (1 + (count - 1) * kWideHandTightestStep));
+        step = count > 1 ? std::max(pearlWidth * kWideHandTightestStep, (maxWidth - pearlWidth) / (count - 1))
+                         : 0;
+    }
     const double height = pearlWidth * kPearlTall;
     for (int i = 0; i < count; ++i)
         grid.cards.append(QRectF(i * step, 0, pearlWidth, height));

@@ -43,10 +43,15 @@ struct NarrowBoardMeasures {
     double stripHeight = 0;           // S
     double myAreaHeight = 0;          // M
     double marketReferenceHeight = 0; // C: what the market rows are sized against
-    double opponentCardWidth = 0;     // A
-    double portalCardWidth = 0;       // P
+    // A: the opponents strip's base card width. The strip may narrow it (its panels fit their
+    // height with it, and the flights into them read it), so what my area takes from A is
+    // kept apart: the hand pearl width and the activated row's trailing gap.
+    double opponentCardWidth = 0;
+    double activatedTrailingGap = 0; // 0.85 A, after my activated cards
+    double portalCardWidth = 0;      // P
     double handPearlWidth = 0;
     double handAreaHeight = 0;
+    int handCount = 0;             // the pearls the hand box is sized for
     double activatedCardWidth = 0; // K
     double activatedCardHeight = 0;
     double diamondCardWidth = 0;
@@ -69,6 +74,53 @@ struct NarrowBoardMeasures {
 
 // `hasMe`: there is a local seat (my area is drawn); `handCount`: pearls in my hand.
 NarrowBoardMeasures narrowBoardMeasures(QSizeF size, bool hasMe, int handCount);
+
+// The room between my activated band and my portal, and between the band's cards and the
+// portal when the band's scroll bar lies between them.
+inline constexpr double kActivatedBandGap = 2;
+
+// My area's portal and activated band stacked in its height: the band's cards, with room for
+// their scroll bar, stand above the portal inside my area. Where the area is too low for
+// both, the portal card width (and the activated cards, diamond cards and band with it)
+// shrinks by one factor until they fit; a band clamped down over the portal would hide my
+// cards' costs. Where they fit, the measures are unchanged.
+NarrowBoardMeasures fitMyAreaHeight(const NarrowBoardMeasures& m);
+
+// The page's floating chat-and-menu button in the bottom right corner of a window of
+// `window` size, the room of its unread badge included: my hand keeps clear of it.
+QRectF pageButtonCorner(QSizeF window);
+// The room kept between my hand and that button.
+inline constexpr double kPageButtonGap = 4;
+
+// The places inside my area of the narrow board (`area`, its own coordinates). `button` is
+// the page's button in the same coordinates (empty: none over the area).
+struct NarrowMyAreaPlaces {
+    QRectF info;   // the info column, its content pushed to its bottom
+    QRectF portal; // the portal view's box
+    // The hand box: above the page's button where its column lies under it; narrower than
+    // the column (centred in it) where the pearls narrow to show the whole stack.
+    QRectF hand;
+    double handPearlWidth = 0;
+    QRectF band;             // the activated band over the portal's column, its 24 of top padding included
+    QRectF cards;            // the band's cards, at its foot
+    double rowMaxBottom = 0; // how low the cards' scroll bar may reach
+};
+NarrowMyAreaPlaces narrowMyAreaPlaces(QSizeF area, const NarrowBoardMeasures& m, const QRectF& button);
+
+// The top a column of the board takes below a control the page floats over it (the back
+// button): the control's bottom and a gap where the control stands over the column, else
+// the column's own top.
+inline constexpr double kFloatingControlGap = 2;
+double topClearOf(const QRectF& column, const QRectF& control);
+// The same for a column that moves right of the control.
+double leftClearOf(const QRectF& column, const QRectF& control);
+
+// The page dots at the foot of the opponents strip (two pages or more): the room they take
+// there, which the panels' cards keep free.
+inline constexpr double kPageDotSize = 6;
+inline constexpr double kPageDotMargin = 3;
+inline constexpr double kPageDotsBottom = 4; // below the dots' cells
+double pageDotsReserve(int pageCount);
 
 // What the market band holds besides its cards: the gaps, the actions column beside the
 // characters, and the Refresh and Peek buttons that straddle the decks' edges.
@@ -188,8 +240,15 @@ struct CardGrid {
     int rows = 0;
 };
 
-// My hand on the wide board: one overlapping row.
-CardGrid wideMyHandRow(int count, double pearlWidth);
+// My hand on the wide board: one overlapping row, each pearl two thirds past the last; a row
+// wider than `maxWidth` overlaps closer, down to the third of each pearl that shows its value,
+// and past that its pearls narrow.
+inline constexpr double kWideHandStep = 2.0 / 3.0;
+inline constexpr double kWideHandTightestStep = 1.0 / 3.0;
+CardGrid wideMyHandRow(int count, double pearlWidth, double maxWidth = kUnlimited);
+// The width my hand's row may take in my hand area of the wide board (the row starts
+// `rowLeft` inside it): up to the page's round button where that stands over the area.
+double wideHandRowRoom(const QRectF& handArea, double rowLeft, const QRectF& button);
 // An opponent's hand of backs on the wide board, fitted to `areaWidth` (unbounded: <= 0).
 CardGrid wideOpponentHandGrid(int count, double pearlWidth, double areaWidth);
 // A player's activated cards on the wide board.

@@ -157,7 +157,7 @@ WideHandView::WideHandView(QWidget* parent) : QWidget(parent)
 }
 
 void WideHandView::setHand(const QList<PearlPtr>& pearls, const QSet<int>& hiddenIds, int backs,
-                           double pearlWidth, double areaWidth)
+                           double pearlWidth, double areaWidth, double rowMaxWidth)
 {
     // What the paint reads: a room state that leaves the hand as it was repaints nothing.
     const auto faces = [](const QList<PearlPtr>& list, const QSet<int>& hidden) {
@@ -174,7 +174,7 @@ void WideHandView::setHand(const QList<PearlPtr>& pearls, const QSet<int>& hidde
     if (areaWidth > 0)
         m_grid = wideOpponentHandGrid(backs, pearlWidth, areaWidth);
     else
-        m_grid = wideMyHandRow(backs > 0 ? backs : int(pearls.size()), pearlWidth);
+        m_grid = wideMyHandRow(backs > 0 ? backs : int(pearls.size()), pearlWidth, rowMaxWidth);
     const QSize size(int(std::ceil(m_grid.size.width())), int(std::ceil(m_grid.size.height())));
     const bool moved = size != this->size() || m_grid.cards != m_paintedCards;
     resize(size);
@@ -348,10 +348,12 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
     m_handLabel->setText(wideHandLabel());
     const bool spectatorView = in.isSpectator;
     const int count = (m_mine && !spectatorView) ? int(player.hand.size()) : player.handCount;
+    // My row starts 6 inside the area and keeps clear of the page's button.
+    const double rowRoom = wideHandRowRoom(g.handArea, 6, g.handAreaButton);
     if (m_mine && !spectatorView)
-        m_hand->setHand(player.hand, in.marks ? in.marks->hiddenHandPearlIds : QSet<int>{}, 0, p, 0);
+        m_hand->setHand(player.hand, in.marks ? in.marks->hiddenHandPearlIds : QSet<int>{}, 0, p, 0, rowRoom);
     else if (m_mine)
-        m_hand->setHand({}, {}, count, p, 0);
+        m_hand->setHand({}, {}, count, p, 0, rowRoom);
     else
         m_hand->setHand({}, {}, count, p, std::max(p, g.handArea.width() - 12));
     m_hand->setVisible(count > 0);
@@ -450,7 +452,10 @@ void WidePlayerParts::apply(const BoardInputs& in, const PlayerState& player, co
             in.keys->attach(TableKey::of(TableKey::Kind::Hand), m_hand);
             in.keys->attach(TableKey::of(TableKey::Kind::HandArea), m_handArea);
             in.keys->attach(TableKey::of(TableKey::Kind::Activated), m_activatedCards);
-            in.keys->attach(TableKey::of(TableKey::Kind::ActivatedArea), m_activatedPanel);
+            // The coach points at the cards the panel shows, not at the whole panel, which
+            // runs from beside the market to the window's bottom.
+            in.keys->attach(TableKey::of(TableKey::Kind::ActivatedArea),
+                            player.activated.isEmpty() ? m_activatedPanel : m_activatedScroll);
             in.keys->attach(TableKey::of(TableKey::Kind::DiamondStack), m_diamonds);
         } else {
             in.keys->attach(TableKey::portalOf(player.id), m_portal);
@@ -513,6 +518,7 @@ void WideBoard::setInputs(const BoardInputs& in)
     // The opponents of the top strip.
     const QList<WideOpponentCell> cells =
         wideOpponentCells(size, int(in.opponents.size()), crowdedColumnNeeds());
+    const QRectF back = backButtonIn(*this, in.isSpectator);
     QSet<QString> seen;
     for (int i = 0; i < in.opponents.size(); ++i) {
         const PlayerPtr& player = in.opponents[i];
@@ -524,6 +530,9 @@ void WideBoard::setInputs(const BoardInputs& in)
         WidePlayerParts::Geometry g;
         g.portalSection = QRectF(c.left + c.portalLeft, 0, c.portalWidth, Mw);
         g.handArea = QRectF(c.left, 0, c.handWidth, Mw);
+        // The page's back button stands over the first hand column: its label and backs
+        // start below it.
+        g.handArea.setTop(topClearOf(g.handArea, back));
         g.activatedPanel = QRectF(c.left + c.activatedLeft, 0, c.activatedWidth, c.activatedHeight);
         g.handScale = c.handScale;
         g.activatedScale = c.activatedScale;
@@ -549,6 +558,7 @@ void WideBoard::setInputs(const BoardInputs& in)
         WidePlayerParts::Geometry g;
         g.portalSection = QRectF(o, T - Mw, l, Mw);
         g.handArea = QRectF(o + l, T - Mw, std::max(0.0, W - o - l), Mw);
+        g.handAreaButton = pageButtonIn(*this);
         const double top = Mw + m_m.marketRowHeight / 2 - 32;
         g.activatedPanel = QRectF(0, top, o, std::max(0.0, T - top));
         m_mine->apply(in, *in.me, m_m, g);

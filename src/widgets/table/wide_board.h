@@ -29,8 +29,9 @@ class WideHandView : public QWidget {
 public:
     explicit WideHandView(QWidget* parent = nullptr);
     // Faces (`pearls`, some hidden) or `backs` backs; `areaWidth` > 0 fits a grid of backs.
+    // My row overlaps closer where it is wider than `rowMaxWidth`.
     void setHand(const QList<PearlPtr>& pearls, const QSet<int>& hiddenIds, int backs, double pearlWidth,
-                 double areaWidth);
+                 double areaWidth, double rowMaxWidth = kUnlimited);
     const CardGrid& grid() const { return m_grid; }
 
 protected:
@@ -60,6 +61,8 @@ public:
         double handScale = 1;
         double activatedScale = 1;
         bool tight = false;
+        // What lies in the corner of my hand area: the page's round button.
+        QRectF handAreaButton;
     };
     void apply(const BoardInputs& in, const PlayerState& player, const WideBoardMeasures& m,
                const Geometry& g);

@@ -76,6 +76,8 @@ private slots:
     void cardsWithoutADetailsActionTakeNoPress();
     void activatedCardTapOpensDetails();
     void diamondAndBackStackSizes();
+    void dryDeckShowsOnlyItsPlace_data();
+    void dryDeckShowsOnlyItsPlace();
     void portalBoardSlots();
     void bubbleShowsAfterTheFrameAndHides();
     void bubbleDeselectedBeforeTheFrameLeavesNothing();
@@ -304,6 +306,51 @@ void TestCardTiles::diamondAndBackStackSizes()
     QVERIFY(!backs.isLandingPlace());
 }
 
+void TestCardTiles::dryDeckShowsOnlyItsPlace_data()
+{
+    QTest::addColumn<bool>("pearlDeck");
+    QTest::newRow("pearl deck") << true;
+    QTest::newRow("character deck") << false;
+}
+
+// A deck that ran dry keeps its place and its tap, and shows no back there: what lies under
+// it shows through its middle.
+void TestCardTiles::dryDeckShowsOnlyItsPlace()
+{
+    QFETCH(bool, pearlDeck);
+    widgets_test::HostWindow window(QSize(300, 200));
+    int taps = 0;
+    const auto make = [&](bool empty) -> DeckStack* {
+        const DeckStack::Props props{.onTap = [&taps] { ++taps; }, .width = 60, .empty = empty};
+        DeckStack* deck = pearlDeck ? static_cast<DeckStack*>(new PearlDeckStack(props, &window))
+                                    : static_cast<DeckStack*>(new CardDeckStack(props, &window));
+        deck->show();
+        return deck;
+    };
+    DeckStack* full = make(false);
+    DeckStack* dry = make(true);
+    full->move(10, 10);
+    dry->move(150, 10);
+    QTest::qWait(0);
+    QCOMPARE(dry->size(), full->size());
+    QCOMPARE(dry->shapeRect(), full->shapeRect());
+
+    const QImage picture = window.grab().toImage();
+    const QPoint middle = dry->shapeRect().center().toPoint();
+    const QColor felt = window.palette().color(QPalette::Window);
+    const QColor underDry = picture.pixelColor(dry->pos() + middle);
+    const QColor underFull = picture.pixelColor(full->pos() + middle);
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    // The window's colour under a faint shade, not the deck's back.
+    QVERIFY2(distance(underDry, felt) < 40, qPrintable(underDry.name()));
+    QVERIFY2(distance(underFull, felt) > distance(underDry, felt), qPrintable(underFull.name()));
+
+    QTest::mouseClick(dry, Qt::LeftButton, Qt::NoModifier, middle);
+    QCOMPARE(taps, 1);
+}
+
 void TestCardTiles::portalBoardSlots()
 {
     widgets_test::HostWindow window(QSize(600, 400));
@@ -426,6 +473,8 @@ void TestCardTiles::gallery()
         auto* decks = new QHBoxLayout;
         decks->addWidget(new PearlDeckStack({.width = 60}));
         decks->addWidget(new CardDeckStack({.width = 80}));
+        decks->addWidget(new PearlDeckStack({.width = 60, .empty = true}));
+        decks->addWidget(new CardDeckStack({.width = 80, .empty = true}));
         decks->addWidget(new DiamondCardStack({.count = 12, .cardWidth = 31}));
         decks->addWidget(new DiamondCardStack({.count = 2, .cardWidth = 40}));
         decks->addWidget(
@@ -482,8 +531,9 @@ void TestCardTiles::gallery()
                 continue;
             const auto* character = qobject_cast<CharacterTile*>(tile);
             const auto* market = qobject_cast<MarketPearlTile*>(tile);
+            const auto* deck = qobject_cast<DeckStack*>(tile);
             if ((character && !character->props().card) || (market && !market->props().card) ||
-                qobject_cast<StatItem*>(tile))
+                (deck && deck->props().empty) || qobject_cast<StatItem*>(tile))
                 continue;
             filled << tile;
         }

@@ -67,6 +67,10 @@ private slots:
     void pictureWidth();
     void headerLayout_data();
     void headerLayout();
+    void columnTitles_data();
+    void columnTitles();
+    void keepWordsWhole_data();
+    void keepWordsWhole();
     void dwarfGalleryLayout_data();
     void dwarfGalleryLayout();
 };
@@ -385,6 +389,56 @@ void TestCharacterCatalogueRules::headerLayout()
     QCOMPARE(layout.badgesHeight, badgesHeight);
     QCOMPARE(layout.titleTopLeft, titleAt);
     QCOMPARE(layout.titleWidth, titleWidth);
+}
+
+void TestCharacterCatalogueRules::columnTitles_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("ability");
+    QTest::addColumn<QString>("score");
+    QTest::newRow("ko") << u"ko"_s << u"Blue / Red 캐릭터 카드"_s << u"점수 전용 캐릭터 카드"_s;
+    QTest::newRow("en") << u"en"_s << u"Blue / Red Chr. Cards"_s << u"Score-only Character Cards"_s;
+    QTest::newRow("ja") << u"ja"_s << u"青 / 赤キャラクターカード"_s << u"得点専用キャラクターカード"_s;
+    QTest::newRow("zh") << u"zh"_s << u"蓝 / 红角色卡"_s << u"纯分数角色卡"_s;
+}
+
+// The titles read as written, and the headers show the same letters.
+void TestCharacterCatalogueRules::columnTitles()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, ability);
+    QFETCH(QString, score);
+    const AppLocalizations& l10n = l10nFor(language);
+    QCOMPARE(abilityColumnTitle(l10n), ability);
+    QCOMPARE(scoreColumnTitle(l10n), score);
+    QCOMPARE(withoutBreakMarks(abilityColumnHeaderText(l10n)), ability);
+    QCOMPARE(withoutBreakMarks(scoreColumnHeaderText(l10n)), score);
+}
+
+void TestCharacterCatalogueRules::keepWordsWhole_data()
+{
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("shown");
+    const QString j = QString(kKeepTogether);
+    const QString b = QString(kLineBreakHere);
+    QTest::newRow("latin untouched") << u"Blue / Red Chr. Cards"_s << u"Blue / Red Chr. Cards"_s;
+    QTest::newRow("kana words joined, parted at the seams")
+        << u"得点|専用|キャラクター"_s
+        << (u"得"_s + j + u"点"_s + b + u"専"_s + j + u"用"_s + b + u"キ"_s + j + u"ャ"_s + j + u"ラ"_s + j +
+            u"ク"_s + j + u"タ"_s + j + u"ー"_s);
+    QTest::newRow("blanks break as ever") << u"전용 카드"_s << (u"전"_s + j + u"용 카"_s + j + u"드"_s);
+    QTest::newRow("latin beside han") << u"Red 角色"_s << (u"Red 角"_s + j + u"色"_s);
+    QTest::newRow("a seam after a blank")
+        << u"青 / 赤|カード"_s << (u"青 / 赤"_s + b + u"カ"_s + j + u"ー"_s + j + u"ド"_s);
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestCharacterCatalogueRules::keepWordsWhole()
+{
+    QFETCH(QString, marked);
+    QFETCH(QString, shown);
+    QCOMPARE(::keepWordsWhole(marked), shown);
+    QCOMPARE(withoutBreakMarks(shown), QString(marked).remove(u'|'));
 }
 
 void TestCharacterCatalogueRules::dwarfGalleryLayout_data()

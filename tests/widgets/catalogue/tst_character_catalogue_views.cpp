@@ -3,6 +3,7 @@
 // by drag, pictures of both columns side by side, and every card text whole in the home
 // screen and the lobby at small windows.
 
+#include "l10n/app_localizations.h"
 #include "platform/asset_files.h"
 #include "support/assets_fixture.h"
 #include "support/picture_checks.h"
@@ -20,6 +21,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QSet>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -210,7 +212,7 @@ void TestCharacterCatalogueViews::followsTheLanguage()
     QCOMPARE(childText(sage, u"CatalogueDescription"_s), abilityCatalogue().first().textKo);
     QCOMPARE(childText(sage, u"CatalogueCopies"_s), u"덱에 1장 있음"_s);
     QCOMPARE(host.score->findChildren<ColumnTypeBadge*>()[0]->text(), u"점수"_s);
-    QCOMPARE(host.ability->findChild<ElidedLabel*>(u"CatalogueColumnTitle"_s)->text(),
+    QCOMPARE(withoutBreakMarks(host.ability->findChild<ElidedLabel*>(u"CatalogueColumnTitle"_s)->text()),
              u"Blue / Red 캐릭터 카드"_s);
 
     widgets_test::setLanguage(u"ja"_s);
@@ -218,6 +220,8 @@ void TestCharacterCatalogueViews::followsTheLanguage()
     QCOMPARE(childText(host.ability->panels().first(), u"CatalogueDescription"_s),
              abilityCatalogue().first().textJa);
     QCOMPARE(host.ability->panels().size(), 22);
+    QCOMPARE(withoutBreakMarks(host.score->findChild<ElidedLabel*>(u"CatalogueColumnTitle"_s)->text()),
+             u"得点専用キャラクターカード"_s);
     widgets_test::setLanguage(u"zh"_s);
     host.settle();
     QCOMPARE(childText(host.score->panels().first(), u"CatalogueDescription"_s),
@@ -333,7 +337,7 @@ void TestCharacterCatalogueViews::cardTextsAreWholeInTheirHosts_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QSize>("window");
-    for (const QString host : {u"home"_s, u"lobby"_s}) {
+    for (const QString& host : {u"home"_s, u"lobby"_s}) {
         for (const QSize window :
              {QSize(1000, 700), QSize(700, 1000), QSize(500, 900), QSize(1024, 600), QSize(360, 640)}) {
             for (const QString& language : widgets_test::languages())
@@ -471,6 +475,30 @@ void TestCharacterCatalogueViews::headersStayWholeInNarrowColumns()
         auto* title = header->findChild<ElidedLabel*>(u"CatalogueColumnTitle"_s);
         QVERIFY(title);
         QVERIFY2(title->height() >= title->heightForWidth(title->width()), qPrintable(what));
+        // Its lines part between words, never inside one (each word here fits a line): at a
+        // blank, or where two words of a script without blanks meet.
+        const QString marked = column == ability ? abilityColumnHeaderText(AppLocalizations::of())
+                                                 : scoreColumnHeaderText(AppLocalizations::of());
+        QSet<qsizetype> seams;
+        qsizetype letters = 0;
+        for (const QChar c : marked) {
+            if (c == kLineBreakHere)
+                seams.insert(letters);
+            else if (c != kKeepTogether)
+                ++letters;
+        }
+        const QString plain = withoutBreakMarks(title->text());
+        const QStringList lines = title->visibleLines();
+        qsizetype at = 0;
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            const QString line = withoutBreakMarks(lines[i]);
+            at = plain.indexOf(line, at);
+            QVERIFY2(at >= 0, qPrintable(what + u" line "_s + line));
+            at += line.size();
+            const bool betweenWords =
+                at >= plain.size() || plain[at] == u' ' || plain[at - 1] == u' ' || seams.contains(at);
+            QVERIFY2(betweenWords, qPrintable(what + u": \""_s + line + u"\" ends inside a word"_s));
+        }
         QList<QRect> placed{title->geometry()};
         for (auto* badge : header->findChildren<ColumnTypeBadge*>()) {
             QVERIFY2(badge->size() == badge->sizeHint(), qPrintable(what + u" badge "_s + badge->text()));

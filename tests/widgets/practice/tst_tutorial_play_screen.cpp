@@ -8,6 +8,7 @@
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
+#include "widgets/cards/activated_character_stack.h"
 #include "widgets/cards/pearl_tiles.h"
 #include "widgets/dialogs/activation_dialog.h"
 #include "widgets/kit/modal_route_stack.h"
@@ -15,7 +16,11 @@
 #include "widgets/practice/tutorial_play_screen.h"
 #include "widgets/table/game_panel.h"
 #include "widgets/table/market_band.h"
+#include "widgets/table/motion/coach_layout.h"
 #include "widgets/table/motion/game_coach_overlay.h"
+#include "widgets/table/narrow_board.h"
+#include "widgets/table/narrow_my_area.h"
+#include "widgets/table/wide_board.h"
 
 #include <QAbstractButton>
 #include <QPushButton>
@@ -181,7 +186,9 @@ void TestTutorialPlayScreen::playsTheWholeGameToDone_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("wide");
     QTest::newRow("desktop 1920x1080") << QSize(1920, 1080) << true;
+    QTest::newRow("low desktop 1024x600") << QSize(1024, 600) << true;
     QTest::newRow("tall 500x900") << QSize(500, 900) << false;
+    QTest::newRow("tablet 600x1000") << QSize(600, 1000) << false;
 }
 
 void TestTutorialPlayScreen::playsTheWholeGameToDone()
@@ -202,6 +209,25 @@ void TestTutorialPlayScreen::playsTheWholeGameToDone()
         QVERIFY2(table->coachOverlay()->targetFound(),
                  qPrintable(u"step %1 %2"_s.arg(step).arg(coach.target)));
         QVERIFY(!table->coachOverlay()->showsFallback());
+        if (coach.target == u"activated"_s) {
+            // The halo rings my activated cards, inside the window, not the band or panel
+            // around them.
+            const QRectF target = *table->elementRect(coachTargetKey(coach.target));
+            const QWidget* cards = wide ? table->wideBoard()->mine()->activatedCards()
+                                        : table->narrowBoard()->myArea()->activated();
+            const QRectF shown(QPointF(cards->mapTo(m_window.get(), QPoint(0, 0))), QSizeF(cards->size()));
+            const QString where = u"step %1: target %2,%3 %4x%5, cards %6,%7 %8x%9"_s.arg(step)
+                                      .arg(target.x())
+                                      .arg(target.y())
+                                      .arg(target.width())
+                                      .arg(target.height())
+                                      .arg(shown.x())
+                                      .arg(shown.y())
+                                      .arg(shown.width())
+                                      .arg(shown.height());
+            QVERIFY2(!target.isEmpty() && shown.adjusted(-1, -1, 1, 1).contains(target), qPrintable(where));
+            QVERIFY2(QRectF(m_window->rect()).contains(target), qPrintable(where));
+        }
         save(u"%1_step%2"_s.arg(prefix).arg(step, 2, 10, QChar(u'0')));
 
         if (coach.hasButton()) {
@@ -250,7 +276,7 @@ void TestTutorialPlayScreen::buttonStepsShieldTheTable()
     GamePanel* table = screen->table();
     // Step 0 explains: a tap on the market's first character and its first pearl reaches
     // nothing.
-    for (const QString target : {u"marketCharacter0"_s, u"marketPearl0"_s, u"portal"_s}) {
+    for (const QString& target : {u"marketCharacter0"_s, u"marketPearl0"_s, u"portal"_s}) {
         const std::optional<QRectF> rect = table->elementRect(coachTargetKey(target));
         QVERIFY(rect);
         widgets_test::clickAt(m_window.get(), centreOf(*rect));

@@ -56,6 +56,106 @@ private slots:
         widgets_test::setLanguage(QStringLiteral("en"));
     }
 
+    // A deck whose count is 0 shows only its place, and an empty market slot's "Empty"
+    // stands light on the felt; a deck with cards left shows its backs.
+    void dryMarketShowsEmptyPlaces_data()
+    {
+        QTest::addColumn<int>("pearls");
+        QTest::addColumn<int>("characters");
+        QTest::newRow("both dry") << 0 << 0;
+        QTest::newRow("pearls dry") << 0 << 3;
+        QTest::newRow("characters dry") << 5 << 0;
+        QTest::newRow("one card each") << 1 << 1;
+    }
+    void dryMarketShowsEmptyPlaces()
+    {
+        QFETCH(int, pearls);
+        QFETCH(int, characters);
+        widgets_test::ManualAnimationTime time;
+        time.driver().setInstant(true);
+        widgets_test::HostWindow window(QSize(1024, 600));
+        Room fixture = runningGame(3);
+        fixture.pearlDeck = pearls;
+        fixture.characterDeck = characters;
+        fixture.characters = {nullptr, character(102)};
+        const RoomPtr room = fixture.build();
+        GamePanelConfig config;
+        config.room = room;
+        config.me = seatOf(room, QStringLiteral("p1"));
+        config.noTurnTimer = true;
+        auto* panel = new GamePanel(config, &window);
+        panel->setGeometry(window.rect());
+        panel->show();
+        QTest::qWait(0);
+
+        MarketBand* band = panel->marketBand();
+        QCOMPARE(band->pearlDeck()->props().empty, pearls == 0);
+        QCOMPARE(band->characterDeck()->props().empty, characters == 0);
+        // Both still take the tap on my turn: the server answers for a dry deck.
+        QVERIFY(band->pearlDeck()->props().onTap);
+        QVERIFY(band->characterDeck()->props().onTap);
+
+        CharacterTile* slot = band->characterTile(0);
+        QVERIFY(!slot->props().card);
+        const QImage picture = slot->grab().toImage();
+        int lightest = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                lightest = std::max(lightest, qGray(picture.pixel(x, y)));
+        QVERIFY2(lightest > 150, qPrintable(QStringLiteral("\"Empty\" at most %1 light").arg(lightest)));
+    }
+
+    // "Refresh 4" straddles the pearl deck's bottom edge; its label stands in the half
+    // below the deck, whole, over neither the character deck nor the Peek button.
+    void refreshLabelStandsOffThePearlDeck_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("language");
+        for (const QSize size :
+             {QSize(1024, 600), QSize(1366, 768), QSize(1920, 1080), QSize(2560, 1440), QSize(600, 1000),
+              QSize(360, 640), QSize(740, 650), kLeastWindowSize, QSize(1024, 520)})
+            for (const char* language : {"en", "ja"})
+                QTest::addRow("%dx%d %s", size.width(), size.height(), language)
+                    << size << QString::fromLatin1(language);
+    }
+    void refreshLabelStandsOffThePearlDeck()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, language);
+        widgets_test::setLanguage(language);
+        widgets_test::ManualAnimationTime time;
+        time.driver().setInstant(true);
+        widgets_test::HostWindow window(size);
+        const RoomPtr room = gameWithPeek(3);
+        GamePanelConfig config;
+        config.room = room;
+        config.me = seatOf(room, QStringLiteral("p1"));
+        config.noTurnTimer = true;
+        auto* panel = new GamePanel(config, &window);
+        panel->setGeometry(window.rect());
+        panel->show();
+        QTest::qWait(0);
+
+        MarketBand* band = panel->marketBand();
+        TableFilledButton* refresh = band->refreshButton();
+        const TableButtonLabel label =
+            tableButtonLabel(refresh->look(), refresh->text(), QSizeF(refresh->size()));
+        const QRectF text = label.textRect.translated(refresh->pos());
+        // The deck with the lower copies that stick out under it.
+        const QRectF deck = QRectF(band->pearlDeck()->geometry());
+        const QString where = QStringLiteral("label %1,%2 %3x%4, deck bottom %5")
+                                  .arg(text.x())
+                                  .arg(text.y())
+                                  .arg(text.width())
+                                  .arg(text.height())
+                                  .arg(deck.bottom());
+        QVERIFY2(text.top() >= deck.bottom(), qPrintable(where));
+        QVERIFY2(QRectF(refresh->geometry()).contains(text), qPrintable(where));
+        QVERIFY2(!text.intersects(QRectF(band->characterDeck()->geometry())), qPrintable(where));
+        QVERIFY2(!text.intersects(QRectF(band->peekButton()->geometry())), qPrintable(where));
+        widgets_test::setLanguage(QStringLiteral("en"));
+    }
+
     void everyMarketControlIsReachable_data()
     {
         QTest::addColumn<QSize>("size");

@@ -227,9 +227,10 @@ private slots:
         NarrowBoard* board = b.panel->narrowBoard();
         ActivatedRow* row = board->myArea()->activatedRow();
         const ActivatedCharacterStack* stack = row->stack();
-        // The row ends with a gap of 0.85 of the opponent card width after its last card.
-        QCOMPARE(row->contentSize().width(),
-                 int(std::ceil(stack->width() + 0.85 * board->measures().opponentCardWidth - 1e-6)));
+        // The row ends with a gap of 0.85 of the strip's own card width after its last card.
+        const double gap = 0.85 * narrowBoardMeasures(QSizeF(size), true, 4).opponentCardWidth;
+        QCOMPARE(board->measures().activatedTrailingGap, gap);
+        QCOMPARE(row->contentSize().width(), int(std::ceil(stack->width() + gap - 1e-6)));
         QVERIFY(row->barShown());
         QVERIFY(b.window->rect().contains(inWindow(row, b.window.get())));
         QScrollBar* bar = row->horizontalScrollBar();
@@ -324,7 +325,7 @@ private slots:
         QFETCH(bool, onTheRow);
         QFETCH(int, page);
         // One opponent per page; each with a row longer than his panel.
-        const Board b = show(QSize(500, 580), busyGame(4, 24));
+        const Board b = show(QSize(500, 580), busyGame(4, 48));
         OpponentsStrip* strip = b.panel->narrowBoard()->strip();
         QCOMPARE(strip->pageCount(), 3);
         OpponentView* first = strip->views().first();

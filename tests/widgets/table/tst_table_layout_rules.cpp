@@ -1,6 +1,10 @@
 // The table's measures for window sizes, opponent counts and a local seat or none.
 
 #include "table_fixtures.h"
+#include "widgets/cards/card_geometry.h"
+#include "widgets/cards/portal_board.h"
+#include "widgets/kit/scroll_bar_style.h"
+#include "widgets/table/opponent/opponent_rules.h"
 #include "widgets/table/table_layout_rules.h"
 
 #include <QtTest>
@@ -20,6 +24,35 @@ QList<PlayerPtr> seats(const QStringList& ids)
     for (const QString& id : ids)
         out.append(Seat{.id = id, .name = id}.build(false));
     return out;
+}
+
+// Two boxes that share no area (edges may touch).
+bool apart(const QRectF& a, const QRectF& b)
+{
+    return !a.adjusted(0.01, 0.01, -0.01, -0.01).intersects(b.adjusted(0.01, 0.01, -0.01, -0.01));
+}
+
+// `inner` lies inside `outer`, to a rounding.
+bool within(const QRectF& outer, const QRectF& inner)
+{
+    return outer.adjusted(-0.01, -0.01, 0.01, 0.01).contains(inner);
+}
+
+QString box(const QRectF& r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The narrow window sizes, tall and short, of every size class the narrow board takes.
+void addNarrowWindows()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<int>("hand");
+    for (const QSizeF size :
+         {QSizeF(600, 1000), QSizeF(360, 640), QSizeF(360, 480), QSizeF(740, 650), QSizeF(700, 650),
+          QSizeF(500, 580), QSizeF(400, 1000), QSizeF(720, 1280), QSizeF(1000, 1400), QSizeF(1024, 1366)})
+        for (const int hand : {0, 5, 7})
+            QTest::addRow("%dx%d, %d pearls", int(size.width()), int(size.height()), hand) << size << hand;
 }
 
 QStringList idsOf(const QList<PlayerPtr>& players)
@@ -220,6 +253,209 @@ private slots:
         QCOMPARE(m.deckGap, deckGap);
         QCOMPARE(m.marketCardGap, cardGap);
         QCOMPARE(m.actionsGap, actionsGap);
+    }
+
+    // My area late in a game: the activated band's cards, with room for their bar, stand
+    // above my portal inside the area, beside my name and counters; my hand stays clear of
+    // the page's round button and shows its whole stack.
+    void myAreaPartsKeepApart_data() { addNarrowWindows(); }
+    void myAreaPartsKeepApart()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(int, hand);
+        const NarrowBoardMeasures m = fitMyAreaHeight(narrowBoardMeasures(size, true, hand));
+        const QSizeF area(size.width(), m.myAreaHeight);
+        const double areaTop = size.height() - m.myAreaHeight;
+        const QRectF button = pageButtonCorner(size).translated(0, -areaTop);
+        const NarrowMyAreaPlaces p = narrowMyAreaPlaces(area, m, button);
+        const QRectF inside(QPointF(0, 0), area);
+
+        QVERIFY2(within(inside, p.portal), qPrintable(box(p.portal)));
+        // The row with its bar, as high as the band lifts it.
+        const QRectF row(p.cards.left(), p.rowMaxBottom - p.cards.height() - kThinScrollBarWidth,
+                         p.cards.width(), p.cards.height() + kThinScrollBarWidth);
+        QVERIFY2(within(inside, row), qPrintable(box(row)));
+        QVERIFY2(
+            row.bottom() <= p.portal.top() + 1e-6,
+            qPrintable(QStringLiteral("the row %1 reaches over the portal %2").arg(box(row), box(p.portal))));
+        QVERIFY2(near(p.cards.height(), m.activatedCardHeight), qPrintable(box(p.cards)));
+        QVERIFY2(p.cards.left() >= p.info.left() + m.infoColumnWidth - 1e-6,
+                 qPrintable(QStringLiteral("the row %1 covers my name and counters").arg(box(p.cards))));
+        // The portal's box may reach behind the hand on a large tablet; its mat does not.
+        const QRectF mat =
+            portalMatLayout(p.portal.size(), m.portalCardWidth, 0, 0).mat.translated(p.portal.topLeft());
+        QVERIFY2(apart(p.hand, mat),
+                 qPrintable(QStringLiteral("the hand %1 over the mat %2").arg(box(p.hand), box(mat))));
+        QVERIFY2(apart(p.hand, row), qPrintable(box(p.hand)));
+        QVERIFY2(apart(p.hand, button),
+                 qPrintable(QStringLiteral("the hand %1 under the button %2").arg(box(p.hand), box(button))));
+        QVERIFY2(within(inside, p.hand), qPrintable(box(p.hand)));
+        const StackLayout stack = handPearlLayout(p.handPearlWidth, hand, 0);
+        QVERIFY2(stack.size.height() <= p.hand.height() + 1e-6,
+                 qPrintable(QStringLiteral("a stack %1 high in a box %2 high")
+                                .arg(stack.size.height())
+                                .arg(p.hand.height())));
+        QVERIFY(p.handPearlWidth > 0);
+    }
+
+    // Where my area holds its portal and band at their own sizes, the fit leaves every
+    // measure as it was; where not, one factor shrinks the portal and activated cards.
+    void myAreaFitKeepsWhatFits_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<bool>("shrinks");
+        QTest::newRow("1000x1400 large tablet") << QSizeF(1000, 1400) << false;
+        QTest::newRow("400x1000 tall phone") << QSizeF(400, 1000) << false;
+        QTest::newRow("600x1000 tablet") << QSizeF(600, 1000) << true;
+        QTest::newRow("360x480 short phone") << QSizeF(360, 480) << true;
+    }
+    void myAreaFitKeepsWhatFits()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(bool, shrinks);
+        const NarrowBoardMeasures before = narrowBoardMeasures(size, true, 5);
+        const NarrowBoardMeasures after = fitMyAreaHeight(before);
+        QCOMPARE(after.portalCardWidth < before.portalCardWidth - 1e-6, shrinks);
+        QVERIFY(near(after.activatedCardWidth / after.portalCardWidth,
+                     before.activatedCardWidth / before.portalCardWidth));
+        QVERIFY(near(after.activatedAreaHeight, after.activatedCardHeight + 24));
+        // What my area takes from the strip's card width stays.
+        QCOMPARE(after.handPearlWidth, before.handPearlWidth);
+        QCOMPARE(after.activatedTrailingGap, before.activatedTrailingGap);
+        QCOMPARE(after.myAreaHeight, before.myAreaHeight);
+    }
+
+    // An opponent's panel in a strip as low as the narrow sizes make it: his portal's cards
+    // show whole above his activated row (its bar's room included), and the row keeps off
+    // the strip's page dots.
+    void opponentPanelPartsKeepApart_data()
+    {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<int>("seats");
+        for (const QSizeF size : {QSizeF(600, 1000), QSizeF(360, 640), QSizeF(360, 480), QSizeF(740, 650),
+                                  QSizeF(500, 580), QSizeF(720, 1280), QSizeF(1000, 1400)})
+            for (const int seats : {2, 3, 5})
+                QTest::addRow("%dx%d, %d seats", int(size.width()), int(size.height()), seats)
+                    << size << seats;
+    }
+    void opponentPanelPartsKeepApart()
+    {
+        QFETCH(QSizeF, size);
+        QFETCH(int, seats);
+        const NarrowBoardMeasures n = narrowBoardMeasures(size, true, 5);
+        const int opponents = seats - 1;
+        const int per = opponentsPerPage(size, opponents);
+        const double reserve = pageDotsReserve(opponentPageCount(opponents, per));
+        const double height = std::round(n.stripHeight);
+        opponent_rules::Shape shape{.cardWidth = n.opponentCardWidth,
+                                    .large = n.scale > 1,
+                                    .soloOpponent = seats == 2,
+                                    .manyPlayers = seats > 2,
+                                    .compactStats = opponents > 1};
+        shape.cardWidth = opponent_rules::fittedCardWidth(shape, height, reserve);
+        QVERIFY(shape.cardWidth > 0 && shape.cardWidth <= n.opponentCardWidth);
+        const opponent_rules::Measures m = opponent_rules::measures(shape);
+        const QSizeF panel(size.width() / per, height);
+        const opponent_rules::PanelPlaces p = opponent_rules::panelPlaces(m, panel, reserve);
+
+        QVERIFY2(near(p.rowMaxBottom, height - reserve), qPrintable(QString::number(p.rowMaxBottom)));
+        QVERIFY2(near(p.activatedCards.bottom(), p.rowMaxBottom), qPrintable(box(p.activatedCards)));
+        const double rowTop = p.activatedCards.top() - kThinScrollBarWidth;
+        QVERIFY2(rowTop >= 0, qPrintable(box(p.activatedCards)));
+        QVERIFY2(p.portal.bottom() <= rowTop + 1e-6, qPrintable(box(p.portal)));
+        const PortalMatLayout mat = portalMatLayout(p.portal.size(), m.portalCardWidth,
+                                                    portalSurfaceMetrics(m.portalCardWidth, 0).cardTop, 0);
+        for (int slot = 0; slot < 2; ++slot) {
+            const QRectF card =
+                portalBoardSlotRect(p.portal.size(), m.portalCardWidth, m.portalTileTopPadding, slot)
+                    .translated(p.portal.topLeft());
+            QVERIFY2(
+                card.bottom() <= rowTop + 1e-6,
+                qPrintable(
+                    QStringLiteral("slot %1 %2 over the row at %3").arg(slot).arg(box(card)).arg(rowTop)));
+            QVERIFY2(within(mat.mat.translated(p.portal.topLeft()), card),
+                     qPrintable(QStringLiteral("slot %1 %2 leaves its mat").arg(slot).arg(box(card))));
+        }
+    }
+
+    // The strip keeps its card width wherever its panels hold their parts at it.
+    void roomyPanelKeepsItsCardWidth()
+    {
+        const opponent_rules::Shape shape{.cardWidth = 80, .soloOpponent = true};
+        QCOMPARE(opponent_rules::fittedCardWidth(shape, 600, 16), 80.0);
+        QVERIFY(opponent_rules::fittedCardWidth(shape, 150, 16) < 80);
+        QCOMPARE(opponent_rules::fittedCardWidth(shape, 0, 16), 0.0);
+        QCOMPARE(pageDotsReserve(0), 0.0);
+        QCOMPARE(pageDotsReserve(1), 0.0);
+        QCOMPARE(pageDotsReserve(2), kPageDotsBottom + 2 * kPageDotMargin + kPageDotSize);
+    }
+
+    // A column of the board moves below, or right of, a control floating over its corner,
+    // and only where the control stands over it.
+    void columnsClearAFloatingControl_data()
+    {
+        QTest::addColumn<QRectF>("column");
+        QTest::addColumn<QRectF>("control");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("left");
+        const QRectF back(12, 4, 40, 40);
+        const double below = 44 + kFloatingControlGap;
+        const double beside = 52 + kFloatingControlGap;
+        QTest::newRow("under the control") << QRectF(0, 0, 36, 160) << back << below << beside;
+        QTest::newRow("wider than the control") << QRectF(0, 0, 300, 160) << back << below << beside;
+        QTest::newRow("beside it") << QRectF(52, 0, 100, 160) << back << 0.0 << 52.0;
+        QTest::newRow("below it") << QRectF(0, 44, 36, 100) << back << 44.0 << 0.0;
+        QTest::newRow("no control") << QRectF(0, 0, 36, 160) << QRectF() << 0.0 << 0.0;
+    }
+    void columnsClearAFloatingControl()
+    {
+        QFETCH(QRectF, column);
+        QFETCH(QRectF, control);
+        QTEST(topClearOf(column, control), "top");
+        QTEST(leftClearOf(column, control), "left");
+    }
+
+    // My hand's row on the wide board ends before the page's button: its pearls overlap
+    // closer, down to a third of each, then narrow.
+    void wideHandRowStopsAtTheButton_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("room");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("pearl");
+        QTest::newRow("fits") << 5 << 400.0 << 50 + 4 * 50 * 2.0 / 3 << 50.0;
+        QTest::newRow("closer") << 7 << 246.0 << 246.0 << 50.0;
+        QTest::newRow("at a third") << 7 << 150.0 << 150.0 << 50.0;
+        QTest::newRow("past a third the pearls narrow") << 9 << 100.0 << 100.0 << 100 / (1 + 8 / 3.0);
+        QTest::newRow("unbounded") << 9 << kUnlimited << 50 + 8 * 50 * 2.0 / 3 << 50.0;
+        QTest::newRow("one pearl in room") << 1 << 60.0 << 50.0 << 50.0;
+        QTest::newRow("one pearl narrows") << 1 << 30.0 << 30.0 << 30.0;
+    }
+    void wideHandRowStopsAtTheButton()
+    {
+        QFETCH(int, count);
+        QFETCH(double, room);
+        QFETCH(double, width);
+        QFETCH(double, pearl);
+        const CardGrid row = wideMyHandRow(count, 50, room);
+        QVERIFY2(near(row.size.width(), width), qPrintable(QString::number(row.size.width())));
+        QCOMPARE(row.cards.size(), count);
+        QVERIFY(near(row.cards.last().right(), row.size.width()));
+        QVERIFY2(near(row.cards.first().width(), pearl),
+                 qPrintable(QString::number(row.cards.first().width())));
+        QVERIFY(near(row.size.height(), pearl * 69.0 / 43));
+        if (count > 1)
+            QVERIFY(row.cards[1].left() >= pearl / 3 - 1e-9);
+    }
+
+    void wideHandRowRoomEndsAtTheButton()
+    {
+        const QRectF button = pageButtonCorner(QSizeF(1024, 600));
+        QCOMPARE(button, QRectF(1024 - 16 - 48, 600 - 16 - 48, 48, 48));
+        const QRectF area(704, 438, 320, 162);
+        QCOMPARE(wideHandRowRoom(area, 6, button), button.left() - kPageButtonGap - 710);
+        QCOMPARE(wideHandRowRoom(QRectF(0, 0, 600, 162), 6, button), kUnlimited);
+        QCOMPARE(wideHandRowRoom(area, 6, QRectF()), kUnlimited);
     }
 
     void compactSpacingLimitsMarketRows()

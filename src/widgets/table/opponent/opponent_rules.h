@@ -39,11 +39,30 @@ struct Measures {
     bool horizontalBacks = false;
     // The width of the stats column (not compact).
     double statsWidth = 0;
-    // How far the activated row sits below the bottom edge.
-    double activatedDrop = 0;
 };
 
 Measures measures(const Shape& shape);
+
+// The room kept between the portal and the activated row under it.
+inline constexpr double kPortalRowGap = 2;
+
+// Where the portal and the activated row lie in a panel of `panel` size whose lowest
+// `bottomReserve` stays free (the strip's page dots run there). The row's cards stand on
+// that foot, lifted by their scroll bar when the row scrolls; the portal ends above the
+// row, its bar room included whether a bar shows or not, so the portal keeps its size as
+// cards come and go. Where the hand's backs (`backs`, at the top right) reach down beside
+// the row, the row ends before them.
+struct PanelPlaces {
+    QRectF portal;
+    QRectF activatedCards;
+    double rowMaxBottom = 0;
+};
+PanelPlaces panelPlaces(const Measures& m, QSizeF panel, double bottomReserve, const QRectF& backs = {});
+
+// The strip's base card width (at most `shape.cardWidth`) at which a panel `panelHeight`
+// high shows its portal cards whole above its activated row: a low strip narrows the cards
+// rather than stack the row over the portal's costs.
+double fittedCardWidth(const Shape& shape, double panelHeight, double bottomReserve);
 
 // The backs drawn: the hand less the pearls still flying in, never below 0.
 int drawnBacks(int handCount, int incomingHandCount);

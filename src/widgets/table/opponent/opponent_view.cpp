@@ -292,7 +292,6 @@ void OpponentView::place()
     const PlayerState& player = *m_props.player;
     const double s = m_props.scale;
     const double w = width();
-    const double h = height();
     const opponent_rules::Measures m = opponent_rules::measures({.cardWidth = m_props.cardWidth,
                                                                  .large = s > 1,
                                                                  .soloOpponent = m_props.isSoloOpponent,
@@ -300,17 +299,21 @@ void OpponentView::place()
                                                                  .compactStats = m_props.compactStats,
                                                                  .topInset = m_props.topInset});
 
-    // The portal fills the panel inside its paddings.
-    m_portal->setGeometry(
-        QRectF(16, m.portalTopPadding, std::max(0.0, w - 32), std::max(0.0, h - m.portalTopPadding - 32))
-            .toAlignedRect());
-
     // The hand backs at the top right, in their box.
     const QRectF handBox(w - m.handBoxRight - m.handBoxWidth, m.handTop, m.handBoxWidth, 0);
     const StackLayout backs = pearlBackStackLayout(
         player.handCount, opponent_rules::drawnBacks(player.handCount, m_props.incomingHandCount),
         m.backWidth, m.horizontalBacks);
     m_backs->setGeometry(QRectF(handBox.topLeft(), backs.size).toAlignedRect());
+
+    // The portal fills the panel above the activated row, which ends before the backs where
+    // they reach down beside it: all of them, those still flying in too, so that the row
+    // keeps its width while they land.
+    const QSizeF allBacks =
+        pearlBackStackLayout(player.handCount, player.handCount, m.backWidth, m.horizontalBacks).size;
+    const opponent_rules::PanelPlaces places =
+        opponent_rules::panelPlaces(m, size(), m_props.bottomReserve, QRectF(handBox.topLeft(), allBacks));
+    m_portal->setGeometry(places.portal.toAlignedRect());
 
     // The stats. Their layer covers the panel, so a pulsing value may grow past its box.
     m_stats->setGeometry(rect());
@@ -329,8 +332,10 @@ void OpponentView::place()
         const double rowWidth = diamonds.width() + 8 + hand.width();
         const double columnWidth = std::max({double(score.width()), rowWidth, w * 0.5});
         // The column's top may not leave the panel (its name would be cut off).
-        origin = QPointF(10, std::max(m.top - 24, 0.0)).toPoint();
-        m_name->setGeometry(QRect(origin, QSize(int(std::min(columnWidth, w - 20)), nameHeight)));
+        origin = QPointF(m_props.statsLeft, std::max(m.top - 24, 0.0)).toPoint();
+        m_name->setGeometry(
+            QRect(origin,
+                  QSize(int(std::max(0.0, std::min(columnWidth, w - 10 - m_props.statsLeft))), nameHeight)));
         m_score->placeContent(origin + QPoint(0, nameHeight));
         m_diamondCount->placeContent(origin + QPoint(0, nameHeight + score.height()));
         m_hand->placeContent(origin + QPoint(diamonds.width() + 8, nameHeight + score.height()));
@@ -338,7 +343,7 @@ void OpponentView::place()
         const double columnWidth = m.statsWidth;
         const StackLayout fan =
             diamondStackLayout(int(player.diamondCards.size()), std::nullopt, m.backWidth);
-        origin = QPointF(10, m.top).toPoint();
+        origin = QPointF(m_props.statsLeft, m.top).toPoint();
         int y = origin.y() + nameHeight;
         m_name->setGeometry(QRect(origin, QSize(int(columnWidth), nameHeight)));
         m_score->placeContent(QPoint(origin.x(), y));
@@ -347,18 +352,16 @@ void OpponentView::place()
         y += diamonds.height();
         m_hand->placeContent(QPoint(origin.x(), y));
         y += hand.height();
-        m_diamonds->setGeometry(QRectF(10, y + 4, fan.size.width(), fan.size.height()).toAlignedRect());
+        m_diamonds->setGeometry(
+            QRectF(origin.x(), y + 4, fan.size.width(), fan.size.height()).toAlignedRect());
     }
     m_stats->raise();
     m_mic->setGeometry(nameMarkRect(QPointF(origin), m_name->shownTextWidth() + 2, QSizeF(m_mic->sizeHint()))
                            .toAlignedRect());
 
-    // The activated row along the bottom, sunk a little; a bar, when the row scrolls, stays
-    // inside the panel under the cards.
-    const double cardHeight = cardHeightFor(m.activatedCardWidth, kCharacterTileRatio);
-    m_activatedRow->placeOver(
-        QRectF(4, h - cardHeight + m.activatedDrop, std::max(0.0, w - 8), cardHeight).toAlignedRect(),
-        int(h));
+    // The activated row along the foot; a bar, when the row scrolls, lifts the cards rather
+    // than leave the panel.
+    m_activatedRow->placeOver(places.activatedCards.toAlignedRect(), int(std::floor(places.rowMaxBottom)));
 
     m_mic->raise();
     m_veil->setGeometry(rect());

@@ -43,6 +43,10 @@ struct OpponentViewProps {
     bool compactStats = false;   // the strip holds more than one opponent
     bool manyPlayers = false;    // the room has more than two seats
     double topInset = 0;
+    double bottomReserve = 0; // the panel's foot the strip keeps free (its page dots)
+    // Where the stats column starts: right of the page's back button when that stands over
+    // the panel's corner.
+    double statsLeft = 10;
     double scale = 1.0; // the table's size factor
 };
 

@@ -168,18 +168,17 @@ void TestOpponentView::measures_data()
     QTest::addColumn<double>("handBox");
     QTest::addColumn<double>("handRight");
     QTest::addColumn<bool>("horizontal");
-    QTest::addColumn<double>("drop");
     // c = 100: back 45 (large) / 38 (the floor over 34); c = 150: 67.5 / 51.
     QTest::newRow("small, solo") << false << true << 100.0 << 0.0 << 70.0 << 38.0 << 30.0 << 24.0 << 60.0
-                                 << 50.0 << 10.0 << false << 6.0;
+                                 << 50.0 << 10.0 << false;
     QTest::newRow("small, many") << false << false << 100.0 << 0.0 << 60.0 << 38.0 << 14.0 << 64.0 << 60.0
-                                 << 95.0 << 10.0 << true << 6.0;
+                                 << 95.0 << 10.0 << true;
     QTest::newRow("large, solo") << true << true << 150.0 << 52.0 << 132.0 << 67.5 << 30.0 << 24.0 << 82.5
-                                 << 70.0 << 160.0 << false << 6.0;
+                                 << 70.0 << 160.0 << false;
     QTest::newRow("large, many") << true << false << 150.0 << 52.0 << 105.0 << 67.5 << 20.0 << 8.0 << 82.5
-                                 << 70.0 << 10.0 << false << 6.0;
-    QTest::newRow("narrow cards sink less") << false << false << 40.0 << 0.0 << 24.0 << 38.0 << 14.0 << 64.0
-                                            << 24.0 << 95.0 << 10.0 << true << 0.8;
+                                 << 70.0 << 10.0 << false;
+    QTest::newRow("narrow cards keep the backs' least width")
+        << false << false << 40.0 << 0.0 << 24.0 << 38.0 << 14.0 << 64.0 << 24.0 << 95.0 << 10.0 << true;
 }
 
 void TestOpponentView::measures()
@@ -198,8 +197,6 @@ void TestOpponentView::measures()
     QTEST(m.handBoxWidth, "handBox");
     QTEST(m.handBoxRight, "handRight");
     QTEST(m.horizontalBacks, "horizontal");
-    QFETCH(double, drop);
-    QVERIFY(qFuzzyCompare(m.activatedDrop + 1, drop + 1));
 }
 
 void TestOpponentView::portalCardWidthIsTheFlightsOne_data()
