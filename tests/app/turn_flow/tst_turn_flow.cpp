@@ -59,7 +59,7 @@ Room withChatLine(Room room)
 QPushButton* opponentChip(Rig& rig, const QString& name)
 {
     for (QPushButton* chip : rig.visible<QPushButton>("PlacementOpponentChip"))
-        if (chip->text().startsWith(name))
+        if (chip->text().contains(name))
             return chip;
     return nullptr;
 }

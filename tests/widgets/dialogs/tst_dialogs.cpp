@@ -599,7 +599,7 @@ void TestDialogs::placementFromTheDeck()
     QVERIFY(!dialog->confirmButton()->isEnabled());
     QPushButton* chip = nullptr;
     for (QPushButton* b : window.findChildren<QPushButton*>(QStringLiteral("PlacementOpponentChip"))) {
-        if (b->isVisible() && b->text().startsWith(QLatin1String("Cy"))) {
+        if (b->isVisible() && b->text().contains(QLatin1String("Cy"))) {
             chip = b;
         }
     }
