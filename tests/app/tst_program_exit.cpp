@@ -1,7 +1,8 @@
 // The real program as a second process: signed in from its saved user, in a running game
 // with the chat drawer open and its microphone live in a voice session with the test as the
 // other player, then ended by the window's close button (the exit question confirmed) or by
-// SIGTERM. It must end with code 0 and write no warning; the time the end took is printed.
+// SIGTERM. It must end with code 0, write no warning and leave none of its own threads
+// running once its application is gone; the time the end took is printed.
 //
 // The test and everything it starts run in a network namespace of their own with only the
 // loopback interface, so the program's voice stack can gather on 127.0.0.1 alone and nothing
