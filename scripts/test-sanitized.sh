@@ -37,7 +37,23 @@ export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 # unwinder ends an allocation's stack at their first frame: a report would not say who made the
 # leak, and a suppression could not name the library's frame. The full unwinder costs about a
 # third more time on the widget tests and nearly twice as much on the voice tests.
-export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1:fast_unwind_on_malloc=0
+#
+# intercept_tls_get_addr=0: the leak checker guesses the bounds of each thread's dynamic TLS
+# (the TLS of modules loaded with dlopen(), as GStreamer's plugins are) from 16 bytes in front
+# of the block, where an older glibc kept a header. This glibc (2.36) takes the block from the
+# program's malloc, so those bytes are ASan's chunk header: a block that lands 16 bytes past a
+# page boundary gets garbage bounds, and their scan crashes the checker at exit ("Tracer caught
+# signal 11 ... LeakSanitizer has encountered a fatal error"), at random, in whichever process
+# a block landed so. No thread ending under the check is needed for it:
+# tests/sanitizer/repro_dynamic_tls_guess.c crashes with one parked thread, every run.
+# Off, the checker still finds those blocks: they are heap blocks held by the thread's TLS
+# vector, and for the main thread, whose first vector the loader made, LeakSanitizer's built-in
+# suppression of what __tls_get_addr allocates counts their contents as in use. So what a
+# living thread keeps in a module's dynamic TLS counts as in use, as with the guessed bounds,
+# and what it lost is still reported (the repro shows both). What the setting can hide is a
+# leak of a dynamic TLS block itself, which that built-in suppression hides either way; a
+# garbage range that does not crash could hide far more, counting whatever it covers as in use.
+export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:halt_on_error=1:fast_unwind_on_malloc=0:intercept_tls_get_addr=0
 # Each test prints the suppressions it used, so the run can tell what the loader's entry hid.
 export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=1
 export UBSAN_OPTIONS=suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1

@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "l10n/toolkit_translations.h"
 #include "platform/deep_link_source.h"
+#include "platform/process_threads.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "services/session/endpoints.h"
@@ -51,22 +52,12 @@ void forwardHandedLinks(SingleInstance& instance, DeepLinkSource& links)
 // Blocks from this size on are mapped apart (see runVendral).
 constexpr int kOwnPagesFromBytes = 256 * 1024;
 
-int runVendral(int argc, char** argv)
-{
-    StartupTiming::begin();
-    // Pictures (a backdrop, prepared art, a blur's buffers) are large blocks: each gets pages
-    // of its own that go back to the system when it is freed. Left to itself, glibc raises
-    // this threshold to the largest block freed so far and serves later pictures from the
-    // heaps, where the freed ones stay resident and a long session only grows.
-    mallopt(M_MMAP_THRESHOLD, kOwnPagesFromBytes);
-    if (!displayAvailable(QProcessEnvironment::systemEnvironment())) {
-        std::fputs(
-            "vendral: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop "
-            "session, or set QT_QPA_PLATFORM=offscreen\n",
-            stderr);
-        return 2;
-    }
+namespace {
 
+// The program from the toolkit's start to its end; returns when the application object is
+// gone, and with it every thread of ours that ends with it.
+int runApplication(int argc, char** argv)
+{
     // The sound library would otherwise take over SIGINT and SIGTERM and leave the
     // application running when it is asked to stop.
     qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
@@ -147,5 +138,37 @@ int runVendral(int argc, char** argv)
     // The sound engine is process-wide: it is shut here, while the toolkit still runs,
     // and not by the static's destructor after it.
     VendralSoundController::instance().suspend();
+    return code;
+}
+
+// The line a test driving the program reads once it ended: the threads still there.
+void reportThreadsLeft()
+{
+    const QByteArray line = "threads-left " + processThreadNames().join(QLatin1Char(',')).toUtf8() + '\n';
+    std::fputs(line.constData(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int runVendral(int argc, char** argv)
+{
+    StartupTiming::begin();
+    // Pictures (a backdrop, prepared art, a blur's buffers) are large blocks: each gets pages
+    // of its own that go back to the system when it is freed. Left to itself, glibc raises
+    // this threshold to the largest block freed so far and serves later pictures from the
+    // heaps, where the freed ones stay resident and a long session only grows.
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFromBytes);
+    if (!displayAvailable(QProcessEnvironment::systemEnvironment())) {
+        std::fputs(
+            "vendral: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a desktop "
+            "session, or set QT_QPA_PLATFORM=offscreen\n",
+            stderr);
+        return 2;
+    }
+
+    const int code = runApplication(argc, argv);
+    if (StdinCommands::wanted())
+        reportThreadsLeft();
     return code;
 }

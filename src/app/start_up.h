@@ -15,5 +15,7 @@ class SingleInstance;
 void forwardHandedLinks(SingleInstance& instance, DeepLinkSource& links);
 
 // The start routine: a link handed to a running instance ends this start at once; else
-// the settings, the sound, the window.
+// the settings, the sound, the window. Driven by a test (VENDRAL_STDIN_COMMANDS=1), the
+// program writes one last line once the application is gone: "threads-left " and the names
+// of the threads still running, separated by commas.
 int runVendral(int argc, char** argv);

@@ -1,7 +1,8 @@
 // The real program as a second process: signed in from its saved user, in a running game
 // with the chat drawer open and its microphone live in a voice session with the test as the
 // other player, then ended by the window's close button (the exit question confirmed) or by
-// SIGTERM. It must end with code 0 and write no warning; the time the end took is printed.
+// SIGTERM. It must end with code 0, write no warning and leave none of its own threads
+// running once its application is gone; the time the end took is printed.
 //
 // The test and everything it starts run in a network namespace of their own with only the
 // loopback interface, so the program's voice stack can gather on 127.0.0.1 alone and nothing
@@ -15,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -96,6 +98,29 @@ bool isWarningLine(const QByteArray& line)
     return line.startsWith("warning:") || line.startsWith("critical:") || line.startsWith("fatal:") ||
            line.contains("QWARN") || line.startsWith("QObject:") || line.contains("-CRITICAL **") ||
            line.contains("-WARNING **");
+}
+
+// The names in the program's last line, "threads-left a,b,c"; empty when it wrote none.
+QByteArray threadsLeft(const QByteArray& out)
+{
+    for (const QByteArray& line : out.split('\n'))
+        if (line.startsWith("threads-left "))
+            return line.mid(int(qstrlen("threads-left ")));
+    return {};
+}
+
+// The threads the program makes itself, or that its voice connections run: its workers
+// (the release worker, the socket's reader), the sound device's thread, the voice warm-up
+// and webrtcbin's ICE thread of each connection.
+QByteArrayList threadsOfOurs(const QByteArray& left)
+{
+    static const QRegularExpression ours(
+        QStringLiteral("^(Releases|EventSocket rea|voice-warm-up|SDLAudio.*|webrtcbin\\d*:ice)$"));
+    QByteArrayList found;
+    for (const QByteArray& name : left.split(','))
+        if (ours.match(QString::fromUtf8(name)).hasMatch())
+            found << name;
+    return found;
 }
 
 QJsonObject seatOf(const QString& id, const QString& name, bool bot = false)
@@ -358,6 +383,15 @@ void TestProgramExit::endsInOrder()
     m_stderr += m_program->readAllStandardError();
     const QByteArrayList warnings = warningLines();
     QVERIFY2(warnings.isEmpty(), warnings.join('\n').constData());
+
+    // Nothing of ours still runs once the application is gone: the workers, the sound, the
+    // voice pipelines and their warm-up have all been ended and joined.
+    m_stdout += m_program->readAllStandardOutput();
+    const QByteArray left = threadsLeft(m_stdout);
+    QVERIFY2(!left.isEmpty(), "the program wrote no threads-left line");
+    qInfo("threads left: %s", left.constData());
+    const QByteArrayList ours = threadsOfOurs(left);
+    QVERIFY2(ours.isEmpty(), ours.join(", ").constData());
 
     // The game server saw the socket go.
     QVERIFY(m_room->peer.waitFor(QStringLiteral("disconnect"), 5000, [&](const QJsonObject& r) {

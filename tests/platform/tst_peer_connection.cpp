@@ -2,6 +2,7 @@
 // to each other directly (no server), a test tone in place of a microphone, ICE on
 // 127.0.0.1 only.
 
+#include "platform/process_threads.h"
 #include "platform/webrtc/gst_peer_connection.h"
 #include "platform/webrtc/gst_peer_connection_factory.h"
 #include "platform/webrtc/gst_runtime.h"
@@ -9,6 +10,7 @@
 
 #include <QCoroTask>
 #include <QNetworkDatagram>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUdpSocket>
@@ -164,6 +166,20 @@ bool levelBecomes(const std::shared_ptr<AudioTrack>& track, const std::function<
                   int timeoutMs = 4000)
 {
     return QTest::qWaitFor([&] { return track && track->levelDb() && test(*track->levelDb()); }, timeoutMs);
+}
+
+// The ICE threads of the connections alive in this process: webrtcbin runs one per
+// connection, from its making to its end.
+int iceThreads()
+{
+    return int(processThreadNames().filter(QRegularExpression(QStringLiteral("^webrtcbin\\d*:ice$"))).size());
+}
+
+// Lets deferred deletions run: a connection's owner lets it go through the event loop.
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 const auto loud = [](double db) { return db > -30.0; };
@@ -402,6 +418,46 @@ private slots:
         QVERIFY(!call.a.connection->addTrack(call.a.stream->tracks().first(), call.a.stream).ok());
         QTest::qWait(100);
         QVERIFY(states.isEmpty());
+    }
+
+    // A connection that was let go leaves nothing running: its pipeline ends with it, and
+    // with the pipeline webrtcbin's ICE thread, however far the connection had come.
+    void connectionGoneEndsItsThreads_data()
+    {
+        QTest::addColumn<QString>("reached");
+        QTest::newRow("made") << QStringLiteral("made");
+        QTest::newRow("with a track") << QStringLiteral("track");
+        QTest::newRow("negotiated") << QStringLiteral("negotiated");
+        QTest::newRow("connected, audio both ways") << QStringLiteral("connected");
+    }
+    void connectionGoneEndsItsThreads()
+    {
+        QFETCH(QString, reached);
+        settle();
+        const int before = iceThreads();
+        {
+            Call call;
+            if (reached == QLatin1String("made")) {
+                call.a.connection = call.factory.createConnection(call.config);
+                call.b.connection = call.factory.createConnection(call.config);
+            } else {
+                QVERIFY(call.open());
+                if (reached != QLatin1String("track"))
+                    QVERIFY(call.negotiate());
+                if (reached == QLatin1String("connected")) {
+                    QVERIFY(call.connected());
+                    QVERIFY(levelBecomes(call.a.received, loud));
+                    QVERIFY(levelBecomes(call.b.received, loud));
+                }
+            }
+            QCOMPARE(iceThreads(), before + 2);
+            call.a.connection->close();
+            call.b.connection->close();
+        }
+        settle();
+        // The last reference may go on one of GStreamer's threads, just after.
+        QVERIFY2(QTest::qWaitFor([&] { return iceThreads() == before; }, 5000),
+                 qPrintable(processThreadNames().join(QStringLiteral(", "))));
     }
 
     // A step still waiting for webrtcbin when the connection closes ends with an error.

@@ -171,6 +171,9 @@ bool GstLocalAudioStream::build(GstElement* source, const GstVoiceOptions& optio
                     stream->finishOpening(text);
                 });
             }
+            // A handler that drops a message owns it: one left alive holds its element,
+            // and with it the whole pipeline, for good.
+            gst_message_unref(message);
             return GST_BUS_DROP;
         },
         new SinkContext{m_fanout, m_bridge, this},

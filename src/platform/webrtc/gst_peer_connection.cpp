@@ -335,6 +335,9 @@ void GstPeerConnection::connectSignals()
                 ctx->bridge->post(
                     [text] { qWarning().noquote() << QStringLiteral("Voice connection: ") + text; });
             }
+            // A handler that drops a message owns it: one left alive holds its element,
+            // and with it the whole pipeline, for good.
+            gst_message_unref(message);
             return GST_BUS_DROP;
         },
         newContext(), [](gpointer data) { delete static_cast<StreamContext*>(data); });
