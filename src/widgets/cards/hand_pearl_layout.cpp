@@ -47,6 +47,12 @@ QRectF HandPearlLayout::cardRect(int index) const
     return layout.cards[index].translated(0, -m_scroll);
 }
 
+std::optional<QRectF> HandPearlLayout::placedCard(int index) const
+{
+    const QRectF card = cardRect(index);
+    return card.isNull() ? std::nullopt : std::optional<QRectF>(card);
+}
+
 QRectF HandPearlLayout::pearlRect(int pearlId) const
 {
     if (m_props.backCount > 0) {

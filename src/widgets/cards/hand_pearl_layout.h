@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/card_models.h"
+#include "widgets/cards/placed_cards.h"
 
 #include <QList>
 #include <QRectF>
@@ -10,7 +11,7 @@
 // A hand drawn as a vertical stack of overlapping pearls, each showing its top third and
 // the last one whole; backs instead of faces when a back count is given (a spectator's
 // view of a hand). Taller than its place, it scrolls with the wheel.
-class HandPearlLayout : public QWidget {
+class HandPearlLayout : public QWidget, public PlacedCards {
     Q_OBJECT
 public:
     struct Props {
@@ -31,6 +32,7 @@ public:
     // The box of the pearl with this id, or a null rect when it is not in the hand.
     QRectF pearlRect(int pearlId) const;
     double scrollOffset() const { return m_scroll; }
+    std::optional<QRectF> placedCard(int index) const override;
 
     QSize sizeHint() const override;
 

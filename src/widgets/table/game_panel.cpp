@@ -5,6 +5,7 @@
 #include "platform/release_on_worker.h"
 #include "services/sound/sound_controller.h"
 #include "widgets/cards/character_tile.h"
+#include "widgets/cards/placed_cards.h"
 #include "widgets/catalogue/character_catalogue_columns.h"
 #include "widgets/dialogs/activation_dialog.h"
 #include "widgets/dialogs/character_details.h"
@@ -418,6 +419,18 @@ std::optional<QRectF> GamePanel::elementRect(const TableKey& key) const
     if (!view || !view->isVisibleTo(window()) || !view->window())
         return std::nullopt;
     return QRectF(QPointF(view->mapTo(view->window(), QPoint(0, 0))), QSizeF(view->size()));
+}
+
+std::optional<QRectF> GamePanel::elementCardRect(const TableKey& key, int index) const
+{
+    const std::optional<QRectF> box = elementRect(key);
+    const auto* places = dynamic_cast<const PlacedCards*>(m_keys.view(key));
+    if (!box || places == nullptr)
+        return std::nullopt;
+    const std::optional<QRectF> card = places->placedCard(index);
+    if (!card)
+        return std::nullopt;
+    return card->translated(box->topLeft());
 }
 
 std::optional<QPointF> GamePanel::overlayOrigin() const

@@ -88,6 +88,7 @@ public:
     TableMarks& marks() override { return m_marks; }
     void marksChanged() override;
     std::optional<QRectF> elementRect(const TableKey& key) const override;
+    std::optional<QRectF> elementCardRect(const TableKey& key, int index) const override;
     std::optional<QPointF> overlayOrigin() const override;
     QSizeF windowSize() const override;
     TableMeasures measures() const override;

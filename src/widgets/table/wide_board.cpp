@@ -185,6 +185,13 @@ void WideHandView::setHand(const QList<PearlPtr>& pearls, const QSet<int>& hidde
     update();
 }
 
+std::optional<QRectF> WideHandView::placedCard(int index) const
+{
+    if (index < 0 || index >= m_grid.cards.size())
+        return std::nullopt;
+    return m_grid.cards[index];
+}
+
 void WideHandView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);

@@ -4,6 +4,7 @@
 // each strip over its players' blurred portal art. Opponents are drawn by the same builders
 // as my own area.
 
+#include "widgets/cards/placed_cards.h"
 #include "widgets/table/board_inputs.h"
 #include "widgets/table/market_band.h"
 #include "widgets/table/table_layout_rules.h"
@@ -24,7 +25,7 @@ class StatIconText;
 
 // A hand drawn on the wide board: my pearls side by side, a spectator's backs in the same
 // row, or an opponent's backs in a grid fitted to the area.
-class WideHandView : public QWidget {
+class WideHandView : public QWidget, public PlacedCards {
     Q_OBJECT
 public:
     explicit WideHandView(QWidget* parent = nullptr);
@@ -33,6 +34,7 @@ public:
     void setHand(const QList<PearlPtr>& pearls, const QSet<int>& hiddenIds, int backs, double pearlWidth,
                  double areaWidth, double rowMaxWidth = kUnlimited);
     const CardGrid& grid() const { return m_grid; }
+    std::optional<QRectF> placedCard(int index) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

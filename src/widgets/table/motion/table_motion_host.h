@@ -55,6 +55,9 @@ public:
     // The rectangle, in window coordinates, of the view the table draws for `key`, when that
     // view is laid out (also when it is 1 pixel or less); none otherwise.
     virtual std::optional<QRectF> elementRect(const TableKey& key) const = 0;
+    // Where the view for `key` draws its card `index`, in window coordinates, when that view is
+    // laid out and places its cards itself (my hand); none otherwise, and past its last card.
+    virtual std::optional<QRectF> elementCardRect(const TableKey& key, int index) const = 0;
     // The top-left corner of the flight layer in window coordinates; none before it is laid
     // out.
     virtual std::optional<QPointF> overlayOrigin() const = 0;

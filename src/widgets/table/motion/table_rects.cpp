@@ -10,13 +10,17 @@ QRectF centredRect(QPointF centre, double w, double h)
     return QRectF(centre.x() - w / 2, centre.y() - h / 2, w, h);
 }
 
+int cappedHandSlot(int slot, std::optional<int> handLimit)
+{
+    return handLimit && *handLimit > 0 && slot >= *handLimit ? *handLimit - 1 : slot;
+}
+
 std::optional<QRectF> handSlotRect(const std::optional<QRectF>& hand, int slot, std::optional<int> handLimit,
                                    double wideHandCardWidth)
 {
     if (!hand)
         return std::nullopt;
-    if (handLimit && *handLimit > 0 && slot >= *handLimit)
-        slot = *handLimit - 1;
+    slot = cappedHandSlot(slot, handLimit);
     const double x = hand->left();
     const double y = hand->top();
     if (wideHandCardWidth > 0) {
@@ -157,8 +161,13 @@ std::optional<QRectF> TableRects::rectForPearlDeck()
 
 std::optional<QRectF> TableRects::handTargetRect(int slot, std::optional<int> handLimit)
 {
-    return handSlotRect(m_host.elementRect(TableKey::of(TableKey::Kind::Hand)), slot, handLimit,
-                        m_host.measures().wideHandCardWidth);
+    // The hand lays its pearls out itself: the wide board's row overlaps closer and then
+    // shrinks to end before the page's button, the narrow board's stack scrolls. A card it
+    // already draws (hidden until its flight lands) is where the flight must end.
+    const TableKey hand = TableKey::of(TableKey::Kind::Hand);
+    if (const std::optional<QRectF> drawn = m_host.elementCardRect(hand, cappedHandSlot(slot, handLimit)))
+        return drawn;
+    return handSlotRect(m_host.elementRect(hand), slot, handLimit, m_host.measures().wideHandCardWidth);
 }
 
 std::optional<QRectF> TableRects::opponentPearlTargetRect(const PlayerPtr& player)

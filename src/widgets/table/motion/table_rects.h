@@ -12,9 +12,12 @@
 
 #include <optional>
 
-// A slot of my hand. On the wide board the pearls lie side by side two thirds of a card
-// apart; on the narrow board they stack downwards a third of a card apart. A slot at or past
-// a positive hand limit is the last slot the limit allows.
+// A slot at or past a positive hand limit is the last slot the limit allows.
+int cappedHandSlot(int slot, std::optional<int> handLimit);
+
+// A slot of my hand as a row that never tightens would place it (capped as above): on the wide
+// board the pearls lie side by side two thirds of a card apart; on the narrow board they stack
+// downwards a third of a card apart.
 std::optional<QRectF> handSlotRect(const std::optional<QRectF>& hand, int slot, std::optional<int> handLimit,
                                    double wideHandCardWidth);
 
@@ -75,6 +78,8 @@ public:
     std::optional<QRectF> rectForOpponentHand(const QString& playerId);
     // The pearl deck, else the whole table.
     std::optional<QRectF> rectForPearlDeck();
+    // Where my hand draws its card `slot` (capped by the limit); a slot it does not draw (yet)
+    // is placed by handSlotRect.
     std::optional<QRectF> handTargetRect(int slot, std::optional<int> handLimit = std::nullopt);
     std::optional<QRectF> opponentPearlTargetRect(const PlayerPtr& player);
     std::optional<QRectF> diamondCardTargetRect(int index, int count);

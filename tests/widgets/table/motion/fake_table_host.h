@@ -44,6 +44,13 @@ public:
             return std::nullopt;
         return *it;
     }
+    std::optional<QRectF> elementCardRect(const TableKey& key, int index) const override
+    {
+        const QList<QRectF> placed = cards.value(key);
+        if (!rects.contains(key) || index < 0 || index >= placed.size())
+            return std::nullopt;
+        return placed.at(index);
+    }
     std::optional<QPointF> overlayOrigin() const override { return origin(); }
     QSizeF windowSize() const override { return QSizeF(window->size()); }
     TableMeasures measures() const override { return tableMeasures; }
@@ -84,6 +91,8 @@ public:
     MotionLayer* layer = nullptr;
     bool withLayer = true;
     QHash<TableKey, QRectF> rects;
+    // The cards a view places itself, in window coordinates (only while its rect is set).
+    QHash<TableKey, QList<QRectF>> cards;
     TableMarks tableMarks;
     TableMeasures tableMeasures;
     int rebuilds = 0;

@@ -5,14 +5,18 @@
 
 #include "motion_fixtures.h"
 #include "platform/asset_files.h"
+#include "services/assets/asset_service.h"
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
+#include "widgets/cards/hand_pearl_layout.h"
 #include "widgets/cards/portal_board.h"
 #include "widgets/table/game_panel.h"
+#include "widgets/table/motion/flying_card.h"
 #include "widgets/table/motion/game_coach_overlay.h"
 #include "widgets/table/motion/motion_layer.h"
 #include "widgets/table/motion/table_rects.h"
+#include "widgets/table/wide_board.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -315,6 +319,109 @@ private slots:
         check(rects.portalTargetRect(1), 202);
         check(rects.opponentPortalSlotRect(p2, 0), 203);
         check(rects.opponentPortalSlotRect(p2, 1), 204);
+    }
+
+    // A pearl flying into my hand lands where my hand then draws it, also where the wide board's
+    // row overlaps closer or shrinks to end before the page's button (a narrow window, a long
+    // hand), and in the narrow board's stack.
+    void handFlightsLandOnTheDrawnPearls_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<int>("handBefore");
+        QTest::addColumn<int>("handLimit");
+        QTest::addColumn<bool>("fromDeck"); // else from the market
+        QTest::newRow("wide 1920x1080, market take to 5") << QSize(1920, 1080) << 4 << 5 << false;
+        QTest::newRow("wide 800x600, market take to 5") << QSize(800, 600) << 4 << 5 << false;
+        QTest::newRow("wide 800x600, deck draw to 5") << QSize(800, 600) << 4 << 5 << true;
+        QTest::newRow("wide 1024x600, market take to 7") << QSize(1024, 600) << 6 << 5 << false;
+        QTest::newRow("wide 1024x768, market take to 9") << QSize(1024, 768) << 8 << 5 << false;
+        QTest::newRow("wide 1024x600, deck draw to 7 under a limit of 8")
+            << QSize(1024, 600) << 6 << 8 << true;
+        QTest::newRow("narrow 700x1000, market take to 5") << QSize(700, 1000) << 4 << 5 << false;
+        QTest::newRow("narrow 700x1000, market take to 7") << QSize(700, 1000) << 6 << 5 << false;
+        QTest::newRow("narrow 360x740, deck draw to 7 under a limit of 8")
+            << QSize(360, 740) << 6 << 8 << true;
+    }
+    void handFlightsLandOnTheDrawnPearls()
+    {
+        QFETCH(QSize, window);
+        QFETCH(int, handBefore);
+        QFETCH(int, handLimit);
+        QFETCH(bool, fromDeck);
+        RoomFixture before = threeSeats();
+        before.seat(p1).hand.clear();
+        for (int i = 0; i < handBefore; ++i)
+            before.seat(p1).hand.append(pearl(1 + i, 1 + i % 6));
+        before.seat(p1).handLimit = handLimit;
+        // Value 8 is on no other pearl of the table: its face tells the flight apart.
+        const PearlPtr arriving = pearl(40, 8);
+        if (!fromDeck)
+            before.pearls[1] = arriving;
+        RoomFixture after = before;
+        after.seat(p1).hand.append(arriving);
+        if (fromDeck)
+            after.pearlDeck -= 1;
+        else
+            after.pearls[1] = pearl(41, 7);
+        after.actionsLeft = 2;
+
+        Heard heard;
+        widgets_test::HostWindow host(window);
+        auto* panel = new GamePanel(configFor(before.build(), heard), &host);
+        panel->setGeometry(host.rect());
+        panel->show();
+        m_time->advance(3000);
+        QTest::qWait(0);
+        QCOMPARE(panel->wideBoardShown(), window.width() > window.height());
+
+        panel->setConfig(configFor(after.build(), heard));
+        const QString face = AssetService::getPearlAsset(8, false);
+        std::optional<QRectF> landing;
+        int flightMs = 0;
+        for (int elapsed = 0; elapsed < 3000 && !landing; elapsed += 16) {
+            m_time->advance(16);
+            QTest::qWait(0); // the deck draw measures after the next frame
+            MotionLayer* layer = panel->motionLayer();
+            for (int i = 0; layer != nullptr && i < layer->itemCount(); ++i) {
+                const auto* card = dynamic_cast<const FlyingCard*>(layer->itemAt(i));
+                if (card != nullptr && card->setup().frontAsset == face) {
+                    landing = card->setup().to.translated(QPointF(layer->mapTo(&host, QPoint(0, 0))));
+                    flightMs = card->setup().durationMs;
+                }
+            }
+        }
+        QVERIFY2(landing, "the pearl never flew into my hand");
+        // The last frames of the flight, kept for looking at.
+        m_time->advance(flightMs - 48);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag())
+                                .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
+        widgets_test::savePicture(pictureOf(&host),
+                                  QStringLiteral("%1/hand_landing_%2.png")
+                                      .arg(widgets_test::outputDir(QStringLiteral("table_motion")), tag));
+        m_time->driver().setInstant(true);
+        m_time->runOut();
+        QTest::qWait(0);
+        QVERIFY(panel->tableMarks().settled());
+
+        // Where my hand draws the pearl now, in window coordinates.
+        QWidget* hand = panel->viewFor(TableKey::of(TableKey::Kind::Hand));
+        QVERIFY(hand != nullptr);
+        QRectF drawn;
+        if (const auto* row = qobject_cast<const WideHandView*>(hand)) {
+            QCOMPARE(row->grid().cards.size(), handBefore + 1);
+            drawn = row->grid().cards.last();
+        } else if (const auto* stack = qobject_cast<const HandPearlLayout*>(hand)) {
+            drawn = stack->pearlRect(arriving->id);
+        }
+        QVERIFY2(!drawn.isNull(), "my hand draws no pearl where the new one should be");
+        drawn.translate(QPointF(hand->mapTo(&host, QPoint(0, 0))));
+        const auto text = [](const QRectF& r) {
+            return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        QVERIFY2(qAbs(landing->left() - drawn.left()) < 0.5 && qAbs(landing->top() - drawn.top()) < 0.5 &&
+                     qAbs(landing->width() - drawn.width()) < 0.5 &&
+                     qAbs(landing->height() - drawn.height()) < 0.5,
+                 qPrintable(QStringLiteral("landed at %1, drawn at %2").arg(text(*landing), text(drawn))));
     }
 
     // The coach over the real table: its halo finds the element the table draws for the step's

@@ -57,6 +57,34 @@ private slots:
         QVERIFY(!handSlotRect(std::nullopt, 0, std::nullopt, 0));
     }
 
+    // My hand's slot is the card the hand view draws there (it overlaps closer or shrinks by
+    // itself); a slot it does not draw falls back to the plain row.
+    void handTargetReadsTheDrawnCards_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("limit"); // 0: none
+        QTest::addColumn<QRectF>("expected");
+        // The view at (10, 20) draws three pearls 50 wide, 20 apart: tighter than 2/3 of 60.
+        QTest::newRow("a drawn card") << 2 << 0 << QRectF(50, 20, 50, 80);
+        QTest::newRow("capped by the limit, then drawn") << 7 << 3 << QRectF(50, 20, 50, 80);
+        QTest::newRow("past the drawn cards: the plain row")
+            << 3 << 0 << QRectF(10 + 3 * 40, 20, 60, 60 * 69.0 / 43);
+    }
+    void handTargetReadsTheDrawnCards()
+    {
+        QFETCH(int, slot);
+        QFETCH(int, limit);
+        QFETCH(QRectF, expected);
+        FakeTableHost host;
+        host.tableMeasures.wideHandCardWidth = 60;
+        const TableKey hand = TableKey::of(Kind::Hand);
+        host.set(hand, QRectF(10, 20, 90, 80));
+        host.cards.insert(hand, {QRectF(10, 20, 50, 80), QRectF(30, 20, 50, 80), QRectF(50, 20, 50, 80)});
+        TableRects rects(host);
+        const auto r = rects.handTargetRect(slot, limit > 0 ? std::optional<int>(limit) : std::nullopt);
+        QVERIFY2(near(r, expected), qPrintable(text(r)));
+    }
+
     void opponentPearlPlace_data()
     {
         QTest::addColumn<QRectF>("hand");
