@@ -1719,6 +1719,7 @@ private slots:
     void serverThatNeverPingsIsDropped();
     void badFramesAreDroppedAndPingsAnswered();
     void hostileMessagesAreDroppedWithinTheDefaultBounds();
+    void lossTellsAMessageRefusedOverTheLimit();
     void repeatedDropsAreWrittenOnceWithACount();
 };
 
@@ -1879,6 +1880,39 @@ void TestEventSocketRawServer::hostileMessagesAreDroppedWithinTheDefaultBounds()
     QVERIFY(rec.waitFor("connect", 2, 5000));
     server.current->sendTextMessage("42[\"ok\",2]");
     QTRY_COMPARE(rec.last("ok"), QJsonArray{2});
+    socket.disconnect();
+}
+
+// The report of a lost connection tells a close the client made itself, refusing a message
+// past what the WebSocket layer reads at all, from the server's own close, loss by loss.
+void TestEventSocketRawServer::lossTellsAMessageRefusedOverTheLimit()
+{
+    RawEngineServer server(rawHandshake(5000, 5000));
+    QVERIFY(server.listen());
+    EventSocketOptions o = reconnectingOptions(server);
+    o.maxMessageBytes = 1024; // the layer reads up to 1 MiB and 1 KiB
+    EventSocket socket(o);
+    Recorder rec(&socket, {});
+    QCOMPARE(socket.manager()->lastLoss().kind, EngineIoLoss::Plain);
+    socket.connect();
+    QVERIFY(rec.waitFor("connect"));
+    QVERIFY(server.current);
+
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression("^EventSocket: connection lost: transport close close "
+                                            "code 1009: a message over 1049600 bytes$"));
+    server.current->sendTextMessage("42[\"big\",\"" + QString(1100 * 1024, 'x') + "\"]");
+    QVERIFY(rec.waitFor("disconnect", 1, 10000));
+    QCOMPARE(socket.manager()->lastLoss().kind, EngineIoLoss::RefusedOverLimitMessage);
+    QCOMPARE(socket.manager()->lastLoss().text,
+             QStringLiteral("transport close: close code 1009: a message over 1049600 bytes"));
+
+    QVERIFY(rec.waitFor("connect", 2, 5000));
+    QTest::ignoreMessage(QtDebugMsg, "EventSocket: connection lost: transport close close code 1001");
+    server.current->close(QWebSocketProtocol::CloseCodeGoingAway);
+    QVERIFY(rec.waitFor("disconnect", 2, 5000));
+    QCOMPARE(socket.manager()->lastLoss().kind, EngineIoLoss::Plain);
+    QCOMPARE(socket.manager()->lastLoss().text, QStringLiteral("transport close: close code 1001"));
     socket.disconnect();
 }
 

@@ -256,7 +256,7 @@ void EngineIoClient::onHandshake(const QString& data)
     emit opened();
 }
 
-void EngineIoClient::onTransportFailed(const QString& reason, const QString& description)
+void EngineIoClient::onTransportFailed(const QString& reason, const QString& description, EngineIoLoss loss)
 {
     qCDebug(lcEventSocketTrace).noquote()
         << "engine:" << transportName() << "failed:" << reason << description;
@@ -270,7 +270,7 @@ void EngineIoClient::onTransportFailed(const QString& reason, const QString& des
         return;
     }
     if (m_state == State::Open)
-        end(reason, description);
+        end(reason, description, loss);
 }
 
 void EngineIoClient::onPingTimeout()
@@ -296,12 +296,12 @@ void EngineIoClient::onTransportOpenTimeout()
                       QStringLiteral("no handshake within %1 ms").arg(m_options.transportOpenTimeoutMs));
 }
 
-void EngineIoClient::end(const QString& reason, const QString& description)
+void EngineIoClient::end(const QString& reason, const QString& description, EngineIoLoss loss)
 {
     qCDebug(lcEventSocketTrace).noquote() << "engine: closed:" << reason << description;
     m_state = State::Closed;
     m_pingTimer.stop();
     m_openTimer.stop();
     dropTransport(false);
-    emit closed(reason, description);
+    emit closed(reason, description, loss);
 }

@@ -52,7 +52,7 @@ signals:
     void messageReceived(const QString& text);
     // The open connection ended: "transport close", "transport error" or
     // "ping timeout".
-    void closed(const QString& reason, const QString& description);
+    void closed(const QString& reason, const QString& description, EngineIoLoss loss);
 
 private:
     enum class State { Idle, Opening, Open, Closed };
@@ -60,11 +60,12 @@ private:
     void tryTransport(int index);
     void onPacket(const EngineIoPacket& packet);
     void onHandshake(const QString& data);
-    void onTransportFailed(const QString& reason, const QString& description);
+    void onTransportFailed(const QString& reason, const QString& description,
+                           EngineIoLoss loss = EngineIoLoss::Plain);
     void onPingTimeout();
     void onTransportOpenTimeout();
     void dropTransport(bool sayGoodbye);
-    void end(const QString& reason, const QString& description);
+    void end(const QString& reason, const QString& description, EngineIoLoss loss = EngineIoLoss::Plain);
 
     EngineIoClientOptions m_options;
     State m_state = State::Idle;

@@ -340,5 +340,6 @@ void EngineIoPollingTransport::fail(const QString& reason, const QString& descri
         m_postReply->abort();
         m_postReply = nullptr;
     }
-    emit failed(reason, description);
+    // Polling drops a message past its cap and stays: its losses are all plain.
+    emit failed(reason, description, EngineIoLoss::Plain);
 }

@@ -12,6 +12,13 @@
 #include <QString>
 #include <QUrl>
 
+// What ended a connection, where that is more than its words say.
+enum class EngineIoLoss {
+    Plain,
+    // The client closed it itself, refusing a message past the most it reads at all.
+    RefusedOverLimitMessage,
+};
+
 struct EngineIoTransportOptions {
     // Base address of the endpoint: scheme http(s), host, port and path.
     QUrl endpoint;
@@ -50,7 +57,7 @@ signals:
     // The transport is up and can send (WebSocket: connected; polling: at once).
     void ready();
     // The transport broke (before or after it was ready); it emits nothing more.
-    void failed(const QString& reason, const QString& description);
+    void failed(const QString& reason, const QString& description, EngineIoLoss loss);
 
 protected:
     EngineIoTransportOptions m_options;

@@ -71,14 +71,18 @@ void EngineIoWebSocketTransport::open()
     connect(m_ws, &QWebSocket::disconnected, this, [this] {
         // The close code only: the reason is free text, and the toolkit fills it with
         // its own error texts on a failed opening.
+        // The WebSocket layer closes with 1009 when a message passes the ceiling set above.
         QString description;
-        if (m_ws && m_ws->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+        EngineIoLoss loss = EngineIoLoss::Plain;
+        if (m_ws && m_ws->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
             description = QStringLiteral("close code %1: a message over %2 bytes")
                               .arg(int(m_ws->closeCode()))
                               .arg(m_ceiling);
-        else if (m_ws && m_ws->closeCode() != QWebSocketProtocol::CloseCodeNormal)
+            loss = EngineIoLoss::RefusedOverLimitMessage;
+        } else if (m_ws && m_ws->closeCode() != QWebSocketProtocol::CloseCodeNormal) {
             description = QStringLiteral("close code %1").arg(int(m_ws->closeCode()));
-        fail(QStringLiteral("transport close"), description);
+        }
+        fail(QStringLiteral("transport close"), description, loss);
     });
     m_ws->open(request);
 }
@@ -158,10 +162,10 @@ void EngineIoWebSocketTransport::onBinary(const QByteArray& message)
     emit packetReceived(p);
 }
 
-void EngineIoWebSocketTransport::fail(const QString& reason, const QString& description)
+void EngineIoWebSocketTransport::fail(const QString& reason, const QString& description, EngineIoLoss loss)
 {
     if (m_done)
         return;
     m_done = true;
-    emit failed(reason, description);
+    emit failed(reason, description, loss);
 }

@@ -23,7 +23,7 @@ public:
 private:
     void onText(const QString& message);
     void onBinary(const QByteArray& message);
-    void fail(const QString& reason, const QString& description);
+    void fail(const QString& reason, const QString& description, EngineIoLoss loss = EngineIoLoss::Plain);
 
     QPointer<QWebSocket> m_ws;
     // The largest message the WebSocket layer reads at all.

@@ -259,7 +259,7 @@ void EventSocketManager::attemptFailed(const QString& message)
     }
 }
 
-void EventSocketManager::onEngineClosed(const QString& reason, const QString& description)
+void EventSocketManager::onEngineClosed(const QString& reason, const QString& description, EngineIoLoss loss)
 {
     if (!m_namespaceConnected) {
         // Lost before the server answered CONNECT: a failed attempt.
@@ -271,7 +271,7 @@ void EventSocketManager::onEngineClosed(const QString& reason, const QString& de
     m_state = State::Closed;
     m_namespaceConnected = false;
     qDebug().noquote() << "EventSocket: connection lost:" << reason << description;
-    m_lastLossCause = description.isEmpty() ? reason : reason + QStringLiteral(": ") + description;
+    m_lastLoss = {description.isEmpty() ? reason : reason + QStringLiteral(": ") + description, loss};
     QPointer<EventSocketManager> self(this);
     emit closed(reason);
     if (!self)

@@ -8,6 +8,7 @@
 // Every EventSocket makes a manager of its own (never shared), so a new socket
 // always starts with a fresh handshake and a fresh backoff.
 
+#include "platform/socket/engine_io_transport.h"
 #include "platform/socket/event_socket_handlers.h"
 #include "platform/socket/event_socket_options.h"
 
@@ -46,9 +47,13 @@ public:
     QString transportName() const;
     // The Engine.IO session id of the open connection, or empty.
     QString engineSessionId() const;
-    // Why the last open connection was lost: its reason and what the transport added (a
-    // close code, a message over the limit), or empty before any was lost.
-    const QString& lastLossCause() const { return m_lastLossCause; }
+    // Why the last open connection was lost (empty text and plain before any was lost).
+    struct Loss {
+        // Its reason and what the transport added (a close code, a message over the limit).
+        QString text;
+        EngineIoLoss kind = EngineIoLoss::Plain;
+    };
+    const Loss& lastLoss() const { return m_lastLoss; }
 
     // The socket's side of the manager. Opening starts one connection attempt
     // (when none is open or under way); closing ends the connection and every
@@ -87,7 +92,7 @@ private:
     void startEngine();
     void dropEngine();
     void onEngineOpened();
-    void onEngineClosed(const QString& reason, const QString& description);
+    void onEngineClosed(const QString& reason, const QString& description, EngineIoLoss loss);
     void onEngineFailed(const QString& message);
     void onAttemptTimeout();
     void attemptFailed(const QString& message);
@@ -106,5 +111,5 @@ private:
     bool m_skipReconnect = false;
     // Connected at the Socket.IO level during this connection.
     bool m_namespaceConnected = false;
-    QString m_lastLossCause;
+    Loss m_lastLoss;
 };

@@ -37,13 +37,6 @@ constexpr int kConnectTimeoutMs = 8000;
 constexpr qint64 kBarrenConnectionMs = 10000;
 constexpr int kBarrenConnectionsToGiveUp = 3;
 
-// The transport names the WebSocket close code in why the connection was lost; 1009 is the
-// one for a message past the limit, which is how the connection's ceiling ends it.
-bool lostToOverLimitMessage(const QString& lossCause)
-{
-    return lossCause.contains(QLatin1String("close code 1009"));
-}
-
 QString drawReconnectToken()
 {
     static const QString alphabet =
@@ -375,8 +368,8 @@ void VendralClient::onDisconnect()
 {
     const bool soonWithNoRoom =
         m_connectedAtMs && !m_roomSinceConnect && m_clock->nowMs() - *m_connectedAtMs <= kBarrenConnectionMs;
-    const bool barren =
-        soonWithNoRoom && m_socket && lostToOverLimitMessage(m_socket->manager()->lastLossCause());
+    const bool barren = soonWithNoRoom && m_socket &&
+                        m_socket->manager()->lastLoss().kind == EngineIoLoss::RefusedOverLimitMessage;
     m_connectedAtMs.reset();
     m_barrenConnections = barren ? m_barrenConnections + 1 : 0;
     if (m_barrenConnections >= kBarrenConnectionsToGiveUp) {
@@ -403,7 +396,7 @@ void VendralClient::onDisconnect()
 
 void VendralClient::giveUpBarrenConnections()
 {
-    const QString cause = m_socket ? m_socket->manager()->lastLossCause() : QString();
+    const QString cause = m_socket ? m_socket->manager()->lastLoss().text : QString();
     qWarning().noquote() << "VendralClient:" << m_barrenConnections
                          << "connections in a row closed before any room came; not reconnecting. Last:"
                          << cause;
