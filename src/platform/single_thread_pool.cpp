@@ -7,6 +7,7 @@
 #include <QList>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -31,8 +32,13 @@ Pools& pools()
 
 QThreadPool* newSingleThreadPool(const QString& name)
 {
+    return newWorkerPool(name, 1);
+}
+
+QThreadPool* newWorkerPool(const QString& name, int threads)
+{
     auto* pool = new QThreadPool;
-    pool->setMaxThreadCount(1);
+    pool->setMaxThreadCount(std::max(1, threads));
     pool->setObjectName(name);
     Pools& registry = pools();
     std::lock_guard<std::mutex> lock(registry.mutex);

@@ -110,12 +110,12 @@ QByteArray threadsLeft(const QByteArray& out)
 }
 
 // The threads the program makes itself, or that its voice connections run: its workers
-// (the release worker, the socket's reader), the sound device's thread, the voice warm-up
-// and webrtcbin's ICE thread of each connection.
+// (the release worker, the socket's reader, the art preparation), the sound device's thread,
+// the voice warm-up and webrtcbin's ICE thread of each connection.
 QByteArrayList threadsOfOurs(const QByteArray& left)
 {
-    static const QRegularExpression ours(
-        QStringLiteral("^(Releases|EventSocket rea|voice-warm-up|SDLAudio.*|webrtcbin\\d*:ice)$"));
+    static const QRegularExpression ours(QStringLiteral(
+        "^(Releases|EventSocket rea|Art preparation|voice-warm-up|SDLAudio.*|webrtcbin\\d*:ice)$"));
     QByteArrayList found;
     for (const QByteArray& name : left.split(','))
         if (ours.match(QString::fromUtf8(name)).hasMatch())

@@ -1,4 +1,4 @@
-// The one-thread pools of the process and their end: what was queued runs, the thread is
+// The worker pools of the process and their end: what was queued runs, the threads are
 // joined, and a pool still works after it was ended.
 
 #include "platform/process_threads.h"
@@ -24,26 +24,37 @@ bool threadRuns(const QString& name)
 class TestSingleThreadPool : public QObject {
     Q_OBJECT
 private slots:
+    void endRunsWhatIsQueuedAndJoins_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one thread") << QStringLiteral("Queued work") << 1;
+        QTest::newRow("a wider pool") << QStringLiteral("Wider work") << 3;
+    }
     void endRunsWhatIsQueuedAndJoins()
     {
-        QThreadPool* pool = newSingleThreadPool(QStringLiteral("Queued work"));
-        std::latch started(1);
+        QFETCH(QString, name);
+        QFETCH(int, threads);
+        QThreadPool* pool = threads == 1 ? newSingleThreadPool(name) : newWorkerPool(name, threads);
+        // Every thread busy, and as much again queued behind them.
+        std::latch started(threads);
         std::latch go(1);
         std::atomic<int> ran{0};
-        pool->start([&] {
-            started.count_down();
-            go.wait();
-            ++ran;
-        });
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < threads; ++i) {
+            pool->start([&] {
+                started.count_down();
+                go.wait();
+                ++ran;
+            });
+        }
+        for (int i = 0; i < threads + 2; ++i)
             pool->start([&] { ++ran; });
         started.wait();
-        QVERIFY(threadRuns(QStringLiteral("Queued work")));
+        QCOMPARE(processThreadNames().count(name), threads);
         go.count_down();
         endSingleThreadPools();
-        QCOMPARE(ran.load(), 4);
-        QVERIFY2(!threadRuns(QStringLiteral("Queued work")),
-                 qPrintable(processThreadNames().join(QStringLiteral(", "))));
+        QCOMPARE(ran.load(), 2 * threads + 2);
+        QVERIFY2(!threadRuns(name), qPrintable(processThreadNames().join(QStringLiteral(", "))));
     }
 
     void poolWorksAgainAfterItsEnd()

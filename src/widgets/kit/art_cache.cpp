@@ -1,5 +1,7 @@
 #include "widgets/kit/art_cache.h"
 
+#include "platform/single_thread_pool.h"
+
 #include <QHashFunctions>
 #include <QImage>
 #include <QPaintDevice>
@@ -26,14 +28,12 @@ qsizetype bytesOf(const QPixmap& pixmap)
 QThreadPool& preparationPool()
 {
     // Half the cores: a table's art is made while the UI thread lays the table out, and it
-    // must not take the cores that thread and the decodes it waits for need.
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
-        return true;
-    }();
-    Q_UNUSED(sized);
-    return pool;
+    // must not take the cores that thread and the decodes it waits for need. Its threads end
+    // with the application object, after what was queued is made (the decodes it waits for
+    // run on the global pool, which outlives that); art asked for later starts them again.
+    static QThreadPool* pool = newWorkerPool(QString::fromLatin1(kArtPreparationThreads),
+                                             std::max(2, QThread::idealThreadCount() / 2));
+    return *pool;
 }
 
 ArtKey withoutSource(ArtKey key)

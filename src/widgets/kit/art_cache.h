@@ -35,6 +35,9 @@ struct ArtKey {
 };
 size_t qHash(const ArtKey& key, size_t seed = 0);
 
+// The name of the threads that prepare art ahead (ArtCache::prepare).
+inline constexpr char kArtPreparationThreads[] = "Art preparation";
+
 // A least-recently-used cache of prepared art under a byte budget. The painters share one
 // (`shared()`); tests make their own.
 class ArtCache {

@@ -2,6 +2,8 @@
 // budget, and the painters that draw through it.
 
 #include "platform/asset_files.h"
+#include "platform/process_threads.h"
+#include "platform/single_thread_pool.h"
 #include "services/assets/asset_service.h"
 #include "services/assets/secure_asset_bundle.h"
 #include "support/assets_fixture.h"
@@ -13,7 +15,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPromise>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <latch>
+#include <memory>
 
 namespace {
 
@@ -391,6 +397,50 @@ private slots:
         QCOMPARE(made, 0);
         cache.prepare(keyOf("last"), QtFuture::makeReadyFuture(picture), copy);
         QCOMPARE(cache.preparing(), 0);
+    }
+
+    // The workers that make art ahead end with the other pools of ours, after what was handed
+    // to them is made; art asked for later starts them again.
+    void preparationThreadsEndWithTheWorkerPools()
+    {
+        const QString threads = QString::fromLatin1(kArtPreparationThreads);
+        const auto running = [&] { return processThreadNames().contains(threads); };
+        ArtCache cache(1024 * 1024);
+        QImage picture(10, 10, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::blue);
+        // Shared with the workers, and let go however the test ends, so none waits for ever.
+        auto go = std::make_shared<std::latch>(1);
+        const auto release = qScopeGuard([go] {
+            if (!go->try_wait())
+                go->count_down();
+        });
+        const auto heldBack = [go](const QImage& source) {
+            go->wait();
+            return source.copy();
+        };
+        const auto copy = [](const QImage& source) { return source.copy(); };
+        // More than the workers take at once: some wait in the queue.
+        const int count = 2 * QThread::idealThreadCount() + 2;
+        for (int i = 0; i < count; ++i)
+            cache.prepare(keyOf(QString::number(i)), QtFuture::makeReadyFuture(picture), heldBack);
+        QTRY_VERIFY(running());
+        go->count_down();
+        endSingleThreadPools();
+        QVERIFY2(!running(), qPrintable(processThreadNames().join(QStringLiteral(", "))));
+        const auto takenWithoutMaking = [&](const QString& asset) {
+            ArtKey key = keyOf(asset);
+            key.source = picture.cacheKey();
+            int made = 0;
+            const QPixmap got = cache.get(key, maker(10, &made));
+            return made == 0 && got.toImage().pixel(5, 5) == QColor(Qt::blue).rgba();
+        };
+        for (int i = 0; i < count; ++i)
+            QVERIFY2(takenWithoutMaking(QString::number(i)), qPrintable(QString::number(i)));
+
+        cache.prepare(keyOf(QStringLiteral("later")), QtFuture::makeReadyFuture(picture), copy);
+        endSingleThreadPools();
+        QVERIFY(!running());
+        QVERIFY(takenWithoutMaking(QStringLiteral("later")));
     }
 
     // Art made ahead on workers (the asset decoded there too) is the picture its paint makes
