@@ -125,6 +125,9 @@ public:
 
 signals:
     void changed();
+    // The user accepted a request, but no microphone could be opened, so the answer was no:
+    // the player said yes and is to be told why nothing happens.
+    void acceptedWithoutMicrophone();
 
 private:
     friend class VoiceControllerTestAccess;

@@ -187,6 +187,7 @@ QCoro::Task<> VoiceController::answerIncomingRequest(QString senderId, QString r
                 co_return;
             if (!ok) {
                 send(senderId, voice::voiceResponse(requestId, false, myDisplayName()));
+                emit acceptedWithoutMicrophone();
                 co_return;
             }
         }

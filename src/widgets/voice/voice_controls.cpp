@@ -14,8 +14,15 @@ using namespace voice_views;
 VoiceControls::VoiceControls(VoiceController* controller, bool isSpectator, QWidget* parent)
     : VoiceIconButton(parent), m_controller(controller), m_isSpectator(isSpectator)
 {
-    if (controller)
+    if (controller) {
         connect(controller, &VoiceController::changed, this, &VoiceControls::refresh);
+        // A yes to another player's request that found no microphone is told like a press
+        // that found none; only the button on screen tells it (a hidden board keeps one too).
+        connect(controller, &VoiceController::acceptedWithoutMicrophone, this, [this] {
+            if (isVisible())
+                showNotice(tr4(voice_texts::noMicrophone));
+        });
+    }
     connect(&LocalizationScope::instance(), &LocalizationScope::changed, this, &VoiceControls::refresh);
     connect(this, &QAbstractButton::clicked, this, [this] { press(); });
     refresh();

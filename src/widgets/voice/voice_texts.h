@@ -9,7 +9,7 @@ inline const LocalizedText spectatorNotice{QStringLiteral("관전 중에는 음�
                                            QStringLiteral("Voice chat is not available while spectating."),
                                            QStringLiteral("観戦中はボイスチャットを利用できません。"),
                                            QStringLiteral("观战时无法使用语音聊天。")};
-// A press when no microphone could be opened.
+// A press, or a yes to another player's request, when no microphone could be opened.
 inline const LocalizedText noMicrophone{
     QStringLiteral("마이크를 열 수 없어 음성 채팅을 켤 수 없습니다."),
     QStringLiteral("No microphone could be opened, so voice chat cannot be turned on."),

@@ -346,6 +346,56 @@ private slots:
         }
     }
 
+    // A yes to another player's request that finds no microphone is answered no, and the
+    // player who said yes is told why, as a press is; over the real voice server.
+    void acceptWithoutAMicrophone_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("en") << "en"
+                            << "No microphone could be opened, so voice chat cannot be turned on.";
+        QTest::newRow("ko") << "ko"
+                            << "마이크를 열 수 없어 음성 채팅을 켤 수 없습니다.";
+        QTest::newRow("ja") << "ja"
+                            << "マイクを開けないため、ボイスチャットをONにできません。";
+        QTest::newRow("zh") << "zh"
+                            << "无法打开麦克风，因此无法开启语音聊天。";
+    }
+    void acceptWithoutAMicrophone()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, notice);
+        if (gst_voice::hasDevice("Audio/Source"))
+            QSKIP("this machine has an audio input");
+        widgets_test::setLanguage(language);
+        GstVoiceOptions options = voicefx::loopbackOptions();
+        options.captureSource = QString(); // the machine's own input device: none
+        GstPeerConnectionFactory machine(options);
+        voicefx::Room room(&machine);
+        QVERIFY(room.start());
+        voicefx::Player* me = room.addPlayer(QStringLiteral("Mia"));
+        QVERIFY(me);
+        const QString asker = QStringLiteral("p-hana");
+        QVERIFY(room.seat({me}, QJsonArray{QJsonObject{{"id", asker}, {"name", "Hana"}}}));
+        HostWindow host(QSize(400, 200));
+        auto* controls = new VoiceControls(me->voice.get(), false, &host);
+        controls->show();
+        SnackBarHost* snack = SnackBarHost::of(controls);
+        snack->clear();
+
+        QTest::ignoreMessage(QtWarningMsg, "VoiceController: getUserMedia failed: no microphone was found");
+        QVERIFY(room.inject(me, asker, voice::voiceRequest(QStringLiteral("r1"), QStringLiteral("Hana"))));
+        const auto answers = [&] { return room.signals_(voice::kVoiceResponse, me->id(), asker); };
+        QTRY_COMPARE(answers().size(), 1);
+        QCOMPARE(me->asked.size(), 1);
+        QCOMPARE(answers().first().value("data").toObject().value("accepted"), QJsonValue(false));
+        QCOMPARE(controls->state(), MicButtonState::Muted);
+        QVERIFY2(snack->current(), "the player who said yes was told nothing");
+        QCOMPARE(snack->current()->message(), notice);
+        QTest::qWait(400);
+        widgets_test::savePng(&host, kArea, QStringLiteral("accepted_without_microphone_") + language);
+    }
+
     void spectatorPressOnlyTells()
     {
         HostWindow host(QSize(600, 400));
