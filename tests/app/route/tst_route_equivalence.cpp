@@ -17,7 +17,12 @@
 // - the page of the opponents strip on a narrow board, which follows the turn banner;
 // - the game's result and the final round's notice, which tell an edge the page saw (the
 //   result stays until the player answers it);
-// - the public rooms beside the lobby, which come from the web service at its own time.
+// - the public rooms beside the lobby, which come from the web service at its own time;
+// - the lobby's green status line after the room was closed and entered again: it is the
+//   session's last word, and the session keeps "The room was closed. Returning to the lobby."
+//   until another event sets a status (entering a room sets none), where a fresh page, which
+//   made its own connection, shows "Successfully connected!". That line must show the session's
+//   word: the route's page the closing text where the fresh page shows the connected one.
 
 #include "platform/asset_files.h"
 #include "support/animation_test_support.h"
@@ -46,14 +51,25 @@ namespace {
 
 constexpr qint64 kSettleMs = 10000;
 constexpr qint64 kLeastSettleMs = 2500;
-constexpr qint64 kStepMs = 100;
+constexpr qint64 kStepMs = 250; // shorter than the unread badge's pop
 const QString kGame = QStringLiteral("game_3_seats");
 
 // What a page showed for one stop.
 struct PageLook {
     QStringList lines;
     bool badgePopped = false; // the unread badge popped while the stop settled
+    QString status;           // the session's status line, which the lobby shows in green
 };
+
+// `lines` with the lobby's status line showing `to` where it shows `from`.
+QStringList withStatus(QStringList lines, const QString& from, const QString& to)
+{
+    const QString shown = QStringLiteral(": ") + from;
+    for (QString& line : lines)
+        if (line.endsWith(shown) && line.contains(QLatin1String("/LobbyPanel/")))
+            line = line.left(line.size() - from.size()) + to;
+    return lines;
+}
 
 QStringList describePage(VendralPage& page)
 {
@@ -149,9 +165,9 @@ class RouteEquivalenceTest : public QObject {
                                page_test::kSlowMachineMs);
     }
 
-    // Runs the clock until the queue is idle and the table at rest (at most kSettleMs), looking
-    // at the badge on the way.
-    void settle(VendralPage& page, PageLook& look)
+    // Runs the clock until the queue is idle and the table at rest (at most kSettleMs, at least
+    // `leastMs`), looking at the badge on the way.
+    void settle(VendralPage& page, PageLook& look, qint64 leastMs = kLeastSettleMs)
     {
         ManualClock& clock = time().clock;
         const qint64 start = clock.nowMs();
@@ -170,7 +186,7 @@ class RouteEquivalenceTest : public QObject {
             if (page.chatBadge() && page.chatBadge()->popping())
                 look.badgePopped = true;
             // The final-round notice closes by itself after 1.5 s: a stop is looked at after it.
-            if (clock.nowMs() - start >= kLeastSettleMs && quiet())
+            if (clock.nowMs() - start >= leastMs && quiet())
                 break;
         }
         route_check::waitForPictures(page);
@@ -179,6 +195,7 @@ class RouteEquivalenceTest : public QObject {
     PageLook lookAt(VendralPage& page, PageLook look)
     {
         look.lines = describePage(page);
+        look.status = page.client().infoMessage().value_or(QString());
         return look;
     }
 
@@ -227,7 +244,13 @@ class RouteEquivalenceTest : public QObject {
             faults << QStringLiteral("state %1: the fresh page did not come up").arg(state);
             return;
         }
-        const QString difference = route_check::lineDifference(expected.lines, got.lines);
+        // The session's word after its room was closed (see above).
+        const VendralClient& client = m_rig->page->client();
+        const QStringList expectedLines = got.status == client.text(QStringLiteral("roomClosed")) &&
+                                                  expected.status == client.text(QStringLiteral("connected"))
+                                              ? withStatus(expected.lines, expected.status, got.status)
+                                              : expected.lines;
+        const QString difference = route_check::lineDifference(expectedLines, got.lines);
         if (!difference.isEmpty())
             faults << QStringLiteral("state %1 (%2): the page differs from a fresh one\n%3")
                           .arg(state)
@@ -240,13 +263,14 @@ class RouteEquivalenceTest : public QObject {
                           .arg(how);
     }
 
-    // The route page is given `state` after `after` and settles.
-    PageLook step(int after, int state)
+    // The route page is given `state` after `after` and settles; a stop that is not looked at
+    // only until it is at rest.
+    PageLook step(int after, int state, bool lookedAt = true)
     {
         PageLook look;
         if (!deliver(m_rig->page->client(), m_rig->me, m_game, after, state))
             qWarning("route check: state %d did not reach the page", state);
-        settle(*m_rig->page, look);
+        settle(*m_rig->page, look, lookedAt ? kLeastSettleMs : 0);
         return lookAt(*m_rig->page, look);
     }
 
@@ -284,10 +308,10 @@ private slots:
                 m_rig->page->openEndDrawer();
                 QCoreApplication::processEvents();
             }
-            const PageLook got = step(i - 1, i);
-            const RoomPtr room = m_rig->page->client().room();
-            const bool edge = i == 0 || i == n - 1 || i == openAt || (room && room->isFinished());
-            if (edge || i % 12 == 0)
+            const bool finished = RoomState::fromMap(m_game.states.at(i), m_rig->me)->isFinished();
+            const bool lookedAt = i == 0 || i == n - 1 || i == openAt || finished || i % 12 == 0;
+            const PageLook got = step(i - 1, i, lookedAt);
+            if (lookedAt)
                 compare(i, QStringLiteral("stepped"), got, faults, i == 0);
         }
         if (!faults.isEmpty() || !m_freshPops.isEmpty())
@@ -305,7 +329,7 @@ private slots:
         const int n = m_game.stateCount();
         for (int start : {0, n / 3, (2 * n) / 3}) {
             for (int i = shown + 1; i <= start; ++i) {
-                step(shown, i);
+                step(shown, i, false);
                 shown = i;
             }
             if (start + 19 >= n)
@@ -358,7 +382,7 @@ private slots:
         int shown = -1;
         for (int leaveAt : {4, n / 2, n - 4}) {
             for (int i = shown + 1; i <= leaveAt; ++i) {
-                step(shown, i);
+                step(shown, i, false);
                 shown = i;
             }
             send(m_rig->me, QStringLiteral("room:update"), QJsonValue::Null);
@@ -400,7 +424,7 @@ private slots:
                     changed = true;
                 }
             QCoreApplication::processEvents();
-            const PageLook got = step(i - 1, i);
+            const PageLook got = step(i - 1, i, changed || i == n - 1);
             if (changed || i == n - 1)
                 compare(i, QStringLiteral("stepped, after a change of size or language"), got, faults, false);
         }
