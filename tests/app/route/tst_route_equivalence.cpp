@@ -52,6 +52,8 @@ namespace {
 constexpr qint64 kSettleMs = 10000;
 constexpr qint64 kLeastSettleMs = 2500;
 constexpr qint64 kStepMs = 250; // shorter than the unread badge's pop
+// A state on the way to a stop is only played out: nothing of it is looked at.
+constexpr qint64 kPassingStepMs = 1000;
 const QString kGame = QStringLiteral("game_3_seats");
 
 // What a page showed for one stop.
@@ -134,6 +136,7 @@ class RouteEquivalenceTest : public QObject {
     }
     std::unique_ptr<page_test::PageRig> m_rig;
     RecordedGame m_game;     // with the route page's id
+    RecordedGame m_recorded; // as recorded, for the fresh pages (each has an id of its own)
     QStringList m_freshPops; // the states a fresh page entered with a pop of its badge
 
     // The faults of a route, with the pops of the fresh pages gathered into one line.
@@ -165,9 +168,9 @@ class RouteEquivalenceTest : public QObject {
                                page_test::kSlowMachineMs);
     }
 
-    // Runs the clock until the queue is idle and the table at rest (at most kSettleMs, at least
-    // `leastMs`), looking at the badge on the way.
-    void settle(VendralPage& page, PageLook& look, qint64 leastMs = kLeastSettleMs)
+    // Runs the clock in steps of `stepMs` until the queue is idle and the table at rest (at most
+    // kSettleMs, at least `leastMs`), looking at the badge on the way.
+    void settle(VendralPage& page, PageLook& look, qint64 leastMs = kLeastSettleMs, qint64 stepMs = kStepMs)
     {
         ManualClock& clock = time().clock;
         const qint64 start = clock.nowMs();
@@ -181,7 +184,7 @@ class RouteEquivalenceTest : public QObject {
                                !table->banner() && !table->diceValue()));
         };
         while (clock.nowMs() - start < kSettleMs) {
-            clock.advance(kStepMs);
+            clock.advance(stepMs);
             QCoreApplication::processEvents();
             if (page.chatBadge() && page.chatBadge()->popping())
                 look.badgePopped = true;
@@ -220,7 +223,8 @@ class RouteEquivalenceTest : public QObject {
                              page_test::kSlowMachineMs))
             return look;
         const QString id = *page->client().myPlayerId();
-        const RecordedGame game = route_games::loadRecordedGame(kGame, id);
+        RecordedGame game = m_recorded;
+        game.states[index] = route_games::forViewer(game.states.at(index), id);
         if (!deliver(page->client(), id, game, index - 1, index))
             return look;
         settle(*page, look);
@@ -264,13 +268,16 @@ class RouteEquivalenceTest : public QObject {
     }
 
     // The route page is given `state` after `after` and settles; a stop that is not looked at
-    // only until it is at rest.
+    // only until it is at rest, in longer steps of the clock.
     PageLook step(int after, int state, bool lookedAt = true)
     {
         PageLook look;
         if (!deliver(m_rig->page->client(), m_rig->me, m_game, after, state))
             qWarning("route check: state %d did not reach the page", state);
-        settle(*m_rig->page, look, lookedAt ? kLeastSettleMs : 0);
+        if (lookedAt)
+            settle(*m_rig->page, look);
+        else
+            settle(*m_rig->page, look, 0, kPassingStepMs);
         return lookAt(*m_rig->page, look);
     }
 
@@ -280,6 +287,7 @@ private slots:
         time();
         AssetFiles::setRootFolder(sourceAssetRoot());
         QVERIFY(route_games::recordedGameFiles().contains(kGame));
+        m_recorded = route_games::loadRecordedGame(kGame);
     }
     void init()
     {

@@ -341,11 +341,11 @@ class TableRoutesTest : public QObject {
         return m_fresh.value(key);
     }
 
-    // A fresh table given `before`, settled, then `index` as a plain step, settled: what a
-    // jump from `before` must show of the change. A jump that brings the same player's turn
-    // back in another round is the turn coming back to him: the reference takes that as a step,
-    // from the last state between in which another player was on turn.
-    Settled oneStep(const RecordedGame& g, int before, int index, QSize size, const QString& language)
+    // A fresh table given `before`, settled, then `index` as a plain step, settled: what it
+    // showed of the change (banners, dice) is what a jump from `before` must show. A jump that brings the
+    // same player's turn back in another round is the turn coming back to him: the reference takes that as a
+    // step, from the last state between in which another player was on turn.
+    Seen oneStep(const RecordedGame& g, int before, int index, QSize size, const QString& language)
     {
         widgets_test::setLanguage(language);
         TableRig rig(size, m_payments);
@@ -370,7 +370,7 @@ class TableRoutesTest : public QObject {
         deliver(g, from, index);
         rig.give(room, shown, false);
         settle(rig, tableLocalSeat(*room), nullptr, nullptr, {}, playedFor(shown, room) + kSettleMs);
-        return settledOf(rig, false);
+        return rig.seen;
     }
 
 private slots:
@@ -446,7 +446,7 @@ private slots:
         QList<QSize> sizes;
         QStringList languages;
         QList<Settled> expectations; // copies: the cache moves its entries as it grows
-        QList<std::optional<Settled>> steps;
+        QList<std::optional<Seen>> steps;
         const QList<bool> pictured = pictureStops(route);
         {
             QSize size = kWide;
@@ -462,7 +462,7 @@ private slots:
                 if (stop.rejoin)
                     previous = -1;
                 steps << (stop.jumped && previous >= 0
-                              ? std::optional<Settled>(oneStep(g, previous, stop.state, size, language))
+                              ? std::optional<Seen>(oneStep(g, previous, stop.state, size, language))
                               : std::nullopt);
                 previous = stop.state;
             }
@@ -484,7 +484,7 @@ private slots:
             const Stop& stop = route.stops.at(k);
             const QSize size = sizes.at(k);
             const Settled& expected = expectations.at(k);
-            const std::optional<Settled>& stepped = steps.at(k);
+            const std::optional<Seen>& stepped = steps.at(k);
             widgets_test::setLanguage(languages.at(k));
 
             if (!rig || stop.rejoin) {
@@ -540,15 +540,15 @@ private slots:
                           .arg(expectedExpiries.join(QStringLiteral(", ")),
                                got.seen.countdownRequests().join(QStringLiteral(", "))));
             if (stepped) {
-                if (got.seen.banners != stepped->seen.banners)
+                if (got.seen.banners != stepped->banners)
                     fault(stop, shownIndex, QStringLiteral("banners of the change"),
                           QStringLiteral("  as a step [%1]\n  got       [%2]")
-                              .arg(stepped->seen.banners.join(QStringLiteral(", ")),
+                              .arg(stepped->banners.join(QStringLiteral(", ")),
                                    got.seen.banners.join(QStringLiteral(", "))));
-                if (got.seen.dice != stepped->seen.dice)
+                if (got.seen.dice != stepped->dice)
                     fault(stop, shownIndex, QStringLiteral("dice of the change"),
                           QStringLiteral("  as a step [%1]\n  got       [%2]")
-                              .arg(stepped->seen.dice.join(QStringLiteral(", ")),
+                              .arg(stepped->dice.join(QStringLiteral(", ")),
                                    got.seen.dice.join(QStringLiteral(", "))));
             }
             shown = room;
