@@ -54,7 +54,8 @@ QJsonValue withViewer(const QJsonValue& value, const QString& viewerId)
     return value;
 }
 
-// The room with the recorded local seat's id replaced by `viewerId` where an id stands.
+} // namespace
+
 QJsonObject forViewer(QJsonObject room, const QString& viewerId)
 {
     if (viewerId == QLatin1String("me"))
@@ -79,8 +80,6 @@ QJsonObject forViewer(QJsonObject room, const QString& viewerId)
     room.insert(QStringLiteral("chat"), chat);
     return room;
 }
-
-} // namespace
 
 QStringList recordedGameFiles()
 {

@@ -42,6 +42,10 @@ struct RecordedGame {
 // The base names of the recorded games under tests/support/route_games.
 QStringList recordedGameFiles();
 
+// The room map `room` (with the recorded local seat's id "me") as the seat `viewerId` gets it:
+// that id wherever an id of the local seat stands.
+QJsonObject forViewer(QJsonObject room, const QString& viewerId);
+
 // Reads one recorded game with the local seat's id `viewerId`; an empty game (and a warning)
 // when the file cannot be read or does not hold a recording.
 RecordedGame loadRecordedGame(const QString& baseName, const QString& viewerId = QStringLiteral("me"));

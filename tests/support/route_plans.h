@@ -136,9 +136,19 @@ inline Route languages(int count, const QStringList& codes)
     return route;
 }
 
+// Whether a jump from `previous` to `next` brings the same player's turn again in another
+// round: the states between are unknown, so the table takes it as his turn coming back to
+// him after everyone else's, never as his old turn running on.
+inline bool jumpBringsTheTurnBack(const RoomPtr& previous, const RoomPtr& next)
+{
+    return previous && next && previous->inGame() && next->inGame() &&
+           previous->turn->playerId == next->turn->playerId && previous->turn->round != next->turn->round;
+}
+
 // What the turn countdown shows on a route: it starts with 30 s when the table sees the game
-// start, the turn pass or the turn player's actions drop, runs only while the host allows it
-// (a human's turn in a game of two humans or more), stops with 30 s when the game leaves
+// start, the turn pass (a jump that brings the same player's turn back in another round
+// counts as one) or the turn player's actions drop, runs only while the host allows it (a
+// human's turn in a game of two humans or more), stops with 30 s when the game leaves
 // "playing", and at 0 stops and does its expiry. A table made in the middle of a turn shows
 // none until the next such change.
 struct CountdownModel {
@@ -147,7 +157,7 @@ struct CountdownModel {
     qint64 startedMs = 0;
     bool expired = false; // it reached 0 since the last look
 
-    void shown(const RoomPtr& previous, const RoomPtr& next, bool allowed, qint64 nowMs)
+    void shown(const RoomPtr& previous, const RoomPtr& next, bool allowed, qint64 nowMs, bool jumped)
     {
         if (!previous || !next)
             return;
@@ -160,6 +170,7 @@ struct CountdownModel {
         }
         const bool restart = (!wasPlaying && playing) ||
                              (playing && previous->turn->playerId != next->turn->playerId) ||
+                             (jumped && jumpBringsTheTurnBack(previous, next)) ||
                              (playing && next->turn->actionsLeft < previous->turn->actionsLeft);
         if (restart) {
             running = allowed;

@@ -25,6 +25,22 @@ QFont messageFont()
     return appFont(13, 600);
 }
 
+// The button's look carries its font, whose CJK family is the active language's: it is taken
+// again with every copy, so a card kept across a change of language draws its label in the
+// new language's glyph forms (Japanese and Korean draw some of the same characters otherwise).
+TableFilledButton::Look buttonLook()
+{
+    TableFilledButton::Look look;
+    look.background = argb(Palette::skyBlue);
+    look.foreground = argb(Palette::endOfTurnButtonText);
+    look.elevation = 1;
+    look.radius = kButtonHeight / 2;
+    look.horizontalPadding = 18;
+    look.height = kButtonHeight;
+    look.font = appFont(14, 700);
+    return look;
+}
+
 double textHeight(const QFont& font, const QString& text, double width)
 {
     const QFontMetricsF fm(font);
@@ -41,15 +57,7 @@ EndOfTurnPromptCard::EndOfTurnPromptCard(QWidget* parent) : QWidget(parent)
     setCursor(Qt::PointingHandCursor);
     // A painted button: the label is plain text (an "&" in it is no shortcut mark).
     m_button = new TableFilledButton(this);
-    TableFilledButton::Look look;
-    look.background = argb(Palette::skyBlue);
-    look.foreground = argb(Palette::endOfTurnButtonText);
-    look.elevation = 1;
-    look.radius = kButtonHeight / 2;
-    look.horizontalPadding = 18;
-    look.height = kButtonHeight;
-    look.font = appFont(14, 700);
-    m_button->setLook(look);
+    m_button->setLook(buttonLook());
     m_button->setAction([this] { resolve(); });
     hide();
 }
@@ -57,6 +65,7 @@ EndOfTurnPromptCard::EndOfTurnPromptCard(QWidget* parent) : QWidget(parent)
 void EndOfTurnPromptCard::setCopy(const EndOfTurnPromptCopy& copy)
 {
     m_copy = copy;
+    m_button->setLook(buttonLook());
     m_button->setText(copy.confirmLabel);
     place();
     update();

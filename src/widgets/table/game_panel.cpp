@@ -496,6 +496,15 @@ void GamePanel::cancelDiceTimer()
     }
 }
 
+void GamePanel::clearDice()
+{
+    cancelDiceTimer();
+    if (m_diceValue) {
+        m_diceValue.reset();
+        rebuild();
+    }
+}
+
 void GamePanel::myMarketTakeLanded()
 {
     m_guards.clearDisplayBusy();

@@ -103,6 +103,7 @@ public:
     void stopTurnTimer() override;
     void setDiceValue(int value) override;
     void cancelDiceTimer() override;
+    void clearDice() override;
     void myMarketTakeLanded() override;
     void playSound(SoundEffect sound) override;
 

@@ -935,6 +935,34 @@ private slots:
         QVERIFY(!card->isVisible());
     }
 
+    // A prompt card kept across a change of language draws what a card made in that language
+    // draws: its Japanese label in the Japanese glyph forms, not in the Korean ones of the
+    // language the table was made in.
+    void promptFollowsTheLanguage()
+    {
+        const auto restore = qScopeGuard([] { widgets_test::setLanguage(QStringLiteral("en")); });
+        Room fixture = runningGame(2);
+        fixture.actionsLeft = 0;
+        for (int i = 0; i < 6; ++i)
+            fixture.seat("p1").hand.append(pearl(70 + i, 2));
+        GamePanelConfig config = configFor(fixture.build(), m_sent);
+        config.onResolveEndOfTurnPrompt = [] {};
+        const QString dir = widgets_test::outputDir(QStringLiteral("table"));
+
+        widgets_test::setLanguage(QStringLiteral("ko"));
+        EndOfTurnPromptCard* kept = makePanel(config)->promptCard();
+        widgets_test::setLanguage(QStringLiteral("ja"));
+        QTest::qWait(0); // the toolkit's language event reaches the table
+        QVERIFY(kept->isVisible());
+        QCOMPARE(kept->copy().confirmLabel, QStringLiteral("選択カードを捨ててターン終了"));
+        const QImage changed = kept->grab().toImage();
+        widgets_test::savePicture(changed, dir + QStringLiteral("/prompt_after_ko_to_ja.png"));
+
+        const QImage fresh = makePanel(config)->promptCard()->grab().toImage();
+        widgets_test::savePicture(fresh, dir + QStringLiteral("/prompt_made_in_ja.png"));
+        QCOMPARE(changed, fresh);
+    }
+
     void bannerTapOnlyClearsTheBanner()
     {
         m_time->driver().setInstant(false);

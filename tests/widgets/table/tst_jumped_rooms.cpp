@@ -13,6 +13,7 @@
 #include "table_fixtures.h"
 #include "widgets/table/game_panel.h"
 #include "widgets/table/table_lifecycle_rules.h"
+#include "widgets/table/table_overlays.h"
 
 #include <QtTest>
 
@@ -110,6 +111,8 @@ public:
         out.settledAtArrival = m_panel->tableMarks().settled();
         return observe(out);
     }
+
+    GamePanel& panel() { return *m_panel; }
 
     // The same watch for a table that was made with the target state.
     Outcome observeFresh()
@@ -351,6 +354,49 @@ private slots:
         QVERIFY2(freshVsJump.isEmpty(),
                  qPrintable(QStringLiteral("fresh vs jumped: ") + freshVsJump.join("; ")));
         QVERIFY(jump.settledAtArrival);
+    }
+
+    // A newcomer's number that is still up when the room leaves its lobby (the game's first
+    // state came before the die had shown it, or the session jumped past the lobby) goes with
+    // the lobby, as on a table made in the game: the board carries no dice, and the next lobby
+    // rolls my die and shows its newcomers' numbers again.
+    void aJoinNumberLeavesWithTheLobby_data()
+    {
+        QTest::addColumn<bool>("jumped");
+        QTest::newRow("the game starts as a step") << false;
+        QTest::newRow("the session jumps into the game") << true;
+    }
+    void aJoinNumberLeavesWithTheLobby()
+    {
+        QFETCH(bool, jumped);
+        const auto withoutCy = [](Room room) {
+            room.seats.removeLast();
+            return room.build();
+        };
+        widgets_test::ManualAnimationTime time;
+        Route route(time, withoutCy(lobby(11, true)));
+        route.apply(lobby(11, true).build(), false);
+        QVERIFY(route.panel().diceValue().value_or(0) > 0);
+        route.advance(100);
+
+        Room boTook = turnOf(QStringLiteral("p2"), 2);
+        boTook.seat(QStringLiteral("p2")).handCount = 4;
+        route.apply(jumped ? boTook.build() : turnOf(QStringLiteral("p2")).build(), jumped);
+        route.advance(6000);
+        QVERIFY(!route.panel().diceValue());
+        QVERIFY(!route.panel().diceOverlay()->isVisible());
+
+        Room finished = boTook;
+        finished.phase = QStringLiteral("finished");
+        route.apply(finished.build(), false);
+        route.apply(withoutCy(lobby(std::nullopt, false)), false);
+        QCOMPARE(route.panel().diceValue(), std::optional<int>(0));
+        route.apply(withoutCy(lobby(12, false)), false);
+        QCOMPARE(route.panel().diceValue(), std::optional<int>(12));
+        route.advance(6000);
+        QVERIFY(!route.panel().diceValue());
+        route.apply(lobby(12, false).build(), false);
+        QVERIFY(route.panel().diceValue().value_or(0) > 0);
     }
 };
 

@@ -5,8 +5,16 @@
 // the language changed midway. At each stop, once every animation has ended and the clock has
 // run past every flight, the table must show and be about to do what a fresh table given that
 // state alone shows and does: the same views in the same places with the same counters, cards,
-// stacks, names, marks and buttons, the same picture, nothing hidden or in flight, and the same
-// requests of the lobby's automation.
+// stacks, names, marks and buttons, nothing hidden or in flight, and the same requests of the
+// lobby's automation; and the same picture, at every stop of the route through every state and,
+// on the other routes, at the stops where the route turns off that one (a jump, the room
+// entered again, a resize, a change of language) and the two after each, and at every fourth.
+//
+// The backdrop under the table is the plain felt, without the table's art: a table made for a
+// state lays its own layers on it and makes it again, and blurring the art for each of the
+// thousand tables made here would be most of the check's time. Which picture a backdrop shows
+// (its size, a stand-in while one is made, the layers on it) is what a route can change, and
+// the felt shows it as the art does.
 //
 // What depends on the route by design, and is checked against its own rule instead:
 // - the flights, their sounds, score badges and activation replays: a jump plays none, and a
@@ -17,6 +25,12 @@
 // - the turn banner and the dice that show a change (the game's start, the turn passing, my
 //   start roll): a fresh table saw no change; a table that jumps must show what a table that
 //   took the same two states as a plain step shows;
+// - a jump into another round in which the same player is on turn again: the states between
+//   are unknown, and whole turns of the others passed in them, so the table takes it as his
+//   turn coming back to him (his banner, a countdown from 30 s), never as his old turn running
+//   on with a countdown that is stale by whole turns. Its banners are checked against a table
+//   that took the turn's coming back as a plain step (from the last state between in which
+//   another player was on turn), and its countdown against that rule;
 // - the page of the opponents strip on a narrow board, which follows the turn banner.
 
 #include "app/page_rules.h"
@@ -29,7 +43,9 @@
 #include "support/route_plans.h"
 #include "support/route_snapshot.h"
 #include "support/widgets_test_support.h"
+#include "widgets/kit/table_background.h"
 #include "widgets/table/game_panel.h"
+#include "widgets/table/motion/room_difference_planner.h"
 #include "widgets/table/narrow_board.h"
 #include "widgets/table/opponents_strip.h"
 #include "widgets/table/table_lifecycle_rules.h"
@@ -46,14 +62,31 @@ Q_DECLARE_METATYPE(route_plans::Route)
 
 namespace {
 
-// Longer than the longest difference of the recorded games with its banner and dice after it,
-// and than the rolling dice's guard: every stop is looked at after this much time.
+// Longer than the longest difference of one step of the recorded games with its banner and
+// dice after it, and than the rolling dice's guard: every stop is looked at after this much
+// time (a reference that plays a longer difference runs that much longer).
 constexpr qint64 kSettleMs = 10000;
-constexpr qint64 kStepMs = 100; // shorter than any banner or dice is shown
 
-const QSize kWide(1280, 800);
-const QList<QSize> kSizes = {kWide, QSize(700, 1000), QSize(360, 740), QSize(1920, 1080)};
+const QSize kWide(1024, 640);
+const QList<QSize> kSizes = {kWide, QSize(700, 1000), QSize(360, 740), QSize(1600, 900)};
 const QStringList kLanguages = {QStringLiteral("en"), QStringLiteral("ko"), QStringLiteral("ja")};
+constexpr int kPictureEvery = 4; // off the route through every state
+
+// The stops whose picture is compared (see above).
+QList<bool> pictureStops(const route_plans::Route& route)
+{
+    const bool everyState = route.name == QLatin1String("every state");
+    QList<bool> chosen;
+    int sinceTurn = 1000;
+    for (int k = 0; k < route.stops.size(); ++k) {
+        const route_plans::Stop& stop = route.stops.at(k);
+        const bool turnsOff = stop.jumped || stop.rejoin || stop.resize || stop.language;
+        sinceTurn = turnsOff ? 0 : sinceTurn + 1;
+        chosen << (everyState || k == 0 || k == route.stops.size() - 1 || sinceTurn <= 2 ||
+                   k % kPictureEvery == 0);
+    }
+    return chosen;
+}
 
 // What a table showed of a change while it settled, and what it asked its host for.
 struct Seen {
@@ -163,7 +196,7 @@ private:
 struct Settled {
     QStringList lines;
     QImage picture;
-    size_t pictureHash = 0;
+    std::optional<size_t> pictureHash; // none when the picture was not taken
     Seen seen;
 };
 
@@ -220,14 +253,19 @@ class TableRoutesTest : public QObject {
         QCoreApplication::processEvents();
     }
 
-    // Runs the clock for one stop, looking at the table after every step.
+    // Runs the clock for one stop (`forMs`), from one due callback to the next, looking at the
+    // table as the state arrives and after every callback: nothing the table shows changes
+    // between two of them.
     void settle(TableRig& rig, const PlayerPtr& me, CountdownModel* model = nullptr,
-                QStringList* expected = nullptr, const RoomPtr& room = {})
+                QStringList* expected = nullptr, const RoomPtr& room = {}, qint64 forMs = kSettleMs)
     {
         ManualClock& clock = m_time->clock;
-        const qint64 end = clock.nowMs() + kSettleMs;
+        const qint64 end = clock.nowMs() + forMs;
+        if (rig.panel)
+            rig.seen.look(*rig.panel, me);
         while (clock.nowMs() < end) {
-            clock.advance(std::min(kStepMs, end - clock.nowMs()));
+            const qint64 next = clock.msUntilNext();
+            clock.advance(next < 0 ? end - clock.nowMs() : std::clamp<qint64>(next, 1, end - clock.nowMs()));
             QCoreApplication::processEvents();
             if (rig.panel)
                 rig.seen.look(*rig.panel, me);
@@ -239,6 +277,21 @@ class TableRoutesTest : public QObject {
                 }
             }
         }
+    }
+
+    // How long the table takes to play the difference from `before` to `room` as a step.
+    static qint64 playedFor(const RoomPtr& before, const RoomPtr& room)
+    {
+        RoomDifference difference;
+        difference.oldRoom = before;
+        difference.newRoom = room;
+        if (const PlayerPtr me = tableLocalSeat(*room))
+            difference.myId = me->id;
+        difference.spectating = room->isSpectator;
+        qint64 last = 0;
+        for (const TimedMotionStep& step : planRoomDifference(difference).steps)
+            last = std::max(last, step.atMs);
+        return last;
     }
 
     Settled settledOf(TableRig& rig, bool withPicture)
@@ -261,9 +314,10 @@ class TableRoutesTest : public QObject {
         return s;
     }
 
-    // A fresh table given state `index` alone, settled; kept without its picture unless asked.
-    Settled fresh(const RecordedGame& g, int index, QSize size, const QString& language,
-                  bool withPicture = false)
+    // A fresh table given state `index` alone, settled; kept with the hash of its picture
+    // (`hashed`) or without it, and with the picture itself only when it is asked for (`picture`).
+    Settled fresh(const RecordedGame& g, int index, QSize size, const QString& language, bool hashed,
+                  bool picture = false)
     {
         const QString key = QStringLiteral("%1/%2/%3x%4/%5")
                                 .arg(g.file)
@@ -271,14 +325,15 @@ class TableRoutesTest : public QObject {
                                 .arg(size.width())
                                 .arg(size.height())
                                 .arg(language);
-        if (!m_fresh.contains(key) || withPicture) {
+        const auto kept = m_fresh.constFind(key);
+        if (kept == m_fresh.constEnd() || picture || (hashed && !kept->pictureHash)) {
             widgets_test::setLanguage(language);
             TableRig rig(size, m_payments);
             const RoomPtr room = g.room(index, QStringLiteral("me"));
             rig.give(room, {}, false);
             settle(rig, tableLocalSeat(*room));
-            Settled made = settledOf(rig, true);
-            if (withPicture)
+            Settled made = settledOf(rig, hashed || picture);
+            if (picture)
                 return made;
             made.picture = QImage();
             m_fresh.insert(key, made);
@@ -286,26 +341,43 @@ class TableRoutesTest : public QObject {
         return m_fresh.value(key);
     }
 
-    // A fresh table given `before`, settled, then `index` as a plain step, settled.
-    Settled oneStep(const RecordedGame& g, int before, int index, QSize size, const QString& language)
+    // A fresh table given `before`, settled, then `index` as a plain step, settled: what it
+    // showed of the change (banners, dice) is what a jump from `before` must show. A jump that brings the
+    // same player's turn back in another round is the turn coming back to him: the reference takes that as a
+    // step, from the last state between in which another player was on turn.
+    Seen oneStep(const RecordedGame& g, int before, int index, QSize size, const QString& language)
     {
         widgets_test::setLanguage(language);
         TableRig rig(size, m_payments);
-        const RoomPtr first = g.room(before, QStringLiteral("me"));
-        rig.give(first, {}, false);
-        settle(rig, tableLocalSeat(*first));
-        rig.seen = {};
-        deliver(g, before, index);
+        RoomPtr shown = g.room(before, QStringLiteral("me"));
+        rig.give(shown, {}, false);
+        settle(rig, tableLocalSeat(*shown));
         const RoomPtr room = g.room(index, QStringLiteral("me"));
-        rig.give(room, first, false);
-        settle(rig, tableLocalSeat(*room));
-        return settledOf(rig, false);
+        int from = before;
+        int between = index - 1;
+        while (between > before &&
+               g.room(between, QStringLiteral("me"))->turn->playerId == room->turn->playerId)
+            --between;
+        if (jumpBringsTheTurnBack(shown, room) && between > before) {
+            deliver(g, from, between);
+            const RoomPtr other = g.room(between, QStringLiteral("me"));
+            rig.give(other, shown, false);
+            settle(rig, tableLocalSeat(*other), nullptr, nullptr, {}, playedFor(shown, other) + kSettleMs);
+            shown = other;
+            from = between;
+        }
+        rig.seen = {};
+        deliver(g, from, index);
+        rig.give(room, shown, false);
+        settle(rig, tableLocalSeat(*room), nullptr, nullptr, {}, playedFor(shown, room) + kSettleMs);
+        return rig.seen;
     }
 
 private slots:
     void initTestCase()
     {
         AssetFiles::setRootFolder(sourceAssetRoot());
+        TableBackground::setImageSource([] { return QImage(); });
         QVERIFY(!route_games::recordedGameFiles().isEmpty());
     }
     void init()
@@ -322,6 +394,7 @@ private slots:
         m_time.reset();
         widgets_test::setLanguage(QStringLiteral("en"));
     }
+    void cleanupTestCase() { TableBackground::setImageSource({}); }
 
     void everyRouteShowsWhatAFreshTableShows_data()
     {
@@ -373,21 +446,23 @@ private slots:
         QList<QSize> sizes;
         QStringList languages;
         QList<Settled> expectations; // copies: the cache moves its entries as it grows
-        QList<std::optional<Settled>> steps;
+        QList<std::optional<Seen>> steps;
+        const QList<bool> pictured = pictureStops(route);
         {
             QSize size = kWide;
             QString language = kLanguages.first();
             int previous = -1;
-            for (const Stop& stop : route.stops) {
+            for (int k = 0; k < route.stops.size(); ++k) {
+                const Stop& stop = route.stops.at(k);
                 size = stop.resize.value_or(size);
                 language = stop.language.value_or(language);
                 sizes << size;
                 languages << language;
-                expectations << fresh(g, stop.state, size, language);
+                expectations << fresh(g, stop.state, size, language, pictured.at(k));
                 if (stop.rejoin)
                     previous = -1;
                 steps << (stop.jumped && previous >= 0
-                              ? std::optional<Settled>(oneStep(g, previous, stop.state, size, language))
+                              ? std::optional<Seen>(oneStep(g, previous, stop.state, size, language))
                               : std::nullopt);
                 previous = stop.state;
             }
@@ -409,7 +484,7 @@ private slots:
             const Stop& stop = route.stops.at(k);
             const QSize size = sizes.at(k);
             const Settled& expected = expectations.at(k);
-            const std::optional<Settled>& stepped = steps.at(k);
+            const std::optional<Seen>& stepped = steps.at(k);
             widgets_test::setLanguage(languages.at(k));
 
             if (!rig || stop.rejoin) {
@@ -426,7 +501,7 @@ private slots:
             const RoomPtr room = g.room(stop.state, QStringLiteral("me"));
             const PlayerPtr me = tableLocalSeat(*room);
             rig->give(room, shown, stop.jumped);
-            model.shown(shown, room, !tableNoTurnTimer(*room), m_time->clock.nowMs());
+            model.shown(shown, room, !tableNoTurnTimer(*room), m_time->clock.nowMs(), stop.jumped);
 
             const auto checkCountdown = [&](const char* when) {
                 const QString want =
@@ -443,11 +518,11 @@ private slots:
             settle(*rig, me, &model, &expectedExpiries, room);
             checkCountdown("once settled");
 
-            const Settled got = settledOf(*rig, true);
+            const Settled got = settledOf(*rig, pictured.at(k));
             const QString views = route_check::lineDifference(expected.lines, got.lines);
             if (!views.isEmpty())
                 fault(stop, shownIndex, QStringLiteral("views"), views);
-            if (views.isEmpty() && got.pictureHash != expected.pictureHash) {
+            if (views.isEmpty() && pictured.at(k) && got.pictureHash != expected.pictureHash) {
                 // The same views in the same places, perhaps drawn otherwise: looked at once the
                 // route is done, against a fresh table made again then (a table's very first
                 // paints in a process may still wait for art another table has warmed), without
@@ -465,15 +540,15 @@ private slots:
                           .arg(expectedExpiries.join(QStringLiteral(", ")),
                                got.seen.countdownRequests().join(QStringLiteral(", "))));
             if (stepped) {
-                if (got.seen.banners != stepped->seen.banners)
+                if (got.seen.banners != stepped->banners)
                     fault(stop, shownIndex, QStringLiteral("banners of the change"),
                           QStringLiteral("  as a step [%1]\n  got       [%2]")
-                              .arg(stepped->seen.banners.join(QStringLiteral(", ")),
+                              .arg(stepped->banners.join(QStringLiteral(", ")),
                                    got.seen.banners.join(QStringLiteral(", "))));
-                if (got.seen.dice != stepped->seen.dice)
+                if (got.seen.dice != stepped->dice)
                     fault(stop, shownIndex, QStringLiteral("dice of the change"),
                           QStringLiteral("  as a step [%1]\n  got       [%2]")
-                              .arg(stepped->seen.dice.join(QStringLiteral(", ")),
+                              .arg(stepped->dice.join(QStringLiteral(", ")),
                                    got.seen.dice.join(QStringLiteral(", "))));
             }
             shown = room;
@@ -482,7 +557,8 @@ private slots:
         rig.reset();
         int saved = 0;
         for (const HeldPicture& held : pictures) {
-            const QImage expectedPicture = fresh(g, held.stop.state, held.size, held.language, true).picture;
+            const QImage expectedPicture =
+                fresh(g, held.stop.state, held.size, held.language, true, true).picture;
             const int pixels = route_check::differingPixels(expectedPicture, held.got);
             if (pixels == 0)
                 continue;

@@ -145,8 +145,8 @@ QString soundEffectName(SoundEffect sound)
 
 bool MotionPlan::isEmpty() const
 {
-    return steps.isEmpty() && !now.stopTurnTimer && !now.joinDice && !now.banner && !now.startTurnTimer &&
-           now.sounds.isEmpty() && now.heldMarketPearlSlots.isEmpty() &&
+    return steps.isEmpty() && !now.stopTurnTimer && !now.joinDice && !now.endLobbyDice && !now.banner &&
+           !now.startTurnTimer && now.sounds.isEmpty() && now.heldMarketPearlSlots.isEmpty() &&
            now.heldMarketCharacterSlots.isEmpty() && now.hiddenHandPearlIds.isEmpty() &&
            now.hiddenPortalCardIds.isEmpty() && now.hiddenDiamondCards == 0 &&
            now.incomingHandCounts.isEmpty() && now.usedPaymentIds.isEmpty() && !now.myDiceRoll;

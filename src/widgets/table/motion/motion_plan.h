@@ -164,6 +164,7 @@ struct ImmediateMotion {
     QStringList viewKeyPlayerIds = {};         // every seat of the new room gets its view keys
     bool stopTurnTimer = false;                // the game left "playing": no countdown, back to 30
     bool joinDice = false;                     // another player joined the lobby: show a random 1..100
+    bool endLobbyDice = false;                 // the room left its lobby: its dice goes with it
     std::optional<TurnBannerStep> banner = {}; // the game starts
     bool startTurnTimer = false;
     QList<SoundEffect> sounds = {};

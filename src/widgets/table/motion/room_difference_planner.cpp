@@ -158,6 +158,11 @@ private:
             m_plan.now.stopTurnTimer = true;
         if (m_old.phase != kLobby && m_new.phase == kLobby)
             return true;
+        // The dice is drawn only over the lobby: a number still up when the game starts (the
+        // next state came before it had shown, or the session jumped) would never be cleared,
+        // and would stand in the next lobby in place of my roll and every join.
+        if (m_old.phase == kLobby && m_new.phase != kLobby)
+            m_plan.now.endLobbyDice = true;
         if (m_old.phase == kLobby && m_new.phase == kLobby && !m_difference.diceShown) {
             const QSet<QString> oldIds = [this] {
                 QSet<QString> ids;

@@ -68,6 +68,8 @@ void TableMotion::apply(const ImmediateMotion& now)
 
     if (now.stopTurnTimer)
         m_host.stopTurnTimer();
+    if (now.endLobbyDice)
+        m_host.clearDice();
     if (now.joinDice)
         m_host.setDiceValue(QRandomGenerator::global()->bounded(1, 101));
     if (now.banner)

@@ -84,6 +84,8 @@ public:
     virtual void stopTurnTimer() = 0; // cancels the countdown and shows 30 again
     virtual void setDiceValue(int value) = 0;
     virtual void cancelDiceTimer() = 0;
+    // No dice any more: neither a number nor a rolling die, and no guard.
+    virtual void clearDice() = 0;
     // My market take has landed: the market reacts to taps again.
     virtual void myMarketTakeLanded() = 0;
     virtual void playSound(SoundEffect sound) = 0;

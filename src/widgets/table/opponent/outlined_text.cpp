@@ -2,11 +2,40 @@
 
 #include "widgets/kit/fonts.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <cmath>
+
+namespace {
+
+// The most path elements the outlines kept take, over every text: a table's names and
+// counters are a few hundred elements each.
+constexpr qsizetype kKeptPathElements = 256 * 1024;
+
+// The outline of `text` with its baseline's start at the origin, made once per text and font
+// and drawn from then on. The toolkit's glyph outlines are not a function of the text and the
+// font alone: each comes out moved by a fraction of a pixel left over from the last glyph
+// the same font file drew elsewhere, so the same name or counter would be drawn a little
+// differently from one paint to the next depending on what was drawn before it.
+QPainterPath outlineOf(const QString& text, const QFont& font)
+{
+    // Fonts and their glyphs belong to the thread that draws with them.
+    thread_local QCache<QString, QPainterPath> kept(kKeptPathElements);
+    const QString key =
+        font.toString() + QLatin1Char('|') + font.families().join(QLatin1Char(',')) + QLatin1Char('|') + text;
+    if (const QPainterPath* path = kept.object(key))
+        return *path;
+    QPainterPath path;
+    path.addText(QPointF(0, 0), font, text);
+    // A text too large to keep is outlined again at each paint.
+    kept.insert(key, new QPainterPath(path), std::max<qsizetype>(1, path.elementCount()));
+    return path;
+}
+
+} // namespace
 
 void paintOutlinedText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
                        const QColor& color, Qt::Alignment align, bool elide, double strokeWidth)
@@ -23,8 +52,7 @@ void paintOutlinedText(QPainter& painter, const QRectF& box, const QString& text
     else if (align & Qt::AlignRight)
         x = box.right() - width - strokeWidth / 2;
     const double baseline = box.center().y() + (fm.ascent() - fm.descent()) / 2;
-    QPainterPath path;
-    path.addText(QPointF(x, baseline), font, shown);
+    const QPainterPath path = outlineOf(shown, font).translated(x, baseline);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::black, strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

@@ -83,6 +83,7 @@ public:
     void stopTurnTimer() override { calls << QStringLiteral("timer stop"); }
     void setDiceValue(int value) override { calls << QStringLiteral("dice %1").arg(value); }
     void cancelDiceTimer() override { calls << QStringLiteral("dice guard cancelled"); }
+    void clearDice() override { calls << QStringLiteral("dice cleared"); }
     void myMarketTakeLanded() override { calls << QStringLiteral("market free"); }
     void playSound(SoundEffect sound) override { sounds << QString::fromLatin1(soundEffectInfo(sound).name); }
 

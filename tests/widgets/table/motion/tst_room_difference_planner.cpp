@@ -32,6 +32,8 @@ QStringList describeNow(const ImmediateMotion& now)
         lines << QStringLiteral("timer stop");
     if (now.joinDice)
         lines << QStringLiteral("dice join");
+    if (now.endLobbyDice)
+        lines << QStringLiteral("dice end");
     if (now.banner)
         lines
             << QStringLiteral("banner %1%2").arg(now.banner->playerId, now.banner->announcesMe ? " me" : "");
@@ -122,7 +124,8 @@ private slots:
             RoomFixture after = base;
             after.characters = {character(105), character(106)};
             QTest::newRow("the game starts: banner and countdown, no card flies")
-                << before << after << false << QStringList{"banner p1 me", "timer start"} << QStringList();
+                << before << after << false << QStringList{"dice end", "banner p1 me", "timer start"}
+                << QStringList();
         }
         {
             RoomFixture before = base;
@@ -131,7 +134,8 @@ private slots:
             RoomFixture after = base;
             after.spectator = true;
             QTest::newRow("a spectator sees the game start for the host")
-                << before << after << false << QStringList{"banner p1", "timer start"} << QStringList();
+                << before << after << false << QStringList{"dice end", "banner p1", "timer start"}
+                << QStringList();
         }
         {
             RoomFixture after = base;
@@ -584,7 +588,7 @@ private slots:
             after.actionsLeft = 1;
             after.seat(p2).handCount = 5;
             QTest::newRow("across the game's start: the start banner and the countdown")
-                << before << after << QStringList{"banner p2", "timer start"} << QStringList();
+                << before << after << QStringList{"dice end", "banner p2", "timer start"} << QStringList();
         }
         {
             RoomFixture before = base;

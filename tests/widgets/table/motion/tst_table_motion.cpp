@@ -267,7 +267,7 @@ private slots:
         RoomFixture lobby = threeSeats();
         lobby.phase = QStringLiteral("lobby");
         g.arrive(lobby, threeSeats(), spectating);
-        QCOMPARE(g.host.calls.first(), banner);
+        QCOMPARE(g.host.calls, (QStringList{"dice cleared", banner, "timer start"}));
         QCOMPARE(g.host.sounds, QStringList{sound});
     }
 

@@ -139,6 +139,8 @@ private slots:
     void countersStayInsideThePanel_data();
     void countersStayInsideThePanel();
     void namesArePlainText();
+    void outlinesIgnoreWhatWasDrawnBefore_data();
+    void outlinesIgnoreWhatWasDrawnBefore();
     void namesStayInTheirBox_data();
     void namesStayInTheirBox();
     void gallery_data();
@@ -565,6 +567,42 @@ void TestOpponentView::namesArePlainText()
     QCOMPARE(view.nameLabel()->text(), markup);
     // Without a voice link there is no microphone mark.
     QVERIFY(!view.micIndicator()->isVisible());
+}
+
+void TestOpponentView::outlinesIgnoreWhatWasDrawnBefore_data()
+{
+    // Text drawn in the same family and weight just before, where and how large.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("x");
+    QTest::newRow("another size, a quarter pixel in") << QStringLiteral("Quartz") << 22.0 << 5.25;
+    QTest::newRow("its own size, half a pixel in") << QStringLiteral("Wizard") << 14.0 << 5.5;
+    QTest::newRow("its own size, at a whole pixel") << QStringLiteral("Knave") << 14.0 << 5.0;
+}
+
+// A name or counter is drawn the same whatever the table drew before it in the same family:
+// a table laid out again (resized) draws its panels as a table made at that size does.
+void TestOpponentView::outlinesIgnoreWhatWasDrawnBefore()
+{
+    QFETCH(QString, before);
+    QFETCH(double, size);
+    QFETCH(double, x);
+    const QFont font = appFont(14, 700);
+    const auto outlined = [&] {
+        QImage picture(90, 24, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(0x2d, 0x4a, 0x3a));
+        QPainter p(&picture);
+        paintOutlinedText(p, QRectF(picture.rect()), QStringLiteral("Bo 1/5 12"), font, Qt::white);
+        return picture;
+    };
+    const QImage first = outlined();
+    {
+        QImage scratch(300, 40, QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&scratch);
+        p.setFont(appFont(size, 700));
+        p.drawText(QPointF(x, 30), before);
+    }
+    QCOMPARE(outlined(), first);
 }
 
 void TestOpponentView::namesStayInTheirBox_data()
