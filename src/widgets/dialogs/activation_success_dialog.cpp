@@ -30,9 +30,6 @@ int px(double v)
     return int(std::lround(v));
 }
 
-// The effect's icon: the warm accent of the amber family, brighter than the stars' amber.
-const QColor kIconAmberAccent = QColor::fromRgba(0xFFFFD740);
-
 // The share of the entry over which the popup fades in.
 constexpr double kFadeShare = 0.4;
 
@@ -143,7 +140,7 @@ QString cleanedAbilityLabel(const CharacterCard& card)
 ActivationEffectIcon activationEffectIcon(const CharacterCard& card)
 {
     return ActivationEffectIcon{.glyph = card.blueAbility ? DialogIcon::sparkle() : DialogIcon::lightning(),
-                                .color = kIconAmberAccent};
+                                .color = QColor::fromRgba(Palette::amberAccent)};
 }
 
 double activationPopupScaleAt(double progress)

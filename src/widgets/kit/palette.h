@@ -43,6 +43,7 @@ inline constexpr QRgb skyBlue = 0xFF6FA8C7;     // watching, the end-of-turn car
 inline constexpr QRgb watchBlue = 0xFF4A5A6B;   // watching a room
 inline constexpr QRgb amber = 0xFFFFC107;       // speaking, stars
 inline constexpr QRgb deepAmber = 0xFFFFA000;   // trophies
+inline constexpr QRgb amberAccent = 0xFFFFD740; // the activation effect's icon, brighter than the stars
 inline constexpr QRgb grey = 0xFF9E9E9E;        // switched off
 
 // States
