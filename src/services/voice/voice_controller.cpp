@@ -164,30 +164,9 @@ void VoiceController::leaveRoom()
     declineRequests(m_heldRequests.takeAll());
     m_heldRequestTimer->stop();
 
-    auto connections = std::exchange(m_peerConnections, {});
-    for (auto& [id, connection] : connections) {
-        if (!connection)
-            continue;
-        // Its "closed" would only drop a partner who is already gone.
-        disconnect(connection.get(), nullptr, this, nullptr);
-        connection->close();
-    }
-    connections.clear();
-    m_remoteTracks.clear();
-    m_pendingCandidates.clear();
-    m_remoteCandidateCount.clear();
-    m_earlySignals.clear();
-    m_recoveryAttempts.clear();
-    m_roomPeers.clear();
-    m_makingOffer.clear();
-    m_sessionPeers.clear();
-    m_onlinePeers.clear();
-    m_talkingPeers.clear();
+    closeConnectionsAndForgetPeers();
     // The system's microphone is free again: outside a room nothing may listen to it.
-    if (m_localStream) {
-        m_localStream->release();
-        m_localStream.reset();
-    }
+    releaseMicrophone();
     m_localStreamStart.reset();
     m_muted = true;
     notify();
@@ -212,25 +191,39 @@ void VoiceController::dispose()
         m_signalingSubscription->cancel();
         m_signalingSubscription.reset();
     }
-    if (m_localStream) {
-        m_localStream->release();
-        m_localStream.reset();
+    releaseMicrophone();
+    closeConnectionsAndForgetPeers();
+}
+
+void VoiceController::closeConnectionsAndForgetPeers()
+{
+    auto connections = std::exchange(m_peerConnections, {});
+    for (auto& [id, connection] : connections) {
+        if (!connection)
+            continue;
+        // Its "closed" would only drop a partner who is already gone.
+        disconnect(connection.get(), nullptr, this, nullptr);
+        connection->close();
     }
-    auto connections = std::move(m_peerConnections);
-    m_peerConnections.clear();
-    for (auto& [id, connection] : connections)
-        if (connection)
-            connection->close();
     connections.clear();
     m_remoteTracks.clear();
     m_pendingCandidates.clear();
     m_remoteCandidateCount.clear();
     m_earlySignals.clear();
     m_recoveryAttempts.clear();
-    m_sessionPeers.clear();
+    m_roomPeers.clear();
     m_makingOffer.clear();
+    m_sessionPeers.clear();
     m_onlinePeers.clear();
     m_talkingPeers.clear();
+}
+
+void VoiceController::releaseMicrophone()
+{
+    if (m_localStream) {
+        m_localStream->release();
+        m_localStream.reset();
+    }
 }
 
 void VoiceController::notify()

@@ -196,6 +196,8 @@ private:
     void onTrack(const QString& id, PeerConnection* connection, const std::shared_ptr<AudioTrack>& track);
     void onConnectionState(const QString& id, PeerConnection* connection, PeerConnectionState state);
     void dropPeer(const QString& id);
+    void closeConnectionsAndForgetPeers();
+    void releaseMicrophone();
     Task recoverPeer(QString id);
     bool shouldCreateOffer(const QString& id) const;
     bool isPolitePeer(const QString& id) const;
