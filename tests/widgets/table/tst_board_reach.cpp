@@ -4,6 +4,7 @@
 // band the board gives the market, and outside my area and the opponents' strip.
 
 #include "platform/asset_files.h"
+#include "shown_table.h"
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
@@ -29,11 +30,6 @@
 using namespace table_test;
 
 namespace {
-
-QRect rectIn(const QWidget* widget, const QWidget* ancestor)
-{
-    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
-}
 
 // My turn with actions left and the peek card among my activated ones, so that the Peek
 // button shows too.
@@ -73,20 +69,13 @@ private slots:
         QFETCH(int, characters);
         widgets_test::ManualAnimationTime time;
         time.driver().setInstant(true);
-        widgets_test::HostWindow window(QSize(1024, 600));
         Room fixture = runningGame(3);
         fixture.pearlDeck = pearls;
         fixture.characterDeck = characters;
         fixture.characters = {nullptr, character(102)};
         const RoomPtr room = fixture.build();
-        GamePanelConfig config;
-        config.room = room;
-        config.me = seatOf(room, QStringLiteral("p1"));
-        config.noTurnTimer = true;
-        auto* panel = new GamePanel(config, &window);
-        panel->setGeometry(window.rect());
-        panel->show();
-        QTest::qWait(0);
+        const ShownTable table = showTable(QSize(1024, 600), room);
+        GamePanel* panel = table.panel;
 
         MarketBand* band = panel->marketBand();
         QCOMPARE(band->pearlDeck()->props().empty, pearls == 0);
@@ -125,16 +114,9 @@ private slots:
         widgets_test::setLanguage(language);
         widgets_test::ManualAnimationTime time;
         time.driver().setInstant(true);
-        widgets_test::HostWindow window(size);
         const RoomPtr room = gameWithPeek(3);
-        GamePanelConfig config;
-        config.room = room;
-        config.me = seatOf(room, QStringLiteral("p1"));
-        config.noTurnTimer = true;
-        auto* panel = new GamePanel(config, &window);
-        panel->setGeometry(window.rect());
-        panel->show();
-        QTest::qWait(0);
+        const ShownTable table = showTable(size, room);
+        GamePanel* panel = table.panel;
 
         MarketBand* band = panel->marketBand();
         TableFilledButton* refresh = band->refreshButton();
@@ -181,16 +163,9 @@ private slots:
         QFETCH(int, seats);
         widgets_test::ManualAnimationTime time;
         time.driver().setInstant(true);
-        widgets_test::HostWindow window(size);
         const RoomPtr room = gameWithPeek(seats);
-        GamePanelConfig config;
-        config.room = room;
-        config.me = seatOf(room, QStringLiteral("p1"));
-        config.noTurnTimer = true;
-        auto* panel = new GamePanel(config, &window);
-        panel->setGeometry(window.rect());
-        panel->show();
-        QTest::qWait(0);
+        const ShownTable table = showTable(size, room);
+        GamePanel* panel = table.panel;
 
         MarketBand* band = panel->marketBand();
         QVERIFY(band);

@@ -5,6 +5,7 @@
 // hand.
 
 #include "platform/asset_files.h"
+#include "shown_table.h"
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/widgets_test_support.h"
@@ -35,11 +36,6 @@
 using namespace table_test;
 
 namespace {
-
-QRect rectIn(const QWidget* widget, const QWidget* ancestor)
-{
-    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
-}
 
 // The part of a portal tile that shows (its mask keeps it inside the mat), in `ancestor`.
 QRect shownIn(const QWidget* tile, const QWidget* ancestor)
@@ -73,28 +69,6 @@ class LateGameLayoutTest : public QObject {
 
     std::unique_ptr<widgets_test::ManualAnimationTime> m_time;
 
-    struct Board {
-        std::unique_ptr<widgets_test::HostWindow> window;
-        GamePanel* panel = nullptr;
-    };
-
-    static Board show(const QSize& size, const Room& room)
-    {
-        Board b;
-        b.window = std::make_unique<widgets_test::HostWindow>(size);
-        const RoomPtr built = room.build();
-        GamePanelConfig config;
-        config.room = built;
-        config.me = seatOf(built, *built->myPlayerId);
-        config.noTurnTimer = true;
-        config.playSound = [](SoundEffect) {};
-        b.panel = new GamePanel(config, b.window.get());
-        b.panel->setGeometry(b.window->rect());
-        b.panel->show();
-        QTest::qWait(0);
-        return b;
-    }
-
     static void addSizes(const QList<QSize>& sizes)
     {
         QTest::addColumn<QSize>("size");
@@ -127,7 +101,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(int, seats);
         QFETCH(int, hand);
-        const Board b = show(size, lateGame(seats, hand));
+        const ShownTable b = showTable(size, lateGame(seats, hand).build());
         NarrowBoard* board = b.panel->narrowBoard();
         QVERIFY(board && b.panel->narrowBoardShown());
         const QWidget* window = b.window.get();
@@ -206,7 +180,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(int, seats);
         QFETCH(int, hand);
-        const Board b = show(size, lateGame(seats, hand));
+        const ShownTable b = showTable(size, lateGame(seats, hand).build());
         WideBoard* board = b.panel->wideBoard();
         QVERIFY(board && b.panel->wideBoardShown());
         const QWidget* window = b.window.get();

@@ -5,6 +5,7 @@
 // the voice chat itself, between room states.
 
 #include "platform/asset_files.h"
+#include "shown_table.h"
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
 #include "support/hostile_names.h"
@@ -80,29 +81,6 @@ class TestNarrowBoardFit : public QObject {
 
     std::unique_ptr<widgets_test::ManualAnimationTime> m_time;
 
-    struct Board {
-        std::unique_ptr<widgets_test::HostWindow> window;
-        GamePanel* panel = nullptr;
-    };
-
-    Board show(const QSize& size, const Room& room, VoiceController* voice = nullptr)
-    {
-        Board b;
-        b.window = std::make_unique<widgets_test::HostWindow>(size);
-        const RoomPtr built = room.build();
-        GamePanelConfig config;
-        config.room = built;
-        config.me = seatOf(built, *built->myPlayerId);
-        config.noTurnTimer = true;
-        config.playSound = [](SoundEffect) {};
-        config.voiceController = voice;
-        b.panel = new GamePanel(config, b.window.get());
-        b.panel->setGeometry(b.window->rect());
-        b.panel->show();
-        QTest::qWait(0);
-        return b;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -128,7 +106,7 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(int, players);
-        const Board b = show(size, busyGame(players));
+        const ShownTable b = showTable(size, busyGame(players).build());
         NarrowBoard* board = b.panel->narrowBoard();
         QVERIFY(board && board->isVisible());
         const QRect window = b.window->rect();
@@ -175,7 +153,7 @@ private slots:
         const auto picture = [&](const QString& shown) {
             Room room = busyGame(2);
             room.seats[0].name = shown;
-            const Board b = show(QSize(500, 900), room);
+            const ShownTable b = showTable(QSize(500, 900), room.build());
             NarrowMyArea* mine = b.panel->narrowBoard()->myArea();
             return hostile_names::namePicture(mine, mine->nameLabel(), ratio);
         };
@@ -199,7 +177,7 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(int, players);
-        const Board b = show(size, busyGame(players));
+        const ShownTable b = showTable(size, busyGame(players).build());
         const RoomPtr room = b.panel->config().room;
         const PlayerPtr starter = room->players.at(room->turn->startingPlayerIndex);
         OpponentView* view = b.panel->narrowBoard()->strip()->viewFor(starter->id);
@@ -223,7 +201,7 @@ private slots:
     void myActivatedRowScrollsByTheWheel()
     {
         QFETCH(QSize, size);
-        const Board b = show(size, busyGame(2, 14));
+        const ShownTable b = showTable(size, busyGame(2, 14).build());
         NarrowBoard* board = b.panel->narrowBoard();
         ActivatedRow* row = board->myArea()->activatedRow();
         const ActivatedCharacterStack* stack = row->stack();
@@ -263,7 +241,7 @@ private slots:
         game.seats[1].id = hana->id();
         game.myId = mia->id();
         game.turnPlayer = mia->id();
-        const Board b = show(QSize(600, 1000), game, mia->voice.get());
+        const ShownTable b = showTable(QSize(600, 1000), game.build(), mia->voice.get());
         NarrowMyArea* mine = b.panel->narrowBoard()->myArea();
         OpponentView* opponent = b.panel->narrowBoard()->strip()->viewFor(hana->id());
         QVERIFY(opponent);
@@ -325,7 +303,7 @@ private slots:
         QFETCH(bool, onTheRow);
         QFETCH(int, page);
         // One opponent per page; each with a row longer than his panel.
-        const Board b = show(QSize(500, 580), busyGame(4, 48));
+        const ShownTable b = showTable(QSize(500, 580), busyGame(4, 48).build());
         OpponentsStrip* strip = b.panel->narrowBoard()->strip();
         QCOMPARE(strip->pageCount(), 3);
         OpponentView* first = strip->views().first();
