@@ -211,6 +211,30 @@ RoomPtr hostileChat(const QString& text, int first = 0)
                     {"chat", chat}});
 }
 
+// One chat line painted as the list paints it: once to be laid out, then in a row of its
+// laid-out height `top` down a 360-wide picture of `height`, with a window 600 wide.
+struct PaintedBubble {
+    QImage picture;
+    QRect row;
+};
+PaintedBubble paintBubble(const ChatMessage& message, int top, int height)
+{
+    ChatMessagesModel model;
+    model.setMessages({std::make_shared<const ChatMessage>(message)}, QStringLiteral("p1"));
+    ChatBubbleDelegate delegate;
+    delegate.setWindowWidth(600);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 360, 0);
+    QImage picture(360, height, QImage::Format_ARGB32_Premultiplied);
+    for (int pass = 0; pass < 2; ++pass) {
+        option.rect = QRect(QPoint(0, top), delegate.sizeHint(option, model.index(0)));
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        delegate.paint(&painter, option, model.index(0));
+    }
+    return {picture, option.rect};
+}
+
 } // namespace
 
 class TestChatPanel : public QObject {
@@ -944,37 +968,21 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, own);
-        ChatMessagesModel model;
-        model.setMessages(
-            {std::make_shared<const ChatMessage>(ChatMessage{own ? "p1" : "p2", tower(64), text})},
-            QStringLiteral("p1"));
-        ChatBubbleDelegate delegate;
-        delegate.setWindowWidth(600);
-        QStyleOptionViewItem option;
-        option.rect = QRect(0, 0, 360, 0);
-        QImage picture(360, 400, QImage::Format_ARGB32_Premultiplied);
-        // Painted once to be laid out, then in a row of its laid-out height, 100 down.
-        for (int pass = 0; pass < 2; ++pass) {
-            option.rect = QRect(QPoint(0, 100), delegate.sizeHint(option, model.index(0)));
-            picture.fill(Qt::transparent);
-            QPainter painter(&picture);
-            delegate.paint(&painter, option, model.index(0));
-        }
+        const auto [picture, row] = paintBubble(ChatMessage{own ? "p1" : "p2", tower(64), text}, 100, 400);
         // Nothing above or below the row, nor beyond the bubble's side.
         const int bubbleRight = own ? 360 : int(std::ceil(10 + 600 * ChatBubbleDelegate::kMaxWidthShare)) + 1;
         const int bubbleLeft = own ? 360 - bubbleRight : 0;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < 360; ++x) {
-                const bool inRow = y >= option.rect.top() && y <= option.rect.bottom() && x >= bubbleLeft &&
-                                   x <= bubbleRight;
+                const bool inRow = y >= row.top() && y <= row.bottom() && x >= bubbleLeft && x <= bubbleRight;
                 if (!inRow && qAlpha(picture.pixel(x, y)) != 0)
                     QFAIL(qPrintable(QStringLiteral("painted at %1, %2 outside %3..%4 x %5..%6")
                                          .arg(x)
                                          .arg(y)
                                          .arg(bubbleLeft)
                                          .arg(bubbleRight)
-                                         .arg(option.rect.top())
-                                         .arg(option.rect.bottom())));
+                                         .arg(row.top())
+                                         .arg(row.bottom())));
             }
         picture.save(
             QStringLiteral("%1/chat_bubble_%2.png")
@@ -996,29 +1004,16 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(bool, own);
-        ChatMessagesModel model;
-        model.setMessages(
-            {std::make_shared<const ChatMessage>(ChatMessage{
-                own ? "p1" : "p2", name, QStringLiteral("a line long enough to wrap in its bubble")})},
-            QStringLiteral("p1"));
-        ChatBubbleDelegate delegate;
-        delegate.setWindowWidth(600);
-        QStyleOptionViewItem option;
-        option.rect = QRect(0, 0, 360, 0);
-        QImage picture(360, 200, QImage::Format_ARGB32_Premultiplied);
-        for (int pass = 0; pass < 2; ++pass) {
-            option.rect = QRect(QPoint(0, 20), delegate.sizeHint(option, model.index(0)));
-            picture.fill(Qt::transparent);
-            QPainter painter(&picture);
-            delegate.paint(&painter, option, model.index(0));
-        }
+        const auto [picture, row] = paintBubble(
+            ChatMessage{own ? "p1" : "p2", name, QStringLiteral("a line long enough to wrap in its bubble")},
+            20, 200);
         const auto rowPainted = [&picture](int y) {
             for (int x = 0; x < picture.width(); ++x)
                 if (qAlpha(picture.pixel(x, y)) != 0)
                     return true;
             return false;
         };
-        const int bottom = option.rect.bottom();
+        const int bottom = row.bottom();
         picture.save(QStringLiteral("%1/chat_bubble_fits_%2.png")
                          .arg(outputDir("social"), QString(QTest::currentDataTag()).replace(' ', '_')));
         QVERIFY2(!rowPainted(bottom) && !rowPainted(bottom - 1),
