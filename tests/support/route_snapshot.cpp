@@ -257,7 +257,9 @@ void waitForPictures(QWidget& window)
                 return true;
         return false;
     };
-    QTest::qWaitFor([&] { return !pending(); }, 20000);
+    // A picture compared before its backdrop came would differ by the stand-in: say so.
+    if (!QTest::qWaitFor([&] { return !pending(); }, 20000))
+        qWarning("route check: the blurred backdrops did not come within 20 s");
     QCoreApplication::processEvents();
 }
 

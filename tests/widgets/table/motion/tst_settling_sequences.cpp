@@ -8,6 +8,7 @@
 #include "services/assets/asset_service.h"
 #include "support/animation_test_support.h"
 #include "support/assets_fixture.h"
+#include "support/route_snapshot.h"
 #include "support/widgets_test_support.h"
 #include "widgets/cards/hand_pearl_layout.h"
 #include "widgets/cards/portal_board.h"
@@ -58,27 +59,6 @@ GamePanelConfig configFor(const RoomPtr& room, Heard& heard, bool spectator = fa
     c.noTurnTimer = true; // the countdown would keep the clock busy for 30 s
     c.playSound = [&heard](SoundEffect s) { heard.sounds.append(s); };
     return c;
-}
-
-// The whole window's picture, so overlays above the table are part of it.
-QImage pictureOf(QWidget* window)
-{
-    return window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-// How many pixels of two same-sized pictures differ.
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            count += ra[x] != rb[x] ? 1 : 0;
-    }
-    return count;
 }
 
 } // namespace
@@ -229,10 +209,11 @@ private slots:
             if (elapsed % 400 == 0)
                 QTest::qWait(0);
             if (elapsed == 160 || elapsed == 480 || elapsed == 800) {
-                const QImage frame = pictureOf(&played);
+                const QImage frame = route_check::pictureOf(played);
                 widgets_test::savePicture(frame,
                                           QStringLiteral("%1/%2_%3ms.png").arg(folder, tag).arg(elapsed));
-                differedInMotion = differedInMotion || differingPixels(frame, pictureOf(&fresh)) != 0;
+                differedInMotion = differedInMotion ||
+                                   route_check::differingPixels(frame, route_check::pictureOf(fresh)) != 0;
             }
         }
         if (moves)
@@ -245,9 +226,9 @@ private slots:
         if (MotionLayer* layer = panel->motionLayer())
             QCOMPARE(layer->itemCount(), 0);
 
-        const QImage playedPicture = pictureOf(&played);
-        const QImage freshPicture = pictureOf(&fresh);
-        const int differing = differingPixels(playedPicture, freshPicture);
+        const QImage playedPicture = route_check::pictureOf(played);
+        const QImage freshPicture = route_check::pictureOf(fresh);
+        const int differing = route_check::differingPixels(playedPicture, freshPicture);
         if (differing != 0) {
             widgets_test::savePicture(playedPicture, QStringLiteral("%1/%2_played.png").arg(folder, tag));
             widgets_test::savePicture(freshPicture, QStringLiteral("%1/%2_fresh.png").arg(folder, tag));
@@ -395,7 +376,7 @@ private slots:
         m_time->advance(flightMs - 48);
         const QString tag = QString::fromLatin1(QTest::currentDataTag())
                                 .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
-        widgets_test::savePicture(pictureOf(&host),
+        widgets_test::savePicture(route_check::pictureOf(host),
                                   QStringLiteral("%1/hand_landing_%2.png")
                                       .arg(widgets_test::outputDir(QStringLiteral("table_motion")), tag));
         m_time->driver().setInstant(true);
@@ -465,7 +446,7 @@ private slots:
         QVERIFY(!coach->showsFallback());
         const QString tag = QString::fromLatin1(QTest::currentDataTag())
                                 .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("_"));
-        widgets_test::savePicture(pictureOf(&host),
+        widgets_test::savePicture(route_check::pictureOf(host),
                                   QStringLiteral("%1/coach_%2.png")
                                       .arg(widgets_test::outputDir(QStringLiteral("table_motion")), tag));
     }
