@@ -43,12 +43,12 @@ QThreadPool* newWorkerPool(const QString& name, int threads)
     Pools& registry = pools();
     std::lock_guard<std::mutex> lock(registry.mutex);
     if (registry.all.isEmpty())
-        qAddPostRoutine(endSingleThreadPools);
+        qAddPostRoutine(endWorkerPools);
     registry.all.append(pool);
     return pool;
 }
 
-void endSingleThreadPools()
+void endWorkerPools()
 {
     Pools& registry = pools();
     QList<QThreadPool*> all;

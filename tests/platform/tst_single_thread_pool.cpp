@@ -52,7 +52,7 @@ private slots:
         started.wait();
         QCOMPARE(processThreadNames().count(name), threads);
         go.count_down();
-        endSingleThreadPools();
+        endWorkerPools();
         QCOMPARE(ran.load(), 2 * threads + 2);
         QVERIFY2(!threadRuns(name), qPrintable(processThreadNames().join(QStringLiteral(", "))));
     }
@@ -62,9 +62,9 @@ private slots:
         QThreadPool* pool = newSingleThreadPool(QStringLiteral("Used again"));
         std::atomic<int> ran{0};
         pool->start([&] { ++ran; });
-        endSingleThreadPools();
+        endWorkerPools();
         pool->start([&] { ++ran; });
-        endSingleThreadPools();
+        endWorkerPools();
         QCOMPARE(ran.load(), 2);
         QVERIFY(!threadRuns(QStringLiteral("Used again")));
     }
@@ -77,7 +77,7 @@ private slots:
         const int before = releasedOnWorkerCount();
         releaseOnWorker(std::move(record));
         QCOMPARE(releasedOnWorkerCount(), before + 1);
-        endSingleThreadPools();
+        endWorkerPools();
         QVERIFY(watch.expired());
         QVERIFY(!threadRuns(QStringLiteral("Releases")));
     }

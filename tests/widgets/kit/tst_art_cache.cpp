@@ -425,7 +425,7 @@ private slots:
             cache.prepare(keyOf(QString::number(i)), QtFuture::makeReadyFuture(picture), heldBack);
         QTRY_VERIFY(running());
         go->count_down();
-        endSingleThreadPools();
+        endWorkerPools();
         QVERIFY2(!running(), qPrintable(processThreadNames().join(QStringLiteral(", "))));
         const auto takenWithoutMaking = [&](const QString& asset) {
             ArtKey key = keyOf(asset);
@@ -438,7 +438,7 @@ private slots:
             QVERIFY2(takenWithoutMaking(QString::number(i)), qPrintable(QString::number(i)));
 
         cache.prepare(keyOf(QStringLiteral("later")), QtFuture::makeReadyFuture(picture), copy);
-        endSingleThreadPools();
+        endWorkerPools();
         QVERIFY(!running());
         QVERIFY(takenWithoutMaking(QStringLiteral("later")));
     }
